@@ -1,0 +1,70 @@
+#include "core/http.h"
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <qcoro/qcoronetworkreply.h>
+
+QByteArray HttpReply::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    }
+    return {};
+}
+
+namespace Http {
+
+QNetworkAccessManager& manager() {
+    // Created once and kept for the whole process.
+    static QNetworkAccessManager* nam = [] {
+        auto* m = new QNetworkAccessManager(QCoreApplication::instance());
+        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        return m;
+    }();
+    return *nam;
+}
+
+QCoro::Task<HttpReply> send(QNetworkRequest request, QByteArray verb, QByteArray body, int timeoutMs) {
+    auto& nam = manager();
+    QNetworkReply* raw = nullptr;
+    if (verb == "GET") raw = nam.get(request);
+    else if (verb == "POST") raw = nam.post(request, body);
+    else if (verb == "PUT") raw = nam.put(request, body);
+    else if (verb == "DELETE" && body.isEmpty()) raw = nam.deleteResource(request);
+    else raw = nam.sendCustomRequest(request, verb, body);
+
+    QPointer<QNetworkReply> reply(raw);
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, raw, [&timedOut, raw] {
+        timedOut = true;
+        raw->abort();
+    });
+    if (timeoutMs > 0) timer.start(timeoutMs);
+
+    if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
+    timer.stop();
+
+    HttpReply out;
+    const auto error = raw->error();
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Errors below 200 are transport-level (connection, dropped, time-out,
+    // proxy); content errors still carry an HTTP status.
+    const bool transportFailure = timedOut || (error != QNetworkReply::NoError && static_cast<int>(error) < 200) ||
+                                  !status.isValid();
+    if (transportFailure) {
+        const QString message = timedOut ? QStringLiteral("Request timed out after %1 ms").arg(timeoutMs)
+                                         : raw->errorString();
+        raw->deleteLater();
+        throw TransportException(message, timedOut);
+    }
+    out.status = status.toInt();
+    out.body = raw->readAll();
+    for (const auto& pair : raw->rawHeaderPairs()) out.headers.append(pair);
+    raw->deleteLater();
+    co_return out;
+}
+
+}  // namespace Http

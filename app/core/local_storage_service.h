@@ -1,0 +1,184 @@
+#pragma once
+// The typed front of the local key-value store.
+//
+// The store is SQLite under a full in-memory map: a write changes the map at
+// once and is committed to the file before the call returns, so a crash right
+// after a write loses nothing. Reads come from the map.
+
+#include "core/json.h"
+#include "core/singleton.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+struct sqlite3;
+
+// A write the store could not commit, or a store file that cannot be opened.
+struct StorageException : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Use of the store before LocalStorageService::init().
+struct StateError : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+// The persistent key-value preferences store (strings, string lists, integers,
+// doubles, booleans). Reading a key as another type than it was written with
+// yields nullopt.
+class PreferencesStore {
+public:
+    // Opens (or creates) the store file; throws StorageException.
+    explicit PreferencesStore(const QString& filePath);
+    ~PreferencesStore();
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    QString filePath() const { return m_path; }
+
+    bool containsKey(const QString& key) const;
+    QStringList keys() const;
+
+    std::optional<QString> getString(const QString& key) const;
+    std::optional<QStringList> getStringList(const QString& key) const;
+    std::optional<qint64> getInt(const QString& key) const;
+    std::optional<double> getDouble(const QString& key) const;
+    std::optional<bool> getBool(const QString& key) const;
+
+    // Each write updates the in-memory view first, then commits; a failed
+    // commit throws StorageException and leaves the in-memory view as it was.
+    void setString(const QString& key, const QString& value);
+    void setStringList(const QString& key, const QStringList& value);
+    void setInt(const QString& key, qint64 value);
+    void setDouble(const QString& key, double value);
+    void setBool(const QString& key, bool value);
+    void remove(const QString& key);
+    void clear();
+
+    // Re-reads every value from the file.
+    void reload();
+
+private:
+    enum class Type : int { String = 0, StringList = 1, Int = 2, Double = 3, Bool = 4 };
+    void write(const QString& key, Type type, const QVariant& value);
+    void exec(const char* sql);
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    struct Entry {
+        Type type;
+        QVariant value;
+    };
+    QHash<QString, Entry> m_values;
+};
+
+class LocalStorageService : public Singleton<LocalStorageService> {
+    friend class Singleton<LocalStorageService>;
+
+public:
+    // Keys of the core services.
+    static constexpr const char* kAccessToken = "vlr_access_token";
+    static constexpr const char* kRefreshToken = "vlr_refresh_token";
+    static constexpr const char* kUserData = "vlr_user_data";
+    static constexpr const char* kCustomAvatar = "vlr_custom_avatar_base64";
+    static constexpr const char* kAvatarCachedAt = "vlr_avatar_cached_at";
+    static constexpr const char* kAvatarSourceUrl = "vlr_avatar_source_url";
+    static constexpr const char* kSyncOutbox = "vlr_sync_outbox";
+    static constexpr const char* kLastSync = "vlr_last_sync_timestamp";
+    static constexpr const char* kFeatureFlags = "vlr_store_feature_flags";
+    static constexpr const char* kFlagsUpdatedAt = "vlr_store_flags_updated_at";
+
+    // Where the store file lives: VELORANE_DATA_DIR when set, else the
+    // directory given to setDirectoryOverride(), else the user's data folder
+    // for "Velorane".
+    static QString storageDirectory();
+    static void setDirectoryOverride(const QString& dir);
+    static QString storeFileName() { return QStringLiteral("store.sqlite3"); }
+
+    // Opens the store once; later calls do nothing. Throws StorageException.
+    void init();
+    bool isInitialized() const { return m_prefs != nullptr; }
+
+    // The opened store; throws StateError before init().
+    PreferencesStore& prefs() const;
+
+    // Session.
+    std::optional<QString> getAccessToken() const;
+    void setAccessToken(const QString& token);
+    std::optional<QString> getRefreshToken() const;
+    void setRefreshToken(const QString& token);
+    std::optional<Json> getUserData() const;
+    void setUserData(const Json& map);
+    void clearAuth();
+
+    // Avatar cache.
+    std::optional<QString> getCustomAvatarData() const;
+    std::optional<QString> getAvatarSourceUrl() const;
+    std::optional<QDateTime> getAvatarLastSyncTime() const;
+    void setCustomAvatarData(const std::optional<QString>& data,
+                             const std::optional<QString>& sourceUrl = std::nullopt,
+                             const std::optional<QDateTime>& timestamp = std::nullopt);
+
+    // Generic record lists: a JSON array of objects under a key.
+    Json getEntityList(const QString& key) const;
+    void saveEntityList(const QString& key, const Json& value);
+    void saveEntity(const QString& key, const Json& map);
+    void deleteEntity(const QString& key, const QString& id);
+    std::optional<Json> getGenericJson(const QString& key) const;
+
+    // The outbox entries as stored: one JSON text per queued action, oldest
+    // first. The outbox record and its operations live with the sync service.
+    QStringList outboxEntries() const;
+    void setOutboxEntries(const QStringList& entries);
+
+    // Sync time.
+    std::optional<QDateTime> getLastSyncTime() const;
+    void setLastSyncTime(const QDateTime& time);
+
+    // Feature flags.
+    void saveFeatureFlags(const Json& map);
+    std::optional<Json> getFeatureFlags() const;
+
+    // Named caches of the feature subsystems.
+    void saveMocks(const Json& list);
+    Json getMocks() const;
+    void saveMock(const Json& map);
+    std::optional<Json> getMock(const QString& id) const;
+    void deleteMock(const QString& id);
+    void saveMockPresets(const Json& list);
+    Json getMockPresets() const;
+    void saveErrorAnalysis(const Json& list);
+    Json getErrorAnalysis() const;
+    void saveWeakTopics(const Json& list);
+    Json getWeakTopics() const;
+    void saveMockAnalysis(const QString& mockId, const Json& map);
+    std::optional<Json> getMockAnalysis(const QString& mockId) const;
+    void migrateMockAnalysis(const QString& oldId, const QString& newId);
+    void saveDoubts(const Json& list);
+    void saveDoubt(const Json& map);
+    Json getDoubts() const;
+    void saveCurrentAffairs(const Json& list);
+    Json getCurrentAffairs() const;
+    void saveFormulaSheets(const Json& list);
+    Json getFormulaSheets() const;
+    void saveFlashcards(const Json& list);
+    Json getFlashcards() const;
+    void saveMyReports(const Json& list);
+    Json getMyReports() const;
+    void saveExamNotifications(const Json& list);
+    Json getExamNotifications() const;
+    void saveRevisions(const Json& list);
+    Json getRevisions() const;
+    void saveWallet(const Json& map);
+    std::optional<Json> getWallet() const;
+
+private:
+    LocalStorageService() = default;
+    std::unique_ptr<PreferencesStore> m_prefs;
+};

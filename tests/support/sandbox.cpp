@@ -1,0 +1,41 @@
+#include "support/sandbox.h"
+
+#include "core/api_client.h"
+#include "core/local_storage_service.h"
+
+#include <QEventLoop>
+
+namespace testsupport {
+
+AppSandbox::AppSandbox(bool openStore) {
+    Singletons::resetAll();
+    LocalStorageService::setDirectoryOverride(m_dir.path());
+    if (openStore) LocalStorageService::instance().init();
+}
+
+AppSandbox::~AppSandbox() {
+    settle();
+    Singletons::resetAll();
+    LocalStorageService::setDirectoryOverride({});
+}
+
+void AppSandbox::useApi(const QString& baseUrl) { ApiClient::instance().setBaseUrlForTesting(baseUrl); }
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void settle(int ms) {
+    QDeadlineTimer deadline(ms);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (!deadline.hasExpired());
+}
+
+}  // namespace testsupport

@@ -1,0 +1,50 @@
+#pragma once
+// Test helpers: a fresh store in a temporary folder, fresh services, and a
+// way to run a coroutine to its end from a test body.
+
+#include "core/clock.h"
+#include "core/singleton.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace testsupport {
+
+// Every service starts afresh; the store lives in a temporary folder and is
+// opened. Use as a member of a test fixture.
+class AppSandbox {
+public:
+    explicit AppSandbox(bool openStore = true);
+    ~AppSandbox();
+    QString dataDir() const { return m_dir.path(); }
+    // Points the REST client at `baseUrl` (the fixture's).
+    void useApi(const QString& baseUrl);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs the task to its end under a nested event loop and returns its value.
+template <typename T>
+T run(QCoro::Task<T>&& task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+// Spins the event loop until `condition` holds or `timeoutMs` passes.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Lets queued events and zero-time timers run.
+void settle(int ms = 0);
+
+// Installs a fake clock for the lifetime of this object.
+class FakeClockScope {
+public:
+    explicit FakeClockScope(qint64 startMs = 1'767'225'600'000) : clock(startMs) { Clock::setCurrent(&clock); }
+    ~FakeClockScope() { Clock::setCurrent(nullptr); }
+    FakeClock clock;
+};
+
+}  // namespace testsupport
