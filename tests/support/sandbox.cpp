@@ -21,6 +21,27 @@ AppSandbox::~AppSandbox() {
 
 void AppSandbox::useApi(const QString& baseUrl) { ApiClient::instance().setBaseUrlForTesting(baseUrl); }
 
+namespace detail {
+QCoro::Task<void> runVoid(QCoro::Task<void> task, std::exception_ptr& error, bool& done, QEventLoop& loop) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+}  // namespace detail
+
+void run(QCoro::Task<void>&& task) {
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    detail::runVoid(std::move(task), error, done, loop);
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+}
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {

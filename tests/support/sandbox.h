@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <exception>
+#include <optional>
 #include <QTemporaryDir>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -27,11 +30,36 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Runs the task to its end under a nested event loop and returns its value.
+namespace detail {
+template <typename T>
+QCoro::Task<void> runInto(QCoro::Task<T> task, std::optional<T>& out, std::exception_ptr& error, bool& done,
+                          QEventLoop& loop) {
+    try {
+        out.emplace(co_await std::move(task));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+QCoro::Task<void> runVoid(QCoro::Task<void> task, std::exception_ptr& error, bool& done, QEventLoop& loop);
+}  // namespace detail
+
+// Runs the task to its end under a nested event loop and returns its value;
+// an exception of the task is raised here. (QCoro::waitFor would swallow it
+// and never return.)
 template <typename T>
 T run(QCoro::Task<T>&& task) {
-    return QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    std::optional<T> out;
+    std::exception_ptr error;
+    bool done = false;
+    detail::runInto<T>(std::move(task), out, error, done, loop);
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+    return std::move(*out);
 }
+void run(QCoro::Task<void>&& task);
 
 // Spins the event loop until `condition` holds or `timeoutMs` passes.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

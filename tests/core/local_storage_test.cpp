@@ -1,0 +1,185 @@
+#include "core/local_storage_service.h"
+#include "support/sandbox.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using testsupport::AppSandbox;
+
+namespace {
+LocalStorageService& store() { return LocalStorageService::instance(); }
+}  // namespace
+
+TEST(LocalStorage, UseBeforeInitFailsWithItsMessage) {
+    AppSandbox sandbox(/*openStore=*/false);
+    try {
+        store().getAccessToken();
+        FAIL() << "expected StateError";
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(), "LocalStorageService must be initialized via init()");
+    }
+}
+
+TEST(LocalStorage, StoredTextReadsLeniently) {
+    AppSandbox sandbox;
+    struct Case {
+        const char* stored;  // nullptr: key missing
+        size_t listSize;
+        bool objectReadable;
+    };
+    const Case cases[] = {
+        {nullptr, 0, false},
+        {"", 0, false},
+        {"{}", 0, true},
+        {"[]", 0, false},
+        {"[1,2,3]", 0, false},
+        {"not json", 0, false},
+        {R"([{"id":1},{"id":"2"}])", 2, false},
+        {R"([{"id":1},7])", 0, false},
+        {R"({"a":1})", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "<missing>");
+        store().prefs().remove("k");
+        if (c.stored) store().prefs().setString("k", c.stored);
+        EXPECT_EQ(store().getEntityList("k").size(), c.listSize);
+        EXPECT_EQ(store().getGenericJson("k").has_value(), c.objectReadable);
+    }
+    // A corrupt list stays as it was until the next save.
+    store().prefs().setString("k", "not json");
+    store().getEntityList("k");
+    EXPECT_EQ(store().prefs().getString("k"), QString("not json"));
+}
+
+TEST(LocalStorage, UpsertMatchesIdsAsTextAndKeepsPosition) {
+    AppSandbox sandbox;
+    store().saveEntityList("k", Json::parse(R"([{"id":"1","v":0},{"id":"7","v":0},{"id":"9","v":0}])"));
+    store().saveEntity("k", Json{{"id", 7}, {"v", 1}});
+    Json list = store().getEntityList("k");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1], (Json{{"id", 7}, {"v", 1}}));
+
+    store().saveEntity("k", Json{{"v", 2}});
+    store().saveEntity("k", Json{{"v", 3}});
+    list = store().getEntityList("k");
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0], (Json{{"v", 3}}));
+    EXPECT_EQ(list[1], (Json{{"v", 2}}));
+
+    store().saveEntity("k", Json{{"id", "new"}});
+    EXPECT_EQ(json::idOf(store().getEntityList("k")[0]), "new");
+}
+
+TEST(LocalStorage, DeleteEntityRewritesEvenWithoutAMatch) {
+    AppSandbox sandbox;
+    store().prefs().setString("k", R"([ {"id" : 1} , {"id":2}, {"id":"1"} ])");
+    store().deleteEntity("k", "missing");
+    EXPECT_EQ(store().prefs().getString("k"), QString(R"([{"id":1},{"id":2},{"id":"1"}])"));
+    store().deleteEntity("k", "1");
+    EXPECT_EQ(store().prefs().getString("k"), QString(R"([{"id":2}])"));
+}
+
+TEST(LocalStorage, AvatarCacheRules) {
+    AppSandbox sandbox;
+    testsupport::FakeClockScope time;
+    store().setCustomAvatarData(QString("data:image/png;base64,AAA"), QString("https://x/a.png"));
+    EXPECT_EQ(store().getAvatarSourceUrl(), QString("https://x/a.png"));
+    EXPECT_EQ(store().getAvatarLastSyncTime()->toMSecsSinceEpoch(), time.clock.nowMs());
+
+    // New data without a source keeps the previous source.
+    store().setCustomAvatarData(QString("data:image/png;base64,BBB"), std::nullopt,
+                                QDateTime::fromMSecsSinceEpoch(42));
+    EXPECT_EQ(store().getCustomAvatarData(), QString("data:image/png;base64,BBB"));
+    EXPECT_EQ(store().getAvatarSourceUrl(), QString("https://x/a.png"));
+    EXPECT_EQ(store().getAvatarLastSyncTime()->toMSecsSinceEpoch(), 42);
+
+    // Empty data removes all three keys.
+    store().setCustomAvatarData(QString(""));
+    EXPECT_FALSE(store().getCustomAvatarData());
+    EXPECT_FALSE(store().getAvatarSourceUrl());
+    EXPECT_FALSE(store().getAvatarLastSyncTime());
+}
+
+TEST(LocalStorage, ClearAuthAndNamedCaches) {
+    AppSandbox sandbox;
+    store().setAccessToken("a");
+    store().setRefreshToken("r");
+    store().setUserData(Json{{"id", "u1"}});
+    store().clearAuth();
+    EXPECT_FALSE(store().getAccessToken());
+    EXPECT_FALSE(store().getRefreshToken());
+    EXPECT_FALSE(store().getUserData());
+
+    store().saveMocks(Json::parse(R"([{"id":"mock_1"},{"id":"m2"}])"));
+    EXPECT_EQ(store().getMock("m2")->at("id"), "m2");
+    store().saveMockAnalysis("mock_1", Json{{"score", 5}});
+    store().migrateMockAnalysis("mock_1", "m9");
+    EXPECT_FALSE(store().getMockAnalysis("mock_1"));
+    EXPECT_EQ(store().getMockAnalysis("m9")->at("score"), 5);
+    store().migrateMockAnalysis("absent", "m10");
+    EXPECT_FALSE(store().getMockAnalysis("m10"));
+}
+
+TEST(LocalStorage, ValuesSurviveReopeningAndTypesStayApart) {
+    AppSandbox sandbox;
+    auto& p = store().prefs();
+    p.setString("s", "text");
+    p.setStringList("l", {"a", "b"});
+    p.setInt("i", 1'700'000'000'123);
+    p.setDouble("d", 1.5);
+    p.setBool("b", true);
+
+    PreferencesStore reopened(p.filePath());
+    EXPECT_EQ(reopened.getString("s"), QString("text"));
+    EXPECT_EQ(reopened.getStringList("l"), QStringList({"a", "b"}));
+    EXPECT_EQ(reopened.getInt("i"), 1'700'000'000'123);
+    EXPECT_EQ(reopened.getDouble("d"), 1.5);
+    EXPECT_EQ(reopened.getBool("b"), true);
+    EXPECT_FALSE(reopened.getInt("s"));
+    EXPECT_FALSE(reopened.getString("i"));
+}
+
+TEST(LocalStorage, StoreFileIsReadableByItsOwnerOnly) {
+    AppSandbox sandbox;
+    store().setAccessToken("secret");
+    struct stat st {};
+    ASSERT_EQ(::stat(store().prefs().filePath().toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+}
+
+// Run as a child process by the durability test: writes one value, says so,
+// then waits to be killed.
+TEST(LocalStorageDurability, ChildWriter) {
+    const QString dir = qEnvironmentVariable("VELORANE_DURABILITY_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "runs only as the durability test's child";
+    LocalStorageService::setDirectoryOverride(dir);
+    store().init();
+    store().saveEntity("vlr_store_todos", Json{{"id", "td_1"}, {"title", "Revise polity"}});
+    std::fputs("written\n", stdout);
+    std::fflush(stdout);
+    for (;;) QThread::sleep(1);
+}
+
+TEST(LocalStorageDurability, AWriteSurvivesAKillRightAfterItReturns) {
+    QTemporaryDir dir;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELORANE_DURABILITY_DIR", dir.path());
+    env.remove("VELORANE_DATA_DIR");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LocalStorageDurability.ChildWriter"});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    while (!out.contains("written") && child.waitForReadyRead(20000)) out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("written")) << out.constData();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    child.waitForFinished();
+
+    PreferencesStore reopened(dir.path() + "/" + LocalStorageService::storeFileName());
+    auto text = reopened.getString("vlr_store_todos");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*json::parse(*text), Json::parse(R"([{"id":"td_1","title":"Revise polity"}])"));
+}
