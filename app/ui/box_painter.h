@@ -1,0 +1,34 @@
+#pragma once
+// Painting of boxes: rounded corners, fill or gradient, a border inside the
+// edge, and soft shadows or glows. A shadow is blurred once per shape and
+// colour, cached, and drawn as nine slices, so painting a card costs a few
+// image blits however large it is and however often it scrolls.
+
+#include "core/app_theme.h"
+
+#include <QMarginsF>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+namespace ui {
+
+QPainterPath roundedPath(const QRectF& rect, const CornerRadii& radii);
+
+// Shadows under, then fill and border.
+void paintBox(QPainter& p, const QRectF& rect, const BoxDecoration& decoration);
+void paintBoxShadows(QPainter& p, const QRectF& rect, const BoxDecoration& decoration);
+void paintBoxBody(QPainter& p, const QRectF& rect, const BoxDecoration& decoration);
+void paintShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, const BoxShadow& shadow);
+
+// How far the shadows of `decoration` reach beyond its box on each side.
+QMarginsF shadowExtent(const BoxDecoration& decoration);
+
+// The blur radius a shadow's blur value stands for (as a Gaussian sigma).
+qreal blurSigma(qreal blur);
+
+// Number of blurred shadow images built so far (for tests and benchmarks).
+int shadowImagesBuilt();
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+#pragma once
+// Material icons drawn by name ("delete_forever", "check_circle") from the
+// icon font, at a size and colour. A name the font does not know draws
+// nothing (never its letters).
+
+#include "core/app_colors.h"
+
+#include <QWidget>
+#include <optional>
+
+class QPainter;
+
+namespace ui {
+
+class Icon : public QWidget {
+    Q_OBJECT
+public:
+    explicit Icon(const QString& name = {}, qreal size = 24, QWidget* parent = nullptr);
+
+    QString name() const { return m_name; }
+    void setName(const QString& name);
+    qreal iconSize() const { return m_size; }
+    void setIconSize(qreal px);
+    // A palette role (follows the brightness) or a fixed colour.
+    void setRole(AppColors::Role role);
+    void setColor(const QColor& color);
+    QColor color() const;
+
+    QSize sizeHint() const override;
+
+    // Whether the icon font draws `name` as one icon.
+    static bool isKnown(const QString& name);
+    // Paints icon `name` centred in `rect` at `px` pixels.
+    static void paint(QPainter& p, const QRectF& rect, const QString& name, qreal px, const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
+    qreal m_size;
+    AppColors::Role m_role = AppColors::Role::TextPrimary;
+    std::optional<QColor> m_fixed;
+};
+
+}  // namespace ui

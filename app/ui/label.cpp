@@ -1,0 +1,152 @@
+#include "ui/label.h"
+
+#include "ui/fonts.h"
+#include "ui/style.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace ui {
+
+Label::Label(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(ui::font(14, 400));
+    onThemeChange(this, [this] { update(); });
+}
+
+Label::Label(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent) : Label(text, parent) {
+    setTextStyle(px, weight);
+    setRole(role);
+}
+
+void Label::setTextStyle(qreal px, int weight, qreal letterSpacing) {
+    setFont(ui::font(px, weight, letterSpacing));
+    updateGeometry();
+}
+
+void Label::setTextStyle(const TextStyle& style) {
+    setTextStyle(style.size, style.weight, style.letterSpacing);
+    if (style.height > 0) setLineHeight(style.height);
+    if (style.color.isValid()) setColor(style.color);
+}
+
+void Label::setRole(AppColors::Role role) {
+    m_role = role;
+    m_fixed.reset();
+    update();
+}
+
+void Label::setColor(const QColor& color) {
+    m_fixed = color;
+    update();
+}
+
+QColor Label::color() const { return m_fixed ? *m_fixed : AppColors::get(m_role, this); }
+
+void Label::setLineHeight(qreal factor) {
+    m_lineHeight = factor;
+    updateGeometry();
+    update();
+}
+
+void Label::setElide(Qt::TextElideMode mode) {
+    m_elide = mode;
+    setWordWrap(false);
+    updateGeometry();
+    update();
+}
+
+qreal Label::lineSpacing() const {
+    const QFontMetricsF fm(font());
+    return m_lineHeight > 0 ? m_lineHeight * QFontInfo(font()).pixelSize() : fm.lineSpacing();
+}
+
+int Label::layoutHeight(int width) const {
+    QString shown = text();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, font());
+    QTextOption option(alignment());
+    option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::max(1, width));
+        ++lines;
+    }
+    layout.endLayout();
+    return int(std::ceil(std::max(1, lines) * lineSpacing()));
+}
+
+QSize Label::sizeHint() const {
+    if (m_lineHeight <= 0 && !m_elide) return QLabel::sizeHint();
+    const QMargins m = contentsMargins();
+    const QFontMetrics fm(font());
+    int w = 0;
+    for (const QString& l : text().split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(l));
+    if (wordWrap()) w = std::min(w, 360);
+    return QSize(w + m.left() + m.right(), layoutHeight(w) + m.top() + m.bottom());
+}
+
+QSize Label::minimumSizeHint() const {
+    if (m_elide) {
+        const QFontMetrics fm(font());
+        const QMargins m = contentsMargins();
+        return QSize(fm.horizontalAdvance(QStringLiteral("…")) + m.left() + m.right(),
+                     int(std::ceil(lineSpacing())) + m.top() + m.bottom());
+    }
+    if (m_lineHeight <= 0) return QLabel::minimumSizeHint();
+    return QSize(wordWrap() ? 0 : sizeHint().width(), int(std::ceil(lineSpacing())));
+}
+
+int Label::heightForWidth(int width) const {
+    if (m_lineHeight <= 0 && !m_elide) return QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    return layoutHeight(width - m.left() - m.right()) + m.top() + m.bottom();
+}
+
+void Label::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(color());
+    const QRect r = contentsRect();
+    if (m_elide) {
+        const QString shown = fontMetrics().elidedText(text(), *m_elide, r.width());
+        p.drawText(r, int(alignment()) | Qt::TextSingleLine, shown);
+        return;
+    }
+    if (m_lineHeight <= 0) {
+        p.drawText(r, int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0), text());
+        return;
+    }
+    // Own line layout for a custom line height.
+    QString shown = text();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, font());
+    QTextOption option(alignment());
+    option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const qreal spacing = lineSpacing();
+    const QFontMetricsF fm(font());
+    const qreal lead = (spacing - fm.height()) / 2;
+    layout.beginLayout();
+    qreal y = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(r.width());
+        line.setPosition(QPointF(0, y + lead));
+        y += spacing;
+    }
+    layout.endLayout();
+    qreal top = r.top();
+    if (alignment() & Qt::AlignVCenter) top += (r.height() - y) / 2;
+    else if (alignment() & Qt::AlignBottom) top += r.height() - y;
+    layout.draw(&p, QPointF(r.left(), top));
+}
+
+}  // namespace ui

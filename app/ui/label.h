@@ -1,0 +1,53 @@
+#pragma once
+// A plain-text label in the application's font, coloured from the palette.
+// Text is never interpreted as rich text. Optional line height (a multiple
+// of the font size) and eliding.
+//
+//   auto* title = new ui::Label(tr("Delete Note?"), this);
+//   title->setTextStyle(17, 800);
+//   title->setRole(AppColors::Role::TextPrimary);
+//   title->setAlignment(Qt::AlignHCenter);
+//   title->setWordWrap(true);
+
+#include "core/app_colors.h"
+#include "core/app_theme.h"
+
+#include <QLabel>
+#include <optional>
+
+namespace ui {
+
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(const QString& text = {}, QWidget* parent = nullptr);
+    Label(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent = nullptr);
+
+    void setTextStyle(qreal px, int weight = 400, qreal letterSpacing = 0);
+    void setTextStyle(const TextStyle& style);
+    // Colour: a palette role (follows the brightness) or a fixed colour.
+    void setRole(AppColors::Role role);
+    void setColor(const QColor& color);
+    QColor color() const;
+    // Line height as a multiple of the font size; 0 keeps the font's own.
+    void setLineHeight(qreal factor);
+    // One line, cut with an ellipsis where it does not fit.
+    void setElide(Qt::TextElideMode mode);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal lineSpacing() const;
+    int layoutHeight(int width) const;
+    AppColors::Role m_role = AppColors::Role::TextPrimary;
+    std::optional<QColor> m_fixed;
+    qreal m_lineHeight = 0;
+    std::optional<Qt::TextElideMode> m_elide;
+};
+
+}  // namespace ui
