@@ -95,4 +95,27 @@ void Icon::paintEvent(QPaintEvent*) {
     paint(p, QRectF(rect()), m_name, m_size, color());
 }
 
+IconDisc::IconDisc(const QString& name, int diameter, qreal iconPx, QWidget* parent)
+    : QWidget(parent), m_name(name), m_diameter(diameter), m_iconPx(iconPx) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedSize(diameter, diameter);
+}
+
+void IconDisc::setColors(const QColor& fill, const QColor& icon, const QColor& ring) {
+    m_fill = fill;
+    m_icon = icon;
+    m_ring = ring;
+    update();
+}
+
+void IconDisc::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(m_ring.isValid() ? QPen(m_ring, 1) : Qt::NoPen);
+    p.setBrush(m_fill);
+    p.drawEllipse(r);
+    Icon::paint(p, QRectF(rect()), m_name, m_iconPx, m_icon);
+}
+
 }  // namespace ui

@@ -43,4 +43,23 @@ private:
     std::optional<QColor> m_fixed;
 };
 
+// An icon on a filled disc (the red bin of a delete question, the empty
+// state's circle). The disc may carry a 1 px ring.
+class IconDisc : public QWidget {
+    Q_OBJECT
+public:
+    IconDisc(const QString& name, int diameter, qreal iconPx, QWidget* parent = nullptr);
+    void setColors(const QColor& fill, const QColor& icon, const QColor& ring = QColor());
+    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
+    int m_diameter;
+    qreal m_iconPx;
+    QColor m_fill, m_icon, m_ring;
+};
+
 }  // namespace ui

@@ -1,0 +1,368 @@
+#include "ui/buttons.h"
+
+#include "ui/animation.h"
+#include "ui/box_painter.h"
+#include "ui/fonts.h"
+#include "ui/icon.h"
+#include "ui/style.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+QColor overlay(QColor base, bool dark, qreal amount) {
+    // Hover and press: the fill moves towards white (dark look) or black.
+    const QColor towards = dark ? QColor(Qt::white) : QColor(Qt::black);
+    const qreal a = base.alphaF();
+    QColor c = lerp(base, towards, amount);
+    c.setAlphaF(a);
+    return c;
+}
+
+void focusRing(QPainter& p, const QRectF& r, qreal radius, const QWidget* w) {
+    if (!w->hasFocus() || !(w->focusPolicy() & Qt::TabFocus)) return;
+    QPen pen(AppColors::primary(w), 2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Button
+
+Button::Button(const QString& text, Variant variant, QWidget* parent) : QAbstractButton(parent), m_variant(variant) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(ui::font(13, variant == Variant::Text ? 600 : 700));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    onThemeChange(this, [this] { update(); });
+}
+
+void Button::setVariant(Variant variant) {
+    m_variant = variant;
+    update();
+}
+
+void Button::setIconName(const QString& name, qreal px) {
+    m_icon = name;
+    m_iconPx = px;
+    updateGeometry();
+    update();
+}
+
+void Button::setColors(const QColor& fill, const QColor& text, const QColor& border) {
+    m_fill = fill;
+    m_text = text;
+    m_border = border.isValid() ? std::optional<QColor>(border) : std::nullopt;
+    update();
+}
+
+void Button::setRadius(qreal radius) {
+    m_radius = radius;
+    update();
+}
+
+void Button::setPadding(const QMargins& padding) {
+    m_padding = padding;
+    updateGeometry();
+}
+
+void Button::setTextStyle(qreal px, int weight) {
+    setFont(ui::font(px, weight));
+    updateGeometry();
+}
+
+QColor Button::fillColor() const {
+    if (m_fill) return *m_fill;
+    switch (m_variant) {
+    case Variant::Primary: return AppColors::primary(this);
+    case Variant::Destructive: return QColor::fromRgba(AppColors::failure);
+    case Variant::Secondary:
+    case Variant::Text: break;
+    }
+    return Qt::transparent;
+}
+
+QColor Button::textColor() const {
+    if (m_text) return *m_text;
+    switch (m_variant) {
+    case Variant::Primary: return AppTheme::of(this).colorScheme.onPrimary;
+    case Variant::Destructive: return Qt::white;
+    case Variant::Secondary: return AppColors::getTextSecondary(this);
+    case Variant::Text: return AppColors::primary(this);
+    }
+    return AppColors::getTextPrimary(this);
+}
+
+QColor Button::borderColor() const {
+    if (m_border) return *m_border;
+    return m_variant == Variant::Secondary ? AppColors::getCardBorder(this) : QColor(Qt::transparent);
+}
+
+QSize Button::sizeHint() const {
+    const QFontMetrics fm(font());
+    int w = fm.horizontalAdvance(text());
+    if (!m_icon.isEmpty()) w += int(std::ceil(m_iconPx)) + (text().isEmpty() ? 0 : 8);
+    const int h = std::max(fm.height(), int(std::ceil(m_iconPx)));
+    return {w + m_padding.left() + m_padding.right(), h + m_padding.top() + m_padding.bottom()};
+}
+
+QSize Button::minimumSizeHint() const { return QSize(std::min(sizeHint().width(), 64), sizeHint().height()); }
+
+void Button::enterEvent(QEnterEvent* e) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void Button::leaveEvent(QEvent* e) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+void Button::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.5);
+    const bool dark = AppColors::isDark(this);
+    const QRectF r = QRectF(rect());
+    QColor fill = fillColor();
+    if (fill.alpha() == 0 && (m_hover || isDown()) && isEnabled()) {
+        fill = textColor();
+        fill.setAlphaF(isDown() ? 0.14 : 0.08);
+    } else if (isEnabled()) {
+        if (isDown()) fill = overlay(fill, dark, 0.16);
+        else if (m_hover) fill = overlay(fill, dark, 0.08);
+    }
+    BoxDecoration d;
+    d.color = fill;
+    d.radius = CornerRadii::all(m_radius);
+    d.borderColor = borderColor();
+    d.borderWidth = d.borderColor.alpha() ? 1 : 0;
+    paintBoxBody(p, r, d);
+    focusRing(p, r, m_radius, this);
+
+    const QFontMetrics fm(font());
+    const qreal iconW = m_icon.isEmpty() ? 0 : m_iconPx + (text().isEmpty() ? 0 : 8);
+    const qreal textW = std::min<qreal>(fm.horizontalAdvance(text()), width() - m_padding.left() - m_padding.right() - iconW);
+    qreal x = (width() - iconW - textW) / 2;
+    if (!m_icon.isEmpty()) {
+        Icon::paint(p, QRectF(x, (height() - m_iconPx) / 2, m_iconPx, m_iconPx), m_icon, m_iconPx, textColor());
+        x += iconW;
+    }
+    p.setFont(font());
+    p.setPen(textColor());
+    p.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(text(), Qt::ElideRight, int(std::ceil(textW))));
+}
+
+// ---------------------------------------------------------------------------
+// IconButton
+
+IconButton::IconButton(const QString& iconName, qreal iconPx, QWidget* parent)
+    : QAbstractButton(parent), m_icon(iconName), m_iconPx(iconPx), m_diameter(int(std::ceil(iconPx)) + 16) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    onThemeChange(this, [this] { update(); });
+}
+
+void IconButton::setIconName(const QString& name) {
+    m_icon = name;
+    update();
+}
+
+void IconButton::setRole(AppColors::Role role) {
+    m_role = role;
+    m_color.reset();
+    update();
+}
+
+void IconButton::setColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+void IconButton::setBackground(const QColor& color) {
+    m_background = color;
+    update();
+}
+
+void IconButton::setDiameter(int px) {
+    m_diameter = px;
+    updateGeometry();
+}
+
+QSize IconButton::sizeHint() const { return {m_diameter, m_diameter}; }
+
+void IconButton::enterEvent(QEnterEvent* e) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void IconButton::leaveEvent(QEvent* e) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+void IconButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.45);
+    const QColor ink = m_color.value_or(AppColors::get(m_role, this));
+    const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(Qt::NoPen);
+    if (m_background.alpha()) {
+        p.setBrush(m_background);
+        p.drawEllipse(disc);
+    }
+    if ((m_hover || isDown()) && isEnabled()) {
+        QColor h = ink;
+        h.setAlphaF(isDown() ? 0.16 : 0.08);
+        p.setBrush(h);
+        p.drawEllipse(disc);
+    }
+    focusRing(p, disc, disc.width() / 2, this);
+    Icon::paint(p, QRectF(rect()), m_icon, m_iconPx, ink);
+}
+
+// ---------------------------------------------------------------------------
+// Chip
+
+Chip::Chip(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    setText(text);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    onThemeChange(this, [this] { update(); });
+}
+
+void Chip::setIconName(const QString& name) {
+    m_icon = name;
+    updateGeometry();
+    update();
+}
+
+void Chip::setClosable(bool closable) {
+    m_closable = closable;
+    updateGeometry();
+    update();
+}
+
+void Chip::setAccent(const QColor& color) {
+    m_accent = color;
+    update();
+}
+
+void Chip::setTextStyle(qreal px, int weight, int selectedWeight) {
+    m_px = px;
+    m_weight = weight;
+    m_selectedWeight = selectedWeight;
+    updateGeometry();
+    update();
+}
+
+QSize Chip::sizeHint() const {
+    const QFontMetrics fm(ui::font(m_px, std::max(m_weight, m_selectedWeight)));
+    int w = fm.horizontalAdvance(text()) + 28;
+    if (!m_icon.isEmpty()) w += int(m_px + 4) + 6;
+    if (m_closable) w += int(m_px + 4) + 6;
+    return {w, fm.height() + 14};
+}
+
+QRectF Chip::closeRect() const {
+    const qreal s = m_px + 4;
+    return QRectF(width() - 14 - s + 4, (height() - s) / 2, s, s);
+}
+
+void Chip::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_closable && e->button() == Qt::LeftButton && closeRect().adjusted(-4, -4, 4, 4).contains(e->position())) {
+        setDown(false);
+        e->accept();
+        Q_EMIT closeClicked();
+        return;
+    }
+    QAbstractButton::mouseReleaseEvent(e);
+}
+
+void Chip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.5);
+    const bool selected = isChecked();
+    BoxDecoration d;
+    d.radius = CornerRadii::all(height() / 2.0);
+    d.borderWidth = 1;
+    QColor text;
+    if (selected) {
+        d.color = m_accent;
+        d.borderColor = m_accent;
+        text = Qt::white;
+    } else {
+        d.color = AppColors::getCardSurface(this);
+        d.borderColor = AppColors::getCardBorder(this);
+        text = AppColors::getTextSecondary(this);
+    }
+    paintBoxBody(p, QRectF(rect()), d);
+    focusRing(p, QRectF(rect()), height() / 2.0, this);
+    qreal x = 14;
+    const qreal iconPx = m_px + 4;
+    if (!m_icon.isEmpty()) {
+        Icon::paint(p, QRectF(x, (height() - iconPx) / 2, iconPx, iconPx), m_icon, iconPx, text);
+        x += iconPx + 6;
+    }
+    p.setFont(ui::font(m_px, selected ? m_selectedWeight : m_weight));
+    p.setPen(text);
+    const qreal right = m_closable ? closeRect().left() - 6 : width() - 14;
+    p.drawText(QRectF(x, 0, right - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text.isValid() ? this->text() : QString());
+    if (m_closable) Icon::paint(p, closeRect(), QStringLiteral("close"), iconPx - 2, QColor::fromRgba(AppColors::failure));
+}
+
+// ---------------------------------------------------------------------------
+// Spinner
+
+Spinner::Spinner(int diameter, QWidget* parent) : QWidget(parent), m_diameter(diameter) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_spin = new AnimationController(1333, this);
+    connect(m_spin, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void Spinner::setColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+void Spinner::setStrokeWidth(qreal width) {
+    m_stroke = width;
+    update();
+}
+
+QSize Spinner::sizeHint() const { return {m_diameter, m_diameter}; }
+
+void Spinner::showEvent(QShowEvent*) { m_spin->repeat(); }
+void Spinner::hideEvent(QHideEvent*) { m_spin->stop(); }
+
+void Spinner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal t = m_spin->value();
+    const qreal side = std::min(width(), height()) - m_stroke;
+    const QRectF r((width() - side) / 2, (height() - side) / 2, side, side);
+    // The arc grows and shrinks while the whole turns.
+    const qreal sweep = 30 + 240 * (0.5 - 0.5 * std::cos(t * 2 * M_PI));
+    const qreal start = -t * 720;
+    QPen pen(m_color.value_or(AppColors::primary(this)), m_stroke, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    p.drawArc(r, int(start * 16), int(-sweep * 16));
+}
+
+}  // namespace ui

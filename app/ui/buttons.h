@@ -1,0 +1,143 @@
+#pragma once
+// Buttons painted from the theme: filled, outlined and text buttons, round
+// icon buttons, and pill chips. Colours follow the brightness in force;
+// setColors() gives a Part's own colours.
+//
+//   auto* del = new ui::Button(tr("Delete"), ui::Button::Variant::Destructive, this);
+//   del->setObjectName("confirmDeleteButton");
+//   connect(del, &QAbstractButton::clicked, this, ...);
+
+#include "core/app_colors.h"
+
+#include <QAbstractButton>
+#include <QMargins>
+#include <optional>
+
+namespace ui {
+
+class AnimationController;
+
+class Button : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Variant {
+        Primary,      // filled with the primary colour
+        Secondary,    // outlined: card-border outline, secondary text
+        Text,         // text only, primary colour
+        Destructive,  // filled red, white bold text
+    };
+    explicit Button(const QString& text = {}, Variant variant = Variant::Primary, QWidget* parent = nullptr);
+
+    Variant variant() const { return m_variant; }
+    void setVariant(Variant variant);
+    // A Material icon before the text.
+    void setIconName(const QString& name, qreal px = 18);
+    // Own colours: fill (transparent for none), text and icon, outline.
+    void setColors(const QColor& fill, const QColor& text, const QColor& border = QColor());
+    void setRadius(qreal radius);
+    void setPadding(const QMargins& padding);
+    void setTextStyle(qreal px, int weight);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QColor fillColor() const;
+    QColor textColor() const;
+    QColor borderColor() const;
+    Variant m_variant;
+    QString m_icon;
+    qreal m_iconPx = 18;
+    std::optional<QColor> m_fill, m_text, m_border;
+    qreal m_radius = 12;
+    QMargins m_padding{18, 12, 18, 12};
+    bool m_hover = false;
+};
+
+class IconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit IconButton(const QString& iconName, qreal iconPx = 22, QWidget* parent = nullptr);
+    QString iconName() const { return m_icon; }
+    void setIconName(const QString& name);
+    void setRole(AppColors::Role role);
+    void setColor(const QColor& color);
+    // A filled disc behind the icon (transparent for none), and the hit area.
+    void setBackground(const QColor& color);
+    void setDiameter(int px);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QString m_icon;
+    qreal m_iconPx;
+    int m_diameter;
+    AppColors::Role m_role = AppColors::Role::TextSecondary;
+    std::optional<QColor> m_color;
+    QColor m_background = Qt::transparent;
+    bool m_hover = false;
+};
+
+// A rounded pill: filters, categories, exam chips. Checkable; selected pills
+// are filled with the accent colour.
+class Chip : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit Chip(const QString& text, QWidget* parent = nullptr);
+    void setIconName(const QString& name);
+    // A small close mark at the end that emits closeClicked().
+    void setClosable(bool closable);
+    void setAccent(const QColor& color);
+    void setTextStyle(qreal px, int weight, int selectedWeight);
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void closeClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QRectF closeRect() const;
+    QString m_icon;
+    bool m_closable = false;
+    QColor m_accent = QColor::fromRgba(AppColors::accent);
+    qreal m_px = 12;
+    int m_weight = 600;
+    int m_selectedWeight = 800;
+};
+
+// An indeterminate circular progress indicator.
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit Spinner(int diameter = 22, QWidget* parent = nullptr);
+    void setColor(const QColor& color);
+    void setStrokeWidth(qreal width);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    int m_diameter;
+    qreal m_stroke = 2.5;
+    std::optional<QColor> m_color;
+    AnimationController* m_spin;
+};
+
+}  // namespace ui

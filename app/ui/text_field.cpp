@@ -1,0 +1,176 @@
+#include "ui/text_field.h"
+
+#include "core/app_colors.h"
+#include "ui/box_painter.h"
+#include "ui/buttons.h"
+#include "ui/fonts.h"
+#include "ui/icon.h"
+#include "ui/label.h"
+#include "ui/style.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+// The rounded input box; its border shows focus and errors.
+class FieldFrame : public QWidget {
+public:
+    explicit FieldFrame(TextField* field) : QWidget(field), m_field(field) {}
+    bool focused = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        BoxDecoration d;
+        d.color = AppColors::getCardSurfaceLight(this);
+        d.radius = CornerRadii::all(12);
+        if (!m_field->error().isEmpty()) {
+            d.borderColor = QColor::fromRgba(AppColors::failure);
+            d.borderWidth = 1.5;
+        } else if (focused) {
+            d.borderColor = AppColors::primary(this);
+            d.borderWidth = 1.5;
+        } else {
+            d.borderColor = AppColors::getCardBorder(this);
+            d.borderWidth = 1;
+        }
+        if (!isEnabled()) p.setOpacity(0.6);
+        paintBoxBody(p, QRectF(rect()), d);
+    }
+
+private:
+    TextField* m_field;
+};
+
+}  // namespace
+
+TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent), m_options(options) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    if (!options.label.isEmpty()) {
+        m_label = new Label(options.label, 13, 600, AppColors::Role::TextSecondary, this);
+        column->addWidget(m_label);
+    }
+    m_frame = new FieldFrame(this);
+    auto* row = new QHBoxLayout(m_frame);
+    row->setContentsMargins(14, 0, options.password ? 4 : 14, 0);
+    row->setSpacing(10);
+    if (!options.prefixIcon.isEmpty()) {
+        auto* icon = new Icon(options.prefixIcon, 20, m_frame);
+        icon->setRole(AppColors::Role::TextMuted);
+        row->addWidget(icon, 0, options.lines > 1 ? Qt::AlignTop : Qt::AlignVCenter);
+    }
+    if (options.lines > 1) {
+        m_multi = new QPlainTextEdit(m_frame);
+        m_multi->setFrameShape(QFrame::NoFrame);
+        m_multi->setPlaceholderText(options.hint);
+        m_multi->setTabChangesFocus(true);
+        m_multi->viewport()->setAutoFillBackground(false);
+        m_multi->setAutoFillBackground(false);
+        m_multi->setFont(ui::font(14, 500));
+        const int lineH = QFontMetrics(m_multi->font()).lineSpacing();
+        m_multi->setFixedHeight(lineH * options.lines + 20);
+        row->setContentsMargins(10, 4, 10, 4);
+        row->addWidget(m_multi, 1);
+        connect(m_multi, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT textChanged(m_multi->toPlainText()); });
+        m_multi->installEventFilter(this);
+    } else {
+        m_line = new QLineEdit(m_frame);
+        m_line->setFrame(false);
+        m_line->setPlaceholderText(options.hint);
+        m_line->setFont(ui::font(14, 500));
+        m_line->setMinimumHeight(46);
+        m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
+        if (options.password) m_line->setEchoMode(QLineEdit::Password);
+        row->addWidget(m_line, 1);
+        connect(m_line, &QLineEdit::textChanged, this, &TextField::textChanged);
+        connect(m_line, &QLineEdit::returnPressed, this, &TextField::submitted);
+        m_line->installEventFilter(this);
+    }
+    if (options.password) {
+        m_eye = new IconButton(QStringLiteral("visibility_off"), 20, m_frame);
+        m_eye->setDiameter(38);
+        m_eye->setRole(AppColors::Role::TextMuted);
+        m_eye->setFocusPolicy(Qt::NoFocus);
+        m_eye->setToolTip(tr("Show password"));
+        connect(m_eye, &QAbstractButton::clicked, this, [this] { setObscured(!m_obscured); });
+        row->addWidget(m_eye);
+    }
+    column->addWidget(m_frame);
+    m_error = new Label(QString(), 12, 500, AppColors::Role::TextPrimary, this);
+    m_error->setColor(QColor::fromRgba(AppColors::failure));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    column->addWidget(m_error);
+    restyle();
+    onThemeChange(this, [this] { restyle(); });
+}
+
+void TextField::setObjectName(const QString& name) {
+    QWidget::setObjectName(name);
+    if (QWidget* e = editor()) e->setObjectName(name + QStringLiteral("Input"));
+    if (m_eye) m_eye->setObjectName(name + QStringLiteral("Eye"));
+    m_error->setObjectName(name + QStringLiteral("Error"));
+}
+
+QWidget* TextField::editor() const {
+    if (m_line) return m_line;
+    return m_multi;
+}
+
+QString TextField::text() const { return m_line ? m_line->text() : m_multi->toPlainText(); }
+
+void TextField::setText(const QString& text) {
+    if (m_line) m_line->setText(text);
+    else m_multi->setPlainText(text);
+}
+
+void TextField::setError(const QString& error) {
+    m_errorText = error;
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+    m_frame->update();
+}
+
+void TextField::setObscured(bool obscured) {
+    if (!m_options.password || !m_line) return;
+    m_obscured = obscured;
+    m_line->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
+    m_eye->setIconName(obscured ? QStringLiteral("visibility_off") : QStringLiteral("visibility"));
+    m_eye->setToolTip(obscured ? tr("Show password") : tr("Hide password"));
+}
+
+void TextField::setReadOnly(bool readOnly) {
+    if (m_line) m_line->setReadOnly(readOnly);
+    else m_multi->setReadOnly(readOnly);
+}
+
+void TextField::restyle() {
+    QWidget* e = editor();
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, AppColors::getTextPrimary(this));
+    pal.setColor(QPalette::PlaceholderText, AppColors::getTextMuted(this));
+    pal.setColor(QPalette::Highlight, AppColors::primary(this));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    e->setPalette(pal);
+    m_frame->update();
+}
+
+bool TextField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        static_cast<FieldFrame*>(m_frame)->focused = event->type() == QEvent::FocusIn;
+        m_frame->update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace ui
