@@ -190,16 +190,21 @@ void paintShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, cons
     const qreal top = std::ceil(std::max(r.topLeft, r.topRight) + 2 * extent);
     const qreal bottom = std::ceil(std::max(r.bottomLeft, r.bottomRight) + 2 * extent);
     const QRectF target = shape.adjusted(-extent, -extent, extent, extent);
-    const bool sliceable = target.width() >= left + right + 1 && target.height() >= top + bottom + 1;
-    // A template shape just large enough for its corners; other sizes stretch its middle.
-    const QSizeF templ = sliceable ? QSizeF(left + right + 1 - 2 * extent, top + bottom + 1 - 2 * extent)
-                                   : QSizeF(std::ceil(shape.width()), std::ceil(shape.height()));
+    // Each axis stretches its middle when the box is long enough for both
+    // ends; otherwise the image has the box's own length on that axis.
+    const bool wide = target.width() >= left + right + 1;
+    const bool tall = target.height() >= top + bottom + 1;
+    const QSizeF templ(wide ? left + right + 1 - 2 * extent : std::ceil(shape.width()),
+                       tall ? top + bottom + 1 - 2 * extent : std::ceil(shape.height()));
     const ShadowImage* img = cachedShadow(templ, r, sigma, shadow.color, dpr);
     if (!img) return;
+    const QMarginsF slices(wide ? left : img->logical.width(), tall ? top : img->logical.height(), wide ? right : 0,
+                           tall ? bottom : 0);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (sliceable) drawNineSlice(p, target, img->image, QMarginsF(left, top, right, bottom), img->logical);
-    else p.drawImage(QRectF(target.topLeft(), img->logical), img->image);
+    drawNineSlice(p, QRectF(target.topLeft(), QSizeF(wide ? target.width() : img->logical.width(),
+                                                     tall ? target.height() : img->logical.height())),
+                  img->image, slices, img->logical);
     p.restore();
 }
 

@@ -25,8 +25,10 @@ std::optional<T> routeValue(const std::optional<QVariant>& v) {
     if constexpr (std::is_same_v<T, QVariant>) {
         return *v;
     } else {
-        if (!v->canConvert<T>()) return std::nullopt;
-        return v->value<T>();
+        if (v->metaType() == QMetaType::fromType<T>()) return v->value<T>();
+        QVariant converted = *v;
+        if (!converted.convert(QMetaType::fromType<T>())) return std::nullopt;
+        return converted.value<T>();
     }
 }
 
