@@ -158,8 +158,8 @@ void Button::paintEvent(QPaintEvent*) {
     }
     p.setFont(font());
     p.setPen(textColor());
-    p.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(text(), Qt::ElideRight, int(std::ceil(textW))));
+    const QString shown = fm.horizontalAdvance(text()) <= textW ? text() : fm.elidedText(text(), Qt::ElideRight, int(textW));
+    p.drawText(QRectF(x, 0, textW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,6 +38,7 @@ PageColumn::PageColumn(int maxWidth, const QMargins& padding, QWidget* parent) :
     ShadowHost::install(m_canvas);
     ShadowHost::install(m_column);
     setWidget(m_canvas);
+    m_canvas->setAutoFillBackground(false);  // setWidget() turned it on
 }
 
 void PageColumn::addWidget(QWidget* widget, int stretch, Qt::Alignment alignment) {

@@ -131,7 +131,10 @@ QScrollArea* Route::wrapInScrollArea(QWidget* parent) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    if (m_content) scroll->setWidget(m_content);
+    if (m_content) {
+        scroll->setWidget(m_content);
+        m_content->setAutoFillBackground(false);  // setWidget() turned it on
+    }
     return scroll;
 }
 

@@ -71,6 +71,7 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
     if (options.lines > 1) {
         m_multi = new QPlainTextEdit(m_frame);
         m_multi->setFrameShape(QFrame::NoFrame);
+        m_multi->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;}"));
         m_multi->setPlaceholderText(options.hint);
         m_multi->setTabChangesFocus(true);
         m_multi->viewport()->setAutoFillBackground(false);
@@ -89,6 +90,7 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
         m_line->setFont(ui::font(14, 500));
         m_line->setMinimumHeight(46);
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
+        m_line->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;padding:0;}"));
         if (options.password) m_line->setEchoMode(QLineEdit::Password);
         row->addWidget(m_line, 1);
         connect(m_line, &QLineEdit::textChanged, this, &TextField::textChanged);
