@@ -1,0 +1,129 @@
+// The student's profile, wallet, beta status, exam presets and push devices.
+#include "security.h"
+#include "server.h"
+
+namespace {
+
+using M = QHttpServerRequest::Method;
+
+const char* const kExamPresets[] = {
+    "SSC CGL 2026",        "SSC CHSL 2026",       "SSC MTS 2026",     "SBI PO 2026",  "SBI Clerk 2026",
+    "IBPS PO 2026",        "IBPS Clerk 2026",     "RBI Grade B 2026", "RRB NTPC 2026", "RRB Group D 2026",
+    "UPSC CSE 2026",       "State PSC 2026",      "CDS 2026",         "NDA 2026",     "CAT 2026",
+};
+
+Json checkedExams(const Json& value) {
+    if (!value.is_array()) api::invalid("preparingExams", QStringLiteral("preparingExams must be a list of texts."));
+    if (value.size() > 20) api::invalid("preparingExams", QStringLiteral("At most 20 exams can be chosen."));
+    Json out = Json::array();
+    QStringList seen;
+    for (const Json& item : value) {
+        if (!item.is_string())
+            api::invalid("preparingExams", QStringLiteral("preparingExams must be a list of texts."));
+        const QString exam = QString::fromStdString(item.get<std::string>()).trimmed();
+        if (exam.size() > 100) api::invalid("preparingExams", QStringLiteral("An exam name is too long."));
+        if (exam.isEmpty() || seen.contains(exam)) continue;
+        seen << exam;
+        out.push_back(exam.toStdString());
+    }
+    return out;
+}
+
+}  // namespace
+
+void DevApiServer::addAccountRoutes() {
+    route(M::Get, "/user/profile", Access::Student,
+          [this](Request& r) { return Reply{200, {{"user", profile(r.userId)}}}; });
+
+    route(M::Patch, "/user/profile", Access::Student, [this](Request& r) {
+        const Json body = r.object();
+        Database::Transaction tx(m_db);
+        if (const auto name = api::text(body, "name", 100)) {
+            if (name->trimmed().isEmpty()) api::invalid("name", QStringLiteral("Full name cannot be empty."));
+            m_db.run("UPDATE users SET name = ?1 WHERE id = ?2", name->trimmed(), r.userId);
+        }
+        if (const auto bio = api::text(body, "bio", 500))
+            m_db.run("UPDATE users SET bio = ?1 WHERE id = ?2", bio->trimmed(), r.userId);
+        if (const auto city = api::text(body, "city", 100))
+            m_db.run("UPDATE users SET city = ?1 WHERE id = ?2", city->trimmed(), r.userId);
+        if (body.contains("preparingExams") && !body["preparingExams"].is_null()) {
+            m_db.run("UPDATE users SET preparing_exams = ?1 WHERE id = ?2",
+                     QString::fromStdString(checkedExams(body["preparingExams"]).dump()), r.userId);
+        } else if (const auto target = api::text(body, "targetExam", 100)) {
+            // A new main exam goes to the front of the list.
+            const std::string main = target->trimmed().toStdString();
+            if (!main.empty()) {
+                Json next = Json::array({main});
+                for (const Json& e : profile(r.userId)["preparingExams"]) {
+                    if (e != main) next.push_back(e);
+                }
+                m_db.run("UPDATE users SET preparing_exams = ?1 WHERE id = ?2", QString::fromStdString(next.dump()),
+                         r.userId);
+            }
+        }
+        if (body.contains("avatar")) {
+            // Only a web address or nothing: the avatar is shown by every
+            // client, so a local path or other scheme is never stored.
+            const QString avatar = api::text(body, "avatar", 2048).value_or(QString()).trimmed();
+            const QUrl url(avatar);
+            if (!avatar.isEmpty() && !(url.isValid() && (url.scheme() == QLatin1String("https") ||
+                                                         url.scheme() == QLatin1String("http")) &&
+                                       !url.host().isEmpty()))
+                api::invalid("avatar", QStringLiteral("avatar must be an http(s) address or null."));
+            m_db.run("UPDATE users SET avatar = ?1 WHERE id = ?2", avatar, r.userId);
+        }
+        tx.commit();
+        return Reply{200, {{"user", profile(r.userId)}}};
+    });
+
+    route(M::Get, "/user/exam-presets", Access::Student, [](Request&) {
+        Json exams = Json::array();
+        for (const char* exam : kExamPresets) exams.push_back(exam);
+        return Reply{200, {{"exams", exams}}};
+    });
+
+    route(M::Get, "/wallet", Access::Student, [this](Request& r) {
+        auto row = m_db.query("SELECT referral_code FROM users WHERE id = ?1", r.userId);
+        const QString code = row.next() ? row.text(0) : QString();
+        auto count = m_db.query("SELECT COUNT(*) FROM users WHERE referred_by = ?1", r.userId);
+        const qint64 referrals = count.next() ? count.integer(0) : 0;
+        return Reply{200,
+                     {{"balance", 0},
+                      {"referralCode", code.toStdString()},
+                      {"totalReferrals", referrals},
+                      {"transactions", Json::array()}}};
+    });
+
+    route(M::Get, "/beta/me", Access::Student, [this](Request& r) {
+        auto row = m_db.query("SELECT beta_status FROM users WHERE id = ?1", r.userId);
+        const QString status = row.next() ? row.text(0) : QStringLiteral("NONE");
+        return Reply{200, {{"status", status.toStdString()}, {"isBetaTester", status == QLatin1String("APPROVED")}}};
+    });
+
+    route(M::Post, "/beta/request", Access::Student, [this](Request& r) {
+        m_db.run("UPDATE users SET beta_status = 'PENDING' WHERE id = ?1 AND beta_status = 'NONE'", r.userId);
+        auto row = m_db.query("SELECT beta_status FROM users WHERE id = ?1", r.userId);
+        const QString status = row.next() ? row.text(0) : QStringLiteral("PENDING");
+        return Reply{200, {{"ok", true}, {"status", status.toStdString()}}};
+    });
+
+    route(M::Post, "/push/devices", Access::Student, [this](Request& r) {
+        const Json body = r.object();
+        const QString token = api::requiredText(body, "token", QStringLiteral("token"), 4096);
+        Json device = Json::object();
+        device["token"] = token.toStdString();
+        for (const char* key : {"platform", "appVersion", "osVersion", "deviceName"})
+            device[key] = api::text(body, key, 200).value_or(QString()).toStdString();
+        m_db.run(
+            "INSERT INTO push_devices (user_id, token, data, updated_at) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT (user_id, token) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at",
+            r.userId, token, QString::fromStdString(device.dump()), api::nowMs());
+        return Reply{201, {{"ok", true}}};
+    });
+
+    route(M::Delete, "/push/devices", Access::Student, [this](Request& r) {
+        const QString token = api::requiredText(r.object(), "token", QStringLiteral("token"), 4096);
+        m_db.run("DELETE FROM push_devices WHERE user_id = ?1 AND token = ?2", r.userId, token);
+        return Reply{200, {{"ok", true}, {"removed", m_db.changes()}}};
+    });
+}

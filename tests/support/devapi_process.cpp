@@ -1,0 +1,70 @@
+#include "support/devapi_process.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace testsupport {
+
+DevApiProcess::DevApiProcess(bool autoStart) {
+    m_process.setProgram(programPath());
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The stand-in must not outlive a test that crashed.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    if (autoStart) start();
+}
+
+DevApiProcess::~DevApiProcess() { stop(); }
+
+QString DevApiProcess::programPath() { return QStringLiteral(VELORANE_DEVAPI_PROGRAM); }
+
+bool DevApiProcess::start(const QStringList& extraArgs) {
+    if (isRunning()) return true;
+    m_port = 0;
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                                       m_data.path()} +
+                           extraArgs);
+    m_process.start(QIODevice::ReadOnly);
+    if (!m_process.waitForStarted(10'000)) return false;
+    QDeadlineTimer deadline(15'000);
+    while (!m_process.canReadLine() && m_process.state() == QProcess::Running && !deadline.hasExpired())
+        m_process.waitForReadyRead(100);
+    bool ok = false;
+    const uint port = QString::fromLatin1(m_process.readLine()).trimmed().toUInt(&ok);
+    if (!ok || port == 0 || port > 65535) {
+        stop();
+        return false;
+    }
+    m_port = static_cast<quint16>(port);
+    return true;
+}
+
+void DevApiProcess::stop() {
+    if (m_process.state() == QProcess::NotRunning) return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10'000)) {
+        m_process.kill();
+        m_process.waitForFinished(5'000);
+    }
+    console();
+}
+
+QString DevApiProcess::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+QString DevApiProcess::baseUrl() const { return origin() + QStringLiteral("/api/app/v1"); }
+
+QString DevApiProcess::console() {
+    m_console += QString::fromUtf8(m_process.readAllStandardError());
+    return m_console;
+}
+
+QString DevApiProcess::lastCodeFor(const QString& target) {
+    const QRegularExpression line(QStringLiteral("code for %1: (\\d{6})").arg(QRegularExpression::escape(target)));
+    QString code;
+    auto it = line.globalMatch(console());
+    while (it.hasNext()) code = it.next().captured(1);
+    return code;
+}
+
+}  // namespace testsupport

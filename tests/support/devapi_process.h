@@ -1,0 +1,52 @@
+#pragma once
+// The local stand-in of the REST service (build/velorane-devapi), run as a
+// child process for end-to-end tests: a free loopback port, a temporary data
+// folder that outlives restarts of the process, and its console captured.
+//
+//   testsupport::DevApiProcess api;      // started
+//   sandbox.useApi(api.baseUrl());
+//   api.stop(); … api.start();           // same data, new port
+//
+// The child is told to end when the test process dies.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+class DevApiProcess {
+public:
+    // Starts at once unless `autoStart` is false.
+    explicit DevApiProcess(bool autoStart = true);
+    ~DevApiProcess();
+
+    // Starts the program with its data folder and `extraArgs` (for example
+    // "--reset"); waits for the port line. False when it did not start.
+    bool start(const QStringList& extraArgs = {});
+    // Stops it with SIGTERM and waits for it to end.
+    void stop();
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+    quint16 port() const { return m_port; }
+    QString origin() const;   // http://127.0.0.1:<port>
+    QString baseUrl() const;  // origin + /api/app/v1
+    QString dataDir() const { return m_data.path(); }
+
+    // Everything the program printed on its console (stderr) so far.
+    QString console();
+    // The last one-time code printed for `target` (an e-mail or a phone), or
+    // an empty text.
+    QString lastCodeFor(const QString& target);
+
+    static QString programPath();
+
+private:
+    QTemporaryDir m_data;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_console;
+};
+
+}  // namespace testsupport
