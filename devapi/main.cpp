@@ -80,8 +80,12 @@ int main(int argc, char** argv) {
                   QStringLiteral("/Velorane/devapi");
     }
     dataDir = QDir::cleanPath(QDir(dataDir).absolutePath());
+    const bool existed = QDir(dataDir).exists();
     if (!QDir().mkpath(dataDir)) return fail(QStringLiteral("cannot create the data folder %1.").arg(dataDir));
-    QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The default folder is the stand-in's own; a folder given with --data is
+    // only tightened when this run created it.
+    if (!existed || !parser.isSet(dataOption))
+        QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     const QString dbPath = dataDir + QLatin1Char('/') + QLatin1String(kDatabaseFile);
     if (parser.isSet(resetOption)) {

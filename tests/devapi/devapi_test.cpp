@@ -14,10 +14,24 @@ using testsupport::DevApiProcess;
 namespace {
 
 struct Answer {
-    int status = 0;
+    int status = 0;  // 0: no server answered
     Json body;
     QString message() const { return json::str(body, {"message"}); }
 };
+
+// The transport's failure is caught inside the coroutine: an exception that
+// left it would never end the nested event loop of testsupport::run.
+QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray payload) {
+    HttpReply reply;
+    bool failed = false;
+    try {
+        reply = co_await Http::send(request, verb, payload, 10'000);
+    } catch (const TransportException&) {
+        failed = true;
+    }
+    if (failed) co_return Answer{};
+    co_return Answer{reply.status, json::parse(reply.body).value_or(Json())};
+}
 
 class DevApi : public ::testing::Test {
 protected:
@@ -26,8 +40,7 @@ protected:
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        const HttpReply reply = testsupport::run(Http::send(request, verb, payload, 10'000));
-        return {reply.status, json::parse(reply.body).value_or(Json())};
+        return testsupport::run(send(request, verb, payload));
     }
 
     // Signs a new student up; returns the reply body.
@@ -73,8 +86,11 @@ TEST_F(DevApi, SignUpThenSignInAgainAfterARestart) {
                   .status,
               409);
 
+    const quint16 port = api.port();
     api.stop();
+    EXPECT_NE(call("GET", "/health").status, 200);
     ASSERT_TRUE(api.start());
+    EXPECT_EQ(api.port(), port);
     const Answer in = signIn("Asha@Example.com", "Secret!234");
     ASSERT_EQ(in.status, 200) << in.message().toStdString();
     const Answer me = call("GET", "/auth/me", nullptr, token(in.body));
@@ -143,9 +159,9 @@ TEST_F(DevApi, ABodyThatIsNotAJsonObjectIsRefused) {
     QNetworkRequest request(QUrl(api.baseUrl() + "/auth/login"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     for (const QByteArray& body : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray(200, '[')}) {
-        const HttpReply reply = testsupport::run(Http::send(request, "POST", body, 10'000));
-        EXPECT_EQ(reply.status, 400) << body.left(20).toStdString();
-        EXPECT_FALSE(json::str(json::parse(reply.body).value_or(Json()), {"message"}).isEmpty());
+        const Answer a = testsupport::run(send(request, "POST", body));
+        EXPECT_EQ(a.status, 400) << body.left(20).toStdString();
+        EXPECT_FALSE(a.message().isEmpty());
     }
 }
 

@@ -21,8 +21,8 @@ QString DevApiProcess::programPath() { return QStringLiteral(VELORANE_DEVAPI_PRO
 
 bool DevApiProcess::start(const QStringList& extraArgs) {
     if (isRunning()) return true;
-    m_port = 0;
-    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+    // A restart keeps the port, so clients keep their base URL.
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"),
                                        m_data.path()} +
                            extraArgs);
     m_process.start(QIODevice::ReadOnly);
@@ -32,7 +32,7 @@ bool DevApiProcess::start(const QStringList& extraArgs) {
         m_process.waitForReadyRead(100);
     bool ok = false;
     const uint port = QString::fromLatin1(m_process.readLine()).trimmed().toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
+    if (!ok || port == 0 || port > 65535 || (m_port != 0 && port != m_port)) {
         stop();
         return false;
     }

@@ -23,7 +23,8 @@ public:
     ~DevApiProcess();
 
     // Starts the program with its data folder and `extraArgs` (for example
-    // "--reset"); waits for the port line. False when it did not start.
+    // "--reset"); waits for the port line. The first start takes a free port,
+    // a restart the same one again. False when it did not start.
     bool start(const QStringList& extraArgs = {});
     // Stops it with SIGTERM and waits for it to end.
     void stop();
