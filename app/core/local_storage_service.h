@@ -16,8 +16,10 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
+struct SyncAction;
 
 // A write the store could not commit, or a store file that cannot be opened.
 struct StorageException : std::runtime_error {
@@ -136,6 +138,18 @@ public:
     // first. The outbox record and its operations live with the sync service.
     QStringList outboxEntries() const;
     void setOutboxEntries(const QStringList& entries);
+
+    // The outbox as actions, oldest first (local_storage_outbox.cpp). An entry
+    // that cannot be read is logged and left out, so the next write drops it.
+    std::vector<SyncAction> getOutbox() const;
+    // Replaces a queued action with the same id and appends at the end.
+    void enqueueAction(const SyncAction& action);
+    // Replaces the first action with the same id in place; nothing when absent.
+    void updateAction(const SyncAction& action);
+    // Removes every action with this id (writes also when none matched).
+    void removeAction(const QString& id);
+    // Stores the whole outbox in the given order.
+    void writeOutbox(const std::vector<SyncAction>& actions);
 
     // Sync time.
     std::optional<QDateTime> getLastSyncTime() const;

@@ -1,0 +1,32 @@
+#pragma once
+// Whose data this device holds. The feature caches and stores (vlr_cached_*,
+// vlr_store_*) and the outbox belong to one student at a time: the one who
+// signed in last. Every queued action carries its owner, and only the owner's
+// session sends it.
+//
+// A session start for another student clears the previous student's caches
+// and stores; that student's queued changes stay in the outbox under their
+// owner and are sent when they sign in again. A change of id within one
+// session (a stand-in profile replaced by the server's) is a rename.
+
+#include <QString>
+
+namespace DataOwner {
+
+inline constexpr const char* kOwnerKey = "vlr_data_owner";
+
+// The id of the student whose data the device holds; empty when none.
+QString current();
+
+// A session of `userId` starts. Returns true when the device held another
+// student's data, which has now been cleared. Queued actions without an
+// owner are adopted by the device's owner.
+bool claim(const QString& userId);
+
+// The signed-in student's id changed from `from` to `to` within a session.
+void rename(const QString& from, const QString& to);
+
+// Whether a key holds per-student data that a change of student clears.
+bool isStudentDataKey(const QString& key);
+
+}  // namespace DataOwner

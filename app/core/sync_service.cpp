@@ -1,0 +1,645 @@
+#include "core/sync_service.h"
+
+#include "core/api_client.h"
+#include "core/auth_service.h"
+#include "core/branding_service.h"
+#include "core/clock.h"
+#include "core/connectivity_service.h"
+#include "core/data_owner.h"
+#include "core/feature_flag_service.h"
+#include "core/local_storage_service.h"
+#include "core/log.h"
+#include "core/text_hash.h"
+#include "core/user_profile.h"
+
+#include <QPointer>
+#include <array>
+
+namespace {
+
+const QString kAlreadySyncing = QStringLiteral("Sync already in progress");
+const QString kOffline = QStringLiteral("Offline — changes will sync automatically once reconnected");
+const QString kTodosStore = QStringLiteral("vlr_store_todos");
+const QString kHabitCachePrefix = QStringLiteral("vlr_cached_habits_");
+
+// Collections whose records created offline are addressed by a local id
+// until the outbox has sent their creation.
+struct LocalIdForm {
+    QLatin1String collection;  // "/todos/"
+    QLatin1String prefix;      // "td_"
+};
+constexpr std::array<LocalIdForm, 3> kLocalIdForms{{
+    {QLatin1String("/todos/"), QLatin1String("td_")},
+    {QLatin1String("/habits/"), QLatin1String("hb_")},
+    {QLatin1String("/mocks/"), QLatin1String("mock_")},
+}};
+
+struct LocalRef {
+    QString collection;
+    QString id;
+};
+
+// The local id an endpoint still addresses ("/todos/td_1/…" gives td_1).
+std::optional<LocalRef> localRefOf(const QString& endpoint) {
+    for (const auto& form : kLocalIdForms) {
+        const int at = endpoint.indexOf(form.collection + form.prefix);
+        if (at < 0) continue;
+        const int start = at + form.collection.size();
+        int end = start;
+        while (end < endpoint.size() && endpoint.at(end) != QLatin1Char('/') && endpoint.at(end) != QLatin1Char('?')) {
+            ++end;
+        }
+        return LocalRef{form.collection, endpoint.mid(start, end - start)};
+    }
+    return std::nullopt;
+}
+
+// Replaces every occurrence of `needle` that ends at a path boundary, so that
+// "/mocks/mock_1" does not match inside "/mocks/mock_12".
+QString replacePathPart(const QString& text, const QString& needle, const QString& replacement) {
+    QString out;
+    int from = 0;
+    for (;;) {
+        const int at = text.indexOf(needle, from);
+        if (at < 0) break;
+        const int end = at + needle.size();
+        const bool boundary = end == text.size() || text.at(end) == QLatin1Char('/') || text.at(end) == QLatin1Char('?');
+        out += text.mid(from, at - from);
+        out += boundary ? replacement : needle;
+        from = end;
+    }
+    out += text.mid(from);
+    return out;
+}
+
+// The id in a create reply: its data, todo or mock object, else the reply.
+QString serverIdOf(const Json& reply) {
+    if (!reply.is_object()) return {};
+    const Json record = json::unwrapObject(reply, {"data", "todo", "mock"});
+    const Json* id = json::firstOf(record, {"id", "_id"});
+    return id ? json::toText(*id) : QString();
+}
+
+std::optional<QString> textOf(const Json& object, std::string_view key) {
+    const Json* v = json::member(object, key);
+    if (!v) return std::nullopt;
+    return json::toText(*v);
+}
+
+bool isDiscarded(int status) { return status == 400 || status == 404 || status == 422; }
+bool stopsPass(int status) { return status == 401 || status == 403; }
+
+bool ownedBy(const SyncAction& action, const QString& owner) { return action.ownerId.value_or(QString()) == owner; }
+
+// The student whose changes may be sent now: the device's owner while a
+// session runs, else nobody.
+QString sessionOwner() {
+    if (!AuthService::exists()) return {};
+    const QString key = AuthService::instance().sessionOwnerKey();
+    return !key.isEmpty() && key == DataOwner::current() ? key : QString();
+}
+
+QString plural(int n) { return n == 1 ? QStringLiteral("change") : QStringLiteral("changes"); }
+
+QCoro::Task<void> runPass(QPointer<SyncService> service) {
+    if (!service) co_return;
+    try {
+        co_await service->syncNow();
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("SyncService pass error"), e);
+    }
+}
+
+QCoro::Task<void> runPull(QPointer<SyncService> service) {
+    if (!service) co_return;
+    co_await service->pullServerData();
+}
+
+// A study session whose creation went through but whose completion did not:
+// the action that is left to send (only the completion).
+struct PartlySent : std::exception {
+    SyncAction remaining;
+    std::exception_ptr cause;
+};
+
+}  // namespace
+
+SyncService::SyncService() {
+    m_timer.setInterval(180'000);
+    connect(&m_timer, &QTimer::timeout, this, &SyncService::onReplayTick);
+    // The counts follow the signed-in student.
+    auto& auth = AuthService::instance();
+    connect(&auth, &AuthService::sessionStarted, this, &SyncService::refreshStatus);
+    connect(&auth, &AuthService::sessionEnded, this, &SyncService::refreshStatus);
+}
+
+void SyncService::init() {
+    purgeInvalidActions();
+    refreshStatus();
+    QPointer<SyncService> self(this);
+    ConnectivityService::instance().addReconnectListener(QStringLiteral("SyncService"), [self] {
+        if (self) self->onReconnect();
+    });
+    m_timer.stop();
+    m_timer.start();
+}
+
+void SyncService::onReplayTick() {
+    if (pendingCount.value() > 0 && !isSyncing.value() && ConnectivityService::instance().online()) {
+        runPass(this);
+    }
+}
+
+void SyncService::onReconnect() {
+    if (pendingCount.value() > 0 && !isSyncing.value()) runPass(this);
+}
+
+// ---------------------------------------------------------------------------
+// Recording
+
+QString SyncService::makeActionId(const QString& endpoint) {
+    const qint64 ms = Clock::current().nowMs();
+    if (ms == m_lastIdMs) {
+        ++m_idSequence;
+    } else {
+        m_lastIdMs = ms;
+        m_idSequence = 0;
+    }
+    const QString hash = QString::number(textHashCode(endpoint));
+    if (m_idSequence == 0) return QString::number(ms) + QLatin1Char('_') + hash;
+    return QString::number(ms) + QLatin1Char('-') + QString::number(m_idSequence) + QLatin1Char('_') + hash;
+}
+
+void SyncService::recordMutation(const QString& endpoint, const QString& method, const std::optional<Json>& payload,
+                                 const std::optional<QString>& localId, const std::optional<QString>& customId) {
+    SyncAction action;
+    action.id = customId ? *customId : makeActionId(endpoint);
+    action.endpoint = endpoint;
+    action.method = method.toUpper();
+    if (payload && !payload->is_null()) action.payload = *payload;
+    action.createdAt = Clock::current().now();
+    action.localId = localId;
+    const QString owner = DataOwner::current();
+    if (!owner.isEmpty()) action.ownerId = owner;
+    LocalStorageService::instance().enqueueAction(action);
+    refreshStatus();
+    runPass(this);
+}
+
+// ---------------------------------------------------------------------------
+// Status and purge
+
+void SyncService::purgeInvalidActions() {
+    auto& store = LocalStorageService::instance();
+    auto actions = store.getOutbox();
+    const auto before = actions.size();
+    std::erase_if(actions, [](const SyncAction& a) {
+        const Json payload = a.payload.value_or(Json());
+        if (a.endpoint == QLatin1String("/user/profile")) {
+            const Json* avatar = json::member(payload, "avatar");
+            if (avatar && avatar->is_string()) {
+                const QString text = json::qs(avatar->get<std::string>());
+                return text.isEmpty() || text.startsWith(QLatin1String("data:image"));
+            }
+            return false;
+        }
+        if (a.endpoint.contains(QLatin1String("/todos/t_demo"))) return true;
+        if (a.endpoint == QLatin1String("/journal")) {
+            if (!payload.is_object()) return true;
+            const Json* content = json::member(payload, "content");
+            return !content || (content->is_string() && content->get<std::string>().empty());
+        }
+        return false;
+    });
+    if (actions.size() != before) store.writeOutbox(actions);
+}
+
+void SyncService::refreshStatus() {
+    purgeInvalidActions();
+    auto& store = LocalStorageService::instance();
+    const QString owner = DataOwner::current();
+    int count = 0;
+    for (const auto& a : store.getOutbox()) {
+        if (ownedBy(a, owner)) ++count;
+    }
+    pendingCount = count;
+    lastSyncTime = store.getLastSyncTime();
+}
+
+int SyncService::removeQueuedAction(const QString& actionId) {
+    auto& store = LocalStorageService::instance();
+    auto actions = store.getOutbox();
+    const auto removed = std::erase_if(actions, [&](const SyncAction& a) { return a.id == actionId; });
+    if (removed) store.writeOutbox(actions);
+    refreshStatus();
+    return static_cast<int>(removed);
+}
+
+int SyncService::removeQueuedByLocalId(const QString& localId) {
+    if (localId.isEmpty()) return 0;
+    auto& store = LocalStorageService::instance();
+    auto actions = store.getOutbox();
+    const auto removed = std::erase_if(actions, [&](const SyncAction& a) { return a.localId == localId; });
+    if (removed) store.writeOutbox(actions);
+    refreshStatus();
+    return static_cast<int>(removed);
+}
+
+// ---------------------------------------------------------------------------
+// A replay pass
+
+bool SyncService::isOrphaned(const SyncAction& action, const std::vector<SyncAction>& queue) const {
+    const auto ref = localRefOf(action.endpoint);
+    if (!ref || ref->id.isEmpty()) return false;
+    for (const auto& other : queue) {
+        if (other.localId == ref->id) return false;  // its creation is still queued
+    }
+    auto& store = LocalStorageService::instance();
+    const auto holds = [&](const Json& list) {
+        for (const auto& record : list) {
+            if (json::idOf(record) == ref->id) return true;
+        }
+        return false;
+    };
+    if (ref->collection == QLatin1String("/todos/")) return !holds(store.getEntityList(kTodosStore));
+    if (ref->collection == QLatin1String("/mocks/")) return !holds(store.getMocks());
+    for (const QString& key : store.prefs().keys()) {
+        if (key.startsWith(kHabitCachePrefix) && holds(store.getEntityList(key))) return false;
+    }
+    return true;
+}
+
+QCoro::Task<SyncResult> SyncService::syncNow() {
+    if (isSyncing.value()) co_return SyncResult{false, kAlreadySyncing};
+    if (!ConnectivityService::instance().online()) co_return SyncResult{false, kOffline};
+    isSyncing = true;
+    QPointer<SyncService> self(this);
+    auto& store = LocalStorageService::instance();
+    int synced = 0;
+    int failed = 0;
+    int skipped = 0;
+    const QString owner = sessionOwner();
+    std::exception_ptr unexpected;
+    try {
+        std::vector<SyncAction> mine;
+        for (const auto& a : store.getOutbox()) {
+            if (!owner.isEmpty() && ownedBy(a, owner)) mine.push_back(a);
+            else if (owner.isEmpty() && ownedBy(a, DataOwner::current())) ++skipped;  // they wait for a session
+        }
+        for (const SyncAction& listed : mine) {
+            // Another student signed in meanwhile: their session sends their own.
+            if (sessionOwner() != owner) break;
+            // Each action is sent as it stands now: an earlier create of this
+            // pass may have given it the server's ids, and a feature may have
+            // withdrawn it meanwhile.
+            const std::vector<SyncAction> current = store.getOutbox();
+            const auto it = std::find_if(current.begin(), current.end(),
+                                         [&](const SyncAction& a) { return a.id == listed.id; });
+            if (it == current.end()) continue;
+            const SyncAction action = *it;
+            if (localRefOf(action.endpoint)) {
+                if (isOrphaned(action, current)) {
+                    vlog::line(QStringLiteral("[Sync Dropping Orphaned Mutation]: ") + action.endpoint);
+                    store.removeAction(action.id);
+                } else {
+                    ++skipped;
+                }
+                continue;
+            }
+            bool sent = false;
+            int status = 0;
+            QString error;
+            std::optional<SyncAction> remaining;
+            try {
+                co_await send(action);
+                sent = true;
+            } catch (const PartlySent& e) {
+                remaining = e.remaining;
+                try {
+                    std::rethrow_exception(e.cause);
+                } catch (const ApiException& api) {
+                    status = api.statusCode;
+                    error = api.toString();
+                } catch (const std::exception& other) {
+                    error = vlog::describe(other);
+                }
+            } catch (const ApiException& e) {
+                status = e.statusCode;
+                error = e.toString();
+            } catch (const std::exception& e) {
+                error = vlog::describe(e);
+            }
+            if (!self) co_return SyncResult{false, QString()};
+            if (sent) {
+                store.removeAction(action.id);
+                ++synced;
+                continue;
+            }
+            vlog::line(QStringLiteral("[Sync Error on ") + action.endpoint + QStringLiteral("]: ") + error);
+            const SyncAction& base = remaining ? *remaining : action;
+            if (isDiscarded(status)) {
+                vlog::line(QStringLiteral("[Sync Discarding Unrecoverable %1 Mutation]: ").arg(status) + base.endpoint);
+                store.removeAction(action.id);
+                continue;
+            }
+            SyncAction updated = base;
+            updated.attempts += 1;
+            updated.lastError = error;
+            store.updateAction(updated);
+            ++failed;
+            if (stopsPass(status)) break;
+        }
+        const QDateTime now = Clock::current().now();
+        store.setLastSyncTime(now);
+        lastSyncTime = now;
+        refreshStatus();
+    } catch (...) {
+        unexpected = std::current_exception();
+    }
+    if (!self) co_return SyncResult{false, QString()};
+    if (unexpected) {
+        isSyncing = false;
+        std::rethrow_exception(unexpected);
+    }
+
+    const bool followUp = skipped > 0 && synced > 0;
+    if (ConnectivityService::instance().online() && !owner.isEmpty()) runPull(this);
+
+    SyncResult result;
+    result.success = failed == 0;
+    if (failed > 0) {
+        result.message = QStringLiteral("%1 synced, %2 pending (will retry automatically)").arg(synced).arg(failed);
+    } else if (synced == 0 && skipped > 0) {
+        // Changes that could not be sent are not "up to date".
+        result.success = false;
+        result.message = QStringLiteral("%1 %2 waiting to sync").arg(skipped).arg(plural(skipped));
+    } else if (synced == 0) {
+        result.message = QStringLiteral("All data is up to date");
+    } else {
+        result.message = QStringLiteral("Successfully synced %1 changes").arg(synced);
+    }
+    isSyncing = false;
+    if (followUp) runPass(this);
+    co_return result;
+}
+
+QCoro::Task<void> SyncService::send(const SyncAction& action) {
+    auto& api = ApiClient::instance();
+    const QString& method = action.method;
+    if (method == QLatin1String("POST")) {
+        if (action.endpoint == QLatin1String("/study-sessions") && action.payload) {
+            co_await replayStudySession(action);
+            co_return;
+        }
+        const Json reply = co_await api.post(action.endpoint, action.payload);
+        if (action.localId) reconcile(action.endpoint, *action.localId, serverIdOf(reply));
+    } else if (method == QLatin1String("PUT")) {
+        co_await api.put(action.endpoint, action.payload);
+    } else if (method == QLatin1String("PATCH")) {
+        co_await api.patch(action.endpoint, action.payload);
+    } else if (method == QLatin1String("DELETE")) {
+        co_await api.del(action.endpoint, action.payload);
+    } else {
+        co_await api.get(action.endpoint);
+    }
+}
+
+QCoro::Task<void> SyncService::replayStudySession(const SyncAction& action) {
+    const Json& p = *action.payload;
+    const QString type = textOf(p, "type").value_or(QStringLiteral("POMODORO")).toUpper();
+    const auto clientRequestId = textOf(p, "clientRequestId");
+    const qint64 duration = json::optNumber(p, {"duration"}) ? static_cast<qint64>(json::number(p, {"duration"})) : 0;
+    const QString mood = textOf(p, "mood").value_or(QString());
+    const QString notes = textOf(p, "notes").value_or(QString());
+
+    Json body = Json::object();
+    body["subject"] = textOf(p, "subject").value_or(QStringLiteral("General Study")).toStdString();
+    body["type"] = type.toStdString();
+    body["startedAt"] =
+        textOf(p, "startedAt").value_or(Clock::current().now().toUTC().toString(Qt::ISODateWithMs)).toStdString();
+    // The server recognises a session it already created by this id.
+    if (clientRequestId) body["clientRequestId"] = clientRequestId->toStdString();
+
+    auto& api = ApiClient::instance();
+    const Json reply = co_await api.post(QStringLiteral("/study-sessions"), body);
+    QString id;
+    if (reply.is_object()) {
+        const Json session = json::unwrapObject(reply, {"data", "session"});
+        if (const Json* v = json::firstOf(session, {"id", "_id"})) id = json::toText(*v);
+    }
+    if (id.isEmpty() || duration <= 0) co_return;
+
+    Json completion = Json::object();
+    completion["duration"] = duration;
+    if (!notes.isEmpty()) completion["notes"] = notes.toStdString();
+    if (!mood.isEmpty()) completion["mood"] = mood.toStdString();
+    if (type == QLatin1String("POMODORO")) completion["pomodoroCount"] = 1;
+    const QString path = QStringLiteral("/study-sessions/") + ApiClient::segment(id) + QStringLiteral("/complete");
+
+    std::exception_ptr failure;
+    try {
+        co_await api.patch(path, completion);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    // Only the completion is left: sending the creation again would make a
+    // second session on the server.
+    PartlySent partly;
+    partly.remaining = action;
+    partly.remaining.endpoint = path;
+    partly.remaining.method = QStringLiteral("PATCH");
+    partly.remaining.payload = completion;
+    partly.remaining.localId.reset();
+    partly.cause = failure;
+    throw partly;
+}
+
+// ---------------------------------------------------------------------------
+// Identifier reconciliation
+
+void SyncService::reconcile(const QString& endpoint, const QString& localId, const QString& serverId) {
+    if (serverId.isEmpty() || serverId == localId) return;
+    if (endpoint == QLatin1String("/todos")) reconcileTodo(localId, serverId);
+    else if (endpoint == QLatin1String("/habits")) reconcileHabit(localId, serverId);
+    else if (endpoint == QLatin1String("/mocks")) reconcileMock(localId, serverId);
+}
+
+namespace {
+// Gives the first record with id `localId` the server's id; true when found.
+bool renameRecord(Json& list, const QString& localId, const QString& serverId) {
+    for (auto& record : list) {
+        if (json::idOf(record) == localId) {
+            record["id"] = serverId.toStdString();
+            return true;
+        }
+    }
+    return false;
+}
+
+void rewriteEndpoints(const QString& from, const QString& to) {
+    auto& store = LocalStorageService::instance();
+    auto actions = store.getOutbox();
+    bool changed = false;
+    for (auto& a : actions) {
+        if (a.endpoint == from) {
+            a.endpoint = to;
+            changed = true;
+        }
+    }
+    if (changed) store.writeOutbox(actions);
+}
+}  // namespace
+
+void SyncService::reconcileTodo(const QString& localId, const QString& serverId) {
+    auto& store = LocalStorageService::instance();
+    Json todos = store.getEntityList(kTodosStore);
+    if (renameRecord(todos, localId, serverId)) store.saveEntityList(kTodosStore, todos);
+    rewriteEndpoints(QStringLiteral("/todos/") + localId, QStringLiteral("/todos/") + ApiClient::segment(serverId));
+}
+
+void SyncService::reconcileHabit(const QString& localId, const QString& serverId) {
+    auto& store = LocalStorageService::instance();
+    for (const QString& key : store.prefs().keys()) {
+        if (!key.startsWith(kHabitCachePrefix)) continue;
+        Json habits = store.getEntityList(key);
+        if (renameRecord(habits, localId, serverId)) store.saveEntityList(key, habits);
+    }
+    // The queued changes of the habit follow its new id even when no month
+    // cache holds it (they could never be sent under the local id).
+    rewriteEndpoints(QStringLiteral("/habits/") + localId, QStringLiteral("/habits/") + ApiClient::segment(serverId));
+}
+
+void SyncService::reconcileMock(const QString& localId, const QString& serverId) {
+    auto& store = LocalStorageService::instance();
+    Json mocks = store.getMocks();
+    if (renameRecord(mocks, localId, serverId)) store.saveMocks(mocks);
+    store.migrateMockAnalysis(localId, serverId);
+
+    const QString from = QStringLiteral("/mocks/") + localId;
+    const QString to = QStringLiteral("/mocks/") + ApiClient::segment(serverId);
+    auto actions = store.getOutbox();
+    bool changed = false;
+    for (auto& a : actions) {
+        bool touched = false;
+        const QString endpoint = replacePathPart(a.endpoint, from, to);
+        if (endpoint != a.endpoint) {
+            a.endpoint = endpoint;
+            touched = true;
+        }
+        if (a.payload && a.payload->is_object()) {
+            for (const char* key : {"mockTestId", "mockId"}) {
+                const Json* v = json::member(*a.payload, key);
+                if (v && json::toText(*v) == localId) {
+                    (*a.payload)[key] = serverId.toStdString();
+                    touched = true;
+                }
+            }
+        }
+        changed = changed || touched;
+    }
+    if (changed) store.writeOutbox(actions);
+}
+
+// ---------------------------------------------------------------------------
+// Server pull
+
+QCoro::Task<bool> SyncService::pullServerData() {
+    if (!ConnectivityService::instance().online()) co_return false;
+    const QString owner = sessionOwner();
+    if (owner.isEmpty()) co_return false;  // nobody to pull for
+    QPointer<SyncService> self(this);
+    ++m_pullsRunning;
+    struct Done {
+        QPointer<SyncService> service;
+        ~Done() {
+            if (service) --service->m_pullsRunning;
+        }
+    } done{self};
+
+    Json reply;
+    try {
+        reply = co_await ApiClient::instance().get(QStringLiteral("/sync/pull"));
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("SyncService pullServerData Error"), e);
+        co_return false;
+    }
+    if (!self || !reply.is_object()) co_return false;
+    // The session that asked has ended: its data must not land in another's.
+    if (sessionOwner() != owner) co_return false;
+
+    auto& store = LocalStorageService::instance();
+    try {
+        if (const Json* user = json::member(reply, "user"); user && user->is_object()) {
+            try {
+                Json copy = *user;
+                QString serverAvatar;
+                if (json::member(copy, "avatar")) serverAvatar = json::strictStr(copy, "avatar").value_or(QString());
+                else serverAvatar = json::strictStr(copy, "avatarUrl").value_or(QString());
+                auto& auth = AuthService::instance();
+                QString deviceAvatar = auth.currentUser.value() ? auth.currentUser.value()->avatarUrl : QString();
+                if (deviceAvatar.isEmpty()) deviceAvatar = store.getCustomAvatarData().value_or(QString());
+                if (serverAvatar.isEmpty() && !deviceAvatar.isEmpty()) copy["avatar"] = deviceAvatar.toStdString();
+                const UserProfile profile = UserProfile::fromJson(copy);
+                store.setUserData(profile.toJson());
+                auth.updateUserFromSync(profile);
+            } catch (const std::exception& e) {
+                vlog::debug(QStringLiteral("SyncService user profile parse error"), e);
+            }
+        }
+
+        const auto objectsOf = [](const Json& array) {
+            Json out = Json::array();
+            for (const auto& element : array) {
+                if (!element.is_object()) throw json::TypeError("a list element is not an object");
+                out.push_back(element);
+            }
+            return out;
+        };
+
+        if (const Json* mocks = json::member(reply, "mocks"); mocks && mocks->is_array()) {
+            const Json serverMocks = objectsOf(*mocks);
+            Json merged = Json::array();
+            QSet<QString> ids;
+            for (const auto& mock : store.getMocks()) {
+                const QString id = json::idOf(mock);
+                if (id.startsWith(QLatin1String("mock_"))) {
+                    merged.push_back(mock);
+                    ids.insert(id);
+                }
+            }
+            for (const auto& mock : serverMocks) {
+                const QString id = json::idOf(mock);
+                if (id.isEmpty() || ids.contains(id)) continue;
+                merged.push_back(mock);
+                ids.insert(id);
+            }
+            store.saveMocks(merged);
+        }
+
+        const std::array<std::pair<const char*, void (LocalStorageService::*)(const Json&)>, 5> lists{{
+            {"mockPresets", &LocalStorageService::saveMockPresets},
+            {"flashcardDecks", &LocalStorageService::saveFlashcards},
+            {"formulaSheets", &LocalStorageService::saveFormulaSheets},
+            {"currentAffairs", &LocalStorageService::saveCurrentAffairs},
+            {"doubts", &LocalStorageService::saveDoubts},
+        }};
+        for (const auto& [key, save] : lists) {
+            const Json* value = json::member(reply, key);
+            if (!value || !value->is_array()) continue;
+            const Json records = objectsOf(*value);
+            if (!records.empty()) (store.*save)(records);
+        }
+
+        if (const Json* flags = json::member(reply, "featureFlags"); flags && flags->is_object()) {
+            FeatureFlagService::instance().applyServerFlags(*flags);
+        }
+        if (const Json* branding = json::member(reply, "branding"); branding && branding->is_object()) {
+            BrandingService::instance().updateFromSyncPull(*branding);
+        }
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("SyncService pullServerData Error"), e);
+        co_return false;
+    }
+    co_return true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The offline outbox and its replay, and the pull of server data after it.
+//
+// Features change their local cache first, then call the server; a change
+// that cannot be sent goes to the outbox with recordMutation(). A pass sends
+// the queued changes in order, puts the server's ids in place of the local
+// ones of records created offline (to-dos "td_", habits "hb_", mock tests
+// "mock_"), throws away calls the server will never accept, and ends with a
+// pull of server data. Passes run after every recording, every 180 s while
+// changes wait, and whenever the server becomes reachable again.
+//
+// Each queued change belongs to the student who made it (see data_owner.h);
+// a pass sends only the signed-in student's changes, and the status values
+// count only that student's changes.
+
+#include "core/json.h"
+#include "core/singleton.h"
+#include "core/sync_action.h"
+#include "core/value_notifier.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class SyncService : public QObject, public Singleton<SyncService> {
+    Q_OBJECT
+    friend class Singleton<SyncService>;
+
+public:
+    ValueNotifier<bool> isSyncing{false};
+    ValueNotifier<int> pendingCount{0};
+    ValueNotifier<std::optional<QDateTime>> lastSyncTime;
+
+    // Start-up, not awaited: purges, loads the status, registers the
+    // reconnect listener and starts the 180-second replay timer.
+    void init();
+
+    // Queues one change. Synchronous: when it returns the action is stored
+    // durably; then the status is refreshed and a pass is started without
+    // waiting for it. Safe to call from inside a catch block. An action with
+    // the same id (customId) is replaced and moves to the end of the queue.
+    void recordMutation(const QString& endpoint, const QString& method,
+                        const std::optional<Json>& payload = std::nullopt,
+                        const std::optional<QString>& localId = std::nullopt,
+                        const std::optional<QString>& customId = std::nullopt);
+
+    // One replay pass. Refused with "Sync already in progress" while one
+    // runs and with "Offline — changes will sync automatically once
+    // reconnected" while the server is unreachable.
+    QCoro::Task<SyncResult> syncNow();
+
+    // Purges, then counts the signed-in student's queued actions and reads
+    // the time of the last pass.
+    void refreshStatus();
+    // Removes the queued actions that can never succeed (see the .cpp).
+    void purgeInvalidActions();
+
+    // Drops queued actions: by action id, or every action that creates the
+    // record with this local id (a record deleted before it was ever sent).
+    // Returns how many were removed; the status is refreshed.
+    int removeQueuedAction(const QString& actionId);
+    int removeQueuedByLocalId(const QString& localId);
+
+    // Fetches /sync/pull and writes it into the local stores; true when the
+    // reply was an object and every step ran.
+    QCoro::Task<bool> pullServerData();
+
+    // The step of the 180-second timer and of the reconnect listener.
+    void onReplayTick();
+    void onReconnect();
+    int replayIntervalMs() const { return m_timer.interval(); }
+    bool replayTimerActive() const { return m_timer.isActive(); }
+
+    // Whether no pass and no pull is under way (tests wait for it).
+    bool isIdle() const { return !isSyncing.value() && m_pullsRunning == 0; }
+
+private:
+    SyncService();
+    struct ActionOutcome;
+    QCoro::Task<void> send(const SyncAction& action);
+    QCoro::Task<void> replayStudySession(const SyncAction& action);
+    void reconcile(const QString& endpoint, const QString& localId, const QString& serverId);
+    void reconcileTodo(const QString& localId, const QString& serverId);
+    void reconcileHabit(const QString& localId, const QString& serverId);
+    void reconcileMock(const QString& localId, const QString& serverId);
+    bool isOrphaned(const SyncAction& action, const std::vector<SyncAction>& queue) const;
+    QString makeActionId(const QString& endpoint);
+
+    QTimer m_timer;
+    qint64 m_lastIdMs = -1;
+    int m_idSequence = 0;
+    int m_pullsRunning = 0;
+};

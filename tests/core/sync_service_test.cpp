@@ -1,0 +1,435 @@
+// The offline outbox: recording, the replay pass and its rules, id
+// reconciliation, the study-session replay, triggers, and ownership.
+#include "core/connectivity_service.h"
+#include "core/data_owner.h"
+#include "core/local_storage_service.h"
+#include "core/sync_action.h"
+#include "service_fixture.h"
+
+using testsupport::Reply;
+using testsupport::run;
+using testsupport::waitUntil;
+
+namespace {
+
+class SyncTest : public coretest::ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        signIn("u1");
+    }
+
+    // Puts an action straight into the store (no pass is started).
+    SyncAction queue(const QString& endpoint, const QString& method, std::optional<Json> payload = std::nullopt,
+                     std::optional<QString> localId = std::nullopt) {
+        SyncAction a;
+        a.id = QStringLiteral("a%1").arg(++m_seq);
+        a.endpoint = endpoint;
+        a.method = method;
+        a.payload = std::move(payload);
+        a.createdAt = QDateTime::currentDateTime();
+        a.localId = std::move(localId);
+        a.ownerId = DataOwner::current();
+        store().enqueueAction(a);
+        return a;
+    }
+    std::vector<SyncAction> outbox() { return store().getOutbox(); }
+    std::optional<SyncAction> queued(const QString& id) {
+        for (const auto& a : outbox()) {
+            if (a.id == id) return a;
+        }
+        return std::nullopt;
+    }
+    QStringList sentPaths() {
+        QStringList out;
+        for (const auto& r : api.requests()) {
+            if (r.path.endsWith("/sync/pull") || r.path.contains("/auth/")) continue;
+            out << QString::fromLatin1(r.method) + " " + r.path.mid(QStringLiteral("/api/app/v1").size());
+        }
+        return out;
+    }
+    SyncResult pass() {
+        auto result = run(sync().syncNow());
+        drain();
+        return result;
+    }
+    int m_seq = 0;
+};
+
+TEST_F(SyncTest, StatusTableDecidesDiscardStopOrRetry) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool discarded;
+        bool stops;
+        const char* message;
+        bool success;
+    };
+    const Case cases[] = {
+        {"400", Reply::json({{"message", "bad"}}, 400), true, false, "Successfully synced 2 changes", true},
+        {"404", Reply::empty(404), true, false, "Successfully synced 2 changes", true},
+        {"422", Reply::json({{"errors", {{{"message", "x"}}}}}, 422), true, false, "Successfully synced 2 changes", true},
+        {"500", Reply::text("<html>oops</html>", 500), false, false, "2 synced, 1 pending (will retry automatically)", false},
+        {"409", Reply::empty(409), false, false, "2 synced, 1 pending (will retry automatically)", false},
+        {"dropped", Reply::dropMidReply({{"ok", true}}), false, false, "2 synced, 1 pending (will retry automatically)", false},
+        {"403", Reply::empty(403), false, true, "1 synced, 1 pending (will retry automatically)", false},
+        {"401", Reply::empty(401), false, true, "1 synced, 1 pending (will retry automatically)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().writeOutbox({});
+        sync().refreshStatus();
+        ConnectivityService::instance().reportReachable();
+        if (!AuthService::instance().isAuthenticated.value()) signIn("u1");
+        api.clearRequests();
+        api.on("POST", "/first", Reply::json({{"ok", true}}));
+        api.on("PATCH", "/second", c.reply);
+        api.on("DELETE", "/third", Reply::empty(204));
+        queue("/first", "POST", Json{{"n", 1}});
+        const auto second = queue("/second", "PATCH", Json{{"n", 2}});
+        const auto third = queue("/third", "DELETE");
+
+        const SyncResult result = pass();
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.success, c.success);
+        QStringList expected{"POST /first", "PATCH /second"};
+        if (!c.stops) expected << "DELETE /third";
+        EXPECT_EQ(sentPaths().mid(0, expected.size()), expected);
+        EXPECT_EQ(api.count("DELETE", "/third"), c.stops ? 0 : 1);
+
+        const auto kept = queued(second.id);
+        ASSERT_EQ(kept.has_value(), !c.discarded);
+        if (kept) {
+            EXPECT_EQ(kept->attempts, 1);
+            EXPECT_FALSE(kept->lastError.value_or("").isEmpty());
+        }
+        EXPECT_EQ(queued(third.id).has_value(), c.stops);
+        if (queued(third.id)) {
+            EXPECT_EQ(queued(third.id)->attempts, 0);
+        }
+        EXPECT_TRUE(sync().lastSyncTime.value().has_value());
+    }
+    EXPECT_TRUE(log.contains("[Sync Discarding Unrecoverable 404 Mutation]: /second"));
+    EXPECT_TRUE(log.contains("[Sync Error on /second]: "));
+}
+
+TEST_F(SyncTest, APassIsRefusedWhileBusyOrOffline) {
+    api.on("POST", "/slow", Reply::json({{"ok", true}}).after(200));
+    queue("/slow", "POST");
+    sync().refreshStatus();
+    auto first = sync().syncNow();
+    EXPECT_TRUE(sync().isSyncing.value());
+    const SyncResult busy = run(sync().syncNow());
+    EXPECT_FALSE(busy.success);
+    EXPECT_EQ(busy.message, "Sync already in progress");
+    EXPECT_EQ(run(std::move(first)).message, "Successfully synced 1 changes");
+    drain();
+
+    ConnectivityService::instance().reportUnreachable();
+    const SyncResult offline = run(sync().syncNow());
+    EXPECT_FALSE(offline.success);
+    EXPECT_EQ(offline.message, "Offline — changes will sync automatically once reconnected");
+    EXPECT_FALSE(sync().isSyncing.value());
+}
+
+TEST_F(SyncTest, AnEmptyOutboxIsUpToDateStoresTheTimeAndPulls) {
+    testsupport::FakeClockScope clock;
+    const SyncResult result = pass();
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.message, "All data is up to date");
+    EXPECT_EQ(store().getLastSyncTime()->toMSecsSinceEpoch(), clock.clock.nowMs());
+    EXPECT_EQ(sync().lastSyncTime.value(), store().getLastSyncTime());
+    EXPECT_EQ(api.count("GET", "/sync/pull"), 1);
+}
+
+TEST_F(SyncTest, TodoCreateRewritesTheStoreAndTheQueuedChangeBeforeItIsSent) {
+    store().saveEntityList("vlr_store_todos", Json::parse(R"([{"id":"t_x","title":"old"},{"id":"td_1","title":"Read"}])"));
+    api.on("POST", "/todos", Reply::json({{"data", {{"id", "srv 9"}, {"title", "Read"}}}}));
+    api.on("PATCH", "/todos/*", Reply::json({{"ok", true}}));
+    queue("/todos", "POST", Json{{"title", "Read"}}, QStringLiteral("td_1"));
+    queue("/todos/td_1", "PATCH", Json{{"done", true}});
+
+    EXPECT_EQ(pass().message, "Successfully synced 2 changes");
+    EXPECT_EQ(json::idOf(store().getEntityList("vlr_store_todos").at(1)), "srv 9");
+    EXPECT_EQ(sentPaths(), (QStringList{"POST /todos", "PATCH /todos/srv%209"}));
+    EXPECT_EQ(api.requests("PATCH", "/todos/srv%209").first().json(), (Json{{"done", true}}));
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(SyncTest, ADependantAheadOfItsCreateWaitsForTheFollowUpPass) {
+    store().saveEntityList("vlr_store_todos", Json::parse(R"([{"id":"td_1"}])"));
+    api.on("POST", "/todos", Reply::json({{"todo", {{"id", "t9"}}}}));
+    api.on("PATCH", "/todos/t9", Reply::json({{"ok", true}}));
+    queue("/todos/td_1", "PATCH", Json{{"done", true}});
+    queue("/todos", "POST", Json{{"title", "Read"}}, QStringLiteral("td_1"));
+    EXPECT_EQ(run(sync().syncNow()).message, "Successfully synced 1 changes");
+    ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/todos/t9") == 1; }));
+    drain();
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(SyncTest, HabitAndMockCreatesRewriteEveryPlaceTheLocalIdLives) {
+    store().saveEntityList("vlr_cached_habits_2026_1", Json::parse(R"([{"id":"hb_1","name":"Read"}])"));
+    store().saveEntityList("vlr_cached_habits_2026_2", Json::parse(R"([{"id":"x"},{"id":"hb_1","name":"Read"}])"));
+    store().saveMocks(Json::parse(R"([{"id":"mock_1"},{"id":"mock_12"}])"));
+    store().saveMockAnalysis("mock_1", Json{{"score", 80}});
+    api.on("POST", "/habits", Reply::json({{"habit", {{"id", "ignored"}}}, {"id", "h9"}}));
+    api.on("POST", "/mocks", Reply::json({{"mock", {{"_id", "m9"}}}}));
+    api.on("POST", "/mock-attempts", Reply::json({{"ok", true}}));
+    api.on("POST", "/mocks/*/finalize", Reply::json({{"ok", true}}));
+    api.on("PATCH", "/habits/*", Reply::json({{"ok", true}}));
+
+    queue("/habits", "POST", Json{{"name", "Read"}}, QStringLiteral("hb_1"));
+    const auto tick = queue("/habits/hb_1", "PATCH", Json{{"day", 3}});
+    queue("/mocks", "POST", Json{{"title", "SSC"}}, QStringLiteral("mock_1"));
+    const auto finalize = queue("/mocks/mock_1/finalize", "POST");
+    const auto attempt = queue("/mock-attempts", "POST", Json{{"mockTestId", "mock_1"}, {"score", 1}});
+    const auto other = queue("/mocks/mock_12/finalize", "POST");
+
+    EXPECT_EQ(pass().message, "Successfully synced 5 changes");
+    EXPECT_EQ(json::idOf(store().getEntityList("vlr_cached_habits_2026_1").at(0)), "h9");
+    EXPECT_EQ(json::idOf(store().getEntityList("vlr_cached_habits_2026_2").at(1)), "h9");
+    EXPECT_EQ(json::idOf(store().getMocks().at(0)), "m9");
+    EXPECT_EQ(json::idOf(store().getMocks().at(1)), "mock_12");
+    EXPECT_FALSE(store().getMockAnalysis("mock_1").has_value());
+    EXPECT_EQ(store().getMockAnalysis("m9")->at("score"), 80);
+    EXPECT_EQ(api.requests("POST", "/mock-attempts").first().json().at("mockTestId"), "m9");
+    EXPECT_EQ(api.count("POST", "/mocks/m9/finalize"), 1);
+    EXPECT_EQ(api.count("PATCH", "/habits/h9"), 1);
+    // The other mock's finalize names a different local id and stays.
+    ASSERT_EQ(outbox().size(), 1u);
+    EXPECT_EQ(outbox().front().id, other.id);
+    EXPECT_EQ(outbox().front().endpoint, "/mocks/mock_12/finalize");
+    (void)tick;
+    (void)finalize;
+    (void)attempt;
+}
+
+TEST_F(SyncTest, StudySessionsAreCreatedThenCompleted) {
+    testsupport::FakeClockScope clock;
+    api.on("POST", "/study-sessions", [n = 0](const testsupport::RecordedRequest&) mutable {
+        ++n;
+        return n == 2 ? Reply::json({{"session", {{"_id", "ss2"}}}}) : Reply::json({{"data", {{"id", QStringLiteral("ss%1").arg(n).toStdString()}}}});
+    });
+    api.on("PATCH", "/study-sessions/*/complete", Reply::json({{"ok", true}}));
+    queue("/study-sessions", "POST",
+          Json{{"subject", "Maths"}, {"type", "stopwatch"}, {"startedAt", "2026-01-01T05:00:00Z"},
+               {"duration", 1500.7}, {"mood", "GREAT"}, {"notes", "algebra"}, {"clientRequestId", "s_1"}});
+    queue("/study-sessions", "POST", Json{{"duration", 60}});
+    queue("/study-sessions", "POST", Json{{"duration", 0}, {"subject", "GK"}});
+
+    const SyncResult result = pass();
+    EXPECT_EQ(result.message, "Successfully synced 3 changes");
+    EXPECT_TRUE(outbox().empty());
+    const auto creates = api.requests("POST", "/study-sessions");
+    ASSERT_EQ(creates.size(), 3);
+    EXPECT_EQ(creates[0].json(), (Json{{"subject", "Maths"}, {"type", "STOPWATCH"},
+                                       {"startedAt", "2026-01-01T05:00:00Z"}, {"clientRequestId", "s_1"}}));
+    EXPECT_EQ(creates[1].json(), (Json{{"subject", "General Study"}, {"type", "POMODORO"},
+                                       {"startedAt", clock.clock.now().toUTC().toString(Qt::ISODateWithMs).toStdString()}}));
+    EXPECT_EQ(api.requests("PATCH", "/study-sessions/ss1/complete").first().json(),
+              (Json{{"duration", 1500}, {"notes", "algebra"}, {"mood", "GREAT"}}));
+    EXPECT_EQ(api.requests("PATCH", "/study-sessions/ss2/complete").first().json(),
+              (Json{{"duration", 60}, {"pomodoroCount", 1}}));
+    EXPECT_EQ(api.count("PATCH", "/study-sessions/ss3/complete"), 0);  // duration 0: created only
+}
+
+TEST_F(SyncTest, AFailedCompletionKeepsOnlyTheCompletionQueued) {
+    api.on("POST", "/study-sessions", Reply::json({{"data", {{"id", "ss7"}}}}));
+    api.once("PATCH", "/study-sessions/ss7/complete", Reply::empty(503));
+    api.on("PATCH", "/study-sessions/ss7/complete", Reply::json({{"ok", true}}));
+    const auto action = queue("/study-sessions", "POST", Json{{"duration", 90}, {"clientRequestId", "s_7"}},
+                              QStringLiteral("s_7"));
+
+    EXPECT_EQ(pass().message, "0 synced, 1 pending (will retry automatically)");
+    const auto left = queued(action.id);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->method, "PATCH");
+    EXPECT_EQ(left->endpoint, "/study-sessions/ss7/complete");
+    EXPECT_EQ(left->attempts, 1);
+    EXPECT_EQ(*left->payload, (Json{{"duration", 90}, {"pomodoroCount", 1}}));
+
+    EXPECT_EQ(pass().message, "Successfully synced 1 changes");
+    EXPECT_EQ(api.count("POST", "/study-sessions"), 1);  // never created twice
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(SyncTest, PurgeRulesDropActionsThatCanNeverSucceedAtOnce) {
+    ConnectivityService::instance().reportUnreachable();
+    struct Case {
+        const char* endpoint;
+        std::optional<Json> payload;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"/user/profile", Json{{"avatar", ""}}, false},
+        {"/user/profile", Json{{"avatar", "data:image/png;base64,AAA"}}, false},
+        {"/user/profile", Json{{"avatar", nullptr}}, true},
+        {"/user/profile", Json{{"avatar", "https://cdn/x.png"}, {"name", "M"}}, true},
+        {"/todos/t_demo_2", Json{{"done", true}}, false},
+        {"/journal", std::nullopt, false},
+        {"/journal", Json{{"mood", 3}}, false},
+        {"/journal", Json{{"content", nullptr}}, false},
+        {"/journal", Json{{"content", ""}}, false},
+        {"/journal", Json{{"content", "Revised polity"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.endpoint) + " " + (c.payload ? c.payload->dump() : "null"));
+        store().writeOutbox({});
+        sync().recordMutation(c.endpoint, "patch", c.payload);
+        EXPECT_EQ(outbox().size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(sync().pendingCount.value(), c.kept ? 1 : 0);
+    }
+    EXPECT_EQ(api.count("PATCH", "/user/profile"), 0);
+}
+
+TEST_F(SyncTest, StuckChangesAreReportedAndOrphansDropped) {
+    store().saveEntityList("vlr_store_todos", Json::parse(R"([{"id":"td_1"}])"));
+    const auto waiting = queue("/todos/td_1", "PATCH", Json{{"done", true}});  // record kept, create gone
+    const auto orphan = queue("/todos/td_2", "DELETE");                         // neither record nor create
+    const auto habitOrphan = queue("/habits/hb_5/ticks", "POST");
+
+    const SyncResult result = pass();
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "1 change waiting to sync");
+    EXPECT_TRUE(queued(waiting.id));
+    EXPECT_FALSE(queued(orphan.id));
+    EXPECT_FALSE(queued(habitOrphan.id));
+    EXPECT_TRUE(log.contains("[Sync Dropping Orphaned Mutation]: /todos/td_2"));
+    EXPECT_EQ(sync().pendingCount.value(), 1);
+    EXPECT_EQ(sentPaths(), QStringList{});
+}
+
+TEST_F(SyncTest, RecordingOfflineWaitsAndReconnectReplaysOnce) {
+    sync().init();
+    ConnectivityService::instance().reportUnreachable();
+    api.on("POST", "/notes", Reply::json({{"id", "n1"}}));
+    sync().recordMutation("/notes", "post", Json{{"title", "Polity"}});
+    drain();
+    EXPECT_EQ(sync().pendingCount.value(), 1);
+    EXPECT_EQ(api.count("POST", "/notes"), 0);
+
+    EXPECT_TRUE(run(ConnectivityService::instance().probe()));  // any health reply: reachable
+    ASSERT_TRUE(waitUntil([&] { return api.count("POST", "/notes") == 1; }));
+    drain();
+    EXPECT_EQ(sync().pendingCount.value(), 0);
+
+    ConnectivityService::instance().reportUnreachable();
+    ConnectivityService::instance().reportReachable();
+    drain();
+    EXPECT_EQ(api.count("POST", "/notes"), 1);
+}
+
+TEST_F(SyncTest, TheReplayTimerRunsEvery180SecondsWhileChangesWait) {
+    sync().init();
+    EXPECT_TRUE(sync().replayTimerActive());
+    EXPECT_EQ(sync().replayIntervalMs(), 180'000);
+    api.on("PUT", "/journal", Reply::json({{"ok", true}}));
+    sync().onReplayTick();  // nothing waits: no pass
+    drain();
+    EXPECT_EQ(api.count("GET", "/sync/pull"), 0);
+
+    queue("/journal", "PUT", Json{{"content", "x"}});
+    sync().refreshStatus();
+    sync().onReplayTick();
+    ASSERT_TRUE(waitUntil([&] { return api.count("PUT", "/journal") == 1; }));
+}
+
+TEST_F(SyncTest, RecordingKeepsIdsUniqueAndReplacesACustomId) {
+    testsupport::FakeClockScope clock;
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/notifications/7", "DELETE");
+    sync().recordMutation("/notifications/7", "DELETE");
+    sync().recordMutation("/notifications/mark-all-read", "POST", std::nullopt, std::nullopt, QStringLiteral("notif_read_all"));
+    sync().recordMutation("/x", "POST", Json{{"v", 1}}, std::nullopt, QStringLiteral("same"));
+    sync().recordMutation("/notifications/mark-all-read", "POST", Json{{"v", 2}}, std::nullopt, QStringLiteral("notif_read_all"));
+    const auto actions = outbox();
+    ASSERT_EQ(actions.size(), 4u);
+    EXPECT_NE(actions[0].id, actions[1].id);
+    EXPECT_TRUE(actions[0].id.startsWith(QString::number(clock.clock.nowMs()) + "_"));
+    EXPECT_EQ(actions[3].id, "notif_read_all");
+    EXPECT_EQ(*actions[3].payload, (Json{{"v", 2}}));
+    EXPECT_EQ(actions[0].method, "DELETE");
+    EXPECT_EQ(actions[0].ownerId, "u1");
+    EXPECT_EQ(actions[0].attempts, 0);
+}
+
+TEST_F(SyncTest, OutboxStoreSkipsUnreadableEntriesAndDropsThemAtTheNextWrite) {
+    QStringList entries{"{not json", R"({"id":"a","endpoint":"/x","method":"POST","createdAt":"yesterday"})",
+                        R"({"id":"b","endpoint":"/x","method":"POST","createdAt":"2026-01-01T10:00:00.000","attempts":2.9})"};
+    store().setOutboxEntries(entries);
+    auto actions = outbox();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].attempts, 2);
+    EXPECT_TRUE(log.contains("Failed to parse outbox action: "));
+    EXPECT_EQ(store().outboxEntries().size(), 3);  // reading alone changes nothing
+
+    SyncAction missing = actions[0];
+    missing.id = "nope";
+    store().updateAction(missing);
+    EXPECT_EQ(store().outboxEntries().size(), 3);
+    store().removeAction("nope");
+    EXPECT_EQ(store().outboxEntries().size(), 1);
+    const Json stored = *json::parse(store().outboxEntries().first());
+    for (const char* key : {"id", "endpoint", "method", "payload", "createdAt", "localId", "attempts", "lastError"}) {
+        EXPECT_TRUE(stored.contains(key)) << key;
+    }
+}
+
+TEST_F(SyncTest, TwoStudentsOnOneMachineNeverMixTheirChanges) {
+    api.on("POST", "/notes", Reply::json({{"id", "n"}}));
+    api.on("POST", "/auth/logout", Reply::empty(204));
+    store().saveEntityList("vlr_store_todos", Json::parse(R"([{"id":"td_1"}])"));
+    store().saveEntityList("vlr_cached_study_sessions", Json::parse(R"([{"id":"s1"}])"));
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/notes", "POST", Json{{"title", "u1's note"}});
+    run(AuthService::instance().logout());
+    EXPECT_EQ(sync().pendingCount.value(), 1);
+
+    ConnectivityService::instance().reportReachable();
+    signIn("u2");
+    EXPECT_TRUE(store().getEntityList("vlr_store_todos").empty());
+    EXPECT_TRUE(store().getEntityList("vlr_cached_study_sessions").empty());
+    EXPECT_EQ(sync().pendingCount.value(), 0);
+    pass();
+    EXPECT_EQ(api.count("POST", "/notes"), 0);
+
+    sync().recordMutation("/notes", "POST", Json{{"title", "u2's note"}});
+    drain();
+    ASSERT_EQ(api.count("POST", "/notes"), 1);
+    EXPECT_EQ(api.requests("POST", "/notes")[0].json().at("title"), "u2's note");
+    EXPECT_EQ(api.requests("POST", "/notes")[0].header("Authorization"), "Bearer access-u2");
+
+    run(AuthService::instance().logout());
+    signIn("u1");
+    EXPECT_EQ(sync().pendingCount.value(), 1);
+    pass();
+    ASSERT_EQ(api.count("POST", "/notes"), 2);
+    EXPECT_EQ(api.requests("POST", "/notes")[1].json().at("title"), "u1's note");
+    EXPECT_EQ(api.requests("POST", "/notes")[1].header("Authorization"), "Bearer access-u1");
+    EXPECT_TRUE(store().getOutbox().empty());
+}
+
+TEST_F(SyncTest, NothingIsSentWhileNobodyIsSignedIn) {
+    api.on("POST", "/auth/logout", Reply::empty(204));
+    queue("/notes", "POST", Json{{"t", 1}});
+    run(AuthService::instance().logout());
+    const SyncResult result = pass();
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "1 change waiting to sync");
+    EXPECT_EQ(api.count("POST", "/notes"), 0);
+    EXPECT_EQ(api.count("GET", "/sync/pull"), 0);
+}
+
+TEST_F(SyncTest, QueuedActionsCanBeDroppedByIdOrLocalId) {
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/study-sessions", "POST", Json{{"duration", 5}}, QStringLiteral("s_1"));
+    sync().recordMutation("/x", "POST", std::nullopt, std::nullopt, QStringLiteral("keep"));
+    sync().recordMutation("/y", "POST", std::nullopt, std::nullopt, QStringLiteral("drop"));
+    EXPECT_EQ(sync().removeQueuedByLocalId("s_1"), 1);
+    EXPECT_EQ(sync().removeQueuedAction("drop"), 1);
+    EXPECT_EQ(sync().pendingCount.value(), 1);
+    EXPECT_EQ(outbox().front().id, "keep");
+}
+
+}  // namespace
