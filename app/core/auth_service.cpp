@@ -50,6 +50,13 @@ AuthService::AuthService() {
     };
 }
 
+AuthService::~AuthService() {
+    if (ApiClient::exists()) {
+        ApiClient::instance().onUnauthorized = nullptr;
+        ApiClient::instance().onTokenRefreshed = nullptr;
+    }
+}
+
 void AuthService::addSignOutStep(const QString& key, std::function<QCoro::Task<void>()> step) {
     for (auto& s : m_signOutSteps) {
         if (s.key == key) {

@@ -42,6 +42,8 @@ class AuthService : public QObject, public Singleton<AuthService> {
     friend class Singleton<AuthService>;
 
 public:
+    ~AuthService() override;
+
     ValueNotifier<bool> isAuthenticated{false};
     ValueNotifier<std::optional<UserProfile>> currentUser;
     ValueNotifier<std::optional<QString>> errorMessage;

@@ -15,7 +15,8 @@ bool isStudentDataKey(const QString& key) {
         key == QLatin1String(LocalStorageService::kFlagsUpdatedAt)) {
         return false;  // the switches are the same for every student
     }
-    return key.startsWith(QLatin1String("vlr_cached_")) || key.startsWith(QLatin1String("vlr_store_"));
+    return key.startsWith(QLatin1String("vlr_cached_")) || key.startsWith(QLatin1String("vlr_store_")) ||
+           key == QLatin1String(LocalStorageService::kLastSync);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Whose data this device holds. The feature caches and stores (vlr_cached_*,
-// vlr_store_*) and the outbox belong to one student at a time: the one who
+// vlr_store_*, not the feature flags), the last sync time and the outbox belong to one student at a time: the one who
 // signed in last. Every queued action carries its owner, and only the owner's
 // session sends it.
 //

@@ -3,10 +3,16 @@
 //
 // Features change their local cache first, then call the server; a change
 // that cannot be sent goes to the outbox with recordMutation(). A pass sends
-// the queued changes in order, puts the server's ids in place of the local
-// ones of records created offline (to-dos "td_", habits "hb_", mock tests
-// "mock_"), throws away calls the server will never accept, and ends with a
-// pull of server data. Passes run after every recording, every 180 s while
+// the queued changes in order, each as it stands in the outbox when its turn
+// comes, puts the server's ids in place of the local ones of records created
+// offline (to-dos "td_", habits "hb_", mock tests "mock_") in the stores and
+// in the queued changes that follow, throws away calls the server will never
+// accept (400, 404, 422), stops at 401 and 403, keeps everything else for a
+// later pass, and ends with a pull of server data.
+//
+// A queued "POST /study-sessions" becomes the create and the completion
+// ("PATCH /study-sessions/<id>/complete"); when only the completion fails,
+// only the completion stays queued. Passes run after every recording, every 180 s while
 // changes wait, and whenever the server becomes reachable again.
 //
 // Each queued change belongs to the student who made it (see data_owner.h);
