@@ -103,13 +103,16 @@ QString AuthService::ownerKeyOf(const UserProfile& profile) const {
 void AuthService::setUser(const UserProfile& profile) {
     currentUser = profile;
     if (!isAuthenticated.value()) return;
-    // Within one session a new id is the same student under the server's id.
-    const QString key = ownerKeyOf(profile);
-    if (key != m_ownerKey) {
-        DataOwner::rename(m_ownerKey, key);
-        m_ownerKey = key;
-        if (SyncService::exists()) SyncService::instance().refreshStatus();
+    // Within one session a new id is the same student under the server's id
+    // (a stand-in profile replaced by the real one).
+    if (profile.id.isEmpty() || profile.id == m_ownerKey) return;
+    try {
+        DataOwner::rename(m_ownerKey, profile.id);
+        m_ownerKey = profile.id;
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("AuthService data owner error"), e);
     }
+    if (SyncService::exists()) SyncService::instance().refreshStatus();
 }
 
 void AuthService::startSession() {
