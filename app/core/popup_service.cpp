@@ -1,0 +1,120 @@
+#include "core/popup_service.h"
+
+#include "core/api_client.h"
+#include "core/log.h"
+#include "core/navigation_service.h"
+#include "ui/mounted.h"
+#include "ui/root_navigator.h"  // navigation_service.h needs the complete navigator type
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+bool signedIn() {
+    const auto& token = ApiClient::instance().accessToken();
+    return token && !token->isEmpty();
+}
+
+// The caller's context, else the root navigator's; nullptr when it is gone.
+const QWidget* promptContext(const QPointer<const QWidget>& given, bool hadContext) {
+    const QWidget* context = hadContext ? given.data() : NavigationService::instance().navigatorKey.currentContext();
+    return ui::isMounted(context) ? context : nullptr;
+}
+
+}  // namespace
+
+QCoro::Task<void> PopupService::checkAndPrompt(const QWidget* context) {
+    if (m_showing) co_return;
+    if (!signedIn()) co_return;
+    const bool hadContext = context != nullptr;
+    const QPointer<const QWidget> given(context);
+    if (!promptContext(given, hadContext)) co_return;
+
+    QPointer<PopupService> self(this);
+    QString failure;
+    bool failed = false;
+    try {
+        const std::optional<AnnouncementPopup> popup = co_await fetchPending();
+        if (!self || !popup) co_return;
+        if (!popup->showEveryTime && m_shownIds.contains(popup->id)) co_return;
+        const QWidget* target = promptContext(given, hadContext);
+        if (!target) co_return;
+        if (!m_presenter) {
+            vlog::line(QStringLiteral("[PopupService] No announcement dialog is installed; prompt skipped."));
+            co_return;
+        }
+        m_showing = true;
+        m_shownIds.insert(popup->id);
+
+        const QString id = popup->id;
+        AnnouncementActions actions;
+        actions.dismiss = [id](std::optional<int> snoozeDays) {
+            return PopupService::instance().dismiss(id, snoozeDays);
+        };
+        actions.vote = [id](int optionIndex) { return PopupService::instance().vote(id, optionIndex); };
+        AnnouncementPresenter* presenter = m_presenter.get();
+        co_await presenter->showAnnouncement(target, *popup, std::move(actions));
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = vlog::describe(e);
+    } catch (...) {
+        failed = true;
+        failure = QStringLiteral("unknown error");
+    }
+    if (!self) co_return;
+    if (failed) vlog::debug(QStringLiteral("PopupService checkAndPrompt error"), failure);
+    m_showing = false;
+}
+
+QCoro::Task<std::optional<AnnouncementPopup>> PopupService::fetchPending() {
+    if (!signedIn()) co_return std::nullopt;
+    try {
+        const Json reply = co_await ApiClient::instance().get(QStringLiteral("/popups/pending"));
+        const Json* popup = json::member(reply, "popup");
+        if (!popup || !popup->is_object()) co_return std::nullopt;
+        co_return AnnouncementPopup::fromJson(*popup);
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("PopupService fetchPending error"), e);
+    } catch (...) {
+        vlog::debug(QStringLiteral("PopupService fetchPending error"), QStringLiteral("unknown error"));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<PollStats>> PopupService::vote(QString id, int optionIndex) {
+    if (id.isEmpty()) co_return std::nullopt;
+    try {
+        Json body = Json::object();
+        body["optionIndex"] = optionIndex;
+        const Json reply =
+            co_await ApiClient::instance().post(ApiConstants::popupVote(ApiClient::segment(id)), std::move(body));
+        const Json* results = json::member(reply, "pollResults");
+        if (!results || !results->is_object()) co_return std::nullopt;
+        co_return PollStats::fromJson(*results);
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("PopupService vote error"), e);
+    } catch (...) {
+        vlog::debug(QStringLiteral("PopupService vote error"), QStringLiteral("unknown error"));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> PopupService::dismiss(QString id, std::optional<int> snoozeDays) {
+    if (id.isEmpty()) co_return false;
+    try {
+        Json body = Json::object();
+        if (snoozeDays && *snoozeDays > 0) body["snoozeDays"] = *snoozeDays;
+        const Json reply =
+            co_await ApiClient::instance().post(ApiConstants::popupDismiss(ApiClient::segment(id)), std::move(body));
+        const Json* ok = json::member(reply, "ok");
+        co_return ok && ok->is_boolean() && ok->get<bool>();
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("PopupService dismiss error"), e);
+    } catch (...) {
+        vlog::debug(QStringLiteral("PopupService dismiss error"), QStringLiteral("unknown error"));
+    }
+    co_return false;
+}
+
+void PopupService::resetSession() { m_shownIds.clear(); }
