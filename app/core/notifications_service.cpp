@@ -230,11 +230,18 @@ QCoro::Task<void> NotificationsService::del(QString id) {
 // The event stream.
 
 void NotificationsService::onSessionStarted() {
+    // The list in memory is this student's cache, never a previous student's
+    // list (a stream arrival is added to it and written back).
+    getCached();
     startStream();
     refreshUnreadCount();
 }
 
-void NotificationsService::onSessionEnded() { stopStream(); }
+void NotificationsService::onSessionEnded() {
+    stopStream();
+    publish({});
+    unreadCount = 0;
+}
 
 void NotificationsService::startStream() {
     auto& api = ApiClient::instance();

@@ -59,8 +59,9 @@ public:
     // Closes the stream and cancels a pending reconnect.
     void stopStream();
 
-    // Session hooks (none waits): a session started: the stream opens and
-    // the count is refreshed; a session ended: the stream closes.
+    // Session hooks (none waits). A session started: the cached list is
+    // published, the stream opens and the count is refreshed. A session
+    // ended: the stream closes and the list and count in memory are emptied.
     void onSessionStarted();
     void onSessionEnded();
 

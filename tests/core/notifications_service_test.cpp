@@ -432,12 +432,17 @@ TEST_F(StreamTest, ADroppedOrBrokenStreamReconnectsAndStopCancelsIt) {
 }
 
 TEST_F(StreamTest, NoReconnectWithoutASessionAndSessionHooksDriveTheStream) {
+    seedCache(Json::array({item("mine", false)}));
     service().onSessionStarted();
+    EXPECT_EQ(service().notifications.value().value(0).id, "mine");
     ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen(); }));
     ASSERT_TRUE(waitUntil([&] { return service().unreadCount.value() == 4; }));
     service().onSessionEnded();
     EXPECT_FALSE(service().isStreamOpen());
     EXPECT_FALSE(service().isReconnectPending());
+    // Nothing of this student stays in memory for the next one.
+    EXPECT_TRUE(service().notifications.value().isEmpty());
+    EXPECT_EQ(service().unreadCount.value(), 0);
 
     // A reconnect that finds no token when its timer fires stays idle.
     open();
