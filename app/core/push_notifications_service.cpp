@@ -37,6 +37,9 @@ QCoro::Task<void> PushNotificationsService::initialize() {
         m_initialized = true;
         co_return;
     }
+    // One initialisation at a time: a second caller goes on without waiting.
+    if (m_initializing) co_return;
+    m_initializing = true;
     QPointer<PushNotificationsService> self(this);
     PushMessaging& messaging = PushMessaging::current();
     QPointer<PushMessaging> client(&messaging);
@@ -45,18 +48,21 @@ QCoro::Task<void> PushNotificationsService::initialize() {
     bool failed = false;
     try {
         co_await messaging.initializeApp();
-        if (!self || !client) co_return;
+        if (!self) co_return;
+        if (!client) throw std::runtime_error("the messaging client went away");
         step = QStringLiteral("setBackgroundHandler");
         messaging.setBackgroundHandler(&PushNotificationsService::backgroundMessageHandler);
         // Nothing to set up for desktop notifications before they are shown.
         step = QStringLiteral("requestPermission");
         PushPermissionRequest request;
         const PushAuthorizationStatus status = co_await messaging.requestPermission(request);
-        if (!self || !client) co_return;
+        if (!self) co_return;
+        if (!client) throw std::runtime_error("the messaging client went away");
         vlog::line(kTag + QStringLiteral("Authorization status: ") + toText(status));
         step = QStringLiteral("setForegroundPresentationOptions");
         co_await messaging.setForegroundPresentationOptions(true, true, true);
-        if (!self || !client) co_return;
+        if (!self) co_return;
+        if (!client) throw std::runtime_error("the messaging client went away");
 
         step = QStringLiteral("subscribe");
         if (m_subscribed) disconnect(m_subscribed, nullptr, this, nullptr);
@@ -78,6 +84,8 @@ QCoro::Task<void> PushNotificationsService::initialize() {
         failed = true;
         failure = QStringLiteral("unknown error");
     }
+    if (!self) co_return;
+    m_initializing = false;
     if (failed) {
         // C++ exceptions carry no stack trace: the failed step stands in for it.
         vlog::debug(QStringLiteral("PushNotificationsService Init Error"),

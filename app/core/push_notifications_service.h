@@ -75,6 +75,7 @@ private:
     QCoro::Task<void> takeInitialMessage();
 
     bool m_initialized = false;
+    bool m_initializing = false;
     bool m_unregistering = false;
     std::optional<QString> m_deviceToken;
     QPointer<PushMessaging> m_subscribed;
