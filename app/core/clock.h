@@ -10,7 +10,8 @@ public:
     virtual ~Clock() = default;
     // Milliseconds since the epoch (wall clock; may jump).
     virtual qint64 nowMs() const = 0;
-    // Milliseconds on a clock that never goes back (sleep may or may not count).
+    // Milliseconds on a clock that never goes back and keeps counting while the
+    // machine sleeps (unlike the wall clock, it ignores manual changes).
     virtual qint64 monotonicMs() const = 0;
 
     QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
