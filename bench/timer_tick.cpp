@@ -27,8 +27,8 @@ struct Engine {
             QCoro::waitFor(engine.startStopwatch(0, QStringLiteral("Mathematics")));
         } else {
             // Long enough never to complete inside a run.
-            QCoro::waitFor(engine.startCountdown(1'000'000'000, false, QStringLiteral("Pomodoro"),
-                                                 QStringLiteral("Mathematics")));
+            QCoro::waitFor(
+                engine.startCountdown(1'000'000'000, false, QStringLiteral("Pomodoro"), QStringLiteral("Mathematics")));
         }
     }
     ~Engine() {

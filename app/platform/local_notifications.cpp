@@ -9,4 +9,6 @@ LocalNotifications& LocalNotifications::current() {
     return g_backend ? *g_backend : inert;
 }
 
-void LocalNotifications::setCurrent(LocalNotifications* backend) { g_backend = backend; }
+void LocalNotifications::setCurrent(LocalNotifications* backend) {
+    g_backend = backend;
+}

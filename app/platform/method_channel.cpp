@@ -1,6 +1,8 @@
 #include "platform/method_channel.h"
 
-MethodChannel& MethodChannel::named(const QString& name) { return MethodChannels::instance().channel(name); }
+MethodChannel& MethodChannel::named(const QString& name) {
+    return MethodChannels::instance().channel(name);
+}
 
 MethodChannel& MethodChannels::channel(const QString& name) {
     auto& slot = m_channels[name];
@@ -8,8 +10,7 @@ MethodChannel& MethodChannels::channel(const QString& name) {
     return *slot;
 }
 
-Json MethodChannel::call(const Handler& handler, const QString& channel, const QString& method,
-                         const Json& arguments) {
+Json MethodChannel::call(const Handler& handler, const QString& channel, const QString& method, const Json& arguments) {
     if (!handler) {
         throw MissingPluginException(
             QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channel).toStdString());

@@ -32,7 +32,9 @@ int wholeSecondsSince(const QDateTime& from, const QDateTime& to) {
     return seconds < 0 ? 0 : static_cast<int>(seconds);
 }
 
-PreferencesStore& store() { return LocalStorageService::instance().prefs(); }
+PreferencesStore& store() {
+    return LocalStorageService::instance().prefs();
+}
 
 }  // namespace
 
@@ -58,7 +60,9 @@ QCoro::Task<void> BackgroundTimerService::initialize() {
     co_return;
 }
 
-void BackgroundTimerService::publish(TimerState next) { stateNotifier.setValue(std::move(next)); }
+void BackgroundTimerService::publish(TimerState next) {
+    stateNotifier.setValue(std::move(next));
+}
 
 int BackgroundTimerService::countdownReading() const {
     const TimerState& s = state();
@@ -189,7 +193,8 @@ void BackgroundTimerService::pauseTimer(std::optional<QDateTime> occurredAt) {
     if (s.isStopwatch()) {
         publish(s.copyWith({.isPaused = true, .stopwatchSeconds = frozen, .clearStopwatchStartTime = true}));
     } else {
-        publish(s.copyWith({.isPaused = true, .remainingSeconds = frozen < 1 ? 0 : frozen, .clearTargetEndTime = true}));
+        publish(
+            s.copyWith({.isPaused = true, .remainingSeconds = frozen < 1 ? 0 : frozen, .clearTargetEndTime = true}));
     }
 
     saveStateToPrefs();
@@ -205,7 +210,8 @@ void BackgroundTimerService::resumeTimer() {
     if (s.isStopwatch()) {
         m_stopwatchBaseSeconds = s.stopwatchSeconds;
         m_anchor.restart();
-        publish(s.copyWith({.isPaused = false, .stopwatchStartTime = now.addMSecs(-qint64(s.stopwatchSeconds) * 1000)}));
+        publish(
+            s.copyWith({.isPaused = false, .stopwatchStartTime = now.addMSecs(-qint64(s.stopwatchSeconds) * 1000)}));
     } else {
         int seconds = s.remainingSeconds;
         if (seconds < 1) seconds = s.totalSeconds;
@@ -263,8 +269,8 @@ void BackgroundTimerService::complete() {
     next.remainingSeconds = 0;
     next.stopwatchSeconds = 0;
 
-    m_unhandledCompletion = CompletedPhase{next.isBreak, next.mode, next.subject, next.totalSeconds,
-                                           Clock::current().now()};
+    m_unhandledCompletion =
+        CompletedPhase{next.isBreak, next.mode, next.subject, next.totalSeconds, Clock::current().now()};
     const bool isBreak = next.isBreak;
     const QString subject = next.subject;
     publish(std::move(next));
@@ -440,9 +446,9 @@ void BackgroundTimerService::saveStateToPrefs() {
 void BackgroundTimerService::clearStateFromPrefs() {
     try {
         PreferencesStore& prefs = store();
-        for (const char* key : {kIsRunningKey, kIsPausedKey, kIsBreakKey, kSubjectKey, kModeKey, kTotalSecondsKey,
-                                kRemainingSecondsKey, kStopwatchSecondsKey, kTargetEndMsKey, kStopwatchStartMsKey,
-                                kActivityIdKey}) {
+        for (const char* key :
+             {kIsRunningKey, kIsPausedKey, kIsBreakKey, kSubjectKey, kModeKey, kTotalSecondsKey, kRemainingSecondsKey,
+              kStopwatchSecondsKey, kTargetEndMsKey, kStopwatchStartMsKey, kActivityIdKey}) {
             prefs.remove(QString::fromLatin1(key));
         }
     } catch (const std::exception& e) {

@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 namespace {
-MethodChannel& channel() { return MethodChannel::named(QString::fromLatin1(PipService::kChannelName)); }
+MethodChannel& channel() {
+    return MethodChannel::named(QString::fromLatin1(PipService::kChannelName));
+}
 }  // namespace
 
 void PipService::init() {
@@ -23,7 +25,9 @@ void PipService::init() {
         this, [this](const TimerState& state) { onTimerStateChanged(state); });
 }
 
-QCoro::Task<bool> PipService::isPipSupported() { co_return true; }
+QCoro::Task<bool> PipService::isPipSupported() {
+    co_return true;
+}
 
 QCoro::Task<bool> PipService::enterPip(bool isPaused) {
     isInPipMode.setValue(true);
@@ -72,7 +76,8 @@ Json PipService::handleNativeCall(const QString& method, const Json& arguments) 
             value = flag->get<bool>();
         }
         isInPipMode.setValue(value);
-        vlog::line(QStringLiteral("[PipService] PiP mode changed: ") + (value ? QStringLiteral("true") : QStringLiteral("false")));
+        vlog::line(QStringLiteral("[PipService] PiP mode changed: ") +
+                   (value ? QStringLiteral("true") : QStringLiteral("false")));
         return nullptr;
     }
     if (method == QLatin1String("onTimerAction")) {

@@ -29,26 +29,36 @@ bool isNonBlankText(const Json* value) {
     return value && value->is_string() && !json::qs(value->get<std::string>()).trimmed().isEmpty();
 }
 
-QString text(const Json* value) { return json::qs(value->get<std::string>()); }
+QString text(const Json* value) {
+    return json::qs(value->get<std::string>());
+}
 
 }  // namespace
 
-int roundedMinutes(qint64 seconds) { return static_cast<int>(std::llround(static_cast<double>(seconds) / 60.0)); }
+int roundedMinutes(qint64 seconds) {
+    return static_cast<int>(std::llround(static_cast<double>(seconds) / 60.0));
+}
 
 StudySessionModel StudySessionModel::fromJson(const Json& json) {
     StudySessionModel m;
 
     // When it ended.
     m.completedAt = Clock::current().now();
+    QString completedText;
+    bool completedParsed = false;
     if (const Json* when = json::firstOf(json, {"endedAt", "completedAt", "createdAt", "startedAt", "date"})) {
-        if (auto parsed = isotime::parse(json::toText(*when))) m.completedAt = *parsed;
+        completedText = json::toText(*when);
+        if (auto parsed = isotime::parse(completedText)) {
+            m.completedAt = *parsed;
+            completedParsed = true;
+        }
     }
 
     // How long.
     qint64 seconds = 0;
     qint64 minutes = 0;
-    if (auto s = firstPositive(json, {"durationSeconds", "totalSeconds", "seconds", "actualDuration", "durationSec",
-                                      "duration"})) {
+    if (auto s = firstPositive(
+            json, {"durationSeconds", "totalSeconds", "seconds", "actualDuration", "durationSec", "duration"})) {
         seconds = whole(*s);
         minutes = roundedMinutes(seconds);
     } else if (auto mins = firstPositive(json, {"durationMinutes", "actualDurationMinutes"})) {
@@ -119,7 +129,10 @@ StudySessionModel StudySessionModel::fromJson(const Json& json) {
 
     m.createdAt = m.completedAt;
     if (const Json* created = json::member(json, "createdAt")) {
-        if (auto parsed = isotime::parse(json::toText(*created))) m.createdAt = *parsed;
+        const QString text = json::toText(*created);
+        if (!(completedParsed && text == completedText)) {
+            if (auto parsed = isotime::parse(text)) m.createdAt = *parsed;
+        }
     }
 
     if (auto xp = json::strictNumber(json, "xpEarned")) {
@@ -195,7 +208,8 @@ TodaySessionSummaryModel TodaySessionSummaryModel::fromJson(const Json& json) {
         m.todaySeconds = m.todayMinutes * 60;
     }
 
-    if (const Json* distribution = json::member(json, "subjectDistribution"); distribution && distribution->is_object()) {
+    if (const Json* distribution = json::member(json, "subjectDistribution");
+        distribution && distribution->is_object()) {
         for (auto it = distribution->begin(); it != distribution->end(); ++it) {
             if (!it.value().is_number()) continue;
             m.subjectDistribution.insert(json::qs(it.key()), static_cast<int>(whole(it.value().get<double>())));

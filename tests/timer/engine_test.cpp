@@ -57,8 +57,8 @@ TEST_F(EngineTest, CountdownReadsWholeSecondsRoundedUp) {
         bool published;
     };
     const Step steps[] = {
-        {1, 1500, false},         {999, 1500, false},       {1000, 1499, true},       {1001, 1499, false},
-        {1200, 1499, false},      {2000, 1498, true},       {1'499'000, 1, true},     {1'499'600, 1, false},
+        {1, 1500, false},    {999, 1500, false}, {1000, 1499, true},   {1001, 1499, false},
+        {1200, 1499, false}, {2000, 1498, true}, {1'499'000, 1, true}, {1'499'600, 1, false},
     };
     countdown(1500);
     Publications pubs(engine);
@@ -339,8 +339,9 @@ TEST_F(EngineTest, NotificationFailuresAreAbsorbed) {
     elapse(10'000);
     EXPECT_FALSE(engine.state().isRunning);
     ASSERT_EQ(backend.shown.size(), 1);
-    EXPECT_EQ(backend.shown[0], "Focus session complete | Great job! You crushed your session for Mathematics. "
-                                "Time for a well-deserved break.");
+    EXPECT_EQ(backend.shown[0],
+              "Focus session complete | Great job! You crushed your session for Mathematics. "
+              "Time for a well-deserved break.");
     LocalNotifications::setCurrent(nullptr);
 }
 

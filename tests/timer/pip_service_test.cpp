@@ -33,8 +33,9 @@ TEST_F(PipServiceTest, EnterWithoutANativeSideShowsTheCompactViewAndLogs) {
     EXPECT_TRUE(run(pip.enterPip(false)));
     EXPECT_TRUE(pip.isInPipMode.value());
     EXPECT_EQ(seen, std::vector<bool>{true});
-    EXPECT_TRUE(log.contains("[PipService] Native desktop enterPip call: No implementation found for method "
-                             "enterPip on channel velorane/pip"));
+    EXPECT_TRUE(
+        log.contains("[PipService] Native desktop enterPip call: No implementation found for method "
+                     "enterPip on channel velorane/pip"));
 
     EXPECT_TRUE(run(pip.exitPip()));
     EXPECT_FALSE(pip.isInPipMode.value());

@@ -138,8 +138,8 @@ TEST_F(SessionModelTest, WrittenFormReadsBackWithItsLengthsRecomputed) {
     std::vector<std::string> keys;
     for (auto it = written.begin(); it != written.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "subject", "topic", "duration", "durationMinutes",
-                                              "durationSeconds", "type", "notes", "mood", "distractions",
-                                              "completedAt", "createdAt", "xpEarned"}));
+                                              "durationSeconds", "type", "notes", "mood", "distractions", "completedAt",
+                                              "createdAt", "xpEarned"}));
     EXPECT_EQ(written["completedAt"], "2026-01-05T10:30:10.250");
     EXPECT_EQ(written["duration"], 20);
 
@@ -174,9 +174,12 @@ TEST_F(SessionModelTest, DerivedTexts) {
         m.durationMinutes = d.minutes;
         EXPECT_EQ(m.formattedDuration(), d.text);
     }
-    for (auto [type, mode] : std::vector<std::pair<const char*, const char*>>{
-             {"POMODORO", "Pomodoro"}, {"STOPWATCH", "Stopwatch"}, {"TIMED", "Timed"}, {"MANUAL", "Manual"},
-             {"DEEP_WORK", "Deep_work"}, {"", "Pomodoro"}}) {
+    for (auto [type, mode] : std::vector<std::pair<const char*, const char*>>{{"POMODORO", "Pomodoro"},
+                                                                              {"STOPWATCH", "Stopwatch"},
+                                                                              {"TIMED", "Timed"},
+                                                                              {"MANUAL", "Manual"},
+                                                                              {"DEEP_WORK", "Deep_work"},
+                                                                              {"", "Pomodoro"}}) {
         m.type = type;
         EXPECT_EQ(m.formattedMode(), mode) << type;
     }
@@ -186,9 +189,10 @@ TEST_F(SessionModelTest, DerivedTexts) {
         const char* notes;
         const char* title;
     };
-    for (const Title& t : {Title{"General Study", "", "Revision", "Revision"}, Title{"Maths", "maths", "", "Maths"},
-                           Title{"Maths", "Algebra", "", "Maths • Algebra"}, Title{"General Study", "", "", "General Study"},
-                           Title{"", "", "", "Study Session"}, Title{"General Study", "Graphs", "", "General Study • Graphs"}}) {
+    for (const Title& t :
+         {Title{"General Study", "", "Revision", "Revision"}, Title{"Maths", "maths", "", "Maths"},
+          Title{"Maths", "Algebra", "", "Maths • Algebra"}, Title{"General Study", "", "", "General Study"},
+          Title{"", "", "", "Study Session"}, Title{"General Study", "Graphs", "", "General Study • Graphs"}}) {
         m.subject = t.subject;
         m.topic = t.topic;
         m.notes = t.notes;
