@@ -17,8 +17,8 @@ class RootNavigator;
 // the navigator and a context for dialogs through it.
 class NavigatorKey {
 public:
-    void attach(ui::RootNavigator* navigator) { m_navigator = navigator; }
-    ui::RootNavigator* currentState() const { return m_navigator.data(); }
+    void attach(ui::RootNavigator* navigator);
+    ui::RootNavigator* currentState() const;
     // The navigator's own widget; dialogs opened on it go over everything.
     QWidget* currentContext() const;
 
