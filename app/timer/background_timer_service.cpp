@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/local_storage_service.h"
 #include "core/log.h"
+#include "core/navigation_service.h"
 #include "platform/local_notifications.h"
 
 #include <QPointer>
@@ -395,7 +396,7 @@ QCoro::Task<void> BackgroundTimerService::applyPendingNotificationAction() {
 
 void BackgroundTimerService::processLaunchUrl(const QString& url) {
     vlog::debug(QStringLiteral("VLR Deep Link Received"), url);
-    Q_EMIT openTimerRequested();
+    NavigationService::instance().openTimer();
     const QString lower = url.toLower();
     if (lower.contains(QLatin1String("pause"))) {
         pauseTimer();

@@ -99,10 +99,6 @@ public:
     void tick();
     bool isTicking() const { return m_ticker.isActive(); }
 
-Q_SIGNALS:
-    // A launch URL asks for the timer screen.
-    void openTimerRequested();
-
 private:
     BackgroundTimerService();
 

@@ -2,12 +2,12 @@
 // fake clock and runs a tick by hand; nothing sleeps.
 
 #include "core/local_storage_service.h"
+#include "core/navigation_service.h"
 #include "platform/local_notifications.h"
 #include "support/sandbox.h"
 #include "timer/background_timer_service.h"
 #include "timer_support.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using testsupport::run;
@@ -412,17 +412,20 @@ TEST_F(EngineTest, LaunchUrlsAreHandledOnlyWhileFresh) {
         {"without a time", std::nullopt, false},
         {"stamped in the future", -30.0, true},
     };
-    QSignalSpy opened(&engine, &BackgroundTimerService::openTimerRequested);
+    ValueNotifier<int>& trigger = NavigationService::instance().navigationTrigger;
     for (const Case& c : cases) {
         countdown(600);
-        opened.clear();
+        const int before = trigger.value();
         prefs.setString(BackgroundTimerService::kLaunchUrlKey, QStringLiteral("velorane://timer/pause"));
         if (c.ageSeconds) {
             prefs.setDouble(BackgroundTimerService::kLaunchUrlAtKey, time.clock.nowMs() / 1000.0 - *c.ageSeconds);
         }
         run(engine.applyPendingNotificationAction());
         EXPECT_EQ(engine.state().isPaused, c.handled) << c.name;
-        EXPECT_EQ(opened.count(), c.handled ? 1 : 0) << c.name;
+        EXPECT_EQ(trigger.value() - before, c.handled ? 1 : 0) << c.name;
+        if (c.handled) {
+            EXPECT_EQ(NavigationService::instance().currentTab.value(), 1) << c.name;
+        }
         EXPECT_FALSE(prefs.containsKey(BackgroundTimerService::kLaunchUrlKey)) << c.name;
         EXPECT_FALSE(prefs.containsKey(BackgroundTimerService::kLaunchUrlAtKey)) << c.name;
     }
@@ -443,15 +446,15 @@ TEST_F(EngineTest, LaunchUrlWordsFirstMatchWins) {
         {"velorane://timer/toggle", true, true, false},
         {"velorane://timer/open", false, true, false},
     };
-    QSignalSpy opened(&engine, &BackgroundTimerService::openTimerRequested);
+    ValueNotifier<int>& trigger = NavigationService::instance().navigationTrigger;
     for (const Case& c : cases) {
         countdown(600);
         if (c.startPaused) engine.pauseTimer();
-        opened.clear();
+        const int before = trigger.value();
         prefs.setString(BackgroundTimerService::kLaunchUrlKey, QString::fromLatin1(c.url));
         prefs.setDouble(BackgroundTimerService::kLaunchUrlAtKey, time.clock.nowMs() / 1000.0);
         run(engine.applyPendingNotificationAction());
-        EXPECT_EQ(opened.count(), 1) << c.url;
+        EXPECT_EQ(trigger.value() - before, 1) << c.url;
         EXPECT_EQ(engine.state().isRunning, c.running) << c.url;
         EXPECT_EQ(engine.state().isPaused, c.paused) << c.url;
     }

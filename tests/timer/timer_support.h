@@ -9,6 +9,13 @@
 #include <QStringList>
 #include <vector>
 
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace timertest {
 
 // Collects log lines while alive.
