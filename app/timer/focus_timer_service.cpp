@@ -270,7 +270,7 @@ TodaySessionSummaryModel FocusTimerService::getCachedTodaySummary() const {
         try {
             const Json list = readArray(QString::fromLatin1(kTodaySummaryKey));
             if (!list.empty() && list.front().is_object() &&
-                json::str(list.front(), {"day"}) == isotime::dayKey(Clock::current().now())) {
+                json::str(list.front(), {"day"}) == isodate::dayKey(Clock::current().now())) {
                 return TodaySessionSummaryModel::fromJson(list.front());
             }
         } catch (const std::exception& e) {
@@ -295,7 +295,7 @@ TodaySessionSummaryModel FocusTimerService::getCachedTodaySummary() const {
 
 void FocusTimerService::writeTodaySummary(const TodaySessionSummaryModel& summary) {
     Json element = summary.toJson();
-    element[json::ss(kTodayDayKey)] = json::ss(isotime::dayKey(Clock::current().now()));
+    element[json::ss(kTodayDayKey)] = json::ss(isodate::dayKey(Clock::current().now()));
     prefs().setString(QString::fromLatin1(kTodaySummaryKey), json::dump(Json::array({element})));
 }
 
@@ -326,7 +326,7 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
     cacheSingleSession(session);
 
     const int seconds = session.effectiveSeconds();
-    const QString startedAt = isotime::toUtcText(session.completedAt.addSecs(-seconds));
+    const QString startedAt = isodate::toUtcText(session.completedAt.addSecs(-seconds));
     const QString type = serverType(session.type);
     const QString mood = serverMood(session.mood);
     const QString localId = session.id;

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-namespace isotime {
+namespace isodate {
 
 namespace {
 
@@ -133,4 +133,4 @@ QString dayKey(const QDateTime& time) {
     return time.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-}  // namespace isotime
+}  // namespace isodate

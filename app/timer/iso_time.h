@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace isotime {
+namespace isodate {
 
 // Parses "2026-01-05", "2026-01-05T10:30", "2026-01-05 10:30:10.123456",
 // "…Z" or "…+05:30" (also without separators). A text without a zone is
@@ -21,4 +21,4 @@ QString toUtcText(const QDateTime& time);
 // "2026-01-05": the local calendar day.
 QString dayKey(const QDateTime& time);
 
-}  // namespace isotime
+}  // namespace isodate

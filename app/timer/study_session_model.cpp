@@ -48,7 +48,7 @@ StudySessionModel StudySessionModel::fromJson(const Json& json) {
     bool completedParsed = false;
     if (const Json* when = json::firstOf(json, {"endedAt", "completedAt", "createdAt", "startedAt", "date"})) {
         completedText = json::toText(*when);
-        if (auto parsed = isotime::parse(completedText)) {
+        if (auto parsed = isodate::parse(completedText)) {
             m.completedAt = *parsed;
             completedParsed = true;
         }
@@ -69,8 +69,8 @@ StudySessionModel StudySessionModel::fromJson(const Json& json) {
         const Json* start = json::member(json, "startTime");
         const Json* end = json::member(json, "endTime");
         if (start && end) {
-            auto from = isotime::parse(json::toText(*start));
-            auto to = isotime::parse(json::toText(*end));
+            auto from = isodate::parse(json::toText(*start));
+            auto to = isodate::parse(json::toText(*end));
             if (from && to) {
                 seconds = std::max<qint64>(0, (to->toMSecsSinceEpoch() - from->toMSecsSinceEpoch()) / 1000);
                 minutes = roundedMinutes(seconds);
@@ -131,7 +131,7 @@ StudySessionModel StudySessionModel::fromJson(const Json& json) {
     if (const Json* created = json::member(json, "createdAt")) {
         const QString text = json::toText(*created);
         if (!(completedParsed && text == completedText)) {
-            if (auto parsed = isotime::parse(text)) m.createdAt = *parsed;
+            if (auto parsed = isodate::parse(text)) m.createdAt = *parsed;
         }
     }
 
@@ -155,8 +155,8 @@ Json StudySessionModel::toJson() const {
     out["notes"] = notes.toStdString();
     out["mood"] = mood.toStdString();
     out["distractions"] = distractions;
-    out["completedAt"] = isotime::toLocalText(completedAt).toStdString();
-    out["createdAt"] = isotime::toLocalText(createdAt).toStdString();
+    out["completedAt"] = isodate::toLocalText(completedAt).toStdString();
+    out["createdAt"] = isodate::toLocalText(createdAt).toStdString();
     out["xpEarned"] = xpEarned;
     return out;
 }

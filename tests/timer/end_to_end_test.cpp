@@ -37,7 +37,7 @@ protected:
                 s["duration"] = body["duration"];
                 s["mood"] = body["mood"];
                 if (body.contains("notes")) s["notes"] = body["notes"];
-                s["endedAt"] = json::ss(isotime::toUtcText(time.clock.now()));
+                s["endedAt"] = json::ss(isodate::toUtcText(time.clock.now()));
                 return Reply::json({{"data", s}});
             }
             return Reply::json({{"message", "Not found"}}, 404);

@@ -91,7 +91,7 @@ TEST_F(FocusServiceTest, LoggingOfflineCachesTheSessionAndQueuesItsCreateUnderIt
                                                          "clientRequestId"}));
     EXPECT_EQ(payload["subject"], "Mathematics");
     EXPECT_EQ(payload["type"], "POMODORO");
-    EXPECT_EQ(payload["startedAt"], json::ss(isotime::toUtcText(s.completedAt.addSecs(-1510))));
+    EXPECT_EQ(payload["startedAt"], json::ss(isodate::toUtcText(s.completedAt.addSecs(-1510))));
     EXPECT_EQ(payload["duration"], 1510);
     EXPECT_EQ(payload["mood"], "GOOD");
     EXPECT_EQ(payload["notes"], "Algebra drills");
@@ -122,7 +122,7 @@ TEST_F(FocusServiceTest, LoggingOnlineCreatesCompletesAndCachesTheServerRecord) 
     EXPECT_EQ(keysOf(create), (std::vector<std::string>{"subject", "type", "startedAt", "clientRequestId"}));
     // 10:30:10 local, 25 min 10 s earlier, in UTC.
     EXPECT_EQ(create["startedAt"],
-              json::ss(isotime::toUtcText(QDateTime(QDate(2026, 1, 5), QTime(10, 5, 0), Qt::LocalTime))));
+              json::ss(isodate::toUtcText(QDateTime(QDate(2026, 1, 5), QTime(10, 5, 0), Qt::LocalTime))));
     const auto completes = api.requests("PATCH", "/study-sessions/srv_1/complete");
     ASSERT_EQ(completes.size(), 1);
     EXPECT_EQ(completes[0].json(), (Json{{"duration", 1510}, {"mood", "GOOD"}, {"pomodoroCount", 1}}));

@@ -109,15 +109,15 @@ TEST_F(SessionModelTest, IdsTimesAndTexts) {
 
 TEST_F(SessionModelTest, IsoTextsInTheirForms) {
     const QDateTime local(QDate(2026, 1, 5), QTime(10, 30, 10, 5), Qt::LocalTime);
-    EXPECT_EQ(isotime::toLocalText(local), "2026-01-05T10:30:10.005");
-    EXPECT_EQ(isotime::parse("2026-01-05T10:30:10.005"), local);
-    EXPECT_EQ(isotime::parse("2026-01-05 10:30:10.005123"), local);
-    EXPECT_EQ(isotime::parse("20260105T103010.005"), local);
-    EXPECT_EQ(isotime::parse("2026-01-05"), QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::LocalTime));
-    EXPECT_EQ(isotime::parse("2026-01-05T10:30:10+05:30"), QDateTime(QDate(2026, 1, 5), QTime(5, 0, 10), Qt::UTC));
-    EXPECT_EQ(isotime::toUtcText(QDateTime(QDate(2026, 1, 5), QTime(5, 0, 10), Qt::UTC)), "2026-01-05T05:00:10.000Z");
+    EXPECT_EQ(isodate::toLocalText(local), "2026-01-05T10:30:10.005");
+    EXPECT_EQ(isodate::parse("2026-01-05T10:30:10.005"), local);
+    EXPECT_EQ(isodate::parse("2026-01-05 10:30:10.005123"), local);
+    EXPECT_EQ(isodate::parse("20260105T103010.005"), local);
+    EXPECT_EQ(isodate::parse("2026-01-05"), QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(isodate::parse("2026-01-05T10:30:10+05:30"), QDateTime(QDate(2026, 1, 5), QTime(5, 0, 10), Qt::UTC));
+    EXPECT_EQ(isodate::toUtcText(QDateTime(QDate(2026, 1, 5), QTime(5, 0, 10), Qt::UTC)), "2026-01-05T05:00:10.000Z");
     for (const char* bad : {"", "yesterday", "2026-13-01", "2026-02-30T10:00", "1767225600000", "2026-01-05T25:00"}) {
-        EXPECT_FALSE(isotime::parse(QString::fromLatin1(bad)).has_value()) << bad;
+        EXPECT_FALSE(isodate::parse(QString::fromLatin1(bad)).has_value()) << bad;
     }
 }
 
