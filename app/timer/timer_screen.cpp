@@ -468,19 +468,19 @@ QWidget* TimerScreen::buildPomodoroCard() {
 QWidget* TimerScreen::buildStatsGrid() {
     auto* grid = new StatsGrid(m_body);
     grid->setObjectName(QStringLiteral("statsGrid"));
-    struct Spec {
+    struct Figure {
         const char* name;
         const char* title;
         const char* icon;
         QColor color;
     };
-    const Spec specs[] = {
+    const Figure figures[] = {
         {"statTodayFocus", "Today's Focus", "schedule", kSky},
         {"statSessionsDone", "Sessions Done", "local_fire_department", kOrange},
         {"statAvgPace", "Avg Focus Pace", "trending_up", kGreen},
         {"statDailyGoal", "Daily Goal %", "pie_chart", kViolet},
     };
-    for (const Spec& s : specs) {
+    for (const Figure& s : figures) {
         auto* stat = new timerui::StatCard(tr(s.title), QString::fromLatin1(s.icon), s.color, grid);
         stat->setObjectName(QString::fromLatin1(s.name));
         m_statCards << stat;

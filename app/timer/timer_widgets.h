@@ -1,5 +1,5 @@
 #pragma once
-// The painted pieces of the timer screen: the dial, the play button, the mode
+// The painted elements of the timer screen: the dial, the play button, the mode
 // segments, subject and preset chips, the Pomodoro steps, the figure cards
 // and the rows of today's sessions.
 
