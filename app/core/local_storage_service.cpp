@@ -293,14 +293,19 @@ Json LocalStorageService::getEntityList(const QString& key) const {
         return Json::array();
     }
     if (!parsed->is_array()) return Json::array();
-    for (const auto& element : *parsed) {
-        if (!element.is_object()) {
-            vlog::line(QStringLiteral("Error reading store ") + key +
-                       QStringLiteral(": an element is not a JSON object"));
-            return Json::array();
-        }
+    // An element that is not a record is left out (and logged) rather than
+    // emptying the whole list, so the next save keeps the readable records.
+    Json records = Json::array();
+    int skipped = 0;
+    for (auto& element : *parsed) {
+        if (element.is_object()) records.push_back(std::move(element));
+        else ++skipped;
     }
-    return *parsed;
+    if (skipped > 0) {
+        vlog::line(QStringLiteral("Error reading store ") + key +
+                   QStringLiteral(": %1 element(s) are not JSON objects").arg(skipped));
+    }
+    return records;
 }
 
 void LocalStorageService::saveEntityList(const QString& key, const Json& value) {

@@ -38,7 +38,7 @@ TEST(LocalStorage, StoredTextReadsLeniently) {
         {"[1,2,3]", 0, false},
         {"not json", 0, false},
         {R"([{"id":1},{"id":"2"}])", 2, false},
-        {R"([{"id":1},7])", 0, false},
+        {R"([{"id":1},7,"x"])", 1, false},
         {R"({"a":1})", 0, true},
     };
     for (const auto& c : cases) {
@@ -48,7 +48,11 @@ TEST(LocalStorage, StoredTextReadsLeniently) {
         EXPECT_EQ(store().getEntityList("k").size(), c.listSize);
         EXPECT_EQ(store().getGenericJson("k").has_value(), c.objectReadable);
     }
-    // A corrupt list stays as it was until the next save.
+    // A list that is not JSON stays as it was until the next save; one with
+    // unreadable elements keeps its records through the next save.
+    store().prefs().setString("k", R"([{"id":1},7])");
+    store().saveEntity("k", Json{{"id", 2}});
+    EXPECT_EQ(store().getEntityList("k").size(), 2u);
     store().prefs().setString("k", "not json");
     store().getEntityList("k");
     EXPECT_EQ(store().prefs().getString("k"), QString("not json"));
