@@ -208,6 +208,44 @@ void paintShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, cons
     p.restore();
 }
 
+QImage renderPathShadow(const QPainterPath& path, const BoxShadow& shadow, qreal dpr, QPointF* origin) {
+    const qreal sigma = blurSigma(shadow.blur);
+    const qreal extent = std::ceil(3 * sigma) + std::max<qreal>(0, shadow.spread);
+    const QRectF bounds = path.boundingRect().adjusted(-extent, -extent, extent, extent).translated(shadow.offset);
+    if (origin) *origin = bounds.topLeft();
+    if (bounds.isEmpty() || shadow.color.alpha() == 0) return {};
+    const int w = std::max(1, int(std::ceil(bounds.width() * dpr)));
+    const int h = std::max(1, int(std::ceil(bounds.height() * dpr)));
+    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter m(&mask);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.scale(dpr, dpr);
+        m.translate(-bounds.topLeft() + shadow.offset);
+        m.fillPath(path, Qt::black);
+        if (shadow.spread > 0) m.strokePath(path, QPen(Qt::black, 2 * shadow.spread, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    std::vector<quint8> alpha(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = quint8(qAlpha(line[x]));
+    }
+    blurAlpha(alpha, w, h, sigma * dpr);
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    const QColor c = shadow.color;
+    const int cr = c.red(), cg = c.green(), cb = c.blue(), ca = c.alpha();
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int a = alpha[size_t(y) * w + x] * ca / 255;
+            line[x] = qRgba(cr * a / 255, cg * a / 255, cb * a / 255, a);
+        }
+    }
+    out.setDevicePixelRatio(dpr);
+    return out;
+}
+
 void paintBoxShadows(QPainter& p, const QRectF& rect, const BoxDecoration& d) {
     for (const BoxShadow& s : d.shadows) paintShadow(p, rect, d.radius, s);
 }

@@ -6,6 +6,7 @@
 
 #include "core/app_theme.h"
 
+#include <QImage>
 #include <QMarginsF>
 #include <QPainterPath>
 #include <QRectF>
@@ -21,6 +22,12 @@ void paintBox(QPainter& p, const QRectF& rect, const BoxDecoration& decoration);
 void paintBoxShadows(QPainter& p, const QRectF& rect, const BoxDecoration& decoration);
 void paintBoxBody(QPainter& p, const QRectF& rect, const BoxDecoration& decoration);
 void paintShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, const BoxShadow& shadow);
+
+// The glow or shadow of any shape (a text's outline, a mark): the shape, grown
+// by the spread, blurred and tinted, as an image of device pixels. `origin`
+// receives where its top-left corner goes in the shape's coordinates. Built on
+// each call: keep the image where it is painted on every frame.
+QImage renderPathShadow(const QPainterPath& path, const BoxShadow& shadow, qreal dpr, QPointF* origin);
 
 // How far the shadows of `decoration` reach beyond its box on each side.
 QMarginsF shadowExtent(const BoxDecoration& decoration);

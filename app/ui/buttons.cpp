@@ -55,6 +55,40 @@ void Button::setIconName(const QString& name, qreal px) {
     update();
 }
 
+void Button::setTrailingIconName(const QString& name, qreal px) {
+    m_trailingIcon = name;
+    m_trailingPx = px;
+    updateGeometry();
+    update();
+}
+
+void Button::setIconColor(const QColor& color) {
+    m_iconColor = color;
+    update();
+}
+
+void Button::setBusy(bool busy) {
+    if (busy == m_busy) return;
+    m_busy = busy;
+    if (busy && !m_spinner) {
+        m_spinner = new Spinner(18, this);
+        m_spinner->setStrokeWidth(2);
+        m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (m_spinner) {
+        m_spinner->setColor(textColor());
+        m_spinner->setGeometry((width() - 18) / 2, (height() - 18) / 2, 18, 18);
+        m_spinner->setVisible(busy);
+    }
+    setEnabled(!busy);
+    update();
+}
+
+void Button::resizeEvent(QResizeEvent* e) {
+    if (m_spinner) m_spinner->setGeometry((width() - 18) / 2, (height() - 18) / 2, 18, 18);
+    QAbstractButton::resizeEvent(e);
+}
+
 void Button::setColors(const QColor& fill, const QColor& text, const QColor& border) {
     m_fill = fill;
     m_text = text;
@@ -108,7 +142,8 @@ QSize Button::sizeHint() const {
     const QFontMetrics fm(font());
     int w = fm.horizontalAdvance(text());
     if (!m_icon.isEmpty()) w += int(std::ceil(m_iconPx)) + (text().isEmpty() ? 0 : 8);
-    const int h = std::max(fm.height(), int(std::ceil(m_iconPx)));
+    if (!m_trailingIcon.isEmpty()) w += int(std::ceil(m_trailingPx)) + (text().isEmpty() ? 0 : 8);
+    const int h = std::max({fm.height(), int(std::ceil(m_iconPx)), int(std::ceil(m_trailingPx))});
     return {w + m_padding.left() + m_padding.right(), h + m_padding.top() + m_padding.bottom()};
 }
 
@@ -129,7 +164,8 @@ void Button::leaveEvent(QEvent* e) {
 void Button::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) p.setOpacity(0.5);
+    if (!isEnabled() && !m_busy) p.setOpacity(0.5);
+    if (m_busy) p.setOpacity(0.75);
     const bool dark = AppColors::isDark(this);
     const QRectF r = QRectF(rect());
     QColor fill = fillColor();
@@ -147,19 +183,28 @@ void Button::paintEvent(QPaintEvent*) {
     d.borderWidth = d.borderColor.alpha() ? 1 : 0;
     paintBoxBody(p, r, d);
     focusRing(p, r, m_radius, this);
+    if (m_busy) return;  // the spinner stands in for the label
 
     const QFontMetrics fm(font());
     const qreal iconW = m_icon.isEmpty() ? 0 : m_iconPx + (text().isEmpty() ? 0 : 8);
-    const qreal textW = std::min<qreal>(fm.horizontalAdvance(text()), width() - m_padding.left() - m_padding.right() - iconW);
-    qreal x = (width() - iconW - textW) / 2;
+    const qreal trailW = m_trailingIcon.isEmpty() ? 0 : m_trailingPx + (text().isEmpty() ? 0 : 8);
+    const qreal textW = std::max<qreal>(
+        0, std::min<qreal>(fm.horizontalAdvance(text()), width() - m_padding.left() - m_padding.right() - iconW - trailW));
+    qreal x = (width() - iconW - textW - trailW) / 2;
     if (!m_icon.isEmpty()) {
-        Icon::paint(p, QRectF(x, (height() - m_iconPx) / 2, m_iconPx, m_iconPx), m_icon, m_iconPx, textColor());
+        Icon::paint(p, QRectF(x, (height() - m_iconPx) / 2, m_iconPx, m_iconPx), m_icon, m_iconPx,
+                    m_iconColor.value_or(textColor()));
         x += iconW;
     }
     p.setFont(font());
     p.setPen(textColor());
     const QString shown = fm.horizontalAdvance(text()) <= textW ? text() : fm.elidedText(text(), Qt::ElideRight, int(textW));
     p.drawText(QRectF(x, 0, textW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    if (!m_trailingIcon.isEmpty()) {
+        x += textW + (text().isEmpty() ? 0 : 8);
+        Icon::paint(p, QRectF(x, (height() - m_trailingPx) / 2, m_trailingPx, m_trailingPx), m_trailingIcon,
+                    m_trailingPx, m_iconColor.value_or(textColor()));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 namespace ui {
 
 class AnimationController;
+class Spinner;
 
 class Button : public QAbstractButton {
     Q_OBJECT
@@ -30,8 +31,15 @@ public:
 
     Variant variant() const { return m_variant; }
     void setVariant(Variant variant);
-    // A Material icon before the text.
+    // A Material icon before the text, or after it (a forward arrow).
     void setIconName(const QString& name, qreal px = 18);
+    void setTrailingIconName(const QString& name, qreal px = 18);
+    // The icons' own colour (by default the text colour).
+    void setIconColor(const QColor& color);
+    // While busy the button shows a small spinner in place of its label and
+    // takes no clicks.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
     // Own colours: fill (transparent for none), text and icon, outline.
     void setColors(const QColor& fill, const QColor& text, const QColor& border = QColor());
     void setRadius(qreal radius);
@@ -43,6 +51,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -53,6 +62,11 @@ private:
     Variant m_variant;
     QString m_icon;
     qreal m_iconPx = 18;
+    QString m_trailingIcon;
+    qreal m_trailingPx = 18;
+    std::optional<QColor> m_iconColor;
+    bool m_busy = false;
+    Spinner* m_spinner = nullptr;
     std::optional<QColor> m_fill, m_text, m_border;
     qreal m_radius = 12;
     QMargins m_padding{18, 12, 18, 12};

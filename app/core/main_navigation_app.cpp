@@ -1,0 +1,78 @@
+#include "core/main_navigation_app.h"
+
+#include "core/navigation_frame.h"
+#include "core/navigation_screens.h"
+#include "core/navigation_service.h"
+#include "ui/root_navigator.h"
+#include "ui/mounted.h"
+
+#include <QVBoxLayout>
+
+MainNavigationApp::MainNavigationApp(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mainNavigationApp"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    NavigationService& nav = NavigationService::instance();
+    _currentIndex = nav.currentTab.value();
+    connect(&nav.navigationTrigger, &ValueNotifierBase::changed, this, &MainNavigationApp::_onNavigationTriggered);
+    build();
+}
+
+void MainNavigationApp::_setScreenIndex(int index, std::optional<QString> timerMode) {
+    if (!ui::isMounted(this)) return;
+    _currentIndex = index;
+    NavigationService::instance().currentTab = index;
+    _timerMode = std::move(timerMode);
+    ++_screenEpoch;
+    build();
+}
+
+void MainNavigationApp::_onNavigationTriggered() {
+    const int index = NavigationService::instance().currentTab.value();
+    if (!ui::isMounted(this)) return;
+    _currentIndex = index;
+    _timerMode.reset();
+    ++_screenEpoch;
+    build();
+}
+
+QWidget* MainNavigationApp::buildScreen() {
+    navigation::ScreenRequest request;
+    request.index = _currentIndex;
+    request.timerMode = _timerMode;
+    QPointer<MainNavigationApp> self(this);
+    request.callbacks.onNavigate = [self](int index) {
+        if (self) self->_setScreenIndex(index);
+    };
+    request.callbacks.onBack = [self] {
+        if (self) self->_setScreenIndex(navigation::kHome);
+    };
+    request.callbacks.onViewStats = [self] {
+        if (self) self->_setScreenIndex(navigation::kStatistics);
+    };
+    request.callbacks.onStartTimer = [self](const QString& mode) {
+        if (self) self->_setScreenIndex(navigation::kTimer, mode);
+    };
+    QWidget* screen = navigation::buildNavigationScreen(request);
+    screen->setProperty(kKeyProperty, navigation::keyFor(_currentIndex, _screenEpoch, _timerMode));
+    return screen;
+}
+
+void MainNavigationApp::build() {
+    if (!m_frame) {
+        m_frame = createNavigationFrame(this);
+        layout()->addWidget(m_frame);
+        connect(m_frame, &NavigationFrame::tapped, this, [this](int index) { _setScreenIndex(index); });
+        connect(m_frame, &NavigationFrame::hubTapped, this, [this] { _setScreenIndex(navigation::kHome); });
+    }
+    m_frame->setCurrentIndex(_currentIndex);
+    m_frame->setBody(buildScreen());
+}
+
+QWidget* MainNavigationApp::currentScreen() const { return m_frame ? m_frame->body() : nullptr; }
+
+QString MainNavigationApp::currentKey() const {
+    QWidget* screen = currentScreen();
+    return screen ? screen->property(kKeyProperty).toString() : QString();
+}

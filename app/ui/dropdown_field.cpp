@@ -1,0 +1,135 @@
+#include "ui/dropdown_field.h"
+
+#include "core/app_colors.h"
+#include "ui/box_painter.h"
+#include "ui/fonts.h"
+#include "ui/icon.h"
+#include "ui/label.h"
+#include "ui/style.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+// The rounded box, as a text field's; the border shows focus.
+class DropdownFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool focused = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        BoxDecoration d;
+        d.color = AppColors::getCardSurfaceLight(this);
+        d.radius = CornerRadii::all(12);
+        d.borderColor = focused ? AppColors::primary(this) : AppColors::getCardBorder(this);
+        d.borderWidth = focused ? 1.5 : 1;
+        if (!isEnabled()) p.setOpacity(0.6);
+        paintBoxBody(p, QRectF(rect()), d);
+    }
+};
+
+// The combo box without its own frame: the chosen text and a chevron.
+class PlainCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor text = AppColors::getTextPrimary(this);
+        const int chevron = 22;
+        p.setFont(font());
+        p.setPen(text);
+        const QRect textRect = rect().adjusted(0, 0, -chevron - 4, 0);
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(currentText(), Qt::ElideRight, textRect.width()));
+        Icon::paint(p, QRectF(width() - chevron, (height() - chevron) / 2.0, chevron, chevron),
+                    QStringLiteral("keyboard_arrow_down"), chevron, AppColors::getTextMuted(this));
+    }
+};
+
+}  // namespace
+
+DropdownField::DropdownField(const Options& options, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    if (!options.label.isEmpty()) {
+        m_label = new Label(options.label, 13, 600, AppColors::Role::TextSecondary, this);
+        column->addWidget(m_label);
+    }
+    m_frame = new DropdownFrame(this);
+    auto* row = new QHBoxLayout(m_frame);
+    row->setContentsMargins(14, 0, 10, 0);
+    row->setSpacing(10);
+    if (!options.prefixIcon.isEmpty()) {
+        auto* icon = new Icon(options.prefixIcon, 20, m_frame);
+        icon->setRole(AppColors::Role::TextMuted);
+        row->addWidget(icon);
+    }
+    m_combo = new PlainCombo(m_frame);
+    m_combo->setFont(ui::font(14, 500));
+    m_combo->setMinimumHeight(46);
+    m_combo->setCursor(Qt::PointingHandCursor);
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(8);
+    m_combo->installEventFilter(this);
+    row->addWidget(m_combo, 1);
+    column->addWidget(m_frame);
+    connect(m_combo, &QComboBox::currentTextChanged, this, &DropdownField::currentTextChanged);
+    restyle();
+    onThemeChange(this, [this] { restyle(); });
+}
+
+void DropdownField::setObjectName(const QString& name) {
+    QWidget::setObjectName(name);
+    m_combo->setObjectName(name + QStringLiteral("Combo"));
+}
+
+void DropdownField::setItems(const QStringList& items) {
+    const QSignalBlocker block(m_combo);
+    m_combo->clear();
+    m_combo->addItems(items);
+}
+
+QStringList DropdownField::items() const {
+    QStringList out;
+    for (int i = 0; i < m_combo->count(); ++i) out << m_combo->itemText(i);
+    return out;
+}
+
+QString DropdownField::currentText() const { return m_combo->currentText(); }
+
+void DropdownField::setCurrentText(const QString& text) { m_combo->setCurrentText(text); }
+
+void DropdownField::restyle() {
+    QAbstractItemView* view = m_combo->view();
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::Base, AppColors::getCardSurface(this));
+    pal.setColor(QPalette::Text, AppColors::getTextPrimary(this));
+    pal.setColor(QPalette::Highlight, AppColors::withOpacity(AppColors::accent, 0.22));
+    pal.setColor(QPalette::HighlightedText, AppColors::getTextPrimary(this));
+    view->setPalette(pal);
+    view->setFont(ui::font(14, 500));
+    m_frame->update();
+}
+
+bool DropdownField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        static_cast<DropdownFrame*>(m_frame)->focused = event->type() == QEvent::FocusIn;
+        m_frame->update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+// A drop-down in the look of ui::TextField: a label above, a rounded box with
+// an optional leading icon, the chosen item and a chevron. Object names of the
+// parts follow the field's: "<name>Combo".
+//
+//   auto* exam = new ui::DropdownField({.label = tr("Target Exam"), .prefixIcon = "school"}, this);
+//   exam->setItems(options);
+//   exam->setCurrentText(options.first());
+//   connect(exam, &ui::DropdownField::currentTextChanged, this, ...);
+
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+
+namespace ui {
+
+class Label;
+
+class DropdownField : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString label;
+        QString prefixIcon;
+    };
+    explicit DropdownField(const Options& options, QWidget* parent = nullptr);
+
+    void setItems(const QStringList& items);
+    QStringList items() const;
+    QString currentText() const;
+    void setCurrentText(const QString& text);
+    QComboBox* comboBox() const { return m_combo; }
+
+    void setObjectName(const QString& name);
+
+Q_SIGNALS:
+    void currentTextChanged(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void restyle();
+    Label* m_label = nullptr;
+    QWidget* m_frame;
+    QComboBox* m_combo;
+};
+
+}  // namespace ui
