@@ -91,7 +91,11 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
         m_line->setMinimumHeight(46);
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_line->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;padding:0;}"));
-        if (options.password) m_line->setEchoMode(QLineEdit::Password);
+        if (options.password) {
+            m_line->setEchoMode(QLineEdit::Password);
+            // Hidden characters show as bullets (U+2022).
+            m_line->setStyleSheet(m_line->styleSheet() + QStringLiteral("QLineEdit{lineedit-password-character:8226;}"));
+        }
         row->addWidget(m_line, 1);
         connect(m_line, &QLineEdit::textChanged, this, &TextField::textChanged);
         connect(m_line, &QLineEdit::returnPressed, this, &TextField::submitted);

@@ -1,0 +1,96 @@
+#include "core/app_root_flow.h"
+
+#include "core/auth_service.h"
+#include "core/connectivity_service.h"
+#include "core/main_navigation_app.h"
+#include "core/navigation_service.h"
+#include "shell/auth_screen.h"
+#include "shell/splash_screen.h"
+#include "ui/mounted.h"
+#include "ui/root_navigator.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+AppRootFlow::AppRootFlow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("appRootFlow"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_lifecycle = new AppLifecycleObserver(this);
+    connect(m_lifecycle, &AppLifecycleObserver::stateChanged, this, &AppRootFlow::didChangeAppLifecycleState);
+    connect(&AuthService::instance(), &AuthService::changed, this, &AppRootFlow::rebuild);
+    // The unread count and the live notification stream start here with the
+    // notification services.
+    rebuild();
+}
+
+AppRootFlow::~AppRootFlow() {
+    // The live notification stream stops here with the notification services.
+}
+
+void AppRootFlow::onSplashComplete() {
+    if (!ui::isMounted(this)) return;
+    _splashDone = true;
+    rebuild();
+    _triggerPrompts();
+}
+
+void AppRootFlow::rebuild() {
+    Stage next = Stage::Splash;
+    if (_splashDone) next = AuthService::instance().isAuthenticated.value() ? Stage::SignedIn : Stage::SignedOut;
+    if (m_view && next == m_stage) return;  // the same view goes on with its state
+    m_stage = next;
+    if (m_view) {
+        layout()->removeWidget(m_view);
+        ui::dispose(m_view);
+    }
+    QPointer<AppRootFlow> self(this);
+    switch (next) {
+    case Stage::Splash:
+        m_view = new SplashScreen([self] {
+            if (self) self->onSplashComplete();
+        });
+        break;
+    case Stage::SignedOut:
+        m_view = new AuthScreen([self] {
+            // The session is in place by now: showing the flow again finds it.
+            if (self && ui::isMounted(self)) self->rebuild();
+        });
+        break;
+    case Stage::SignedIn:
+        m_view = new MainNavigationApp;
+        break;
+    }
+    layout()->addWidget(m_view);
+    m_view->show();
+}
+
+void AppRootFlow::_triggerPrompts() {
+    // After the next frame: queued behind the paint of the view just shown.
+    QTimer::singleShot(0, qApp, [] { runRootPrompts(); });
+}
+
+void AppRootFlow::didChangeAppLifecycleState(AppLifecycleState state) {
+    switch (state) {
+    case AppLifecycleState::Resumed:
+        ConnectivityService::instance().probe();
+        // The timer's resume sync, the unread count and the notification
+        // stream join here with their services.
+        _triggerPrompts();
+        break;
+    case AppLifecycleState::Paused:
+        // The notification stream closes here with the notification services.
+        break;
+    case AppLifecycleState::Inactive:
+        break;
+    }
+}
+
+QCoro::Task<void> runRootPrompts() {
+    QWidget* context = NavigationService::instance().navigatorKey.currentContext();
+    if (!context) co_return;
+    // The update check, then the announcement check, join here with the
+    // notification services.
+    co_return;
+}

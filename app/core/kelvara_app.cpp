@@ -1,0 +1,35 @@
+#include "core/kelvara_app.h"
+
+#include "core/app_colors.h"
+#include "core/app_root_flow.h"
+#include "core/navigation_service.h"
+#include "ui/root_navigator.h"
+#include "ui/style.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+KelvaraApp::KelvaraApp(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("rootView"));
+    setWindowTitle(QStringLiteral("Velorane"));
+    // English (United States) is the one locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_navigator = new ui::RootNavigator(this);
+    m_navigator->setObjectName(QStringLiteral("rootNavigator"));
+    NavigationService::instance().navigatorKey.attach(m_navigator);
+    m_navigator->setHome(new AppRootFlow);
+    column->addWidget(m_navigator, 1);
+    ui::onThemeChange(this, [this] { update(); });
+}
+
+AppRootFlow* KelvaraApp::rootFlow() const { return qobject_cast<AppRootFlow*>(m_navigator->home()); }
+
+void KelvaraApp::paintEvent(QPaintEvent*) {
+    // The shell's colour of the look in force.
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::getBg(this));
+}

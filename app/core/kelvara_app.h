@@ -1,0 +1,26 @@
+#pragma once
+// The root view: the look of the theme mode in force, the root navigator
+// (NavigationService.navigatorKey) whose home is the root flow, under the
+// application's title and locale.
+
+#include <QWidget>
+
+namespace ui {
+class RootNavigator;
+}
+class AppRootFlow;
+
+class KelvaraApp : public QWidget {
+    Q_OBJECT
+public:
+    explicit KelvaraApp(QWidget* parent = nullptr);
+
+    ui::RootNavigator* navigator() const { return m_navigator; }
+    AppRootFlow* rootFlow() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ui::RootNavigator* m_navigator;
+};
