@@ -1,6 +1,7 @@
 #include "shell/brand_logo.h"
 
 #include "core/app_colors.h"
+#include "core/branding_service.h"
 #include "core/http.h"
 #include "core/log.h"
 #include "ui/style.h"
@@ -18,16 +19,13 @@ QHash<QString, QImage>& downloaded() {
     return images;
 }
 
-QString effectiveLogoAddress(bool dark) {
-    Q_UNUSED(dark);
-    // The branding's logo for the look in force; wired with BrandingService.
-    return {};
-}
+QString effectiveLogoAddress(bool dark) { return BrandingService::instance().getEffectiveLogoUrl(dark); }
 
 }  // namespace
 
 BrandLogoImage::BrandLogoImage(QWidget* context) : QObject(context), m_context(context) {
     ui::onThemeChange(this, [this] { refresh(); });
+    connect(&BrandingService::instance(), &BrandingService::changed, this, &BrandLogoImage::refresh);
     refresh();
 }
 
