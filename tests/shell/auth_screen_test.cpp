@@ -226,3 +226,18 @@ TEST_F(AuthScreenTest, GoogleButtonFollowsItsFlagAndExplains) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AuthScreenTest, CompactBelow720HighOr380Wide) {
+    mount();
+    const std::pair<QSize, bool> cases[] = {
+        {QSize(1280, 720), false}, {QSize(1280, 719), true}, {QSize(380, 900), false}, {QSize(370, 800), true}};
+    for (const auto& [size, compact] : cases) {
+        navigator->resize(size);
+        testsupport::settle();
+        EXPECT_EQ(screen->isCompact(), compact) << size.width() << "x" << size.height();
+    }
+}
+
+}  // namespace
