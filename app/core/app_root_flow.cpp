@@ -4,6 +4,9 @@
 #include "core/connectivity_service.h"
 #include "core/main_navigation_app.h"
 #include "core/navigation_service.h"
+#include "core/notifications_service.h"
+#include "core/popup_service.h"
+#include "core/app_update_service.h"
 #include "shell/auth_screen.h"
 #include "shell/splash_screen.h"
 #include "ui/mounted.h"
@@ -20,13 +23,14 @@ AppRootFlow::AppRootFlow(QWidget* parent) : QWidget(parent) {
     m_lifecycle = new AppLifecycleObserver(this);
     connect(m_lifecycle, &AppLifecycleObserver::stateChanged, this, &AppRootFlow::didChangeAppLifecycleState);
     connect(&AuthService::instance(), &AuthService::changed, this, &AppRootFlow::rebuild);
-    // The unread count and the live notification stream start here with the
-    // notification services.
+    NotificationsService& notifications = NotificationsService::instance();
+    notifications.refreshUnreadCount();
+    notifications.startStream();
     rebuild();
 }
 
 AppRootFlow::~AppRootFlow() {
-    // The live notification stream stops here with the notification services.
+    if (NotificationsService::exists()) NotificationsService::instance().stopStream();
 }
 
 void AppRootFlow::onSplashComplete() {
@@ -75,12 +79,13 @@ void AppRootFlow::didChangeAppLifecycleState(AppLifecycleState state) {
     switch (state) {
     case AppLifecycleState::Resumed:
         ConnectivityService::instance().probe();
-        // The timer's resume sync, the unread count and the notification
-        // stream join here with their services.
+        // The timer's resume sync joins here with the timer services.
+        NotificationsService::instance().refreshUnreadCount();
+        NotificationsService::instance().startStream();
         _triggerPrompts();
         break;
     case AppLifecycleState::Paused:
-        // The notification stream closes here with the notification services.
+        NotificationsService::instance().stopStream();
         break;
     case AppLifecycleState::Inactive:
         break;
@@ -88,9 +93,10 @@ void AppRootFlow::didChangeAppLifecycleState(AppLifecycleState state) {
 }
 
 QCoro::Task<void> runRootPrompts() {
-    QWidget* context = NavigationService::instance().navigatorKey.currentContext();
+    QPointer<QWidget> context = NavigationService::instance().navigatorKey.currentContext();
     if (!context) co_return;
-    // The update check, then the announcement check, join here with the
-    // notification services.
-    co_return;
+    // No announcement while an update dialog is open: the update check ends
+    // when its dialog has closed (a forced one may never close).
+    co_await AppUpdateService::instance().checkAndPrompt(context.data());
+    co_await PopupService::instance().checkAndPrompt();
 }

@@ -8,6 +8,8 @@
 #include "core/local_storage_service.h"
 #include "core/log.h"
 #include "core/mac_menu_bar_service.h"
+#include "core/notification_session_hooks.h"
+#include "core/push_notifications_service.h"
 #include "core/secret_store.h"
 #include "core/sync_service.h"
 #include "core/theme_controller.h"
@@ -69,10 +71,13 @@ std::vector<StartUpStep> standardStartUpSteps() {
                          SyncService::instance().init();
                          co_return;
                      }});
-    // 6. Push messages (awaited; it logs and swallows its own failures) join
-    // here with the notification services.
-    // 7. A stored session is live before the first frame.
+    // 6. Push messages; it logs and swallows its own failures.
+    steps.push_back({QStringLiteral("PushNotificationsService"), Kind::Await, []() -> QCoro::Task<void> {
+                         co_await PushNotificationsService::instance().initialize();
+                     }});
+    // 7. A stored session is live before the first frame (and its hooks run).
     steps.push_back({QStringLiteral("AuthService"), Kind::Await, []() -> QCoro::Task<void> {
+                         NotificationSessionHooks::install();
                          co_await SecretStore::instance().load();
                          AuthService::instance().restoreCachedSession();
                      }});

@@ -1,6 +1,11 @@
 // The start-up order and the root flow: splash, sign-in or main navigation,
 // and what a return to the foreground does.
+#include "core/api_client.h"
 #include "core/app_root_flow.h"
+#include "core/app_update_service.h"
+#include "core/notifications_service.h"
+#include "core/popup_service.h"
+#include "core/test_run.h"
 #include "core/auth_service.h"
 #include "core/kelvara_app.h"
 #include "core/local_storage_service.h"
@@ -38,6 +43,36 @@ struct Gate {
     }
 };
 
+// The update dialogs: shown until the test closes them ("Remind Me Later").
+class GatedUpdateDialogs final : public UpdatePromptPresenter {
+public:
+    QCoro::Task<void> showForceUpdate(const QWidget*, AppUpdateInfo, std::function<void()>) override {
+        ++shown;
+        co_await closed.wait();
+    }
+    QCoro::Task<OptionalChoice> showOptionalUpdate(const QWidget*, AppUpdateInfo) override {
+        ++shown;
+        co_await closed.wait();
+        co_return OptionalChoice::Later;
+    }
+    int shown = 0;
+    Gate closed;
+};
+
+class CountedAnnouncements final : public AnnouncementPresenter {
+public:
+    QCoro::Task<void> showAnnouncement(const QWidget*, AnnouncementPopup, AnnouncementActions) override {
+        ++shown;
+        co_return;
+    }
+    int shown = 0;
+};
+
+Json versionAnswer(bool available) {
+    return Json{{"updateAvailable", available}, {"forceUpdate", false}, {"platform", "WINDOWS"},
+                {"latestVersion", "9.0.0"}, {"storeUrl", "https://store.example/velorane"}};
+}
+
 class RootFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,9 +104,29 @@ protected:
         testsupport::settle();
     }
 
+    // The dialogs the prompts show, installed as the app shell installs them.
+    void installDialogs() {
+        auto update = std::make_unique<GatedUpdateDialogs>();
+        updates = update.get();
+        AppUpdateService::instance().setPresenter(std::move(update));
+        auto popups = std::make_unique<CountedAnnouncements>();
+        announcements = popups.get();
+        PopupService::instance().setPresenter(std::move(popups));
+    }
+    void startSignedIn() {
+        storeSession();
+        api.on("GET", "/user/profile", Reply::json({{"id", "u1"}, {"name", "Meera"}}));
+        app.reset(qobject_cast<KelvaraApp*>(testsupport::run(startApplication())));
+        app->resize(1000, 700);
+        app->show();
+        testsupport::settle();
+    }
+
     testsupport::AppSandbox sandbox;
     testsupport::ApiFixture api;
     std::unique_ptr<KelvaraApp> app;
+    GatedUpdateDialogs* updates = nullptr;
+    CountedAnnouncements* announcements = nullptr;
 };
 
 TEST_F(RootFlowTest, StandardStepsRunInTheStartUpOrder) {
@@ -79,7 +134,8 @@ TEST_F(RootFlowTest, StandardStepsRunInTheStartUpOrder) {
     const std::pair<const char*, K> expected[] = {
         {"Bindings", K::Await},           {"Fonts", K::Await},         {"ThemeController", K::Await},
         {"LocalStorageService", K::Await}, {"FeatureFlagService", K::Start}, {"ConnectivityService", K::Start},
-        {"SyncService", K::Start},        {"AuthService", K::Await},   {"MacMenuBarService", K::Await},
+        {"SyncService", K::Start},        {"PushNotificationsService", K::Await},
+        {"AuthService", K::Await},        {"MacMenuBarService", K::Await},
         {"BrandingService", K::Start},
     };
     const auto steps = standardStartUpSteps();
@@ -229,6 +285,66 @@ TEST_F(RootFlowTest, ASplashThatIsGoneNeverCompletes) {
     app.reset();  // the application closes during the splash
     testsupport::settle();
     EXPECT_TRUE(shown.isNull());
+}
+
+TEST_F(RootFlowTest, TheAnnouncementWaitsUntilTheUpdateDialogHasClosed) {
+    api.on("GET", "/app-version/version-check", Reply::json(versionAnswer(true)));
+    api.on("GET", "/popups/pending", Reply::json({{"popup", {{"id", "p1"}, {"title", "Mock week"}, {"body", "Free"}}}}));
+    installDialogs();
+    startSignedIn();
+    EXPECT_EQ(api.count("GET", "/app-version/version-check"), 0);  // not during the splash
+    finishSplash();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return updates->shown == 1; }));
+    testsupport::settle(50);
+    EXPECT_EQ(api.count("GET", "/popups/pending"), 0);
+    EXPECT_EQ(announcements->shown, 0);
+    updates->closed.open();  // "Remind Me Later"
+    ASSERT_TRUE(testsupport::waitUntil([&] { return announcements->shown == 1; }));
+}
+
+TEST_F(RootFlowTest, WithoutAnUpdateTheAnnouncementFollowsDirectly) {
+    api.on("GET", "/app-version/version-check", Reply::json(versionAnswer(false)));
+    api.on("GET", "/popups/pending", Reply::json({{"popup", {{"id", "p1"}, {"title", "Mock week"}, {"body", "Free"}}}}));
+    installDialogs();
+    startSignedIn();
+    // A return to the foreground during the splash asks already.
+    flow()->didChangeAppLifecycleState(AppLifecycleState::Resumed);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return announcements->shown == 1; }));
+    EXPECT_EQ(flow()->stage(), Stage::Splash);
+    EXPECT_EQ(updates->shown, 0);
+    // ... and again when the splash completes.
+    const int fetches = api.count("GET", "/popups/pending");
+    finishSplash();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/popups/pending") == fetches + 1; }));
+
+    // Without a root navigator nothing is asked.
+    app.reset();
+    testsupport::settle();
+    const int checks = api.count("GET", "/app-version/version-check") + api.count("GET", "/popups/pending");
+    testsupport::run(runRootPrompts());
+    EXPECT_EQ(api.count("GET", "/app-version/version-check") + api.count("GET", "/popups/pending"), checks);
+}
+
+TEST_F(RootFlowTest, PausingClosesTheNotificationStreamAndResumingReopensIt) {
+    TestRun::LiveScope live;
+    api.on("GET", "/notifications/stream", Reply::stream());
+    api.on("GET", "/notifications/unread-count", Reply::json({{"count", 3}}));
+    startSignedIn();  // the session's hooks open the stream and count
+    auto& notifications = NotificationsService::instance();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return notifications.isStreamOpen(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return notifications.unreadCount.value() == 3; }));
+    flow()->didChangeAppLifecycleState(AppLifecycleState::Paused);
+    EXPECT_FALSE(notifications.isStreamOpen());
+    EXPECT_FALSE(notifications.isStreamConnecting());
+    const int counts = api.count("GET", "/notifications/unread-count");
+    const int streams = api.count("GET", "/notifications/stream");
+    flow()->didChangeAppLifecycleState(AppLifecycleState::Resumed);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return notifications.isStreamOpen(); }));
+    EXPECT_EQ(api.count("GET", "/notifications/stream"), streams + 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/notifications/unread-count") == counts + 1; }));
+    // The root flow going away closes the stream.
+    app.reset();
+    EXPECT_FALSE(notifications.isStreamOpen());
 }
 
 }  // namespace
