@@ -38,7 +38,7 @@ PasswordResetSheet::PasswordResetSheet(const QString& email, QWidget* parent) : 
     m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     column->addWidget(m_email);
 
-    m_code = new ui::TextField({.label = QStringLiteral("6-digit code"), .hint = QStringLiteral("123456"),
+    m_code = new ui::TextField({.label = QStringLiteral("6-digit code"), .hint = QString(),
                                 .prefixIcon = QStringLiteral("pin")},
                                this);
     m_code->setObjectName(QStringLiteral("forgot_code_field"));
