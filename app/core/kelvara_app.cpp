@@ -18,6 +18,8 @@ KelvaraApp::KelvaraApp(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The connectivity strip (offline, syncing, changes waiting) goes above the
+    // navigator, over everything it shows.
     m_navigator = new ui::RootNavigator(this);
     m_navigator->setObjectName(QStringLiteral("rootNavigator"));
     NavigationService::instance().navigatorKey.attach(m_navigator);

@@ -59,7 +59,30 @@ QWidget* MainNavigationApp::buildScreen() {
     return screen;
 }
 
+void MainNavigationApp::_onPipModeChanged(bool inPip) {
+    if (inPip == m_pip || !ui::isMounted(this)) return;
+    m_pip = inPip;
+    build();
+}
+
 void MainNavigationApp::build() {
+    if (m_pip) {
+        if (m_frame) {
+            layout()->removeWidget(m_frame);
+            ui::dispose(m_frame);
+            m_frame = nullptr;
+        }
+        if (!m_overlay) {
+            m_overlay = navigation::buildPipOverlay();
+            layout()->addWidget(m_overlay);
+        }
+        return;
+    }
+    if (m_overlay) {
+        layout()->removeWidget(m_overlay);
+        ui::dispose(m_overlay);
+        m_overlay = nullptr;
+    }
     if (!m_frame) {
         m_frame = createNavigationFrame(this);
         layout()->addWidget(m_frame);

@@ -32,6 +32,13 @@ public:
     // builds the screen afresh. Nothing happens once this view has gone.
     void _setScreenIndex(int index, std::optional<QString> timerMode = std::nullopt);
 
+    // Picture-in-picture: while it is on, only the compact timer is shown
+    // (the frame and the selected screen end); leaving it builds them anew.
+    // PipService.isInPipMode drives it.
+    void _onPipModeChanged(bool inPip);
+    bool isShowingPip() const { return m_pip; }
+    QWidget* pipOverlay() const { return m_overlay.data(); }
+
     // The property of a built screen that holds its key.
     static constexpr const char* kKeyProperty = "navigationKey";
 
@@ -45,4 +52,6 @@ private:
     int _screenEpoch = 0;
     std::optional<QString> _timerMode;
     QPointer<NavigationFrame> m_frame;
+    QPointer<QWidget> m_overlay;
+    bool m_pip = false;
 };

@@ -66,4 +66,11 @@ QWidget* buildNavigationScreen(const ScreenRequest& request) {
     }
 }
 
+QWidget* buildPipOverlay() {
+    // The picture-in-picture timer registers here.
+    auto* overlay = new ScreenPlaceholder(QStringLiteral("Focus Timer"));
+    overlay->setObjectName(QStringLiteral("pipOverlay"));
+    return overlay;
+}
+
 }  // namespace navigation

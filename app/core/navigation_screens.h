@@ -48,4 +48,7 @@ struct ScreenRequest {
 // Builds the screen of `request.index` with the arguments its slot takes.
 QWidget* buildNavigationScreen(const ScreenRequest& request);
 
+// The compact timer shown alone while picture-in-picture is on.
+QWidget* buildPipOverlay();
+
 }  // namespace navigation

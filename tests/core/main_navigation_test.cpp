@@ -136,3 +136,31 @@ TEST_F(MainNavigation, AViewThatHasGoneIgnoresSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainNavigation, PictureInPictureShowsOnlyTheCompactTimerThenBuildsAnew) {
+    MainNavigationApp* app = mount();
+    app->_setScreenIndex(9);
+    QPointer<QWidget> frame = app->frame();
+    QPointer<QWidget> screen = app->currentScreen();
+    app->_onPipModeChanged(true);
+    testsupport::settle();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(screen.isNull());
+    ASSERT_NE(app->pipOverlay(), nullptr);
+    EXPECT_EQ(app->currentScreen(), nullptr);
+
+    // Switches while in picture-in-picture only move the selection.
+    NavigationService::instance().openTab(4);
+    EXPECT_EQ(app->currentIndex(), 4);
+    EXPECT_NE(app->pipOverlay(), nullptr);
+
+    app->_onPipModeChanged(false);
+    testsupport::settle();
+    EXPECT_EQ(app->pipOverlay(), nullptr);
+    ASSERT_NE(app->currentScreen(), nullptr);
+    EXPECT_EQ(app->currentKey(), "subject_2");
+}
+
+}  // namespace
