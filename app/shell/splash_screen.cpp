@@ -39,9 +39,10 @@ QColor withAlpha(QColor c, qreal a) {
 }  // namespace
 
 SplashScreen::SplashScreen(std::function<void()> onComplete, QWidget* parent)
-    : QWidget(parent), _onComplete(std::move(onComplete)), _controller(kDurationMs, this), _logo(new BrandLogoImage(this)) {
+    : QWidget(parent), _onComplete(std::move(onComplete)), _controller(kDurationMs, this) {
     setObjectName(QStringLiteral("splashScreen"));
     AppColors::setBrightnessOverride(this, true);
+    _logo = new BrandLogoImage(this);  // after the override: the dark look's logo
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&_controller, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(_logo, &BrandLogoImage::changed, this, qOverload<>(&QWidget::update));

@@ -31,6 +31,7 @@ public:
     Frame frame() const { return frameAt(_controller.value()); }
 
     ui::AnimationController& controller() { return _controller; }
+    BrandLogoImage* logo() const { return _logo; }
     const QTimer& completionTimer() const { return _timer; }
     // Ends the splash as its timer does.
     void expire();
@@ -50,7 +51,7 @@ private:
     std::function<void()> _onComplete;
     ui::AnimationController _controller;
     QTimer _timer;
-    BrandLogoImage* _logo;
+    BrandLogoImage* _logo = nullptr;
     QImage _titleGlow;
     QPointF _titleGlowOrigin;
 };

@@ -1,6 +1,8 @@
 // The splash: its timeline, its completion timer and its look.
 #include "core/app_colors.h"
 #include "core/app_theme.h"
+#include "core/branding_service.h"
+#include "shell/brand_logo.h"
 #include "shell/splash_screen.h"
 #include "support/sandbox.h"
 #include "ui/animation.h"
@@ -73,8 +75,12 @@ TEST_F(Splash, CompletesOnceAfterItsTimeOnlyWhileShown) {
 
 TEST_F(Splash, StaysDarkInTheLightLookAndFitsANarrowWindow) {
     AppTheme::brightness() = Brightness::Light;
+    BrandingService::instance().updateFromSyncPull(
+        {{"logoLightUrl", "http://127.0.0.1:9/light.png"}, {"logoDarkUrl", "http://127.0.0.1:9/dark.png"}});
     SplashScreen splash([] {});
     EXPECT_TRUE(AppColors::isDark(&splash));
+    // The branding known before the splash: its dark logo.
+    EXPECT_EQ(splash.logo()->address(), "http://127.0.0.1:9/dark.png");
     splash.resize(1280, 720);
     const QImage shot = splash.grab().toImage();
     const QColor corner = shot.pixelColor(2, 2);
