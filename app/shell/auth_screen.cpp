@@ -3,9 +3,8 @@
 #include "core/app_colors.h"
 #include "core/auth_service.h"
 #include "core/feature_flag_service.h"
-#include "shell/brand_logo.h"
+#include "shell/brand_logo_image.h"
 #include "shell/password_reset_sheet.h"
-#include "shell/wordmark.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
@@ -28,6 +27,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -68,6 +68,48 @@ QString asciiDigits(const QString& s) {
     }
     return out;
 }
+
+// The two-span wordmark: "Velo" in the primary text colour, "rane" in the
+// accent colour.
+class TwoSpanWordmark : public QWidget {
+public:
+    explicit TwoSpanWordmark(qreal px, QWidget* parent = nullptr) : QWidget(parent), m_px(px) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        ui::onThemeChange(this, [this] { update(); });
+    }
+    void setPixelSize(qreal px) {
+        if (px == m_px) return;
+        m_px = px;
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF fm(wordFont());
+        return {int(std::ceil(fm.horizontalAdvance(kStart + kEnd))) + 2, int(std::ceil(fm.height()))};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFont font = wordFont();
+        const QFontMetricsF fm(font);
+        const qreal x = (width() - fm.horizontalAdvance(kStart + kEnd)) / 2;
+        const qreal baseline = (height() - fm.height()) / 2 + fm.ascent();
+        p.setFont(font);
+        p.setPen(AppColors::getTextPrimary(this));
+        p.drawText(QPointF(x, baseline), kStart);
+        p.setPen(kAccent);
+        p.drawText(QPointF(x + fm.horizontalAdvance(kStart), baseline), kEnd);
+    }
+
+private:
+    QFont wordFont() const { return ui::font(m_px, 900, 0.5); }
+    inline static const QString kStart = QStringLiteral("Velo");
+    inline static const QString kEnd = QStringLiteral("rane");
+    qreal m_px;
+};
 
 // The round logo with a soft accent glow around it.
 class LogoMark : public QWidget {
@@ -424,7 +466,8 @@ QWidget* AuthScreen::_buildBrandHeader() {
     m_logo->setObjectName(QStringLiteral("authLogo"));
     column->addWidget(m_logo, 0, Qt::AlignHCenter);
     column->addSpacing(-8);  // the glow's margin already spaces it
-    m_wordmark = new Wordmark(24, 900, header);
+    auto* wordmark = new TwoSpanWordmark(24, header);
+    m_wordmark = wordmark;
     m_wordmark->setObjectName(QStringLiteral("authWordmark"));
     column->addWidget(m_wordmark, 0, Qt::AlignHCenter);
     column->addSpacing(4);
@@ -589,7 +632,7 @@ void AuthScreen::applyCompact(bool compact) {
     if (compact == m_compact && m_logo->width() > 0 && m_cardColumn->spacing() == (compact ? 12 : 16)) return;
     m_compact = compact;
     static_cast<LogoMark*>(m_logo)->setLogoSize(compact ? 54 : 72);
-    m_wordmark->setPixelSize(compact ? 21 : 24);
+    static_cast<TwoSpanWordmark*>(m_wordmark)->setPixelSize(compact ? 21 : 24);
     m_cardColumn->setSpacing(compact ? 12 : 16);
     const int pad = compact ? 18 : 24;
     m_cardColumn->setContentsMargins(pad, pad, pad, pad);

@@ -15,7 +15,6 @@
 class QBoxLayout;
 class QVBoxLayout;
 class QLabel;
-class Wordmark;
 namespace ui {
 class Button;
 class Card;
@@ -95,7 +94,7 @@ private:
 
     ui::PageColumn* m_page = nullptr;
     QWidget* m_logo = nullptr;
-    Wordmark* m_wordmark = nullptr;
+    QWidget* m_wordmark = nullptr;
     ui::Label* m_motto = nullptr;
     ui::Card* m_card = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;

@@ -1,7 +1,7 @@
 #include "shell/splash_screen.h"
 
 #include "core/app_colors.h"
-#include "shell/brand_logo.h"
+#include "shell/brand_logo_image.h"
 #include "ui/box_painter.h"
 #include "ui/fonts.h"
 #include "ui/mounted.h"

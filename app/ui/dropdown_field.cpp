@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -83,6 +84,7 @@ DropdownField::DropdownField(const Options& options, QWidget* parent) : QWidget(
     m_combo->setCursor(Qt::PointingHandCursor);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
+    m_combo->setItemDelegate(new QStyledItemDelegate(m_combo));  // rows styled as the list says
     m_combo->installEventFilter(this);
     row->addWidget(m_combo, 1);
     column->addWidget(m_frame);
@@ -113,14 +115,15 @@ QString DropdownField::currentText() const { return m_combo->currentText(); }
 void DropdownField::setCurrentText(const QString& text) { m_combo->setCurrentText(text); }
 
 void DropdownField::restyle() {
+    // The list: card surface, roomy rows, the chosen row tinted with the accent.
     QAbstractItemView* view = m_combo->view();
-    QPalette pal = view->palette();
-    pal.setColor(QPalette::Base, AppColors::getCardSurface(this));
-    pal.setColor(QPalette::Text, AppColors::getTextPrimary(this));
-    pal.setColor(QPalette::Highlight, AppColors::withOpacity(AppColors::accent, 0.22));
-    pal.setColor(QPalette::HighlightedText, AppColors::getTextPrimary(this));
-    view->setPalette(pal);
     view->setFont(ui::font(14, 500));
+    const QColor highlight = AppColors::withOpacity(AppColors::accent, AppColors::isDark(this) ? 0.20 : 0.16);
+    view->setStyleSheet(QStringLiteral("QAbstractItemView{background:%1;color:%2;border:1px solid %3;padding:4px;outline:0;}"
+                                       "QAbstractItemView::item{min-height:34px;padding:0 10px;border-radius:8px;}"
+                                       "QAbstractItemView::item:selected{background:%4;color:%2;}")
+                            .arg(AppColors::getCardSurface(this).name(), AppColors::getTextPrimary(this).name(),
+                                 AppColors::getCardBorder(this).name(), highlight.name(QColor::HexArgb)));
     m_frame->update();
 }
 

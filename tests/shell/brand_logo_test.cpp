@@ -2,7 +2,7 @@
 // built-in logo when there is none, while it loads and when it fails.
 #include "core/app_colors.h"
 #include "core/branding_service.h"
-#include "shell/brand_logo.h"
+#include "shell/brand_logo_image.h"
 #include "support/api_fixture.h"
 #include "support/sandbox.h"
 

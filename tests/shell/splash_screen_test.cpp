@@ -2,7 +2,7 @@
 #include "core/app_colors.h"
 #include "core/app_theme.h"
 #include "core/branding_service.h"
-#include "shell/brand_logo.h"
+#include "shell/brand_logo_image.h"
 #include "shell/splash_screen.h"
 #include "support/sandbox.h"
 #include "ui/animation.h"

@@ -1,4 +1,4 @@
-#include "shell/brand_logo.h"
+#include "shell/brand_logo_image.h"
 
 #include "core/app_colors.h"
 #include "core/branding_service.h"
@@ -10,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -85,20 +87,4 @@ void BrandLogoImage::paint(QPainter& p, const QRectF& target, const QImage& imag
                         shown.height());
     p.drawImage(target, image, source);
     p.restore();
-}
-
-DynamicBrandLogo::DynamicBrandLogo(int width, int height, QWidget* parent)
-    : QWidget(parent), m_size(width, height), m_source(new BrandLogoImage(this)) {
-    setFixedSize(m_size);
-    connect(m_source, &BrandLogoImage::changed, this, qOverload<>(&QWidget::update));
-}
-
-void DynamicBrandLogo::setCircular(bool circular) {
-    m_circular = circular;
-    update();
-}
-
-void DynamicBrandLogo::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    BrandLogoImage::paint(p, QRectF(rect()), m_source->image(), m_circular);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The product logo: the logo that the server's branding names for the current
-// look, fetched over the network, or the built-in logo when there is none,
-// while it loads and when it fails. The splash, the rail, the top bar and the
-// drawer header show it, always in a circle.
+// The product logo as an image to paint: the logo that the server's branding
+// names for the look in force, fetched over the network, or the built-in logo
+// when there is none, while it loads and when it fails. The splash paints it
+// in its glowing circle.
 
 #include <QImage>
 #include <QObject>
@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
+
+class QPainter;
 
 // The image to show, kept up to date with the branding and the brightness in
 // force at `context`. Views that paint the logo themselves hold one of these.
@@ -44,22 +46,4 @@ private:
     QPointer<QWidget> m_context;
     QString m_address;
     QImage m_image;
-};
-
-// The logo as a view of a given size; `circular` clips it to a circle.
-class DynamicBrandLogo : public QWidget {
-    Q_OBJECT
-public:
-    DynamicBrandLogo(int width, int height, QWidget* parent = nullptr);
-    void setCircular(bool circular);
-    BrandLogoImage* source() const { return m_source; }
-    QSize sizeHint() const override { return m_size; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QSize m_size;
-    bool m_circular = true;
-    BrandLogoImage* m_source;
 };
