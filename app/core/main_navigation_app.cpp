@@ -37,9 +37,9 @@ void MainNavigationApp::_onNavigationTriggered() {
     build();
 }
 
-QWidget* MainNavigationApp::buildScreen() {
+QWidget* MainNavigationApp::buildScreen(int index) {
     navigation::ScreenRequest request;
-    request.index = _currentIndex;
+    request.index = index;
     request.timerMode = _timerMode;
     QPointer<MainNavigationApp> self(this);
     request.callbacks.onNavigate = [self](int index) {
@@ -55,7 +55,7 @@ QWidget* MainNavigationApp::buildScreen() {
         if (self) self->_setScreenIndex(navigation::kTimer, mode);
     };
     QWidget* screen = navigation::buildNavigationScreen(request);
-    screen->setProperty(kKeyProperty, navigation::keyFor(_currentIndex, _screenEpoch, _timerMode));
+    screen->setProperty(kKeyProperty, navigation::keyFor(index, _screenEpoch, _timerMode));
     return screen;
 }
 
@@ -84,16 +84,24 @@ void MainNavigationApp::build() {
         m_overlay = nullptr;
     }
     if (!m_frame) {
-        m_frame = createNavigationFrame(this);
+        // Made once (again after picture-in-picture); it builds the screen.
+        QPointer<MainNavigationApp> self(this);
+        m_frame = createNavigationFrame(
+            _currentIndex,
+            [self](int index) {
+                if (self) self->_setScreenIndex(index);
+            },
+            [self] {
+                if (self) self->_setScreenIndex(navigation::kHome);
+            },
+            [self](int index) -> QWidget* { return self ? self->buildScreen(index) : new QWidget; }, this);
         layout()->addWidget(m_frame);
-        connect(m_frame, &NavigationFrame::tapped, this, [this](int index) { _setScreenIndex(index); });
-        connect(m_frame, &NavigationFrame::hubTapped, this, [this] { _setScreenIndex(navigation::kHome); });
+        return;
     }
     m_frame->setCurrentIndex(_currentIndex);
-    m_frame->setBody(buildScreen());
 }
 
-QWidget* MainNavigationApp::currentScreen() const { return m_frame ? m_frame->body() : nullptr; }
+QWidget* MainNavigationApp::currentScreen() const { return m_frame ? m_frame->currentScreen() : nullptr; }
 
 QString MainNavigationApp::currentKey() const {
     QWidget* screen = currentScreen();

@@ -46,7 +46,7 @@ private:
     void _onNavigationTriggered();
     // Shows the frame with a new screen of the selection.
     void build();
-    QWidget* buildScreen();
+    QWidget* buildScreen(int index);
 
     int _currentIndex = 0;
     int _screenEpoch = 0;

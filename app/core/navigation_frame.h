@@ -1,29 +1,30 @@
 #pragma once
-// The frame the main navigation shows its selected screen in. The main
-// navigation builds the screen and hands it over; the frame shows it as the
-// page body and reports the student's picks. The responsive scaffold (rail,
-// bars, drawer) is one such frame.
+// The frame the main navigation shows its screens in (the responsive
+// scaffold with rail, bars and drawer; a plain stand-in until then).
+//
+// The main navigation makes it once with the selected index, what a pick of
+// a destination does (onTap), what the hub button does (onHubTap) and the
+// builder of a screen by index. On every switch it calls setCurrentIndex,
+// and the frame builds the screen afresh through the builder; it may call the
+// builder again whenever it needs the screen anew (a change between its wide
+// and narrow layouts). The frame owns the screen it shows and disposes of it
+// (ui::dispose) when it replaces it.
 
 #include <QWidget>
+#include <functional>
 
 class NavigationFrame : public QWidget {
     Q_OBJECT
 public:
+    using ScreenBuilder = std::function<QWidget*(int index)>;
     using QWidget::QWidget;
 
-    // The selected screen index (for highlighting the destination).
+    // Shows screen `index`, built afresh (also for the index already shown).
     virtual void setCurrentIndex(int index) = 0;
-    // Shows `screen` as the page body and takes it over; the previous body is
-    // disposed (ui::dispose), so its pending work reads "gone" at once.
-    virtual void setBody(QWidget* screen) = 0;
-    virtual QWidget* body() const = 0;
-
-Q_SIGNALS:
-    // The student picked the destination with this screen index.
-    void tapped(int index);
-    // The hub button (the home screen).
-    void hubTapped();
+    virtual int currentIndex() const = 0;
+    virtual QWidget* currentScreen() const = 0;
 };
 
-// The frame the main navigation uses (one place to swap it).
-NavigationFrame* createNavigationFrame(QWidget* parent);
+// The frame the main navigation uses (the one place to swap it).
+NavigationFrame* createNavigationFrame(int currentIndex, std::function<void(int)> onTap, std::function<void()> onHubTap,
+                                       NavigationFrame::ScreenBuilder screens, QWidget* parent);

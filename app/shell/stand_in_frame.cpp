@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -28,9 +29,18 @@ protected:
 
 }  // namespace
 
-NavigationFrame* createNavigationFrame(QWidget* parent) { return new StandInFrame(parent); }
+NavigationFrame* createNavigationFrame(int currentIndex, std::function<void(int)> onTap, std::function<void()> onHubTap,
+                                       NavigationFrame::ScreenBuilder screens, QWidget* parent) {
+    return new StandInFrame(currentIndex, std::move(onTap), std::move(onHubTap), std::move(screens), parent);
+}
 
-StandInFrame::StandInFrame(QWidget* parent) : NavigationFrame(parent) {
+StandInFrame::StandInFrame(int currentIndex, std::function<void(int)> onTap, std::function<void()> onHubTap,
+                           ScreenBuilder screens, QWidget* parent)
+    : NavigationFrame(parent),
+      m_index(currentIndex),
+      m_onTap(std::move(onTap)),
+      m_onHubTap(std::move(onHubTap)),
+      m_screens(std::move(screens)) {
     setObjectName(QStringLiteral("navigationFrame"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -38,7 +48,16 @@ StandInFrame::StandInFrame(QWidget* parent) : NavigationFrame(parent) {
 
     auto* bar = new StripBar(this);
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->setContentsMargins(12, 0, 0, 0);
+    barRow->setSpacing(4);
+    auto* hub = new ui::IconButton(QStringLiteral("apps"), 22, bar);
+    hub->setObjectName(QStringLiteral("navigationHub"));
+    hub->setToolTip(tr("Home"));
+    hub->setColor(QColor::fromRgba(AppColors::accent));
+    connect(hub, &QAbstractButton::clicked, this, [this] {
+        if (m_onHubTap) m_onHubTap();
+    });
+    barRow->addWidget(hub);
     m_strip = new QScrollArea(bar);
     m_strip->setObjectName(QStringLiteral("navigationSlots"));
     m_strip->setFrameShape(QFrame::NoFrame);
@@ -57,8 +76,8 @@ StandInFrame::StandInFrame(QWidget* parent) : NavigationFrame(parent) {
         chip->setCheckable(true);
         chip->setProperty("slotIndex", i);
         connect(chip, &QAbstractButton::clicked, this, [this, i] {
-            setCurrentIndex(i);  // keeps the pick shown while the screen is built
-            Q_EMIT tapped(i);
+            markSelected();  // the main navigation decides what is shown
+            if (m_onTap) m_onTap(i);
         });
         row->addWidget(chip);
         m_slots.append(chip);
@@ -69,21 +88,24 @@ StandInFrame::StandInFrame(QWidget* parent) : NavigationFrame(parent) {
     m_strip->setFixedHeight(chips->sizeHint().height() + 10);
     barRow->addWidget(m_strip);
     m_column->addWidget(bar);
+    setCurrentIndex(m_index);
 }
 
-void StandInFrame::setCurrentIndex(int index) {
+void StandInFrame::markSelected() {
     for (QAbstractButton* chip : m_slots) {
-        const bool selected = chip->property("slotIndex").toInt() == index;
+        const bool selected = chip->property("slotIndex").toInt() == m_index;
         chip->setChecked(selected);
         if (selected) m_strip->ensureWidgetVisible(chip, 24, 0);
     }
 }
 
-void StandInFrame::setBody(QWidget* screen) {
-    if (m_body) {
-        m_column->removeWidget(m_body);
-        ui::dispose(m_body);
+void StandInFrame::setCurrentIndex(int index) {
+    m_index = std::clamp(index, 0, navigation::kScreenCount - 1);
+    markSelected();
+    if (m_screen) {
+        m_column->removeWidget(m_screen);
+        ui::dispose(m_screen);
     }
-    m_body = screen;
-    if (screen) m_column->addWidget(screen, 1);
+    m_screen = m_screens ? m_screens(m_index) : nullptr;
+    if (m_screen) m_column->addWidget(m_screen, 1);
 }

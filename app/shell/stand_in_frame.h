@@ -1,6 +1,6 @@
 #pragma once
-// A plain navigation frame: a row of the 27 destinations over the page body.
-// It stands in until the responsive scaffold is in place.
+// A plain navigation frame: the hub button and a row of the destinations
+// over the screen. It stands in until the responsive scaffold is in place.
 
 #include "core/navigation_frame.h"
 
@@ -14,14 +14,20 @@ class QVBoxLayout;
 class StandInFrame : public NavigationFrame {
     Q_OBJECT
 public:
-    explicit StandInFrame(QWidget* parent = nullptr);
+    StandInFrame(int currentIndex, std::function<void(int)> onTap, std::function<void()> onHubTap,
+                 ScreenBuilder screens, QWidget* parent = nullptr);
     void setCurrentIndex(int index) override;
-    void setBody(QWidget* screen) override;
-    QWidget* body() const override { return m_body.data(); }
+    int currentIndex() const override { return m_index; }
+    QWidget* currentScreen() const override { return m_screen.data(); }
 
 private:
+    void markSelected();
+    int m_index;
+    std::function<void(int)> m_onTap;
+    std::function<void()> m_onHubTap;
+    ScreenBuilder m_screens;
     QList<QAbstractButton*> m_slots;
     QScrollArea* m_strip;
     QVBoxLayout* m_column;
-    QPointer<QWidget> m_body;
+    QPointer<QWidget> m_screen;
 };

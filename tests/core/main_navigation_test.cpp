@@ -55,12 +55,12 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     app->_setScreenIndex(navigation::kTimer, QStringLiteral("Pomodoro"));
     EXPECT_EQ(app->currentKey(), "timer_Pomodoro_2");
     EXPECT_EQ(app->timerMode(), QStringLiteral("Pomodoro"));
-    Q_EMIT app->frame()->tapped(1);
+    app->frame()->findChild<QAbstractButton*>("navigationSlot1")->click();
     EXPECT_EQ(app->currentKey(), "timer_default_3");
     EXPECT_FALSE(app->timerMode().has_value());
     EXPECT_EQ(NavigationService::instance().currentTab.value(), 1);
 
-    Q_EMIT app->frame()->hubTapped();
+    app->frame()->findChild<QAbstractButton*>("navigationHub")->click();
     EXPECT_EQ(app->currentIndex(), 0);
     EXPECT_EQ(app->screenEpoch(), 4);
 
