@@ -10,6 +10,7 @@
 #include "shell/auth_screen.h"
 #include "shell/splash_screen.h"
 #include "ui/mounted.h"
+#include "timer/background_timer_service.h"
 #include "ui/root_navigator.h"
 
 #include <QTimer>
@@ -79,7 +80,7 @@ void AppRootFlow::didChangeAppLifecycleState(AppLifecycleState state) {
     switch (state) {
     case AppLifecycleState::Resumed:
         ConnectivityService::instance().probe();
-        // The timer's resume sync joins here with the timer services.
+        BackgroundTimerService::instance().syncOnResume();
         NotificationsService::instance().refreshUnreadCount();
         NotificationsService::instance().startStream();
         _triggerPrompts();

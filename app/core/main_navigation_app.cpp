@@ -4,6 +4,7 @@
 #include "core/navigation_screens.h"
 #include "core/navigation_service.h"
 #include "ui/root_navigator.h"
+#include "timer/pip_service.h"
 #include "ui/mounted.h"
 
 #include <QVBoxLayout>
@@ -16,6 +17,9 @@ MainNavigationApp::MainNavigationApp(QWidget* parent) : QWidget(parent) {
     NavigationService& nav = NavigationService::instance();
     _currentIndex = nav.currentTab.value();
     connect(&nav.navigationTrigger, &ValueNotifierBase::changed, this, &MainNavigationApp::_onNavigationTriggered);
+    PipService& pip = PipService::instance();
+    m_pip = pip.isInPipMode.value();
+    pip.isInPipMode.listen(this, [this](bool inPip) { _onPipModeChanged(inPip); });
     build();
 }
 

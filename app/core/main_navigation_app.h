@@ -32,9 +32,9 @@ public:
     // builds the screen afresh. Nothing happens once this view has gone.
     void _setScreenIndex(int index, std::optional<QString> timerMode = std::nullopt);
 
-    // Picture-in-picture: while it is on, only the compact timer is shown
-    // (the frame and the selected screen end); leaving it builds them anew.
-    // PipService.isInPipMode drives it.
+    // Picture-in-picture (PipService.isInPipMode): while it is on, only the
+    // compact timer is shown (the frame and the selected screen end); leaving
+    // it builds them anew.
     void _onPipModeChanged(bool inPip);
     bool isShowingPip() const { return m_pip; }
     QWidget* pipOverlay() const { return m_overlay.data(); }

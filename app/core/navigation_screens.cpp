@@ -1,6 +1,9 @@
 #include "core/navigation_screens.h"
 
 #include "shell/screen_placeholder.h"
+#include "timer/pip_timer_overlay.h"
+#include "timer/session_history_screen.h"
+#include "timer/timer_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -59,6 +62,10 @@ QWidget* buildNavigationScreen(const ScreenRequest& request) {
     // Screens register here as they are built, each with the arguments of its
     // slot: 0 onViewStats, onNavigate, onStartTimer; 1 onNavigate and
     // request.timerMode; 8 and 9 onNavigate; 13 to 24 and 26 onBack.
+    case kTimer:
+        return new TimerScreen(cb.onNavigate, request.timerMode.value_or(QString()));
+    case 8:
+        return new SessionHistoryScreen(cb.onNavigate);
     case kUnused:
         return new QWidget;
     default:
@@ -66,11 +73,6 @@ QWidget* buildNavigationScreen(const ScreenRequest& request) {
     }
 }
 
-QWidget* buildPipOverlay() {
-    // The picture-in-picture timer registers here.
-    auto* overlay = new ScreenPlaceholder(QStringLiteral("Focus Timer"));
-    overlay->setObjectName(QStringLiteral("pipOverlay"));
-    return overlay;
-}
+QWidget* buildPipOverlay() { return new PipTimerOverlay; }
 
 }  // namespace navigation

@@ -13,6 +13,8 @@
 #include "core/secret_store.h"
 #include "core/sync_service.h"
 #include "core/theme_controller.h"
+#include "timer/background_timer_service.h"
+#include "timer/pip_service.h"
 #include "ui/fonts.h"
 #include "ui/style.h"
 
@@ -81,8 +83,14 @@ std::vector<StartUpStep> standardStartUpSteps() {
                          co_await SecretStore::instance().load();
                          AuthService::instance().restoreCachedSession();
                      }});
-    // 8. The timer engine (started) and picture-in-picture join here with the
-    // timer services.
+    // 8. The timer engine in the background, then picture-in-picture.
+    steps.push_back({QStringLiteral("BackgroundTimerService"), Kind::Start, []() -> QCoro::Task<void> {
+                         co_await BackgroundTimerService::instance().initialize();
+                     }});
+    steps.push_back({QStringLiteral("PipService"), Kind::Await, []() -> QCoro::Task<void> {
+                         PipService::instance().init();
+                         co_return;
+                     }});
     // 9. The menu bar service exists.
     steps.push_back({QStringLiteral("MacMenuBarService"), Kind::Await, []() -> QCoro::Task<void> {
                          MacMenuBarService::instance();

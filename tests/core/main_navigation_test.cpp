@@ -5,6 +5,11 @@
 #include "core/navigation_screens.h"
 #include "core/navigation_service.h"
 #include "shell/screen_placeholder.h"
+#include "support/api_fixture.h"
+#include "timer/pip_service.h"
+#include "timer/pip_timer_overlay.h"
+#include "timer/session_history_screen.h"
+#include "timer/timer_screen.h"
 #include "ui/kit_fixture.h"
 #include "ui/mounted.h"
 
@@ -15,6 +20,11 @@ namespace {
 
 class MainNavigation : public KitTest {
 protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        sandbox.useApi(api.baseUrl());
+    }
+    testsupport::ApiFixture api;
     MainNavigationApp* mount() {
         auto* app = new MainNavigationApp;
         navigator->setHome(app);
@@ -54,6 +64,7 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     // the frame's pick of the timer afterwards opens it without one.
     app->_setScreenIndex(navigation::kTimer, QStringLiteral("Pomodoro"));
     EXPECT_EQ(app->currentKey(), "timer_Pomodoro_2");
+    EXPECT_NE(qobject_cast<TimerScreen*>(app->currentScreen()), nullptr);
     EXPECT_EQ(app->timerMode(), QStringLiteral("Pomodoro"));
     app->frame()->findChild<QAbstractButton*>("navigationSlot1")->click();
     EXPECT_EQ(app->currentKey(), "timer_default_3");
@@ -69,6 +80,8 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     auto* placeholder = qobject_cast<ScreenPlaceholder*>(app->currentScreen());
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->title(), "Habits");
+    app->_setScreenIndex(8);
+    EXPECT_NE(qobject_cast<SessionHistoryScreen*>(app->currentScreen()), nullptr);
     app->_setScreenIndex(navigation::kUnused);
     EXPECT_EQ(qobject_cast<ScreenPlaceholder*>(app->currentScreen()), nullptr);
 }
@@ -144,11 +157,11 @@ TEST_F(MainNavigation, PictureInPictureShowsOnlyTheCompactTimerThenBuildsAnew) {
     app->_setScreenIndex(9);
     QPointer<QWidget> frame = app->frame();
     QPointer<QWidget> screen = app->currentScreen();
-    app->_onPipModeChanged(true);
+    PipService::instance().isInPipMode = true;
     testsupport::settle();
     EXPECT_TRUE(frame.isNull());
     EXPECT_TRUE(screen.isNull());
-    ASSERT_NE(app->pipOverlay(), nullptr);
+    ASSERT_NE(qobject_cast<PipTimerOverlay*>(app->pipOverlay()), nullptr);
     EXPECT_EQ(app->currentScreen(), nullptr);
 
     // Switches while in picture-in-picture only move the selection.
@@ -156,11 +169,18 @@ TEST_F(MainNavigation, PictureInPictureShowsOnlyTheCompactTimerThenBuildsAnew) {
     EXPECT_EQ(app->currentIndex(), 4);
     EXPECT_NE(app->pipOverlay(), nullptr);
 
-    app->_onPipModeChanged(false);
+    PipService::instance().isInPipMode = false;
     testsupport::settle();
     EXPECT_EQ(app->pipOverlay(), nullptr);
     ASSERT_NE(app->currentScreen(), nullptr);
     EXPECT_EQ(app->currentKey(), "subject_2");
+
+    // A main navigation made while picture-in-picture is on starts with it.
+    PipService::instance().isInPipMode = true;
+    MainNavigationApp* next = mount();
+    EXPECT_TRUE(next->isShowingPip());
+    EXPECT_EQ(next->currentScreen(), nullptr);
+    PipService::instance().isInPipMode = false;
 }
 
 }  // namespace

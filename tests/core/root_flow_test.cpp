@@ -135,7 +135,8 @@ TEST_F(RootFlowTest, StandardStepsRunInTheStartUpOrder) {
         {"Bindings", K::Await},           {"Fonts", K::Await},         {"ThemeController", K::Await},
         {"LocalStorageService", K::Await}, {"FeatureFlagService", K::Start}, {"ConnectivityService", K::Start},
         {"SyncService", K::Start},        {"PushNotificationsService", K::Await},
-        {"AuthService", K::Await},        {"MacMenuBarService", K::Await},
+        {"AuthService", K::Await},        {"BackgroundTimerService", K::Start},
+        {"PipService", K::Await},         {"MacMenuBarService", K::Await},
         {"BrandingService", K::Start},
     };
     const auto steps = standardStartUpSteps();
