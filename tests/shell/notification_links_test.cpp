@@ -1,0 +1,108 @@
+// Where a notification leads, as a table; its time text; which links may open
+// the browser.
+#include "shell/notification_links.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::notificationTarget;
+
+TEST(NotificationLinks, TypeThenLinkKeyword) {
+    struct Case {
+        QString type;
+        std::optional<QString> link;
+        int index;
+        QString label;
+        QString category;
+        QRgb color;
+    };
+    const std::optional<QString> none;
+    const Case cases[] = {
+        {"streak", none, 6, "View Analytics", "streak", 0xFFF97316},
+        {"STREAK", QString("/mock-tests/12"), 17, "Take Mock", "streak", 0xFFF97316},
+        {"LEADERBOARD", none, 13, "Check Leaderboard", "leaderboard", 0xFFFACC15},
+        {"EXAM", none, 9, "View Exams", "exam", 0xFF8B5CF6},
+        {"mock", none, 9, "View Exams", "exam", 0xFF8B5CF6},
+        {"REVISION", none, 5, "Start Revision", "system", 0xFF10B981},
+        {"GENERAL", none, 14, "Open", "system", 0xFF38BDF8},
+        {"", QString("   "), 14, "Open", "system", 0xFF38BDF8},  // blank after trimming
+        {"GENERAL", QString("/analysis/ERROR-matrix"), 18, "Error Matrix", "system", 0xFF38BDF8},
+        {"GENERAL", QString("weak-topics"), 19, "Weak Topics", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/flashcards"), 20, "Flashcards", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/formula-sheets"), 21, "Formulas", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/current-affairs"), 22, "Current Affairs", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/doubts/5"), 23, "Open Doubt", "system", 0xFF38BDF8},
+        {"INSTRUCTOR_DOUBT_REQUEST", QString("/community/thread/9"), 23, "Open Doubt", "system", 0xFF38BDF8},
+        {"PEER_CONNECT", QString("x"), 23, "Open Doubt", "system", 0xFF38BDF8},
+        {"INSTRUCTOR_DOUBT_REQUEST", none, 14, "Open", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/exam-notifications/3"), 24, "Exam Notice", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/job-alert"), 24, "Exam Notice", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/wallet"), 26, "Open Wallet", "system", 0xFF38BDF8},
+        {"EXAM", QString("https://example.org/news"), 9, "Open Link", "exam", 0xFF8B5CF6},
+        {"GENERAL", QString("/somewhere-else"), 14, "Open", "system", 0xFF38BDF8},
+        // First keyword in the table's order wins: "mock" before "error".
+        {"GENERAL", QString("/mock/error-report"), 17, "Take Mock", "system", 0xFF38BDF8},
+        // A web link holding a keyword goes to the keyword's screen.
+        {"GENERAL", QString("https://site.example/wallet"), 26, "Open Wallet", "system", 0xFF38BDF8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type.toStdString() << " " << c.link.value_or("<none>").toStdString());
+        const auto t = notificationTarget(c.type, c.link);
+        EXPECT_EQ(t.targetIndex, c.index);
+        EXPECT_EQ(t.actionLabel, c.label);
+        EXPECT_EQ(t.category, c.category);
+        EXPECT_EQ(t.color, c.color);
+        EXPECT_FALSE(t.icon.isEmpty());
+    }
+}
+
+TEST(NotificationLinks, RelativeTimeTexts) {
+    const QDateTime now = QDateTime::fromString("2025-03-14T12:00:00Z", Qt::ISODate);
+    struct Case {
+        qint64 secondsAgo;
+        QString text;
+    };
+    const Case cases[] = {
+        {-3600, "Just now"},  // in the future
+        {0, "Just now"},
+        {59, "Just now"},
+        {60, "1m ago"},
+        {59 * 60 + 59, "59m ago"},
+        {61 * 60, "1h ago"},
+        {23 * 3600 + 3599, "23h ago"},
+        {30 * 3600, "Yesterday"},
+        {47 * 3600 + 3599, "Yesterday"},
+        {50 * 3600, "2d ago"},
+        {6 * 86400 + 86399, "6d ago"},
+        {8 * 86400, "6/3/2025"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell::relativeTime(now.addSecs(-c.secondsAgo), now), c.text) << c.secondsAgo;
+    }
+    // The date of the time as it was read, without conversion to local time.
+    const QDateTime late = QDateTime::fromString("2025-03-01T23:30:00-05:00", Qt::ISODate);
+    EXPECT_EQ(shell::relativeTime(late, now), "1/3/2025");
+}
+
+TEST(NotificationLinks, OnlyHttpAndHttpsOpenTheBrowser) {
+    struct Case {
+        QString link;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.org/a?b=1", true},
+        {"http://example.org", true},
+        {"HTTPS://example.org", false},  // the test is case-sensitive
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"/wallet", false},
+        {"https://", false},
+        {"http:///path-only", false},
+        {"ftp://example.org", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shell::browserUrl(c.link).has_value(), c.opens) << c.link.toStdString();
+}
+
+}  // namespace
