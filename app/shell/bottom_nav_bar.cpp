@@ -227,7 +227,7 @@ void AnimatedHubFab::paintEvent(QPaintEvent*) {
     const QRectF iconRect(-icon / 2, -icon / 2, icon, icon);
     ui::Icon::paint(p, iconRect.translated(0, 1.5), QStringLiteral("grid_view"), icon, QColor(0, 0, 0, 70));
     ui::Icon::paint(p, iconRect, QStringLiteral("grid_view"), icon, Qt::white);
-    if (hasFocus()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         p.setPen(QPen(AppColors::withOpacity(QColor(Qt::white), 0.8), 1.5, Qt::DotLine));
         p.drawEllipse(QRectF(-ring / 2 - 2, -ring / 2 - 2, ring + 4, ring + 4));
     }
@@ -446,7 +446,7 @@ void CustomBottomNavBar::paintEvent(QPaintEvent*) {
             p.drawEllipse(dotRect);
             p.restore();
         }
-        if (item->hasFocus()) {
+        if (item->hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             p.setPen(QPen(AppColors::withOpacity(c, 0.7), 1, Qt::DotLine));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(box.adjusted(3, 3, -3, -3), 12, 12);

@@ -81,9 +81,7 @@ EmptyStateView::EmptyStateView(const QString& icon, const QString& title, const 
     m_subtitle->setAlignment(Qt::AlignHCenter);
     m_subtitle->setWordWrap(true);
     m_subtitle->setLineHeight(1.35);
-    // A long subtitle wraps into a comfortable column rather than one wide line.
-    m_subtitle->setMaximumWidth(420);
-    outer->addWidget(m_subtitle, 0, Qt::AlignHCenter);
+    outer->addWidget(m_subtitle);
 }
 
 SectionHeader::SectionHeader(const QString& breadcrumb, const QString& title, const QString& subtitle, const QString& icon,

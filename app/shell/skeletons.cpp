@@ -174,8 +174,10 @@ void SkeletonCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = AppColors::isDark(this);
     BoxDecoration d;
-    d.color = dark ? QColor::fromRgba(0xFF131826) : QColor(Qt::white);
-    d.borderColor = dark ? QColor::fromRgba(0xFF1E293B) : QColor::fromRgba(0xFFCBD5E1);
+    // Under the shimmer every shape takes the sweep's colour at its own
+    // opacity; the card is drawn lighter than its blocks so they stay apart.
+    d.color = AppColors::withOpacity(dark ? QColor::fromRgba(0xFF131826) : QColor(Qt::white), 0.5);
+    d.borderColor = AppColors::withOpacity(dark ? QColor::fromRgba(0xFF1E293B) : QColor::fromRgba(0xFFCBD5E1), 0.8);
     d.borderWidth = 1;
     d.radius = CornerRadii::all(16);
     ui::paintBoxBody(p, QRectF(rect()), d);
@@ -201,8 +203,13 @@ Item gap(int px) { return {nullptr, nullptr, px, 0, false, {}}; }
 Item fill() { return {nullptr, nullptr, -1, 1, true, {}}; }
 
 void addItems(QBoxLayout* box, std::initializer_list<Item> items) {
+    // Columns are aligned to the start: a narrow block sits at the left edge.
+    const bool column = box->direction() == QBoxLayout::TopToBottom;
     for (const Item& it : items) {
-        if (it.widget) box->addWidget(it.widget, it.stretch, it.align);
+        if (it.widget) {
+            const bool narrow = column && it.widget->maximumWidth() < QWIDGETSIZE_MAX;
+            box->addWidget(it.widget, it.stretch, it.align ? it.align : (narrow ? Qt::AlignLeft : Qt::Alignment()));
+        }
         else if (it.layout) box->addLayout(it.layout, it.stretch);
         else if (it.isStretch) box->addStretch(it.stretch);
         else if (it.space >= 0) box->addSpacing(it.space);
@@ -382,7 +389,7 @@ QWidget* statisticsBlocks() {
         if (r == 0) col->addSpacing(10);
     }
     col->addSpacing(16);
-    col->addWidget(line(150, 14));
+    col->addWidget(line(150, 14), 0, Qt::AlignLeft);
     col->addSpacing(12);
     for (int i = 0; i < 3; ++i) {
         col->addWidget(card(std::nullopt, std::nullopt, QMargins(12, 12, 12, 12),

@@ -179,7 +179,7 @@ TEST(AboveNavFab, BottomEdgeClearsTheBarKeyboardAndSafeArea) {
     EXPECT_DOUBLE_EQ(shell::AboveNavFabLocation::offsetFor(window(375, 812), frame, fab, 8, 14).x(), 375 - 56 - 16 - 8);
 }
 
-TEST(Drawer, CompactInLandscapeOrWhenShort) {
+TEST(DrawerSize, CompactInLandscapeOrWhenShort) {
     struct Case {
         qreal w, h;
         bool compact;

@@ -1,0 +1,279 @@
+// The drawer's tiles for sets of flags, its modes, badges, sections, taps and
+// the log-out question.
+#include "core/auth_service.h"
+#include "core/feature_flag_service.h"
+#include "core/local_storage_service.h"
+#include "shell/app_drawer.h"
+#include "shell/drawer_model.h"
+#include "shell_fixture.h"
+#include "support/api_fixture.h"
+
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+QList<int> indices(const QList<shell::DrawerTileSpec>& tiles) {
+    QList<int> out;
+    for (const auto& t : tiles) out << t.index;
+    return out;
+}
+
+shell::FlagLookup allOnExcept(QStringList off) {
+    return [off](const QString& name) { return !off.contains(name); };
+}
+
+TEST(DrawerModel, TilesForSetsOfFlags) {
+    struct Case {
+        const char* name;
+        QStringList off;
+        bool mock;
+        int first;
+        QList<int> modeTiles;
+        QStringList sections;
+        QList<int> sectionSizes;
+        bool switcher;
+        std::optional<bool> corrected;
+    };
+    const QStringList studyTileFlags = {"focus_timer", "session_history", "timetable", "exam_countdown", "goals", "journal",
+                                        "analytics", "syllabus_tracker", "revision_tracker", "habit_tracker", "notes", "hall_of_fame"};
+    const Case cases[] = {
+        {"all on", {}, false, 0, {1, 8, 2, 9, 15, 10, 6, 4, 5, 11, 16, 13}, {"learning", "vault", "growth"}, {2, 5, 1}, true, {}},
+        {"mock mode", {}, true, 17, {18, 19}, {"learning", "vault", "growth"}, {2, 5, 1}, true, {}},
+        {"every study tile off", studyTileFlags, false, 0, {}, {"learning", "vault", "growth"}, {2, 5, 1}, true, {}},
+        {"study tools off", {"study_tools"}, false, 0, {}, {"learning", "vault", "growth"}, {2, 5, 1}, true, true},
+        {"mock analysis off in mock mode", {"mock_analysis"}, true, 17, {}, {"learning", "vault", "growth"}, {2, 5, 1}, true, false},
+        {"both modes off", {"study_tools", "mock_analysis"}, false, 0, {}, {"learning", "vault", "growth"}, {2, 5, 1}, false, {}},
+        {"learning off, its tiles on", {"learning_media"}, false, 0, {1, 8, 2, 9, 15, 10, 6, 4, 5, 11, 16, 13}, {"vault", "growth"}, {5, 1}, true, {}},
+        {"learning on, its tiles off", {"tutorials", "playlists"}, false, 0, {1, 8, 2, 9, 15, 10, 6, 4, 5, 11, 16, 13}, {"vault", "growth"}, {5, 1}, true, {}},
+        {"vault with two tiles", {"flashcards", "formula_sheets", "current_affairs"}, false, 0,
+         {1, 8, 2, 9, 15, 10, 6, 4, 5, 11, 16, 13}, {"learning", "vault", "growth"}, {2, 2, 1}, true, {}},
+        {"wallet off", {"wallet", "error_matrix"}, true, 17, {19}, {"learning", "vault"}, {2, 5}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto m = shell::drawerModel(allOnExcept(c.off), c.mock);
+        EXPECT_EQ(m.firstTile.index, c.first);
+        EXPECT_EQ(indices(m.modeTiles), c.modeTiles);
+        QStringList keys;
+        QList<int> sizes;
+        for (const auto& s : m.sections) {
+            keys << s.key;
+            sizes << s.tiles.size();
+        }
+        EXPECT_EQ(keys, c.sections);
+        EXPECT_EQ(sizes, c.sectionSizes);
+        EXPECT_EQ(m.showModeSwitcher, c.switcher);
+        EXPECT_EQ(m.correctedMockMode, c.corrected);
+    }
+    // The vault with only doubts and alerts lists exactly those two.
+    const auto m = shell::drawerModel(allOnExcept({"flashcards", "formula_sheets", "current_affairs"}), false);
+    EXPECT_EQ(indices(m.sections.at(1).tiles), (QList<int>{23, 24}));
+    EXPECT_TRUE(shell::drawerStartsInMockMode(18));
+    EXPECT_FALSE(shell::drawerStartsInMockMode(16));
+}
+
+class Drawer : public ShellTest {
+protected:
+    AppDrawer* open(int index, QSize window = {400, 800}) {
+        navigator->resize(window);
+        testsupport::settle();
+        route = AppDrawer::open(home, index, [this](int i) { taps << i; });
+        testsupport::settle();
+        return route ? qobject_cast<AppDrawer*>(route->content()) : nullptr;
+    }
+    void setFlags(const char* document) { FeatureFlagService::instance().applyServerFlags(Json::parse(document)); }
+    ui::Route* route = nullptr;
+    QList<int> taps;
+};
+
+TEST_F(Drawer, OpenedOnErrorAnalysisStartsInMockMode) {
+    AppDrawer* drawer = open(18);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_TRUE(drawer->isMockMode());
+    QAbstractButton* first = drawer->tile(17);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), "Mock Dashboard");
+    EXPECT_EQ(drawer->tile(0), nullptr);
+    ASSERT_NE(drawer->tile(18), nullptr);
+    EXPECT_EQ(drawer->tile(1), nullptr);  // the study tools are not listed
+    // The mode switch goes back to the study tools.
+    auto* study = drawer->findChild<QAbstractButton*>("drawerModeStudy");
+    ASSERT_NE(study, nullptr);
+    QTest::mouseClick(study, Qt::LeftButton);
+    EXPECT_FALSE(drawer->isMockMode());
+    ASSERT_NE(drawer->tile(0), nullptr);
+    EXPECT_EQ(drawer->tile(0)->text(), "Dashboard");
+    EXPECT_NE(drawer->tile(1), nullptr);
+}
+
+TEST_F(Drawer, CorrectsItsModeAfterTheFirstFrame) {
+    setFlags(R"({"flags":{"study_tools":false}})");
+    AppDrawer* drawer = open(0);
+    ASSERT_NE(drawer, nullptr);
+    testsupport::settle();
+    EXPECT_TRUE(drawer->isMockMode());
+    EXPECT_EQ(drawer->findChild<QAbstractButton*>("drawerModeStudy"), nullptr);
+    EXPECT_NE(drawer->findChild<QAbstractButton*>("drawerModeMock"), nullptr);
+
+    setFlags(R"({"flags":{"study_tools":false,"mock_analysis":false}})");
+    testsupport::settle();
+    EXPECT_EQ(drawer->findChild<QWidget*>("drawerModeSwitcher"), nullptr);
+}
+
+TEST_F(Drawer, BadgesFromTheServerAndBetaInAmber) {
+    setFlags(R"({"beta":{"notes":true},"badges":{"timetable":{"text":"NEW","style":"emerald"}}})");
+    AppDrawer* drawer = open(0);
+    auto* beta = drawer->findChild<PulsingBadge*>("drawerBadge_notes");
+    ASSERT_NE(beta, nullptr);
+    EXPECT_EQ(beta->text(), "BETA");
+    EXPECT_EQ(beta->color(), QColor::fromRgba(0xFFF59E0B));
+    auto* fresh = drawer->findChild<PulsingBadge*>("drawerBadge_timetable");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->text(), "NEW");
+    EXPECT_EQ(fresh->color(), QColor::fromRgba(0xFF10B981));
+    EXPECT_EQ(drawer->findChildren<PulsingBadge*>().size(), 2);
+    // The pulse stays within its bounds.
+    beta->controller()->setValue(0);
+    EXPECT_DOUBLE_EQ(beta->scaleValue(), 0.94);
+    EXPECT_DOUBLE_EQ(beta->glowValue(), 0.2);
+    beta->controller()->setValue(1);
+    EXPECT_DOUBLE_EQ(beta->scaleValue(), 1.06);
+    EXPECT_DOUBLE_EQ(beta->glowValue(), 0.7);
+}
+
+TEST_F(Drawer, AFlagChangeWhileOpenAddsAndRemovesTiles) {
+    AppDrawer* drawer = open(0);
+    ASSERT_NE(drawer->tile(26), nullptr);
+    setFlags(R"({"flags":{"wallet":false,"notes":false},"badges":{"goals":{"text":"HOT"}}})");
+    EXPECT_EQ(drawer->tile(26), nullptr);
+    EXPECT_EQ(drawer->tile(16), nullptr);
+    EXPECT_NE(drawer->findChild<PulsingBadge*>("drawerBadge_goals"), nullptr);
+    EXPECT_EQ(drawer->findChild<QWidget*>("drawerSection_growth"), nullptr);
+}
+
+TEST_F(Drawer, ATileClosesTheDrawerThenSwitchesTheScreen) {
+    AppDrawer* drawer = open(3);
+    QAbstractButton* notes = drawer->tile(16);
+    ASSERT_NE(notes, nullptr);
+    QTest::mouseClick(notes, Qt::LeftButton);
+    EXPECT_EQ(taps, QList<int>{16});
+    EXPECT_FALSE(route->isActive());
+    EXPECT_TRUE(navigator->routes().isEmpty());
+}
+
+TEST_F(Drawer, SectionsCollapseAndCountTheirTiles) {
+    setFlags(R"({"flags":{"flashcards":false,"formula_sheets":false,"current_affairs":false}})");
+    AppDrawer* drawer = open(0);
+    auto* header = drawer->findChild<QAbstractButton*>("drawerSection_vault");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->text(), "ACADEMIC VAULT");
+    auto* tiles = drawer->findChild<QWidget*>("drawerSectionTiles_vault");
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->findChildren<QAbstractButton*>().size(), 2);
+    EXPECT_TRUE(tiles->isVisible());
+    QTest::mouseClick(header, Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_FALSE(drawer->sectionExpanded("vault"));
+    EXPECT_FALSE(tiles->isVisible());
+    QTest::mouseClick(header, Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_TRUE(tiles->isVisible());
+}
+
+TEST_F(Drawer, CompactWhenLandscapeOrShort) {
+    struct Case {
+        QSize window;
+        bool compact;
+        int width;
+    };
+    const Case cases[] = {{{800, 500}, true, 340}, {{400, 550}, true, 340}, {{400, 800}, false, 304}};
+    for (const Case& c : cases) {
+        AppDrawer* drawer = open(0, c.window);
+        ASSERT_NE(drawer, nullptr);
+        EXPECT_EQ(drawer->isCompact(), c.compact);
+        EXPECT_EQ(drawer->width(), c.width);
+        // Compact: no student card, the switcher and the utility card scroll with the list.
+        EXPECT_EQ(drawer->findChild<QWidget*>("drawerStudentCard") != nullptr, !c.compact);
+        auto* list = drawer->findChild<QScrollArea*>("drawerList");
+        auto* switcher = drawer->findChild<QWidget*>("drawerModeSwitcher");
+        auto* utility = drawer->findChild<QWidget*>("drawerUtilityCard");
+        ASSERT_TRUE(list && switcher && utility);
+        EXPECT_EQ(list->isAncestorOf(switcher), c.compact);
+        EXPECT_EQ(list->isAncestorOf(utility), c.compact);
+        route->dismiss();
+        testsupport::settle();
+    }
+}
+
+TEST_F(Drawer, HeaderNamesTheStudentOrTheDefaults) {
+    AppDrawer* drawer = open(0);
+    EXPECT_EQ(drawer->findChild<QLabel*>("drawerStudentName")->text(), "Aspirant");
+    EXPECT_EQ(drawer->findChild<QWidget*>("drawerStudentRole")->accessibleName(), "STUDENT");
+    EXPECT_EQ(drawer->findChild<QWidget*>("drawerStreak"), nullptr);  // no cached streak: no line
+    UserProfile p;
+    p.name = "Riya Sharma";
+    p.role = "ADMIN";
+    LocalStorageService::instance().saveEntityList("vlr_cached_today_summary", Json::parse(R"([{"currentStreak":4}])"));
+    AuthService::instance().updateUserFromSync(p);
+    EXPECT_EQ(drawer->findChild<QLabel*>("drawerStudentName")->text(), "Riya Sharma");
+    EXPECT_EQ(drawer->findChild<QWidget*>("drawerStudentRole")->accessibleName(), "ADMIN");
+    auto* streak = drawer->findChild<QLabel*>("drawerStreak");
+    ASSERT_NE(streak, nullptr);
+    EXPECT_EQ(streak->text(), "🔥 4-day streak");
+}
+
+TEST_F(Drawer, ThemeButtonsSetTheModeAndStayOpen) {
+    AppDrawer* drawer = open(0);
+    auto* dark = drawer->findChild<QAbstractButton*>("drawerTheme_dark");
+    ASSERT_NE(dark, nullptr);
+    QTest::mouseClick(dark, Qt::LeftButton);
+    EXPECT_EQ(ThemeController::instance().themeMode.value(), ThemeMode::Dark);
+    EXPECT_TRUE(route->isActive());
+    QTest::mouseClick(drawer->findChild<QAbstractButton*>("drawerTheme_system"), Qt::LeftButton);
+    EXPECT_EQ(ThemeController::instance().themeMode.value(), ThemeMode::System);
+}
+
+TEST_F(Drawer, ReportEntriesDoNothingUntilTheReportSheetExists) {
+    AppDrawer* drawer = open(0);
+    QTest::mouseClick(drawer->findChild<QAbstractButton*>("drawerReportBug"), Qt::LeftButton);
+    EXPECT_TRUE(route->isActive());
+    QString opened;
+    AppDrawer::setReportOpener([&](QWidget*, const QString& type) { opened = type; });
+    QTest::mouseClick(drawer->findChild<QAbstractButton*>("drawerSuggestFeature"), Qt::LeftButton);
+    AppDrawer::setReportOpener(nullptr);
+    EXPECT_EQ(opened, "SUGGESTION");
+    EXPECT_FALSE(route->isActive());
+}
+
+TEST_F(Drawer, LogOutAsksFirstAndWorksOffline) {
+    testsupport::ApiFixture api;
+    sandbox.useApi(api.baseUrl());
+    api.once("POST", "/auth/login",
+             testsupport::Reply::json({{"accessToken", "a1"}, {"refreshToken", "r1"}, {"user", {{"id", "u1"}, {"name", "Meera"}}}}));
+    ASSERT_TRUE(testsupport::run(AuthService::instance().login("meera@example.org", "secret-pass")));
+    ASSERT_TRUE(AuthService::instance().isAuthenticated.value());
+
+    auto logOut = [&] {
+        AppDrawer* drawer = open(0);
+        QTest::mouseClick(drawer->findChild<QAbstractButton*>("drawerLogout"), Qt::LeftButton);
+        testsupport::settle();
+        EXPECT_FALSE(route->isActive());  // the drawer closed first
+        auto* dialog = navigator->findChild<ui::Route*>("logoutDialogRoute");
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    };
+    ui::Route* dialog = logOut();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>("logoutCancelButton"), Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_TRUE(AuthService::instance().isAuthenticated.value());
+
+    api.stop();  // the server cannot be reached
+    dialog = logOut();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>("logoutConfirmButton"), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::waitUntil([] { return !AuthService::instance().isAuthenticated.value(); }));
+}
+
+}  // namespace

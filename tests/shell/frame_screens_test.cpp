@@ -1,0 +1,144 @@
+// Renders the signed-in frame at the window sizes students use, in both
+// looks, to PNG files for a look by eye (VELORANE_SCREENS_DIR, else
+// <build>/screens), and checks the frame chose the right layout at each.
+#include "core/auth_service.h"
+#include "core/sync_service.h"
+#include "core/theme_controller.h"
+#include "shell/app_drawer.h"
+#include "shell/bottom_nav_bar.h"
+#include "shell/connectivity_banner.h"
+#include "shell/responsive_navigation_scaffold.h"
+#include "shell/shared_views.h"
+#include "shell/skeletons.h"
+#include "shell_fixture.h"
+#include "ui/layouts.h"
+#include "ui/shimmer_effect.h"
+#include "ui/surface.h"
+
+#include <QDir>
+#include <QVBoxLayout>
+
+namespace {
+
+QString screensDir() {
+    QString dir = qEnvironmentVariable("VELORANE_SCREENS_DIR");
+    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + "/../screens";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// A stand-in screen built from the shared views.
+QWidget* sampleScreen(int index) {
+    auto* page = new ui::PageColumn(720);
+    page->setObjectName(QStringLiteral("sampleScreen%1").arg(index));
+    page->addWidget(new SectionHeader("Study  >  Tutorials", "Video Tutorials & Playlists",
+                                      "Browse structured tutorial playlists added by the admin to master Velorane study "
+                                      "features and exam preparation.",
+                                      "playlist_play", QColor::fromRgba(0xFF38BDF8)));
+    page->addSpacing(14);
+    page->addWidget(new CategoryPillBar({"All", "Getting Started", "Timer", "Notes", "Mock Tests", "Planner"}, "All",
+                                        [](const QString&) {}, {{"All", 24}, {"Timer", 5}}));
+    page->addSpacing(8);
+    auto* card = new ui::Card;
+    card->column(8, 0)->addWidget(new EmptyStateView("video_library", "No tutorials yet",
+                                                     "Playlists added by the admin will appear here."));
+    page->addWidget(card);
+    page->addStretch();
+    return page;
+}
+
+class FrameScreens : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        delete navigator;  // each shot builds its own window
+        navigator = nullptr;
+        UserProfile student;
+        student.id = "u1";
+        student.name = "Riya Sharma";
+        student.role = "STUDENT";
+        AuthService::instance().updateUserFromSync(student);
+    }
+    struct Window {
+        ConnectivityBanner* banner;
+        ui::RootNavigator* navigator;
+        ResponsiveNavigationScaffold* frame;
+    };
+    Window build(QSize size, int index) {
+        auto* nav = new ui::RootNavigator;
+        auto* banner = new ConnectivityBanner(nav);
+        banner->resize(size);
+        NavigationService::instance().navigatorKey.attach(nav);
+        auto* frame = new ResponsiveNavigationScaffold(
+            index, [](int) {}, [] {}, [](int i) { return sampleScreen(i); });
+        nav->setHome(frame);
+        banner->show();
+        testsupport::settle();
+        return {banner, nav, frame};
+    }
+    void shot(const Window& w, const QString& name) {
+        testsupport::settle();
+        const QImage image = w.banner->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        image.save(screensDir() + "/" + name + ".png");
+    }
+};
+
+TEST_F(FrameScreens, EveryWindowSizeInBothLooks) {
+    struct Size {
+        QSize size;
+        const char* name;
+        bool wide;
+    };
+    const Size sizes[] = {{{1280, 720}, "1280x720", true}, {{700, 900}, "700x900", false}, {{370, 800}, "370x800", false}};
+    for (bool dark : {false, true}) {
+        AppTheme::brightness().setValue(dark ? Brightness::Dark : Brightness::Light);
+        const QString look = dark ? "dark" : "light";
+        for (const Size& s : sizes) {
+            Window w = build(s.size, 3);
+            EXPECT_EQ(w.frame->isWide(), s.wide) << s.name;
+            EXPECT_EQ(w.frame->rail()->isVisible(), s.wide);
+            EXPECT_EQ(w.frame->bottomBar()->isVisible(), !s.wide);
+            shot(w, QString("frame_%1_%2").arg(s.name, look));
+
+            w.frame->openDrawer();
+            shot(w, QString("drawer_%1_%2").arg(s.name, look));
+            w.navigator->popUntilFirst();
+
+            w.frame->setCurrentIndex(0);
+            SyncService::instance().pendingCount.setValue(3);
+            shot(w, QString("pending_%1_%2").arg(s.name, look));
+            SyncService::instance().pendingCount.setValue(0);
+            delete w.banner;
+        }
+    }
+}
+
+TEST_F(FrameScreens, SkeletonsInBothLooks) {
+    for (bool dark : {false, true}) {
+        AppTheme::brightness().setValue(dark ? Brightness::Dark : Brightness::Light);
+        const QString look = dark ? "dark" : "light";
+        std::vector<std::pair<QString, ScreenSkeleton*>> all = {
+            {"dashboard", new DashboardSkeleton}, {"timer", new TimerSkeleton},       {"timetable", new TimetableSkeleton},
+            {"statistics", new StatisticsSkeleton}, {"habits", new HabitsSkeleton},   {"tutorials", new TutorialsSkeleton},
+            {"aichat", new AIChatSkeleton},       {"profile", new ProfileSkeleton},  {"list", new GenericListSkeleton(4, "Loading...")},
+        };
+        for (auto& [name, skeleton] : all) {
+            QWidget host;
+            host.resize(400, 760);
+            QPalette pal;
+            pal.setColor(QPalette::Window, AppColors::getBg());
+            host.setPalette(pal);
+            host.setAutoFillBackground(true);
+            auto* l = new QVBoxLayout(&host);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(skeleton);
+            host.show();
+            testsupport::settle();
+            skeleton->shimmer()->setValue(0.45);
+            host.grab().toImage().save(screensDir() + QString("/skeleton_%1_%2.png").arg(name, look));
+        }
+    }
+}
+
+}  // namespace
