@@ -1,5 +1,7 @@
 #include "shell/notification_links.h"
 
+#include "core/clock.h"
+
 #include <QStringList>
 #include <array>
 
@@ -89,3 +91,24 @@ std::optional<QUrl> browserUrl(const QString& link) {
 }
 
 }  // namespace shell
+
+NotificationItem NotificationItem::fromApi(const AppNotification& n, const QDateTime& now) {
+    NotificationItem item;
+    std::optional<QString> link;
+    if (n.link) link = n.link->trimmed();
+    const shell::NotificationTarget target = shell::notificationTarget(n.type, link);
+    item.id = n.id;
+    item.title = n.title;
+    item.body = n.body;
+    item.timeAgo = shell::relativeTime(n.createdAt, now);
+    item.category = target.category;
+    item.icon = target.icon;
+    item.color = QColor::fromRgba(target.color);
+    item.actionLabel = target.actionLabel;
+    item.targetIndex = target.targetIndex;
+    item.link = link;
+    item.isRead = n.isRead;
+    return item;
+}
+
+NotificationItem NotificationItem::fromApi(const AppNotification& n) { return fromApi(n, Clock::current().now()); }

@@ -3,7 +3,10 @@
 // opens, from its type and its link. Shared by the bell sheet and the
 // notifications screen.
 
+#include "core/app_notification.h"
+
 #include <QDateTime>
+#include <QColor>
 #include <QRgb>
 #include <QString>
 #include <QUrl>
@@ -32,3 +35,22 @@ QString relativeTime(const QDateTime& time, const QDateTime& now);
 std::optional<QUrl> browserUrl(const QString& link);
 
 }  // namespace shell
+
+// The bell sheet's and the notifications screen's view of one notification.
+struct NotificationItem {
+    QString id;
+    QString title;
+    QString body;
+    QString timeAgo;
+    QString category;
+    QString icon;
+    QColor color;
+    QString actionLabel;
+    int targetIndex = 14;
+    std::optional<QString> link;  // trimmed
+    bool isRead = false;
+
+    // The look and target of `n`, its time relative to `now`.
+    static NotificationItem fromApi(const AppNotification& n, const QDateTime& now);
+    static NotificationItem fromApi(const AppNotification& n);
+};

@@ -1,10 +1,12 @@
 #include "shell/responsive_navigation_scaffold.h"
 
 #include "core/app_colors.h"
+#include "core/notifications_service.h"
 #include "core/theme_controller.h"
 #include "shell/app_drawer.h"
 #include "shell/bottom_nav_bar.h"
 #include "shell/brand_logo.h"
+#include "shell/notification_modal.h"
 #include "shell/user_avatar_widget.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
@@ -53,9 +55,9 @@ public:
     }
     void setSelected(bool selected) {
         m_selected = selected;
+        setProperty("selected", selected);
         update();
     }
-    bool isSelectedItem() const { return m_selected; }
 
 protected:
     bool event(QEvent* e) override {
@@ -301,7 +303,6 @@ public:
             return;
         m_built = true;
         m_metrics = m;
-        const int unread = m_bell ? (m_bell->showsDot() ? m_unread : 0) : 0;
         delete layout();
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             child->hide();
@@ -323,7 +324,7 @@ public:
         row->addWidget(brand, 0, Qt::AlignVCenter);
         row->addStretch(1);
         m_bell = new BellButton(m.bell);
-        m_bell->setUnread(unread);
+        m_bell->setUnread(m_unread);
         QObject::connect(m_bell, &QAbstractButton::clicked, this, [onBell] { onBell(); });
         row->addWidget(m_bell, 0, Qt::AlignVCenter);
         row->addSpacing(int(m.avatarGap) - 4);
@@ -379,6 +380,12 @@ ResponsiveNavigationScaffold::ResponsiveNavigationScaffold(int currentIndex, std
     static_cast<NavigationRail*>(m_rail)->setCurrentIndex(m_index);
     ui::onThemeChange(this, [this] { update(); });
     relayout(true);
+    // The bell's dot follows the unread count without rebuilding the frame.
+    auto& notifications = NotificationsService::instance();
+    auto* top = static_cast<TopNavBar*>(m_topBar);
+    top->setUnread(notifications.unreadCount.value());
+    connect(&notifications.unreadCount, &ValueNotifierBase::changed, this,
+            [top] { top->setUnread(NotificationsService::instance().unreadCount.value()); });
 }
 
 ResponsiveNavigationScaffold::~ResponsiveNavigationScaffold() {
@@ -400,7 +407,9 @@ ui::Route* ResponsiveNavigationScaffold::openDrawer() {
     return AppDrawer::open(this, m_index, [this](int i) { tap(i); });
 }
 
-ui::Route* ResponsiveNavigationScaffold::openNotifications() { return nullptr; }
+ui::Route* ResponsiveNavigationScaffold::openNotifications() {
+    return NotificationModal::show(this, [this](int i) { tap(i); });
+}
 
 void ResponsiveNavigationScaffold::buildScreen() {
     if (m_screen) ui::dispose(m_screen);

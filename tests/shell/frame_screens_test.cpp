@@ -2,6 +2,8 @@
 // looks, to PNG files for a look by eye (VELORANE_SCREENS_DIR, else
 // <build>/screens), and checks the frame chose the right layout at each.
 #include "core/auth_service.h"
+#include "core/local_storage_service.h"
+#include "core/notifications_service.h"
 #include "core/sync_service.h"
 #include "core/theme_controller.h"
 #include "shell/app_drawer.h"
@@ -58,6 +60,15 @@ protected:
         student.name = "Riya Sharma";
         student.role = "STUDENT";
         AuthService::instance().updateUserFromSync(student);
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        const QString earlier = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600).toString(Qt::ISODate);
+        const QString days = QDateTime::currentDateTimeUtc().addDays(-2).toString(Qt::ISODate);
+        LocalStorageService::instance().saveEntityList(
+            "vlr_cached_notifications",
+            Json::array({{{"id", "n1"}, {"title", "7-day streak unlocked!"}, {"body", "You studied every day this week. Keep the fire burning tomorrow to reach your next milestone."}, {"type", "STREAK"}, {"isRead", false}, {"createdAt", json::ss(now)}},
+                         {{"id", "n2"}, {"title", "SSC CGL Tier 1 in 30 days"}, {"body", "Your exam countdown crossed the one-month mark. Review your syllabus tracker."}, {"type", "EXAM"}, {"isRead", false}, {"createdAt", json::ss(earlier)}},
+                         {{"id", "n3"}, {"title", "You climbed to #12 on the leaderboard"}, {"body", "Three more hours this week puts you in the top ten."}, {"type", "LEADERBOARD"}, {"isRead", true}, {"createdAt", json::ss(days)}}}));
+        NotificationsService::instance().unreadCount.setValue(2);
     }
     struct Window {
         ConnectivityBanner* banner;
@@ -103,6 +114,10 @@ TEST_F(FrameScreens, EveryWindowSizeInBothLooks) {
 
             w.frame->openDrawer();
             shot(w, QString("drawer_%1_%2").arg(s.name, look));
+            w.navigator->popUntilFirst();
+
+            ASSERT_NE(w.frame->openNotifications(), nullptr);
+            shot(w, QString("bell_%1_%2").arg(s.name, look));
             w.navigator->popUntilFirst();
 
             w.frame->setCurrentIndex(0);

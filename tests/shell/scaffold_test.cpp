@@ -1,0 +1,166 @@
+// The frame hosting the main navigation's screens: which screen, which
+// layout, and where each control leads.
+#include "core/local_storage_service.h"
+#include "core/notifications_service.h"
+#include "core/theme_controller.h"
+#include "platform/system_appearance.h"
+#include "shell/bottom_nav_bar.h"
+#include "shell/responsive_navigation_scaffold.h"
+#include "shell_fixture.h"
+#include "ui/buttons.h"
+#include "ui/snack_bar.h"
+
+#include <QTest>
+
+namespace {
+
+class Scaffold : public ShellTest {
+protected:
+    ResponsiveNavigationScaffold* build(int index, QSize window = {700, 900}) {
+        navigator->resize(window);
+        frame = new ResponsiveNavigationScaffold(
+            index, [this](int i) { taps << i; }, [this] { ++hubTaps; },
+            [this](int i) {
+                ++built;
+                auto* screen = new QLabel(QStringLiteral("screen %1").arg(i));
+                screen->setObjectName(QStringLiteral("screen%1").arg(i));
+                return screen;
+            });
+        navigator->setHome(frame);
+        testsupport::settle();
+        return frame;
+    }
+    template <typename T = QAbstractButton>
+    T* find(const char* name) {
+        return frame->findChild<T*>(QString::fromLatin1(name));
+    }
+    ResponsiveNavigationScaffold* frame = nullptr;
+    QList<int> taps;
+    int hubTaps = 0;
+    int built = 0;
+};
+
+TEST_F(Scaffold, HostsTheScreenOfTheIndexBuiltAfreshOnEverySwitch) {
+    build(4);
+    ASSERT_NE(frame->currentScreen(), nullptr);
+    EXPECT_EQ(frame->currentScreen()->objectName(), "screen4");
+    EXPECT_EQ(frame->screenKey(), "screen_mobile_4");
+    QPointer<QWidget> first = frame->currentScreen();
+    frame->setCurrentIndex(4);  // the same index: a new instance all the same
+    testsupport::settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(frame->currentScreen()->objectName(), "screen4");
+    frame->setCurrentIndex(99);
+    EXPECT_EQ(frame->currentIndex(), 26);
+    EXPECT_EQ(frame->currentScreen()->objectName(), "screen26");
+    frame->setCurrentIndex(-3);
+    EXPECT_EQ(frame->currentScreen()->objectName(), "screen0");
+}
+
+TEST_F(Scaffold, CrossingTheWideThresholdMakesANewScreen) {
+    build(1, {1280, 720});
+    EXPECT_TRUE(frame->isWide());
+    EXPECT_EQ(frame->screenKey(), "screen_wide_1");
+    QPointer<QWidget> wide = frame->currentScreen();
+    const int before = built;
+    navigator->resize(1280, 800);  // still wide: the screen stays
+    testsupport::settle();
+    EXPECT_EQ(frame->currentScreen(), wide.data());
+    EXPECT_EQ(built, before);
+    navigator->resize(700, 900);
+    testsupport::settle();
+    EXPECT_FALSE(frame->isWide());
+    EXPECT_EQ(frame->screenKey(), "screen_mobile_1");
+    EXPECT_TRUE(wide.isNull());
+    EXPECT_EQ(built, before + 1);
+}
+
+TEST_F(Scaffold, WideLayoutCentresTheBodyAtMost1200Wide) {
+    build(2, {1600, 900});
+    EXPECT_TRUE(frame->rail()->isVisible());
+    EXPECT_FALSE(frame->bottomBar()->isVisible());
+    EXPECT_EQ(frame->rail()->width(), 84);
+    EXPECT_EQ(frame->currentScreen()->width(), 1200);
+    const int free = 1600 - 84 - 1200;
+    EXPECT_EQ(frame->currentScreen()->mapTo(frame, QPoint()).x(), 84 + free / 2);
+}
+
+TEST_F(Scaffold, NarrowLayoutKeepsTheChatClearOfTheBar) {
+    build(3, {700, 900});
+    EXPECT_TRUE(frame->bottomBar()->isVisible());
+    EXPECT_EQ(frame->bottomBar()->height(), 72);
+    EXPECT_EQ(frame->body()->geometry().bottom() + 1, 900 - 74);
+    frame->setCurrentIndex(5);
+    EXPECT_EQ(frame->body()->geometry().bottom() + 1, 900);  // the body runs under the bar
+    navigator->resize(370, 800);
+    testsupport::settle();
+    EXPECT_EQ(frame->bottomBar()->height(), 66);
+}
+
+TEST_F(Scaffold, EveryControlLeadsWhereItShould) {
+    build(6, {1280, 720});
+    QTest::mouseClick(find("railItem0"), Qt::LeftButton);   // "Hub" selects index 0 ...
+    QTest::mouseClick(find("railItem3"), Qt::LeftButton);
+    QTest::mouseClick(find("railLogo"), Qt::LeftButton);
+    QTest::mouseClick(find("topBarBrand"), Qt::LeftButton);
+    auto* avatar = find("topBarAvatar");
+    QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
+    EXPECT_EQ(taps, (QList<int>{0, 3, 0, 0, 7}));
+    EXPECT_EQ(hubTaps, 0);                                  // ... never the hub action
+    EXPECT_TRUE(find<QWidget>("railItem6")->property("selected").toBool());
+    EXPECT_FALSE(find<QWidget>("railItem0")->property("selected").toBool());
+    frame->setCurrentIndex(13);  // no rail item for screens above 6
+    for (int i = 0; i <= 6; ++i) EXPECT_FALSE(frame->findChild<QWidget*>(QString("railItem%1").arg(i))->property("selected").toBool());
+
+    navigator->resize(370, 800);
+    testsupport::settle();
+    taps.clear();
+    QTest::mouseClick(frame->bottomBar()->itemButton(1), Qt::LeftButton);
+    AnimatedHubFab* hub = frame->bottomBar()->hub();
+    QTest::mouseClick(hub, Qt::LeftButton, {}, QPoint(hub->width() / 2, hub->height() / 2));
+    EXPECT_EQ(taps, QList<int>{2});
+    EXPECT_EQ(hubTaps, 1);
+
+    QTest::mouseClick(find("menuButton"), Qt::LeftButton);
+    testsupport::settle();
+    ASSERT_NE(navigator->topRoute(), nullptr);
+    EXPECT_EQ(navigator->topRoute()->objectName(), "drawerRoute");
+    navigator->popUntilFirst();
+    QTest::mouseClick(find("bellButton"), Qt::LeftButton);
+    testsupport::settle();
+    ASSERT_NE(navigator->topRoute(), nullptr);
+    EXPECT_EQ(navigator->topRoute()->objectName(), "notificationSheet");
+}
+
+TEST_F(Scaffold, BellDotFollowsTheUnreadCount) {
+    build(0);
+    auto* bell = find("bellButton");
+    ASSERT_NE(bell, nullptr);
+    const QImage none = bell->grab().toImage();
+    NotificationsService::instance().unreadCount.setValue(1);
+    const QImage one = bell->grab().toImage();
+    EXPECT_NE(none, one);
+    // The red dot sits at the bell's upper right.
+    const QColor dot = one.pixelColor(one.width() - 6, 3);
+    EXPECT_GT(dot.red(), 200);
+    EXPECT_LT(dot.green(), 120);
+    NotificationsService::instance().unreadCount.setValue(0);
+    EXPECT_EQ(bell->grab().toImage(), none);
+}
+
+TEST_F(Scaffold, RailThemeToggleOnADarkSystem) {
+    SystemAppearance::instance().setPrefersDark(true);
+    ThemeController::instance().setThemeMode(ThemeMode::System);
+    AppTheme::brightness().setValue(Brightness::Dark);
+    build(0, {1280, 720});
+    auto* toggle = frame->findChild<ui::IconButton*>("railThemeToggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->iconName(), "light_mode");  // a sun while the look is dark
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(ThemeController::instance().themeMode.value(), ThemeMode::Dark);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(ThemeController::instance().themeMode.value(), ThemeMode::Light);
+    EXPECT_EQ(LocalStorageService::instance().prefs().getString("theme_mode"), QString("light"));
+}
+
+}  // namespace
