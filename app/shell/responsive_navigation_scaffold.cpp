@@ -400,7 +400,7 @@ void ResponsiveNavigationScaffold::setCurrentIndex(int index) {
     m_index = shell::clampScreenIndex(index);
     static_cast<NavigationRail*>(m_rail)->setCurrentIndex(m_index);
     m_bottomBar->setCurrentIndex(m_index);
-    relayout(true);
+    relayout(m_screens != nullptr);
 }
 
 ui::Route* ResponsiveNavigationScaffold::openDrawer() {
@@ -411,27 +411,60 @@ ui::Route* ResponsiveNavigationScaffold::openNotifications() {
     return NotificationModal::show(this, [this](int i) { tap(i); });
 }
 
+QString ResponsiveNavigationScaffold::keyFor(bool wide, int index) {
+    return (wide ? QStringLiteral("screen_wide_") : QStringLiteral("screen_mobile_")) + QString::number(index);
+}
+
 void ResponsiveNavigationScaffold::buildScreen() {
-    if (m_screen) ui::dispose(m_screen);
-    m_screenKey = (m_layout.wide ? QStringLiteral("screen_wide_") : QStringLiteral("screen_mobile_")) + QString::number(m_index);
     QWidget* screen = m_screens ? m_screens(m_index) : nullptr;
-    if (!screen) screen = new QWidget;
+    setScreen(screen ? screen : new QWidget);
+}
+
+void ResponsiveNavigationScaffold::setScreen(QWidget* screen) {
+    if (m_screen && m_screen != screen) ui::dispose(m_screen);
+    m_screenKey = keyFor(m_layout.wide, m_index);
+    m_screen = screen;
+    if (!screen) return;
     screen->setParent(m_body);
     screen->setProperty("screenKey", m_screenKey);
-    m_screen = screen;
+    placeScreen();
     screen->show();
+}
+
+void ResponsiveNavigationScaffold::placeScreen() {
+    if (!m_screen) return;
+    const QRect area = m_body->rect();
+    if (m_layout.wide) {
+        // Centred and at most 1200 wide.
+        const int bodyW = std::min(area.width(), int(m_layout.bodyMaxWidth));
+        m_screen->setGeometry((area.width() - bodyW) / 2, 0, bodyW, area.height());
+    } else {
+        m_screen->setGeometry(area);
+    }
 }
 
 void ResponsiveNavigationScaffold::relayout(bool forceScreen) {
     const shell::WindowMetrics window = shell::WindowMetrics::of(this);
     const shell::FrameLayout next = shell::frameLayout(window, m_index);
-    const bool crossed = !m_laidOut || next.wide != m_layout.wide;
+    // Only a layout the student has seen counts: the guess made before the
+    // frame is first shown is not a crossing.
+    const bool crossed = m_shownLayout && next.wide != m_layout.wide;
+    const bool firstShown = !m_shownLayout && isVisible();
     m_layout = next;
-    m_laidOut = true;
+    if (isVisible()) m_shownLayout = true;
     auto* top = static_cast<TopNavBar*>(m_topBar);
     top->build(next.topBar, [this] { openDrawer(); }, [this] { openNotifications(); }, [this](int i) { tap(i); });
-    // Crossing between the layouts gives the screen a new identity: a new instance.
-    if (forceScreen || crossed) buildScreen();
+    if (firstShown && m_screen) {
+        m_screenKey = keyFor(next.wide, m_index);
+        m_screen->setProperty("screenKey", m_screenKey);
+    }
+    // Crossing between the layouts gives the screen a new identity: a new
+    // instance, from the builder or from the host's own switch.
+    if (m_screens) {
+        if (forceScreen || crossed || !m_screen) buildScreen();
+    } else if (crossed) {
+        tap(m_index);
+    }
 
     const int w = width(), h = height();
     const int topH = top->preferredHeight();
@@ -455,16 +488,7 @@ void ResponsiveNavigationScaffold::relayout(bool forceScreen) {
             m_bottomBar->hide();
         }
     }
-    if (m_screen) {
-        const QRect area = m_body->rect();
-        if (next.wide) {
-            // Centred and at most 1200 wide.
-            const int bodyW = std::min(area.width(), int(next.bodyMaxWidth));
-            m_screen->setGeometry((area.width() - bodyW) / 2, 0, bodyW, area.height());
-        } else {
-            m_screen->setGeometry(area);
-        }
-    }
+    placeScreen();
     m_topBar->raise();
     if (!next.wide && next.showBottomBar) m_bottomBar->show();
     if (auto* navigator = ui::RootNavigator::of(this)) {

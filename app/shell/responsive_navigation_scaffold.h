@@ -18,8 +18,10 @@
 // The frame calls the screen builder whenever it needs the current screen:
 // on setCurrentIndex (even for the index already shown) and when the window
 // crosses between the wide and the narrow layout (the screen's identity
-// changes then). It owns the screen it shows and disposes of it
-// (ui::dispose) when it replaces it.
+// changes then). A host may instead build each screen itself and pass it
+// with setScreen(); a crossing then calls onTap(currentIndex) so the host
+// builds the screen anew. The frame owns the screen it shows and disposes of
+// it (ui::dispose) when it replaces it.
 
 #include "shell/frame_layout.h"
 
@@ -44,8 +46,14 @@ public:
                                  ScreenBuilder screens, QWidget* parent = nullptr);
     ~ResponsiveNavigationScaffold() override;
 
-    // Shows screen `index` (clamped to 0 ... 26), built afresh.
+    // Selects screen `index` (clamped to 0 ... 26); with a screen builder the
+    // screen is built afresh (also for the index already shown).
     void setCurrentIndex(int index);
+    // Shows `screen` as the body (a host that builds its screens itself and
+    // passes no builder), taking it over and disposing of the previous one.
+    // Without a builder, crossing between the layouts asks the host for the
+    // screen anew through onTap(currentIndex).
+    void setScreen(QWidget* screen);
     int currentIndex() const { return m_index; }
     QWidget* currentScreen() const { return m_screen; }
     // "screen_wide_<i>" or "screen_mobile_<i>": the shown screen's identity.
@@ -73,6 +81,8 @@ protected:
 private:
     void relayout(bool forceScreen);
     void buildScreen();
+    void placeScreen();
+    static QString keyFor(bool wide, int index);
     void tap(int index);
 
     int m_index;
@@ -80,7 +90,7 @@ private:
     std::function<void()> m_onHubTap;
     ScreenBuilder m_screens;
     shell::FrameLayout m_layout;
-    bool m_laidOut = false;
+    bool m_shownLayout = false;
     QString m_screenKey;
     QPointer<QWidget> m_screen;
     QWidget* m_body;

@@ -75,6 +75,34 @@ TEST_F(Scaffold, CrossingTheWideThresholdMakesANewScreen) {
     EXPECT_EQ(built, before + 1);
 }
 
+TEST_F(Scaffold, FirstShownWideBuildsTheScreenOnce) {
+    build(2, {1280, 720});
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(frame->screenKey(), "screen_wide_2");
+}
+
+TEST_F(Scaffold, AHostThatBuildsItsScreensIsAskedAgainOnACrossing) {
+    navigator->resize(1280, 720);
+    frame = new ResponsiveNavigationScaffold(5, [this](int i) { taps << i; }, [] {}, nullptr);
+    auto* screen = new QLabel("host screen");
+    frame->setScreen(screen);
+    navigator->setHome(frame);
+    testsupport::settle();
+    EXPECT_EQ(frame->currentScreen(), screen);
+    EXPECT_TRUE(taps.isEmpty());
+    navigator->resize(1280, 800);
+    testsupport::settle();
+    EXPECT_TRUE(taps.isEmpty());
+    navigator->resize(600, 800);
+    testsupport::settle();
+    EXPECT_EQ(taps, QList<int>{5});  // the host's switch builds screen 5 anew
+    QPointer<QLabel> old = screen;
+    frame->setScreen(new QLabel("again"));
+    testsupport::settle();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(frame->screenKey(), "screen_mobile_5");
+}
+
 TEST_F(Scaffold, WideLayoutCentresTheBodyAtMost1200Wide) {
     build(2, {1600, 900});
     EXPECT_TRUE(frame->rail()->isVisible());
