@@ -206,6 +206,15 @@ TEST_F(Drawer, CompactWhenLandscapeOrShort) {
     }
 }
 
+TEST_F(Drawer, TheCompactHeadersAvatarOpensTheProfile) {
+    AppDrawer* drawer = open(0, {800, 500});
+    auto* avatar = drawer->findChild<QAbstractButton*>("drawerAvatar");
+    ASSERT_NE(avatar, nullptr);
+    QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
+    EXPECT_EQ(taps, QList<int>{7});
+    EXPECT_FALSE(route->isActive());
+}
+
 TEST_F(Drawer, HeaderNamesTheStudentOrTheDefaults) {
     AppDrawer* drawer = open(0);
     EXPECT_EQ(drawer->findChild<QLabel*>("drawerStudentName")->text(), "Aspirant");

@@ -2,6 +2,7 @@
 // looks, to PNG files for a look by eye (VELORANE_SCREENS_DIR, else
 // <build>/screens), and checks the frame chose the right layout at each.
 #include "core/auth_service.h"
+#include "core/connectivity_service.h"
 #include "core/local_storage_service.h"
 #include "core/notifications_service.h"
 #include "core/sync_service.h"
@@ -106,6 +107,7 @@ TEST_F(FrameScreens, EveryWindowSizeInBothLooks) {
         AppTheme::brightness().setValue(dark ? Brightness::Dark : Brightness::Light);
         const QString look = dark ? "dark" : "light";
         for (const Size& s : sizes) {
+            ConnectivityService::instance().reportReachable();
             Window w = build(s.size, 3);
             EXPECT_EQ(w.frame->isWide(), s.wide) << s.name;
             EXPECT_EQ(w.frame->rail()->isVisible(), s.wide);
@@ -121,6 +123,7 @@ TEST_F(FrameScreens, EveryWindowSizeInBothLooks) {
             w.navigator->popUntilFirst();
 
             w.frame->setCurrentIndex(0);
+            ConnectivityService::instance().reportReachable();
             SyncService::instance().pendingCount.setValue(3);
             shot(w, QString("pending_%1_%2").arg(s.name, look));
             SyncService::instance().pendingCount.setValue(0);
