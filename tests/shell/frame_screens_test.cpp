@@ -123,6 +123,7 @@ TEST_F(FrameScreens, EveryWindowSizeInBothLooks) {
             w.navigator->popUntilFirst();
 
             w.frame->setCurrentIndex(0);
+            testsupport::settle(100);  // the bell sheet's fetch has failed by now
             ConnectivityService::instance().reportReachable();
             SyncService::instance().pendingCount.setValue(3);
             shot(w, QString("pending_%1_%2").arg(s.name, look));
