@@ -3,6 +3,7 @@
 #include "core/app_colors.h"
 #include "core/app_root_flow.h"
 #include "core/navigation_service.h"
+#include "shell/connectivity_banner.h"
 #include "ui/root_navigator.h"
 #include "ui/style.h"
 
@@ -20,11 +21,12 @@ KelvaraApp::KelvaraApp(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     // The connectivity strip (offline, syncing, changes waiting) goes above the
     // navigator, over everything it shows.
-    m_navigator = new ui::RootNavigator(this);
+    m_navigator = new ui::RootNavigator;
     m_navigator->setObjectName(QStringLiteral("rootNavigator"));
     NavigationService::instance().navigatorKey.attach(m_navigator);
     m_navigator->setHome(new AppRootFlow);
-    column->addWidget(m_navigator, 1);
+    m_banner = new ConnectivityBanner(m_navigator, this);
+    column->addWidget(m_banner, 1);
     ui::onThemeChange(this, [this] { update(); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The root view: the look of the theme mode in force, the root navigator
-// (NavigationService.navigatorKey) whose home is the root flow, under the
-// application's title and locale.
+// The root view: the look of the theme mode in force, the connectivity strip
+// over the root navigator (NavigationService.navigatorKey) whose home is the
+// root flow, under the application's title and locale.
 
 #include <QWidget>
 
@@ -9,6 +9,7 @@ namespace ui {
 class RootNavigator;
 }
 class AppRootFlow;
+class ConnectivityBanner;
 
 class KelvaraApp : public QWidget {
     Q_OBJECT
@@ -17,10 +18,12 @@ public:
 
     ui::RootNavigator* navigator() const { return m_navigator; }
     AppRootFlow* rootFlow() const;
+    ConnectivityBanner* banner() const { return m_banner; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     ui::RootNavigator* m_navigator;
+    ConnectivityBanner* m_banner;
 };

@@ -8,7 +8,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <cmath>
 
 DynamicBrandLogo::DynamicBrandLogo(qreal width, qreal height, QWidget* parent)
@@ -37,17 +36,18 @@ QString DynamicBrandLogo::effectiveAddress(const QString& brandingUrl) {
 }
 
 QPixmap DynamicBrandLogo::builtInLogo(QSize size, qreal dpr) {
+    // The same picture the splash shows.
+    static const QImage logo(QStringLiteral(":/assets/images/logo.png"));
     QPixmap pm(size * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
-    QSvgRenderer svg(QStringLiteral(":/assets/images/logo.svg"));
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (svg.isValid()) {
-        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
-    } else {
+    if (logo.isNull()) {
         p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), QColor::fromRgba(AppColors::accent));
+        return pm;
     }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), logo);
     return pm;
 }
 

@@ -8,7 +8,6 @@
 #include <QHostAddress>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 namespace shell {
 
@@ -53,23 +52,6 @@ bool NetworkImages::failed(const QString& url) const {
 void NetworkImages::request(const QString& url, bool withToken) {
     if (url.isEmpty() || m_images.contains(url) || m_inFlight.contains(url) || failed(url)) return;
     run(url, withToken);
-}
-
-QCoro::Task<QImage> NetworkImages::fetch(QString url, bool withToken) {
-    if (m_images.contains(url)) co_return image(url);
-    if (url.isEmpty() || failed(url)) co_return QImage();
-    if (!m_inFlight.contains(url)) {
-        co_await run(url, withToken);
-        co_return image(url);
-    }
-    const QPointer<NetworkImages> self(this);
-    while (self && m_inFlight.contains(url)) {
-        const auto [done, ok] = co_await qCoro(this, &NetworkImages::loaded);
-        Q_UNUSED(ok);
-        if (done == url) break;
-    }
-    if (!self) co_return QImage();
-    co_return image(url);
 }
 
 QCoro::Task<void> NetworkImages::run(QString url, bool withToken) {

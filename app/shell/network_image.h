@@ -44,8 +44,6 @@ public:
     // recently. `withToken` asks for the bearer token (given only where
     // mayCarryToken allows).
     void request(const QString& url, bool withToken = false);
-    // Fetches and waits; a null image on failure.
-    QCoro::Task<QImage> fetch(QString url, bool withToken = false);
 
 Q_SIGNALS:
     // A fetch of `url` ended (ok: a picture is now cached).

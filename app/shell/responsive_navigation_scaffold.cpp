@@ -364,7 +364,7 @@ private:
 ResponsiveNavigationScaffold::ResponsiveNavigationScaffold(int currentIndex, std::function<void(int)> onTap,
                                                            std::function<void()> onHubTap, ScreenBuilder screens,
                                                            QWidget* parent)
-    : QWidget(parent), m_index(shell::clampScreenIndex(currentIndex)), m_onTap(std::move(onTap)),
+    : NavigationFrame(parent), m_index(shell::clampScreenIndex(currentIndex)), m_onTap(std::move(onTap)),
       m_onHubTap(std::move(onHubTap)), m_screens(std::move(screens)) {
     setObjectName(QStringLiteral("navigationScaffold"));
     m_body = new QWidget(this);
@@ -388,6 +388,11 @@ ResponsiveNavigationScaffold::ResponsiveNavigationScaffold(int currentIndex, std
             [top] { top->setUnread(NotificationsService::instance().unreadCount.value()); });
 }
 
+NavigationFrame* createNavigationFrame(int currentIndex, std::function<void(int)> onTap, std::function<void()> onHubTap,
+                                       NavigationFrame::ScreenBuilder screens, QWidget* parent) {
+    return new ResponsiveNavigationScaffold(currentIndex, std::move(onTap), std::move(onHubTap), std::move(screens), parent);
+}
+
 ResponsiveNavigationScaffold::~ResponsiveNavigationScaffold() {
     if (auto* navigator = ui::RootNavigator::of(this)) navigator->messenger()->setBottomInset(0);
 }
@@ -400,7 +405,7 @@ void ResponsiveNavigationScaffold::setCurrentIndex(int index) {
     m_index = shell::clampScreenIndex(index);
     static_cast<NavigationRail*>(m_rail)->setCurrentIndex(m_index);
     m_bottomBar->setCurrentIndex(m_index);
-    relayout(m_screens != nullptr);
+    relayout(true);
 }
 
 ui::Route* ResponsiveNavigationScaffold::openDrawer() {
@@ -458,13 +463,8 @@ void ResponsiveNavigationScaffold::relayout(bool forceScreen) {
         m_screenKey = keyFor(next.wide, m_index);
         m_screen->setProperty("screenKey", m_screenKey);
     }
-    // Crossing between the layouts gives the screen a new identity: a new
-    // instance, from the builder or from the host's own switch.
-    if (m_screens) {
-        if (forceScreen || crossed || !m_screen) buildScreen();
-    } else if (crossed) {
-        tap(m_index);
-    }
+    // Crossing between the layouts gives the screen a new identity: a new instance.
+    if (forceScreen || crossed || !m_screen) buildScreen();
 
     const int w = width(), h = height();
     const int topH = top->preferredHeight();
@@ -501,7 +501,7 @@ void ResponsiveNavigationScaffold::resizeEvent(QResizeEvent*) { relayout(false);
 
 bool ResponsiveNavigationScaffold::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) relayout(false);
-    return QWidget::event(event);
+    return NavigationFrame::event(event);
 }
 
 void ResponsiveNavigationScaffold::paintEvent(QPaintEvent*) {

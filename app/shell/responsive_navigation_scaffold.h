@@ -5,7 +5,7 @@
 // button over the lower edge. Both carry the side drawer (menu button), the
 // bell with its unread dot (the notification sheet) and the avatar (profile).
 //
-// The main navigation hosts its screens in it:
+// The main navigation hosts its screens in it (createNavigationFrame):
 //
 //   auto* frame = new ResponsiveNavigationScaffold(
 //       NavigationService::instance().currentTab,
@@ -18,11 +18,10 @@
 // The frame calls the screen builder whenever it needs the current screen:
 // on setCurrentIndex (even for the index already shown) and when the window
 // crosses between the wide and the narrow layout (the screen's identity
-// changes then). A host may instead build each screen itself and pass it
-// with setScreen(); a crossing then calls onTap(currentIndex) so the host
-// builds the screen anew. The frame owns the screen it shows and disposes of
-// it (ui::dispose) when it replaces it.
+// changes then). The frame owns the screen it shows and disposes of it
+// (ui::dispose) when it replaces it.
 
+#include "core/navigation_frame.h"
 #include "shell/frame_layout.h"
 
 #include <QPointer>
@@ -37,25 +36,18 @@ namespace ui {
 class Route;
 }
 
-class ResponsiveNavigationScaffold : public QWidget {
+class ResponsiveNavigationScaffold : public NavigationFrame {
     Q_OBJECT
 public:
-    using ScreenBuilder = std::function<QWidget*(int index)>;
-
     ResponsiveNavigationScaffold(int currentIndex, std::function<void(int)> onTap, std::function<void()> onHubTap,
                                  ScreenBuilder screens, QWidget* parent = nullptr);
     ~ResponsiveNavigationScaffold() override;
 
-    // Selects screen `index` (clamped to 0 ... 26); with a screen builder the
-    // screen is built afresh (also for the index already shown).
-    void setCurrentIndex(int index);
-    // Shows `screen` as the body (a host that builds its screens itself and
-    // passes no builder), taking it over and disposing of the previous one.
-    // Without a builder, crossing between the layouts asks the host for the
-    // screen anew through onTap(currentIndex).
-    void setScreen(QWidget* screen);
-    int currentIndex() const { return m_index; }
-    QWidget* currentScreen() const { return m_screen; }
+    // Shows screen `index` (clamped to 0 ... 26), built afresh (also for the
+    // index already shown).
+    void setCurrentIndex(int index) override;
+    int currentIndex() const override { return m_index; }
+    QWidget* currentScreen() const override { return m_screen; }
     // "screen_wide_<i>" or "screen_mobile_<i>": the shown screen's identity.
     QString screenKey() const { return m_screenKey; }
 
@@ -71,7 +63,7 @@ public:
     QWidget* rail() const { return m_rail; }
     QWidget* topBar() const { return m_topBar; }
     CustomBottomNavBar* bottomBar() const { return m_bottomBar; }
-    QWidget* body() const { return m_body; }
+    QWidget* bodyArea() const { return m_body; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +73,7 @@ protected:
 private:
     void relayout(bool forceScreen);
     void buildScreen();
+    void setScreen(QWidget* screen);
     void placeScreen();
     static QString keyFor(bool wide, int index);
     void tap(int index);

@@ -4,6 +4,9 @@
 #include "core/navigation_frame.h"
 #include "core/navigation_screens.h"
 #include "core/navigation_service.h"
+#include "shell/app_drawer.h"
+#include "shell/bottom_nav_bar.h"
+#include "shell/responsive_navigation_scaffold.h"
 #include "shell/screen_placeholder.h"
 #include "support/api_fixture.h"
 #include "timer/pip_service.h"
@@ -66,12 +69,15 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     EXPECT_EQ(app->currentKey(), "timer_Pomodoro_2");
     EXPECT_NE(qobject_cast<TimerScreen*>(app->currentScreen()), nullptr);
     EXPECT_EQ(app->timerMode(), QStringLiteral("Pomodoro"));
-    app->frame()->findChild<QAbstractButton*>("navigationSlot1")->click();
+    app->frame()->findChild<QAbstractButton*>("railItem1")->click();  // the rail's timer
     EXPECT_EQ(app->currentKey(), "timer_default_3");
     EXPECT_FALSE(app->timerMode().has_value());
     EXPECT_EQ(NavigationService::instance().currentTab.value(), 1);
 
-    app->frame()->findChild<QAbstractButton*>("navigationHub")->click();
+    // The hub button of the narrow layout leads home.
+    navigator->resize(370, 800);
+    testsupport::settle();
+    app->frame()->findChild<QAbstractButton*>("hubButton")->click();
     EXPECT_EQ(app->currentIndex(), 0);
     EXPECT_EQ(app->screenEpoch(), 4);
 
@@ -86,14 +92,30 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     EXPECT_EQ(qobject_cast<ScreenPlaceholder*>(app->currentScreen()), nullptr);
 }
 
-TEST_F(MainNavigation, FrameSlotsSwitchScreens) {
+TEST_F(MainNavigation, TheFramesDrawerSwitchesScreens) {
     MainNavigationApp* app = mount();
-    auto* slot = app->frame()->findChild<QAbstractButton*>("navigationSlot16");
-    ASSERT_NE(slot, nullptr);
-    slot->click();
+    auto* frame = qobject_cast<ResponsiveNavigationScaffold*>(app->frame());
+    ASSERT_NE(frame, nullptr);
+    frame->openDrawer();
+    testsupport::settle();
+    auto* tile = navigator->findChild<QAbstractButton*>("drawerTile16");
+    ASSERT_NE(tile, nullptr);
+    tile->click();
     EXPECT_EQ(app->currentIndex(), 16);
     EXPECT_EQ(app->currentKey(), "notes_1");
-    EXPECT_TRUE(slot->isChecked());
+    EXPECT_EQ(frame->currentIndex(), 16);
+    EXPECT_TRUE(navigator->routes().isEmpty());
+}
+
+TEST_F(MainNavigation, CrossingTheFramesLayoutsBuildsTheScreenAnew) {
+    MainNavigationApp* app = mount();
+    app->_setScreenIndex(8);
+    QPointer<QWidget> wide = app->currentScreen();
+    navigator->resize(500, 800);
+    testsupport::settle();
+    EXPECT_TRUE(wide.isNull());
+    EXPECT_NE(qobject_cast<SessionHistoryScreen*>(app->currentScreen()), nullptr);
+    EXPECT_EQ(app->currentIndex(), 8);
 }
 
 TEST_F(MainNavigation, BackCallbacksReturnHome) {

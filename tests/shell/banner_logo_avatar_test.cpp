@@ -115,6 +115,41 @@ TEST(Logo, OnlyWebAddressesAreLoaded) {
     EXPECT_EQ(DynamicBrandLogo::effectiveAddress("file:///etc/logo.png"), "");
 }
 
+using LogoView = ShellTest;
+
+TEST_F(LogoView, BuiltInUntilTheDownloadArrivesAndWhenItFails) {
+    testsupport::ApiFixture cdn(QStringLiteral(""));
+    cdn.on("GET", "/dark.png", Reply::text(pngBytes(Qt::blue), 200, "image/png").after(150));
+    cdn.on("GET", "/light.png", Reply::text("", 500));
+    DynamicBrandLogo logo(48, 48);
+    logo.show();
+    EXPECT_FALSE(logo.showsDownloadedLogo());
+    EXPECT_TRUE(logo.logoUrl().isEmpty());
+    const QImage builtIn = logo.grab().toImage();
+
+    // Dark look with a dark logo: the built-in one until the slow download is in.
+    BrandingService::instance().updateFromSyncPull(
+        {{"logoDarkUrl", json::ss(cdn.baseUrl() + "/dark.png")}, {"logoLightUrl", json::ss(cdn.baseUrl() + "/light.png")}});
+    EXPECT_EQ(logo.logoUrl(), cdn.baseUrl() + "/dark.png");
+    EXPECT_FALSE(logo.showsDownloadedLogo());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return logo.showsDownloadedLogo(); }));
+    EXPECT_NE(logo.grab().toImage(), builtIn);
+    // A request for a logo never carries the session's token.
+    EXPECT_FALSE(cdn.requests("GET", "/dark.png").first().hasHeader("Authorization"));
+
+    // The light look's logo fails to load: the built-in one stays.
+    AppTheme::brightness().setValue(Brightness::Light);
+    EXPECT_EQ(logo.logoUrl(), cdn.baseUrl() + "/light.png");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return NetworkImages::instance().failed(cdn.baseUrl() + "/light.png"); }));
+    testsupport::settle();
+    EXPECT_FALSE(logo.showsDownloadedLogo());
+
+    // Only web addresses: a path falls back to the built-in logo.
+    BrandingService::instance().updateFromSyncPull({{"logoLightUrl", "/uploads/logo.png"}});
+    EXPECT_TRUE(logo.logoUrl().isEmpty());
+    EXPECT_FALSE(logo.showsDownloadedLogo());
+}
+
 TEST(Avatar, ChoiceOfSource) {
     const QString good = dataUrl(pngBytes());
     using Kind = shell::AvatarSource::Kind;

@@ -2,6 +2,7 @@
 // looks, to PNG files for a look by eye (VELORANE_SCREENS_DIR, else
 // <build>/screens), and checks the frame chose the right layout at each.
 #include "core/auth_service.h"
+#include "core/main_navigation_app.h"
 #include "core/connectivity_service.h"
 #include "core/local_storage_service.h"
 #include "core/notifications_service.h"
@@ -129,6 +130,35 @@ TEST_F(FrameScreens, EveryWindowSizeInBothLooks) {
             shot(w, QString("pending_%1_%2").arg(s.name, look));
             SyncService::instance().pendingCount.setValue(0);
             delete w.banner;
+        }
+    }
+}
+
+TEST_F(FrameScreens, TheMainNavigationsScreensInTheFrame) {
+    const QSize sizes[] = {{1280, 720}, {700, 900}, {370, 800}};
+    for (bool dark : {false, true}) {
+        AppTheme::brightness().setValue(dark ? Brightness::Dark : Brightness::Light);
+        for (const QSize& size : sizes) {
+            for (int index : {1, 8}) {
+                NavigationService::instance().currentTab = index;
+                auto* nav = new ui::RootNavigator;
+                auto* banner = new ConnectivityBanner(nav);
+                banner->resize(size);
+                NavigationService::instance().navigatorKey.attach(nav);
+                auto* app = new MainNavigationApp;
+                nav->setHome(app);
+                banner->show();
+                testsupport::settle(50);
+                ASSERT_NE(qobject_cast<ResponsiveNavigationScaffold*>(app->frame()), nullptr);
+                EXPECT_EQ(app->currentIndex(), index);
+                banner->grab().toImage().save(screensDir() + QString("/app%1_%2x%3_%4.png")
+                                                                .arg(index)
+                                                                .arg(size.width())
+                                                                .arg(size.height())
+                                                                .arg(dark ? "dark" : "light"));
+                delete banner;
+                testsupport::settle();
+            }
         }
     }
 }

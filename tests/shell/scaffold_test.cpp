@@ -81,28 +81,6 @@ TEST_F(Scaffold, FirstShownWideBuildsTheScreenOnce) {
     EXPECT_EQ(frame->screenKey(), "screen_wide_2");
 }
 
-TEST_F(Scaffold, AHostThatBuildsItsScreensIsAskedAgainOnACrossing) {
-    navigator->resize(1280, 720);
-    frame = new ResponsiveNavigationScaffold(5, [this](int i) { taps << i; }, [] {}, nullptr);
-    auto* screen = new QLabel("host screen");
-    frame->setScreen(screen);
-    navigator->setHome(frame);
-    testsupport::settle();
-    EXPECT_EQ(frame->currentScreen(), screen);
-    EXPECT_TRUE(taps.isEmpty());
-    navigator->resize(1280, 800);
-    testsupport::settle();
-    EXPECT_TRUE(taps.isEmpty());
-    navigator->resize(600, 800);
-    testsupport::settle();
-    EXPECT_EQ(taps, QList<int>{5});  // the host's switch builds screen 5 anew
-    QPointer<QLabel> old = screen;
-    frame->setScreen(new QLabel("again"));
-    testsupport::settle();
-    EXPECT_TRUE(old.isNull());
-    EXPECT_EQ(frame->screenKey(), "screen_mobile_5");
-}
-
 TEST_F(Scaffold, WideLayoutCentresTheBodyAtMost1200Wide) {
     build(2, {1600, 900});
     EXPECT_TRUE(frame->rail()->isVisible());
@@ -117,9 +95,9 @@ TEST_F(Scaffold, NarrowLayoutKeepsTheChatClearOfTheBar) {
     build(3, {700, 900});
     EXPECT_TRUE(frame->bottomBar()->isVisible());
     EXPECT_EQ(frame->bottomBar()->height(), 72);
-    EXPECT_EQ(frame->body()->geometry().bottom() + 1, 900 - 74);
+    EXPECT_EQ(frame->bodyArea()->geometry().bottom() + 1, 900 - 74);
     frame->setCurrentIndex(5);
-    EXPECT_EQ(frame->body()->geometry().bottom() + 1, 900);  // the body runs under the bar
+    EXPECT_EQ(frame->bodyArea()->geometry().bottom() + 1, 900);  // the body runs under the bar
     navigator->resize(370, 800);
     testsupport::settle();
     EXPECT_EQ(frame->bottomBar()->height(), 66);
