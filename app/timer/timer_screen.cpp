@@ -300,10 +300,12 @@ QWidget* TimerScreen::buildHeader() {
     titles->setSpacing(1);
     auto* title = new ui::Label(tr("Focus Timer"), 20, 800, AppColors::Role::TextPrimary, header);
     title->setObjectName(QStringLiteral("timerTitle"));
+    title->setElide(Qt::ElideRight);
     titles->addWidget(title);
     auto* motto = new ui::Label(tr("PRESS ON UNTIL YOU WIN"), 10, 800, AppColors::Role::TextPrimary, header);
     motto->setTextStyle(10, 800, 1.6);
     motto->setColor(kSky);
+    motto->setElide(Qt::ElideRight);
     titles->addWidget(motto);
     row->addLayout(titles, 1);
 
