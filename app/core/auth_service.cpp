@@ -162,6 +162,29 @@ void AuthService::startAvatarSync() { syncAvatarToLocalStorage(); }
 // ---------------------------------------------------------------------------
 // Sign-in and sign-up
 
+// The end of a sign-in or sign-up: start the session, or undo what the
+// attempt stored and publish the failure.
+QCoro::Task<bool> AuthService::finishSignIn(bool ok, bool tokensSet, bool wrongShape,
+                                            std::optional<QString> failure, bool syncAvatar) {
+    QPointer<AuthService> self(this);
+    isLoading = false;
+    if (ok) {
+        startSession();
+        if (syncAvatar) startAvatarSync();
+        co_return true;
+    }
+    if (tokensSet) {
+        ApiClient::instance().clearTokens();
+        co_await clearStoredSession();
+        if (!self) co_return false;
+        currentUser = std::nullopt;
+    }
+    if (!wrongShape) errorMessage = failure;
+    isAuthenticated = false;
+    notifyListeners();
+    co_return false;
+}
+
 QCoro::Task<bool> AuthService::login(QString identifier, QString password) {
     QPointer<AuthService> self(this);
     errorMessage = std::nullopt;
@@ -218,22 +241,7 @@ QCoro::Task<bool> AuthService::login(QString identifier, QString password) {
         failure = QStringLiteral("Unable to connect to authentication server. Please check your internet connection.");
     }
     if (!self) co_return false;
-    isLoading = false;
-    if (ok) {
-        startSession();
-        startAvatarSync();
-        co_return true;
-    }
-    if (tokensSet) {
-        ApiClient::instance().clearTokens();
-        co_await clearStoredSession();
-        if (!self) co_return false;
-        currentUser = std::nullopt;
-    }
-    if (!wrongShape) errorMessage = failure;
-    isAuthenticated = false;
-    notifyListeners();
-    co_return false;
+    co_return co_await finishSignIn(ok, tokensSet, wrongShape, failure, /*syncAvatar=*/true);
 }
 
 QCoro::Task<bool> AuthService::registerUser(QString email, QString name, QString password, QString phone,
@@ -307,21 +315,7 @@ QCoro::Task<bool> AuthService::registerUser(QString email, QString name, QString
         failure = QStringLiteral("Registration failed. Could not connect to authentication server.");
     }
     if (!self) co_return false;
-    isLoading = false;
-    if (ok) {
-        startSession();
-        co_return true;
-    }
-    if (tokensSet) {
-        ApiClient::instance().clearTokens();
-        co_await clearStoredSession();
-        if (!self) co_return false;
-        currentUser = std::nullopt;
-    }
-    if (!wrongShape) errorMessage = failure;
-    isAuthenticated = false;
-    notifyListeners();
-    co_return false;
+    co_return co_await finishSignIn(ok, tokensSet, wrongShape, failure, /*syncAvatar=*/false);
 }
 
 // ---------------------------------------------------------------------------

@@ -111,6 +111,8 @@ private:
     void endSession(const std::optional<QString>& message);
     void notifyListeners() { Q_EMIT changed(); }
     QCoro::Task<void> clearStoredSession();
+    QCoro::Task<bool> finishSignIn(bool ok, bool tokensSet, bool wrongShape, std::optional<QString> failure,
+                                   bool syncAvatar);
     void startAvatarSync();
 
     struct SignOutStep {
