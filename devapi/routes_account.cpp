@@ -2,9 +2,14 @@
 #include "security.h"
 #include "server.h"
 
+#include <QHostAddress>
+#include <QTcpSocket>
+
 namespace {
 
 using M = QHttpServerRequest::Method;
+
+constexpr qint64 kMaxUploadBytes = 900 * 1024;
 
 const char* const kExamPresets[] = {
     "SSC CGL 2026",        "SSC CHSL 2026",       "SSC MTS 2026",     "SBI PO 2026",  "SBI Clerk 2026",
@@ -105,6 +110,60 @@ void DevApiServer::addAccountRoutes() {
         auto row = m_db.query("SELECT beta_status FROM users WHERE id = ?1", r.userId);
         const QString status = row.next() ? row.text(0) : QStringLiteral("PENDING");
         return Reply{200, {{"ok", true}, {"status", status.toStdString()}}};
+    });
+
+    // Uploads: a student asks for a one-time upload address, PUTs the bytes
+    // there without a token (as to a storage service), and reads the file
+    // back under its key; nobody else can read it.
+    route(M::Post, "/uploads/presign", Access::Student, [this](Request& r) {
+        const Json body = r.object();
+        if (api::text(body, "purpose", 40).value_or(QString()) != QLatin1String("avatar"))
+            api::invalid("purpose", QStringLiteral("purpose must be avatar."));
+        const QString type = api::text(body, "contentType", 100).value_or(QString());
+        if (type != QLatin1String("image/jpeg") && type != QLatin1String("image/png"))
+            api::invalid("contentType", QStringLiteral("Only JPEG and PNG pictures can be uploaded."));
+        const qint64 size = api::integer(body, "size").value_or(0);
+        if (size < 1 || size > kMaxUploadBytes)
+            api::invalid("size", QStringLiteral("The picture must be between 1 byte and 900 KB."));
+        api::text(body, "filename", 200);
+        const QString key = QStringLiteral("avatars/%1/%2.%3")
+                                .arg(r.userId, security::newId(), type.endsWith(QLatin1String("png")) ? "png" : "jpg");
+        const QString token = security::newToken();
+        m_db.run("INSERT INTO uploads (key, owner, token_hash, content_type, size, expires_at) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                 key, r.userId, security::digest(token), type, size, api::nowMs() + m_options.codeTtlMs);
+        const QHostAddress local = r.socket->localAddress();
+        const QString host = local.protocol() == QAbstractSocket::IPv6Protocol ? "[" + local.toString() + "]"
+                                                                                : local.toString();
+        const QString origin = QStringLiteral("http://%1:%2").arg(host).arg(r.socket->localPort());
+        return Reply{200,
+                     {{"uploadUrl", (origin + kPrefix + QStringLiteral("/uploads/put/") + token).toStdString()},
+                      {"key", key.toStdString()},
+                      {"expiresIn", m_options.codeTtlMs / 1000}}};
+    });
+
+    route(M::Put, "/uploads/put/:token", Access::Public, [this](Request& r) {
+        auto row = m_db.query("SELECT key, content_type, size FROM uploads WHERE token_hash = ?1 AND data IS NULL "
+                              "AND expires_at > ?2",
+                              security::digest(r.params.value(0)), api::nowMs());
+        if (!row.next()) throw HttpError{403, QStringLiteral("This upload address is not valid any more.")};
+        const QString key = row.text(0);
+        if (r.header("Content-Type").trimmed() != row.text(1).toLatin1())
+            throw HttpError{415, QStringLiteral("The picture is not of the type announced.")};
+        if (r.body.size() != row.integer(2))
+            throw HttpError{400, QStringLiteral("The picture is not of the size announced.")};
+        m_db.run("UPDATE uploads SET data = ?1 WHERE key = ?2", QString::fromLatin1(r.body.toBase64()), key);
+        return Reply{200, {{"ok", true}, {"key", key.toStdString()}}};
+    });
+
+    route(M::Get, "/uploads/file", Access::Student, [this](Request& r) {
+        auto row = m_db.query("SELECT content_type, data FROM uploads WHERE key = ?1 AND owner = ?2 AND data IS NOT NULL",
+                              r.queryValue(QStringLiteral("key")), r.userId);
+        if (!row.next()) api::notFound();
+        Reply reply;
+        reply.contentType = row.text(0).toLatin1();
+        reply.raw = QByteArray::fromBase64(row.text(1).toLatin1());
+        return reply;
     });
 
     route(M::Post, "/push/devices", Access::Student, [this](Request& r) {

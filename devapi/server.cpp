@@ -195,14 +195,22 @@ bool DevApiServer::handleRequest(const QHttpServerRequest& raw, QTcpSocket* sock
             reply = Reply{500, {{"message", "The server could not complete the request."}}};
         }
     }
-    // The query is left out of the log: it may carry a token.
+    // The query is left out of the log: it may carry a token; so does an
+    // upload address.
+    QString logged = request.path.isEmpty() ? fullPath : request.path;
+    if (logged.startsWith(QLatin1String("/uploads/put/"))) logged = QStringLiteral("/uploads/put/…");
     console(QStringLiteral("[devapi] %1 %2 -> %3")
-                .arg(QLatin1String(methodName(request.method)), request.path.isEmpty() ? fullPath : request.path)
+                .arg(QLatin1String(methodName(request.method)), logged)
                 .arg(reply.streaming ? 200 : reply.status));
     if (reply.streaming) return true;
 
-    const QByteArray body = QByteArray::fromStdString(reply.body.dump(-1, ' ', false, Json::error_handler_t::replace));
     QHttpServerResponder responder = makeResponder(raw, socket);
+    if (!reply.contentType.isEmpty()) {
+        responder.write(reply.raw, {{"Content-Type", reply.contentType}, {"Cache-Control", "no-store"}},
+                        static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        return true;
+    }
+    const QByteArray body = QByteArray::fromStdString(reply.body.dump(-1, ' ', false, Json::error_handler_t::replace));
     responder.write(body, {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}},
                     static_cast<QHttpServerResponder::StatusCode>(reply.status));
     return true;

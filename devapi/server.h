@@ -50,6 +50,8 @@ struct Reply {
     int status = 200;
     Json body = Json::object();
     bool streaming = false;  // the handler answered on the socket itself
+    QByteArray contentType = {};  // set: `raw` is the body, not JSON
+    QByteArray raw = {};
     static Reply stream() {
         Reply r;
         r.streaming = true;

@@ -1,0 +1,94 @@
+#include "platform/image_picker.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPointer>
+#include <QStandardPaths>
+#include <qcoro/qcorosignal.h>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+ImagePicker*& installed() {
+    static ImagePicker* picker = nullptr;
+    return picker;
+}
+
+}  // namespace
+
+QByteArray ImagePicker::toJpeg(const QImage& image, int maxWidth, int maxHeight, int quality) {
+    if (image.isNull()) throw std::runtime_error("the file is not a readable image");
+    QImage out = image;
+    if (out.width() > maxWidth || out.height() > maxHeight) {
+        out = out.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    // JPEG has no transparency: transparent parts become white, not black.
+    if (out.hasAlphaChannel()) {
+        QImage flat(out.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, out);
+        p.end();
+        out = flat;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(std::clamp(quality, 0, 100));
+    if (!writer.write(out)) throw std::runtime_error(("the image could not be encoded: " + writer.errorString()).toStdString());
+    return bytes;
+}
+
+QByteArray ImagePicker::shrinkToJpeg(const QByteArray& bytes, int maxWidth, int maxHeight, int quality) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);  // photos keep their upright orientation
+    const QImage image = reader.read();
+    if (image.isNull()) throw std::runtime_error(("the file is not a readable image (" + reader.errorString() + ")").toStdString());
+    return toJpeg(image, maxWidth, maxHeight, quality);
+}
+
+ImagePicker& ImagePicker::current() {
+    static DesktopImagePicker desktop;
+    ImagePicker* p = installed();
+    return p ? *p : desktop;
+}
+
+void ImagePicker::setCurrent(ImagePicker* picker) { installed() = picker; }
+
+QCoro::Task<std::optional<QByteArray>> DesktopImagePicker::pickImage(const QWidget* context, ImageSource source,
+                                                                     int maxWidth, int maxHeight, int quality) {
+    if (source == ImageSource::Camera) throw std::runtime_error("no camera is available on this computer");
+    QWidget* parent = context ? context->window() : nullptr;
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, QObject::tr("Choose a photo"),
+                                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                                   QObject::tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowModality(Qt::WindowModal);
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    dialog->open();
+    const int result = co_await std::move(finished);
+    if (!dialog || result != QDialog::Accepted) co_return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty()) co_return std::nullopt;
+
+    QFile file(files.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(("the file could not be opened: " + file.errorString()).toStdString());
+    }
+    // A photo larger than this is not a profile picture.
+    constexpr qint64 kLargestFile = 40LL * 1024 * 1024;
+    if (file.size() > kLargestFile) throw std::runtime_error("the file is too large for a profile photo");
+    const QByteArray bytes = file.readAll();
+    co_return shrinkToJpeg(bytes, maxWidth, maxHeight, quality);
+}

@@ -1,0 +1,156 @@
+#pragma once
+// Shared set-up of the account screen tests: fresh services over a temporary
+// store, the loopback API, a root navigator on screen with animations off,
+// the snack bars it shows, captured log lines and a signed-in student.
+
+#include "core/auth_service.h"
+#include "core/json.h"
+#include "core/local_storage_service.h"
+#include "core/log.h"
+#include "core/navigation_service.h"
+#include "core/sync_service.h"
+#include "core/user_profile.h"
+#include "support/api_fixture.h"
+#include "support/sandbox.h"
+#include "ui/animation.h"
+#include "ui/root_navigator.h"
+#include "ui/snack_bar.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace accounttest {
+
+// Collects log lines while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        lines().clear();
+        vlog::setSink([](const QString& line) { lines() << line; });
+    }
+    ~LogCapture() { vlog::setSink(nullptr); }
+    static QStringList& lines() {
+        static QStringList list;
+        return list;
+    }
+    bool contains(const QString& part) const {
+        for (const auto& l : lines()) {
+            if (l.contains(part)) return true;
+        }
+        return false;
+    }
+};
+
+struct Snack {
+    QString text;
+    ui::SnackBar::Kind kind;
+    std::optional<QColor> background;
+    int durationMs;
+};
+
+inline Json userJson(const QString& id, const QString& name = QStringLiteral("Meera")) {
+    return Json{{"id", id.toStdString()}, {"name", name.toStdString()}, {"email", (id + "@example.org").toStdString()}};
+}
+
+class AccountTest : public ::testing::Test {
+protected:
+    testsupport::AppSandbox sandbox;
+    testsupport::ApiFixture api;
+    LogCapture log;
+    ui::RootNavigator* navigator = nullptr;
+
+    void SetUp() override {
+        sandbox.useApi(api.baseUrl());
+        ui::Motion::setEnabled(false);
+        navigator = new ui::RootNavigator;
+        navigator->resize(900, 760);
+        navigator->setHome(new QLabel(QStringLiteral("home")));
+        navigator->show();
+        NavigationService::instance().navigatorKey.attach(navigator);
+        QObject::connect(navigator->messenger(), &ui::SnackBarMessenger::shown, navigator, [this](const QString&) {
+            if (const ui::SnackBar* bar = navigator->messenger()->currentBar()) {
+                m_snacks.push_back({bar->text, bar->kind, bar->background, bar->durationMs});
+            }
+        });
+    }
+    void TearDown() override {
+        drain();
+        delete navigator;
+        testsupport::settle();
+        ui::Motion::setEnabled(true);
+    }
+
+    // Signs `userId` in through POST /auth/login; `user` replaces the reply's student.
+    void signIn(const QString& userId, std::optional<Json> user = std::nullopt) {
+        api.once("POST", "/auth/login",
+                 testsupport::Reply::json({{"accessToken", ("access-" + userId).toStdString()},
+                                           {"refreshToken", ("refresh-" + userId).toStdString()},
+                                           {"user", user.value_or(userJson(userId))}}));
+        ASSERT_TRUE(testsupport::run(AuthService::instance().login(userId + "@example.org", "secret-pass")));
+        drain();
+        api.clearRequests();
+    }
+
+    // Shows `screen` as the navigator's main view.
+    template <typename T>
+    T* mount(T* screen) {
+        navigator->setHome(screen);
+        testsupport::settle();
+        return screen;
+    }
+
+    // Every snack bar shown so far, the waiting ones included (they are shown
+    // one after another now).
+    const std::vector<Snack>& snacks() {
+        while (navigator->messenger()->current()) navigator->messenger()->hideCurrent();
+        return m_snacks;
+    }
+    std::optional<Snack> lastSnack() {
+        const auto& all = snacks();
+        if (all.empty()) return std::nullopt;
+        return all.back();
+    }
+    void clearSnacks() {
+        snacks();
+        m_snacks.clear();
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const {
+        return navigator->findChild<T*>(name);
+    }
+    void click(const QString& name) {
+        auto* b = find<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        ASSERT_TRUE(b->isEnabled()) << name.toStdString();
+        b->click();
+    }
+
+    // Waits until no outbox pass or pull is under way.
+    void drain() {
+        if (SyncService::exists()) testsupport::waitUntil([] { return SyncService::instance().isIdle(); });
+        testsupport::settle(20);
+    }
+
+    LocalStorageService& store() { return LocalStorageService::instance(); }
+    std::vector<SyncAction> outbox() { return store().getOutbox(); }
+    std::optional<SyncAction> queued(const QString& id) {
+        for (const auto& a : outbox()) {
+            if (a.id == id) return a;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<Snack> m_snacks;
+};
+
+}  // namespace accounttest

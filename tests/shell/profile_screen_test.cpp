@@ -1,0 +1,369 @@
+// The profile page against the loopback API: saving the personal
+// information (accepted, refused, offline), the password change, the exam
+// list with its sheet, the beta programme, the manual sync and following the
+// signed-in student.
+#include "account_fixture.h"
+#include "core/connectivity_service.h"
+#include "shell/add_exam_sheet.h"
+#include "shell/profile_screen.h"
+#include "ui/label.h"
+#include "ui/text_field.h"
+
+#include <QLineEdit>
+
+using testsupport::Reply;
+using testsupport::run;
+using testsupport::waitUntil;
+
+namespace {
+
+Json student(const QStringList& exams = {"SSC CGL 2026"}) {
+    Json u = accounttest::userJson("u1");
+    u["city"] = "Pune";
+    u["bio"] = "Early riser";
+    u["preparingExams"] = json::of(exams);
+    return u;
+}
+
+class ProfileTest : public accounttest::AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        // The page's own loads at start.
+        api.on("GET", "/user/profile", Reply::json({{"user", student()}}));
+        api.on("GET", "/beta/me", Reply::json({{"status", "NONE"}, {"isBetaTester", false}}));
+        api.on("GET", "/user/exam-presets", Reply::json({{"exams", {"SSC CGL 2026", "SSC CHSL 2026", "SBI PO 2026"}}}));
+    }
+
+    ProfileScreen* open() {
+        auto* s = mount(new ProfileScreen);
+        EXPECT_TRUE(waitUntil([s] { return !s->isLoading() && !s->isLoadingPresets(); }));
+        drain();
+        clearSnacks();
+        api.clearRequests();
+        return s;
+    }
+    ui::TextField* field(const char* name) { return find<ui::TextField>(name); }
+    QString fieldText(const char* name) { return field(name)->text(); }
+    std::optional<UserProfile> stored() {
+        const auto data = store().getUserData();
+        if (!data) return std::nullopt;
+        return UserProfile::fromJson(*data);
+    }
+};
+
+TEST_F(ProfileTest, SaveSendsTheTrimmedFormAndLeavesEditMode) {
+    signIn("u1", student());
+    auto* screen = open();
+    EXPECT_FALSE(field("profileName")->isEnabled());
+    click("profileEditToggle");
+    ASSERT_TRUE(screen->isEditing());
+    EXPECT_TRUE(field("profileName")->isEnabled());
+    field("profileName")->setText("  Meera Rao ");
+    field("profileCity")->setText(" Nagpur ");
+    field("profileBio")->setText(" Mock every Sunday ");
+    field("profileTargetExam")->setText("  UPSC CSE ");  // not in the list: goes first
+    api.on("PATCH", "/user/profile", [](const testsupport::RecordedRequest& r) {
+        Json u = student();
+        u["name"] = r.json()["name"];
+        u["preparingExams"] = r.json()["preparingExams"];
+        return Reply::json({{"user", u}});
+    });
+    click("profileSave");
+    EXPECT_TRUE(screen->isSaving());
+    EXPECT_FALSE(find<QAbstractButton>("profileSave")->isEnabled());
+    EXPECT_EQ(find<QAbstractButton>("profileSave")->text(), "Saving Changes...");
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isSaving(); }));
+
+    const Json body = api.requests("PATCH", "/user/profile").last().json();
+    EXPECT_EQ(body.dump(), R"({"name":"Meera Rao","bio":"Mock every Sunday","city":"Nagpur","preparingExams":["UPSC CSE","SSC CGL 2026"]})");
+    EXPECT_FALSE(screen->isEditing());
+    EXPECT_FALSE(field("profileName")->isEnabled());
+    EXPECT_EQ(screen->preparingExams(), QStringList({"UPSC CSE", "SSC CGL 2026"}));
+    EXPECT_EQ(stored()->name, "Meera Rao");
+    EXPECT_EQ(stored()->preparingExams, QStringList({"UPSC CSE", "SSC CGL 2026"}));
+    EXPECT_EQ(AuthService::instance().currentUser.value()->name, "Meera Rao");
+    const auto snack = lastSnack();
+    ASSERT_TRUE(snack);
+    EXPECT_EQ(snack->text, "Profile updated successfully! ✨");
+    EXPECT_EQ(snack->kind, ui::SnackBar::Kind::Success);
+    EXPECT_EQ(snack->durationMs, 4000);
+    EXPECT_FALSE(queued(ProfileScreen::kProfilePatchId));
+}
+
+TEST_F(ProfileTest, RefusedSaveKeepsEditModeAndStoresNothing) {
+    signIn("u1", student());
+    auto* screen = open();
+    click("profileEditToggle");
+    field("profileName")->setText("X");
+    api.on("PATCH", "/user/profile", Reply::json({{"message", "Full name is too short."}}, 422));
+    click("profileSave");
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isSaving(); }));
+    EXPECT_TRUE(screen->isEditing());
+    EXPECT_EQ(fieldText("profileName"), "X");
+    EXPECT_EQ(stored()->name, "Meera");
+    EXPECT_TRUE(outbox().empty());
+    EXPECT_EQ(lastSnack()->text, "Full name is too short.");
+    EXPECT_EQ(lastSnack()->kind, ui::SnackBar::Kind::Failure);
+    EXPECT_TRUE(log.contains("[Save Profile Error]: "));
+}
+
+TEST_F(ProfileTest, OfflineSaveIsQueuedOnceAndKeptOnThisDevice) {
+    signIn("u1", student());
+    auto* screen = open();
+    api.on("PATCH", "/user/profile", Reply::drop());
+    for (const char* name : {"Meera R", "Meera Rao"}) {
+        click("profileEditToggle");
+        field("profileName")->setText(name);
+        click("profileSave");
+        ASSERT_TRUE(waitUntil([screen] { return !screen->isSaving(); }));
+        EXPECT_FALSE(screen->isEditing());
+        EXPECT_EQ(lastSnack()->text, "Saved on this device — will sync when you're back online.");
+        EXPECT_EQ(lastSnack()->kind, ui::SnackBar::Kind::SavedForLater);
+    }
+    drain();
+    int count = 0;
+    for (const auto& a : outbox()) count += a.id == ProfileScreen::kProfilePatchId;
+    EXPECT_EQ(count, 1);
+    const auto action = queued(ProfileScreen::kProfilePatchId);
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->method, "PATCH");
+    EXPECT_EQ(action->endpoint, "/user/profile");
+    EXPECT_EQ((*action->payload)["name"], "Meera Rao");
+    EXPECT_EQ(stored()->name, "Meera Rao");
+    EXPECT_EQ(AuthService::instance().currentUser.value()->name, "Meera Rao");
+}
+
+TEST_F(ProfileTest, PasswordChangeChecksThenSendsAndReports) {
+    signIn("u1", student());
+    auto* screen = open();
+    const auto fill = [this](const QString& c, const QString& n, const QString& k) {
+        field("profileCurrentPassword")->setText(c);
+        field("profileNewPassword")->setText(n);
+        field("profileConfirmPassword")->setText(k);
+    };
+    // Each check stops the change with its red message; nothing is sent.
+    fill("", "Secret!234", "Secret!234");
+    click("profileChangePassword");
+    EXPECT_EQ(lastSnack()->text, "Please enter your current password.");
+    fill("old", " 1234567 ", " 1234567 ");
+    click("profileChangePassword");
+    EXPECT_EQ(lastSnack()->text, "New password must be at least 8 characters long.");
+    EXPECT_EQ(lastSnack()->durationMs, 4000);
+    EXPECT_EQ(api.count("POST", "/auth/change-password"), 0);
+
+    struct Case {
+        Reply reply;
+        QString message;
+        bool cleared;
+    };
+    std::vector<Case> cases;
+    cases.push_back({Reply::json({{"message", "Your current password is incorrect."}}, 400),
+                     "Your current password is incorrect.", false});
+    cases.push_back({Reply::drop(), "Failed to change password. Please check your connection and try again.", false});
+    cases.push_back({Reply::json({{"ok", true}}), "Password changed successfully! ✨", true});
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        ConnectivityService::instance().reportReachable();
+        fill(" old-pass ", "Secret!234", "Secret!234");
+        api.on("POST", "/auth/change-password", c.reply);
+        click("profileChangePassword");
+        EXPECT_EQ(find<QAbstractButton>("profileChangePassword")->text(), "Changing...");
+        EXPECT_FALSE(find<QAbstractButton>("profileChangePassword")->isEnabled());
+        ASSERT_TRUE(waitUntil([screen] { return !screen->isChangingPassword(); }));
+        EXPECT_EQ(lastSnack()->text, c.message);
+        EXPECT_EQ(fieldText("profileCurrentPassword").isEmpty(), c.cleared);
+        EXPECT_EQ(api.requests("POST", "/auth/change-password").last().json(),
+                  (Json{{"currentPassword", "old-pass"}, {"newPassword", "Secret!234"}}));
+    }
+}
+
+TEST_F(ProfileTest, ExamsAreAddedRemovedAndSent) {
+    signIn("u1", student({"SSC CGL 2026"}));
+    auto* screen = open();
+    api.on("PATCH", "/user/profile", [](const testsupport::RecordedRequest& r) {
+        Json u = student();
+        u["preparingExams"] = r.json()["preparingExams"];
+        return Reply::json({{"user", u}});
+    });
+    screen->addExam("  SBI PO 2026 ");
+    EXPECT_EQ(lastSnack()->text, "Added \"SBI PO 2026\" to target exams ✨");
+    EXPECT_EQ(lastSnack()->durationMs, 2000);
+    screen->addExam("SBI PO 2026");  // already there: nothing
+    screen->addExam("sbi po 2026");  // another entry: case counts
+    screen->addExam("   ");
+    ASSERT_TRUE(waitUntil([this] { return api.count("PATCH", "/user/profile") == 2; }));
+    drain();
+    EXPECT_EQ(screen->preparingExams(), QStringList({"SSC CGL 2026", "SBI PO 2026", "sbi po 2026"}));
+    EXPECT_EQ(snacks().size(), 2u);
+    EXPECT_EQ(api.requests("PATCH", "/user/profile").last().json(),
+              (Json{{"preparingExams", {"SSC CGL 2026", "SBI PO 2026", "sbi po 2026"}}}));
+
+    screen->removeExam("SSC CGL 2026");
+    EXPECT_EQ(lastSnack()->text, "Removed \"SSC CGL 2026\" from target exams");
+    EXPECT_EQ(lastSnack()->kind, ui::SnackBar::Kind::Failure);
+    EXPECT_EQ(fieldText("profileTargetExam"), "SBI PO 2026");
+    EXPECT_EQ(stored()->targetExam, "SBI PO 2026");
+    ASSERT_TRUE(waitUntil([this] { return api.count("PATCH", "/user/profile") == 3; }));
+    drain();
+    EXPECT_EQ(find<QWidget>("examChip0")->findChild<ui::Label*>()->text(), "SBI PO 2026");
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(ProfileTest, ExamChangeOfflineIsQueuedAndARefusalRestoresTheServersList) {
+    signIn("u1", student({"SSC CGL 2026"}));
+    auto* screen = open();
+    api.on("PATCH", "/user/profile", Reply::drop());
+    screen->addExam("CAT 2026");
+    ASSERT_TRUE(waitUntil([this] { return queued(ProfileScreen::kExamsPatchId).has_value(); }));
+    EXPECT_EQ((*queued(ProfileScreen::kExamsPatchId)->payload)["preparingExams"], (Json{"SSC CGL 2026", "CAT 2026"}));
+    EXPECT_EQ(stored()->preparingExams, QStringList({"SSC CGL 2026", "CAT 2026"}));
+    EXPECT_TRUE(log.contains("[Profile] Sync error for preparingExams: "));
+    drain();
+
+    // Back online: the server refuses the next list; its own list returns.
+    ConnectivityService::instance().reportReachable();
+    api.on("PATCH", "/user/profile", Reply::json({{"message", "At most 2 exams can be chosen."}}, 422));
+    api.on("GET", "/user/profile", Reply::json({{"user", student({"SSC CGL 2026"})}}));
+    clearSnacks();
+    screen->addExam("NDA 2026");
+    ASSERT_TRUE(waitUntil([this] {
+        const auto s = lastSnack();
+        return s && s->text == "At most 2 exams can be chosen.";
+    }));
+    drain();
+    EXPECT_EQ(screen->preparingExams(), QStringList({"SSC CGL 2026"}));
+    EXPECT_EQ(fieldText("profileTargetExam"), "SSC CGL 2026");
+    EXPECT_EQ(stored()->preparingExams, QStringList({"SSC CGL 2026"}));
+    EXPECT_FALSE(queued(ProfileScreen::kExamsPatchId).has_value());
+}
+
+TEST_F(ProfileTest, AddExamSheetFiltersPresetsAndAddsACustomName) {
+    signIn("u1", student({"SSC CGL 2026"}));
+    auto* screen = open();
+    api.on("PATCH", "/user/profile", Reply::json({{"user", student()}}));
+    EXPECT_EQ(screen->examPresets(), QStringList({"SSC CGL 2026", "SSC CHSL 2026", "SBI PO 2026"}));
+    EXPECT_EQ(store().prefs().getStringList(ProfileScreen::kCachedExamPresets), screen->examPresets());
+
+    click("profileAddExam");
+    auto* sheet = find<shell::AddExamSheet>("addExamSheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->shownPresets(), QStringList({"SSC CHSL 2026", "SBI PO 2026"}));
+    sheet->setQuery("ssc");
+    EXPECT_EQ(sheet->shownPresets(), QStringList({"SSC CHSL 2026"}));
+    EXPECT_TRUE(sheet->showsCustomRow());
+    sheet->setQuery("ssc cgl 2026");  // already chosen, ignoring case
+    EXPECT_FALSE(sheet->showsCustomRow());
+    EXPECT_EQ(sheet->emptyText(), "No matching presets found.\nTap above to add as custom exam.");
+    sheet->setQuery("  Railway ALP ");
+    click("addExamCustom");
+    testsupport::settle();
+    EXPECT_EQ(screen->preparingExams(), QStringList({"SSC CGL 2026", "Railway ALP"}));
+    EXPECT_EQ(find<QWidget>("addExamSheet"), nullptr);
+
+    click("profileAddExam");
+    click("addExamPreset1");
+    testsupport::settle();
+    EXPECT_EQ(screen->preparingExams(), QStringList({"SSC CGL 2026", "Railway ALP", "SBI PO 2026"}));
+}
+
+TEST_F(ProfileTest, StartsFromThePlaceholderFreeTargetAndFollowsTheStudent) {
+    Json u = student({});
+    u["targetExam"] = "UPSC CSE";
+    signIn("u1", u);
+    api.on("GET", "/user/profile", Reply::json({{"user", u}}));
+    auto* screen = open();
+    EXPECT_EQ(screen->preparingExams(), QStringList({"UPSC CSE"}));
+    EXPECT_EQ(find<ui::Label>("profileIdentityExams")->text(), "UPSC CSE");
+
+    // A profile update while editing never overwrites the typed text.
+    click("profileEditToggle");
+    field("profileCity")->setText("typed city");
+    UserProfile next = *AuthService::instance().currentUser.value();
+    next.city = "Server City";
+    next.phone = "+919876543210";
+    AuthService::instance().updateUserFromSync(next);
+    EXPECT_EQ(fieldText("profileCity"), "typed city");
+    EXPECT_EQ(find<ui::Label>("profileIdentityCity")->text(), "Server City");
+    EXPECT_TRUE(find<QWidget>("profilePhoneVerified")->isVisibleTo(screen));
+    EXPECT_EQ(find<QAbstractButton>("profilePhoneAction")->text(), "Update");
+    click("profileEditToggle");  // Cancel: the newest profile
+    EXPECT_EQ(fieldText("profileCity"), "Server City");
+    EXPECT_FALSE(field("profileCity")->isEnabled());
+}
+
+TEST_F(ProfileTest, PlaceholderTargetCountsAsNoExam) {
+    Json u = student({});
+    u["targetExam"] = "SBI PO & SSC CGL 2026";
+    signIn("u1", u);
+    api.on("GET", "/user/profile", Reply::json({{"user", u}}));
+    auto* screen = open();
+    EXPECT_TRUE(screen->preparingExams().isEmpty());
+    EXPECT_EQ(find<ui::Label>("profileIdentityExams")->text(), "No target exams selected");
+    EXPECT_TRUE(find<QWidget>("profileExamsEmpty")->isVisibleTo(screen));
+    EXPECT_FALSE(find<QWidget>("profilePhoneVerified")->isVisibleTo(screen));
+    EXPECT_EQ(find<QAbstractButton>("profilePhoneAction")->text(), "Verify via OTP");
+}
+
+TEST_F(ProfileTest, BetaStatusAndJoiningTheBeta) {
+    signIn("u1", student());
+    api.on("GET", "/beta/me", Reply::json({{"data", {{"status", "NONE"}}}}));
+    auto* screen = open();
+    EXPECT_FALSE(screen->isBetaTester());
+    EXPECT_EQ(find<QAbstractButton>("profileJoinBeta")->text(), "Join the beta");
+
+    api.on("POST", "/beta/request", Reply::drop());
+    click("profileJoinBeta");
+    EXPECT_FALSE(find<QAbstractButton>("profileJoinBeta")->isEnabled());
+    EXPECT_EQ(find<QAbstractButton>("profileJoinBeta")->text(), "Submitting...");
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isJoiningBeta(); }));
+    EXPECT_EQ(lastSnack()->text, "Failed to submit beta request. Please try again.");
+    EXPECT_TRUE(find<QAbstractButton>("profileJoinBeta")->isEnabled());
+
+    ConnectivityService::instance().reportReachable();
+    api.on("POST", "/beta/request", Reply::json({{"ok", true}}));
+    click("profileJoinBeta");
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isJoiningBeta(); }));
+    EXPECT_TRUE(screen->isBetaPending());
+    EXPECT_EQ(lastSnack()->text, "Beta request submitted! We will notify you once approved. 🚀");
+    EXPECT_EQ(find<QAbstractButton>("profileJoinBeta")->text(), "Beta Request Pending");
+    EXPECT_FALSE(find<QAbstractButton>("profileJoinBeta")->isEnabled());
+    EXPECT_EQ(api.requests("POST", "/beta/request").last().json(), Json::object());
+
+    // An approved tester: the cached flag shows the tag and no button at once.
+    api.on("GET", "/beta/me", Reply::json({{"status", "APPROVED"}, {"isBetaTester", false}}));
+    run(screen->loadBetaStatus());
+    EXPECT_TRUE(screen->isBetaTester());
+    EXPECT_EQ(store().prefs().getBool(ProfileScreen::kCachedIsBeta), true);
+    auto* again = mount(new ProfileScreen);
+    EXPECT_TRUE(again->isBetaTester());
+    EXPECT_FALSE(find<QWidget>("profileJoinBeta")->isVisibleTo(again));
+    EXPECT_TRUE(find<QWidget>("profileBetaActive")->isVisibleTo(again));
+}
+
+TEST_F(ProfileTest, ManualSyncReportsTheResult) {
+    signIn("u1", student());
+    open();
+    ConnectivityService::instance().reportUnreachable();
+    click("profileSyncNow");
+    ASSERT_TRUE(waitUntil([this] { return lastSnack().has_value(); }));
+    const auto snack = *lastSnack();
+    EXPECT_EQ(snack.text, "Offline — changes will sync automatically once reconnected");
+    EXPECT_EQ(snack.background, QColor(0xFFF97316));
+    EXPECT_EQ(snack.durationMs, 3000);
+    EXPECT_EQ(find<ui::Label>("profileSyncStatus")->text(), "All data synchronized");
+    EXPECT_EQ(find<ui::Label>("profileLastSynced")->text(), "Never synced");
+}
+
+TEST_F(ProfileTest, WithoutAStudentThePageStillRenders) {
+    api.on("GET", "/user/profile", Reply::json({{"message", "Sign in"}}, 401));
+    auto* screen = mount(new ProfileScreen);
+    EXPECT_TRUE(screen->isLoading());
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+    EXPECT_EQ(find<ui::Label>("profileIdentityName")->text(), "Aspirant");
+    EXPECT_EQ(find<ui::Label>("profileIdentityEmail")->text(), "aspirant@velorane.app");
+    EXPECT_EQ(find<ui::Label>("profileIdentityExams")->text(), "No target exams selected");
+    EXPECT_TRUE(log.contains("[AuthService fetchCurrentUser]"));
+}
+
+}  // namespace
