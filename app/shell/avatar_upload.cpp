@@ -186,7 +186,7 @@ void AvatarUploadService::guardProfile() {
     m_guarding = false;
 }
 
-QCoro::Task<AvatarUploadService::Result> AvatarUploadService::uploadPhoto(QByteArray jpeg, QString previousAvatar) {
+void AvatarUploadService::stagePhoto(const QByteArray& jpeg, const QString& previousAvatar) {
     const auto& user = AuthService::instance().currentUser.value();
     Pending p;
     p.ownerId = user ? user->id : QString();
@@ -194,11 +194,28 @@ QCoro::Task<AvatarUploadService::Result> AvatarUploadService::uploadPhoto(QByteA
     // A photo replacing one still pending: the server still holds the older state.
     if (const auto earlier = pending()) p.previousAvatar = earlier->previousAvatar;
     else p.previousAvatar = previousAvatar.startsWith(QLatin1String("data:image")) ? QString() : previousAvatar;
-    const quint64 generation = ++m_generation;
+    ++m_generation;
     storePending(p);
+    try {
+        applyLocally(p.dataUrl);
+    } catch (...) {
+        clearPending();
+        throw;
+    }
     // A removal still waiting in the outbox would undo this photo later.
     if (SyncService::exists()) SyncService::instance().removeQueuedAction(QString::fromLatin1(kOutboxId));
-    co_return co_await attempt(generation);
+}
+
+QCoro::Task<AvatarUploadService::Result> AvatarUploadService::uploadPhoto() { co_return co_await attempt(m_generation); }
+
+QString AvatarUploadService::stageRemoval(const QString& previousAvatar) {
+    // The server still holds what it held before a photo that never reached it.
+    QString serverAvatar = previousAvatar;
+    if (const auto p = pending()) serverAvatar = p->previousAvatar;
+    ++m_generation;
+    clearPending();
+    applyLocally(QString());
+    return serverAvatar;
 }
 
 QCoro::Task<AvatarUploadService::Result> AvatarUploadService::retryPending() {
@@ -301,12 +318,9 @@ QCoro::Task<AvatarUploadService::Result> AvatarUploadService::attempt(quint64 ge
     co_return Result{Outcome::SavedForLater, {}};
 }
 
-QCoro::Task<AvatarUploadService::Result> AvatarUploadService::removePhoto(QString previousAvatar) {
+QCoro::Task<AvatarUploadService::Result> AvatarUploadService::removePhoto(QString serverAvatar) {
     QPointer<AvatarUploadService> self(this);
-    // The server still holds what it held before a photo that never reached it.
-    if (const auto p = pending()) previousAvatar = p->previousAvatar;
-    ++m_generation;
-    clearPending();
+    const quint64 generation = m_generation;
 
     Json body = Json::object();
     body["avatar"] = nullptr;
@@ -322,13 +336,15 @@ QCoro::Task<AvatarUploadService::Result> AvatarUploadService::removePhoto(QStrin
         vlog::debug(QStringLiteral("Avatar Remove Info"), e);
         queued = true;
     }
+    // A photo chosen meanwhile replaced this removal.
+    if (!self || generation != m_generation) co_return Result{Outcome::Superseded, {}};
     if (queued) {
         SyncService::instance().recordMutation(QStringLiteral("/user/profile"), QStringLiteral("PATCH"), body,
                                                std::nullopt, QString::fromLatin1(kOutboxId));
         co_return Result{Outcome::SavedForLater, {}};
     }
     if (refusal) {
-        if (self) undo(previousAvatar);
+        undo(serverAvatar);
         co_return Result{Outcome::Refused, *refusal};
     }
     // An earlier removal still queued has nothing left to do.

@@ -75,12 +75,19 @@ public:
     // when the store cannot be written.
     static void applyLocally(const QString& avatarUrl);
 
-    // Makes `jpeg` the pending photo of the signed-in student and uploads it.
-    // Call after applyLocally(dataUrlOf(jpeg)).
-    QCoro::Task<Result> uploadPhoto(QByteArray jpeg, QString previousAvatar);
-    // The photo is removed: forgets a pending photo and tells the server,
-    // through the outbox when it cannot be reached. Call after applyLocally("").
-    QCoro::Task<Result> removePhoto(QString previousAvatar);
+    // Keeps `jpeg` as the signed-in student's pending photo and shows it
+    // (applyLocally); a removal still waiting in the outbox is dropped.
+    // `previousAvatar` is the picture address before the change. Throws when
+    // the store cannot be written (nothing is left pending then).
+    void stagePhoto(const QByteArray& jpeg, const QString& previousAvatar);
+    // Uploads the staged photo.
+    QCoro::Task<Result> uploadPhoto();
+    // Forgets a pending photo and shows none (applyLocally("")); returns the
+    // picture address the server holds. Throws when the store cannot be written.
+    QString stageRemoval(const QString& previousAvatar);
+    // Tells the server the photo is removed, through the outbox when it
+    // cannot be reached; a refusal puts `serverAvatar` back.
+    QCoro::Task<Result> removePhoto(QString serverAvatar);
     // Sends the pending photo again; SavedForLater at once while an attempt runs.
     QCoro::Task<Result> retryPending();
 

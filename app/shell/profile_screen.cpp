@@ -1388,7 +1388,7 @@ QCoro::Task<void> ProfileScreen::pickAndUploadAvatar(ImageSource source) {
         try {
             const auto& user = AuthService::instance().currentUser.value();
             previous = user ? user->avatarUrl : QString();
-            AvatarUploadService::applyLocally(AvatarUploadService::dataUrlOf(*jpeg));
+            AvatarUploadService::instance().stagePhoto(*jpeg, previous);
         } catch (const std::exception& e) {
             vlog::debug(QStringLiteral("Pick Image Error"), e);
             error = describe(e);
@@ -1401,7 +1401,7 @@ QCoro::Task<void> ProfileScreen::pickAndUploadAvatar(ImageSource source) {
         co_return;
     }
     if (alive) refreshIdentity();
-    const AvatarUploadService::Result result = co_await AvatarUploadService::instance().uploadPhoto(*jpeg, previous);
+    const AvatarUploadService::Result result = co_await AvatarUploadService::instance().uploadPhoto();
     if (!alive) co_return;
     refreshIdentity();
     switch (result.outcome) {
@@ -1424,9 +1424,9 @@ QCoro::Task<void> ProfileScreen::pickAndUploadAvatar(ImageSource source) {
 QCoro::Task<void> ProfileScreen::removeAvatar() {
     const ui::ViewGuard alive(this);
     const auto& user = AuthService::instance().currentUser.value();
-    const QString previous = user ? user->avatarUrl : QString();
+    QString serverAvatar;
     try {
-        AvatarUploadService::applyLocally(QString());
+        serverAvatar = AvatarUploadService::instance().stageRemoval(user ? user->avatarUrl : QString());
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Avatar Remove Info"), e);
         if (alive) {
@@ -1436,12 +1436,13 @@ QCoro::Task<void> ProfileScreen::removeAvatar() {
         co_return;
     }
     if (alive) refreshIdentity();
-    const AvatarUploadService::Result result = co_await AvatarUploadService::instance().removePhoto(previous);
+    const AvatarUploadService::Result result = co_await AvatarUploadService::instance().removePhoto(serverAvatar);
     if (!alive) co_return;
     refreshIdentity();
     switch (result.outcome) {
+    case AvatarUploadService::Outcome::Superseded:  // a photo chosen meanwhile reports itself
+        break;
     case AvatarUploadService::Outcome::Synced:
-    case AvatarUploadService::Outcome::Superseded:
         snack(this, ui::SnackBar::success(tr("Profile picture removed."))
                         .withDuration(4000)
                         .withIcon(QStringLiteral("check_circle")));

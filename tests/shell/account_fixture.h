@@ -103,6 +103,8 @@ protected:
     template <typename T>
     T* mount(T* screen) {
         navigator->setHome(screen);
+        // The previous main view goes now, so that lookups by name find the new one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         testsupport::settle();
         return screen;
     }

@@ -1,0 +1,313 @@
+// The profile photo: shrinking a picked image, reading the upload reply, the
+// three-step upload from the profile page, a photo that waits for the server
+// and is not replaced by a reload meanwhile, a refused change undone, and the
+// removal with its outbox fallback; end to end against the REST stand-in.
+#include "account_fixture.h"
+#include "core/api_client.h"
+#include "core/connectivity_service.h"
+#include "core/http.h"
+#include "platform/image_picker.h"
+#include "shell/avatar_upload.h"
+#include "shell/profile_photo_sheet.h"
+#include "shell/profile_screen.h"
+#include "support/devapi_process.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+using testsupport::Reply;
+using testsupport::run;
+using testsupport::waitUntil;
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage decoded(const QByteArray& bytes) {
+    QImage image;
+    image.loadFromData(bytes);
+    return image;
+}
+
+// A picker that hands out a prepared result.
+class ScriptedPicker : public ImagePicker {
+public:
+    std::optional<QByteArray> next;
+    QString failure;
+    bool camera = false;
+    int calls = 0;
+    int lastMax = 0, lastQuality = 0;
+    bool supports(ImageSource source) const override { return source == ImageSource::Gallery || camera; }
+    QCoro::Task<std::optional<QByteArray>> pickImage(const QWidget*, ImageSource, int maxWidth, int, int quality) override {
+        ++calls;
+        lastMax = maxWidth;
+        lastQuality = quality;
+        if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
+        co_return next;
+    }
+};
+
+TEST(ImagePickerShrink, FitsTheLargestSideAndEncodesJpeg) {
+    QImage big(1200, 800, QImage::Format_ARGB32);
+    big.fill(QColor(20, 120, 200, 128));
+    const QImage out = decoded(ImagePicker::shrinkToJpeg(encoded(big, "PNG"), 600, 600, 80));
+    EXPECT_EQ(out.size(), QSize(600, 400));
+    QBuffer buffer;
+    buffer.setData(ImagePicker::shrinkToJpeg(encoded(big, "PNG"), 600, 600, 80));
+    EXPECT_EQ(QImageReader(&buffer).format(), "jpeg");
+
+    QImage tall(300, 900, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    EXPECT_EQ(decoded(ImagePicker::shrinkToJpeg(encoded(tall, "PNG"), 600, 600, 80)).size(), QSize(200, 600));
+    QImage small(120, 90, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    EXPECT_EQ(decoded(ImagePicker::shrinkToJpeg(encoded(small, "BMP"), 600, 600, 80)).size(), QSize(120, 90));
+    EXPECT_THROW(ImagePicker::shrinkToJpeg("not an image", 600, 600, 80), std::runtime_error);
+}
+
+TEST(PresignReply, UploadAndFileAddresses) {
+    const QString base = "https://api.example.org/api/app/v1";
+    struct Case {
+        const char* reply;
+        std::optional<std::pair<QString, QString>> target;
+    };
+    const Case cases[] = {
+        {R"({"uploadUrl":"https://s3/u","key":"avatars/u1/a.jpg"})",
+         std::pair{QString("https://s3/u"), base + "/uploads/file?key=avatars%2Fu1%2Fa.jpg"}},
+        {R"({"data":{"uploadUrl":"https://s3/d","key":"my photo+1.jpg"}})",
+         std::pair{QString("https://s3/d"), base + "/uploads/file?key=my+photo%2B1.jpg"}},
+        {R"({"url":"https://s3/x","publicUrl":"https://cdn/x.jpg"})",
+         std::pair{QString("https://s3/x"), QString("https://cdn/x.jpg")}},
+        {R"({"uploadUrl":"https://s3/y","url":"https://cdn/y.jpg","key":""})",
+         std::pair{QString("https://s3/y"), QString("https://cdn/y.jpg")}},
+        {R"({"uploadUrl":"https://s3/z"})", std::nullopt},
+        {R"({"key":"k"})", std::nullopt},
+        {R"(["https://s3/u"])", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const auto t = AvatarUploadService::readPresignReply(Json::parse(c.reply), base);
+        ASSERT_EQ(t.has_value(), c.target.has_value());
+        if (t) {
+            EXPECT_EQ(t->uploadUrl, c.target->first);
+            EXPECT_EQ(t->fileUrl, c.target->second);
+        }
+    }
+}
+
+class AvatarTest : public accounttest::AccountTest {
+protected:
+    ScriptedPicker picker;
+    QByteArray photo;
+    ProfileScreen* screen = nullptr;
+
+    void SetUp() override {
+        AccountTest::SetUp();
+        ImagePicker::setCurrent(&picker);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        photo = ImagePicker::toJpeg(image, 600, 600, 80);
+        picker.next = photo;
+        Json user = accounttest::userJson("u1");
+        user["avatar"] = "https://cdn.example.org/old.jpg";
+        api.on("GET", "/user/profile", Reply::json({{"user", user}}));
+        api.on("GET", "/beta/me", Reply::json(Json::object()));
+        api.on("GET", "/user/exam-presets", Reply::json(Json::object()));
+        api.on("GET", "/old.jpg", Reply::text("x", 404));
+        signIn("u1", user);
+        screen = mount(new ProfileScreen);
+        waitUntil([this] { return !screen->isLoading() && !screen->isLoadingPresets(); });
+        drain();
+        api.clearRequests();
+        clearSnacks();
+    }
+    void TearDown() override {
+        ImagePicker::setCurrent(nullptr);
+        AccountTest::TearDown();
+    }
+    // Presign answers with an upload address on the fixture itself.
+    void serveUploads(int putStatus = 200) {
+        api.on("POST", "/uploads/presign",
+               Reply::json({{"data", {{"uploadUrl", (api.baseUrl() + "/put-here").toStdString()}, {"key", "avatars/u1/p 1.jpg"}}}}));
+        api.on("PUT", "/put-here", Reply::empty(putStatus));
+        api.on("PATCH", "/user/profile", Reply::json({{"user", accounttest::userJson("u1")}}));
+    }
+    QString fileUrl() const { return api.baseUrl() + "/uploads/file?key=avatars%2Fu1%2Fp+1.jpg"; }
+    QString dataUrl() const { return AvatarUploadService::dataUrlOf(photo); }
+    QString avatar() const { return AuthService::instance().currentUser.value()->avatarUrl; }
+    void pick() { run(screen->pickAndUploadAvatar(ImageSource::Gallery)); }
+};
+
+TEST_F(AvatarTest, PickedPhotoShowsAtOnceAndUploadsInThreeSteps) {
+    serveUploads();
+    pick();
+    EXPECT_EQ(picker.lastMax, 600);
+    EXPECT_EQ(picker.lastQuality, 80);
+    const auto presign = api.requests("POST", "/uploads/presign").last().json();
+    EXPECT_EQ(presign["purpose"], "avatar");
+    EXPECT_EQ(presign["contentType"], "image/jpeg");
+    EXPECT_EQ(presign["size"], photo.size());
+    EXPECT_TRUE(QString::fromStdString(presign["filename"].get<std::string>()).startsWith("avatar_"));
+    const auto put = api.requests("PUT", "/put-here").last();
+    EXPECT_EQ(put.body, photo);
+    EXPECT_EQ(put.header("Content-Type"), "image/jpeg");
+    EXPECT_FALSE(put.hasHeader("Authorization"));
+    EXPECT_EQ(api.requests("PATCH", "/user/profile").last().json(), (Json{{"avatar", fileUrl().toStdString()}}));
+
+    EXPECT_EQ(avatar(), dataUrl());
+    EXPECT_EQ(store().getCustomAvatarData(), dataUrl());
+    EXPECT_EQ(UserProfile::fromJson(*store().getUserData()).avatarUrl, dataUrl());
+    EXPECT_FALSE(AvatarUploadService::instance().pending());
+    EXPECT_EQ(lastSnack()->text, "Profile picture updated & synced with server! ✨");
+}
+
+TEST_F(AvatarTest, APhotoThatCannotReachTheServerWaitsAndIsNotReplacedByAReload) {
+    serveUploads(403);
+    pick();
+    EXPECT_EQ(api.count("PATCH", "/user/profile"), 0);  // a refused PUT points nothing at the file
+    EXPECT_EQ(lastSnack()->text, "Saved on this device — will sync when you're back online.");
+    EXPECT_EQ(lastSnack()->kind, ui::SnackBar::Kind::SavedForLater);
+    ASSERT_TRUE(AvatarUploadService::instance().pending());
+    EXPECT_TRUE(AvatarUploadService::instance().retryTimerActive());
+
+    // The server still has the old picture; a reload keeps the new one.
+    run(screen->loadProfileFromServer());
+    drain();
+    EXPECT_EQ(avatar(), dataUrl());
+    EXPECT_EQ(store().getCustomAvatarData(), dataUrl());
+
+    // Server down, then back: the photo goes up by itself.
+    api.on("POST", "/uploads/presign", Reply::drop());
+    run(AvatarUploadService::instance().retryPending());
+    EXPECT_FALSE(ConnectivityService::instance().online());
+    ASSERT_TRUE(AvatarUploadService::instance().pending());
+    serveUploads(200);
+    ConnectivityService::instance().reportReachable();
+    ASSERT_TRUE(waitUntil([] { return !AvatarUploadService::instance().pending(); }));
+    EXPECT_EQ(api.requests("PATCH", "/user/profile").last().json(), (Json{{"avatar", fileUrl().toStdString()}}));
+    EXPECT_FALSE(AvatarUploadService::instance().retryTimerActive());
+}
+
+TEST_F(AvatarTest, AnUploadedPhotoOnlyNeedsItsProfileAddressOnTheRetry) {
+    serveUploads();
+    api.on("PATCH", "/user/profile", Reply::json({{"message", "busy"}}, 503));
+    pick();
+    EXPECT_EQ(lastSnack()->kind, ui::SnackBar::Kind::SavedForLater);
+    const auto pending = AvatarUploadService::instance().pending();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->fileUrl, fileUrl());
+    api.on("PATCH", "/user/profile", Reply::json({{"user", accounttest::userJson("u1")}}));
+    const auto result = run(AvatarUploadService::instance().retryPending());
+    EXPECT_EQ(result.outcome, AvatarUploadService::Outcome::Synced);
+    EXPECT_EQ(api.count("POST", "/uploads/presign"), 1);
+    EXPECT_EQ(api.count("PUT", "/put-here"), 1);
+}
+
+TEST_F(AvatarTest, ARefusedPhotoIsUndoneWithTheServersMessage) {
+    api.on("POST", "/uploads/presign", Reply::json({{"message", "The picture must be between 1 byte and 900 KB."}}, 422));
+    pick();
+    EXPECT_EQ(lastSnack()->text, "The picture must be between 1 byte and 900 KB.");
+    EXPECT_EQ(lastSnack()->kind, ui::SnackBar::Kind::Failure);
+    EXPECT_EQ(avatar(), "https://cdn.example.org/old.jpg");
+    EXPECT_FALSE(AvatarUploadService::instance().pending());
+    EXPECT_NE(store().getCustomAvatarData(), dataUrl());
+}
+
+TEST_F(AvatarTest, PickerCancelAndFailure) {
+    picker.next = std::nullopt;
+    pick();
+    EXPECT_TRUE(snacks().empty());
+    EXPECT_EQ(api.count("POST", "/uploads/presign"), 0);
+    EXPECT_EQ(avatar(), "https://cdn.example.org/old.jpg");
+
+    picker.failure = "the file is not a readable image";
+    pick();
+    EXPECT_EQ(lastSnack()->text, "Failed to pick image: the file is not a readable image");
+    EXPECT_TRUE(log.contains("[Pick Image Error]: "));
+    EXPECT_EQ(avatar(), "https://cdn.example.org/old.jpg");
+}
+
+TEST_F(AvatarTest, RemovalWaitsInTheOutboxWhenOfflineAndAReloadKeepsItRemoved) {
+    api.on("PATCH", "/user/profile", Reply::drop());
+    run(screen->removeAvatar());
+    EXPECT_EQ(avatar(), "");
+    EXPECT_FALSE(store().getCustomAvatarData());
+    EXPECT_EQ(lastSnack()->text, "Saved on this device — will sync when you're back online.");
+    drain();
+    const auto action = queued(AvatarUploadService::kOutboxId);
+    ASSERT_TRUE(action);
+    EXPECT_EQ(*action->payload, (Json{{"avatar", nullptr}}));
+
+    // The server still holds the old picture: a reload does not bring it back.
+    run(screen->loadProfileFromServer());
+    EXPECT_EQ(avatar(), "");
+
+    // A new photo replaces the waiting removal.
+    serveUploads();
+    ConnectivityService::instance().reportReachable();
+    drain();
+    api.on("PATCH", "/user/profile", Reply::json({{"user", accounttest::userJson("u1")}}));
+    pick();
+    EXPECT_FALSE(queued(AvatarUploadService::kOutboxId));
+    EXPECT_EQ(avatar(), dataUrl());
+}
+
+TEST_F(AvatarTest, RemovalOnlineAndThePhotoSheet) {
+    api.on("PATCH", "/user/profile", Reply::json({{"user", accounttest::userJson("u1")}}));
+    screen->showAvatarOptionsModal();
+    testsupport::settle();
+    EXPECT_NE(find<QWidget>("profilePhotoGallery"), nullptr);
+    EXPECT_EQ(find<QWidget>("profilePhotoCamera"), nullptr);  // no camera here
+    click("profilePhotoRemove");
+    ASSERT_TRUE(waitUntil([this] { return api.count("PATCH", "/user/profile") == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return lastSnack().has_value(); }));
+    EXPECT_EQ(api.requests("PATCH", "/user/profile").last().json(), (Json{{"avatar", nullptr}}));
+    EXPECT_EQ(lastSnack()->text, "Profile picture removed.");
+    EXPECT_EQ(lastSnack()->durationMs, 4000);
+    EXPECT_EQ(avatar(), "");
+    drain();
+    EXPECT_TRUE(outbox().empty());
+
+    // Without a photo the sheet offers no removal.
+    screen->showAvatarOptionsModal();
+    testsupport::settle();
+    EXPECT_NE(find<QWidget>("profilePhotoSheet"), nullptr);
+    EXPECT_EQ(find<QWidget>("profilePhotoRemove"), nullptr);
+}
+
+TEST(AvatarEndToEnd, UploadsToTheStandInAndReadsTheFileBack) {
+    testsupport::AppSandbox sandbox;
+    testsupport::DevApiProcess server;
+    sandbox.useApi(server.baseUrl());
+    auto& auth = AuthService::instance();
+    ASSERT_TRUE(run(auth.registerUser("asha@example.org", "Asha Rao", "Secret!234", "+91 98765 43210", "", "CAT 2026")));
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    const QByteArray jpeg = ImagePicker::toJpeg(image, 600, 600, 80);
+    AvatarUploadService::instance().stagePhoto(jpeg, QString());
+    const auto result = run(AvatarUploadService::instance().uploadPhoto());
+    ASSERT_EQ(result.outcome, AvatarUploadService::Outcome::Synced) << result.message.toStdString();
+
+    const Json profile = run(ApiClient::instance().get("/user/profile"));
+    const QString address = json::str(profile["user"], {"avatar"});
+    EXPECT_TRUE(address.startsWith(server.baseUrl() + "/uploads/file?key=avatars%2F")) << address.toStdString();
+    QNetworkRequest request{QUrl(address)};
+    request.setRawHeader("Authorization", "Bearer " + ApiClient::instance().accessToken()->toUtf8());
+    const HttpReply file = run(Http::send(request, "GET", {}, 10'000));
+    EXPECT_EQ(file.status, 200);
+    EXPECT_EQ(file.body, jpeg);
+    EXPECT_EQ(file.header("Content-Type"), "image/jpeg");
+    // Only its student reads it.
+    QNetworkRequest anonymous{QUrl(address)};
+    EXPECT_EQ(run(Http::send(anonymous, "GET", {}, 10'000)).status, 401);
+    testsupport::settle(50);
+}
+
+}  // namespace
