@@ -208,11 +208,8 @@ void GradientButton::paintEvent(QPaintEvent*) {
     g.stops = {{0.0, from}, {1.0, to}};
     d.gradient = g;
     d.radius = CornerRadii::all(m_radius);
-    if (m_glow.isValid() && isEnabled()) {
-        d.shadows = {BoxShadow{AppColors::withOpacity(m_glow, 0.35), QPointF(0, 6), 16, 0}};
-    }
-    const QRectF box = QRectF(rect()).adjusted(0, 0, 0, 0);
-    ui::paintBox(p, box, d);
+    const QRectF box = QRectF(rect());
+    ui::paintBoxBody(p, box, d);
 
     const QFontMetricsF fm(font());
     const qreal textW = fm.horizontalAdvance(text());

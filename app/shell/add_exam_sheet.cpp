@@ -110,14 +110,15 @@ AddExamSheet::AddExamSheet(const QStringList& presets, const QStringList& chosen
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     m_results = new QWidget(scroll);
     m_results->setAutoFillBackground(false);
     m_list = new QVBoxLayout(m_results);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
     scroll->setWidget(m_results);
+    m_results->setAutoFillBackground(false);  // setWidget() turned it on
     column->addWidget(scroll, 1);
 
     m_empty = new ui::Label(QString(), 13, 500, AppColors::Role::TextMuted, this);
@@ -153,7 +154,10 @@ void AddExamSheet::rebuild() {
     if (custom) m_customText->setText(tr("Add custom: \"") + m_query.trimmed() + QStringLiteral("\""));
 
     while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_shown = m_loading ? QStringList() : profile::availablePresets(m_presets, m_chosen, m_query);

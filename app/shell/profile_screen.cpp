@@ -268,6 +268,15 @@ public:
     }
 };
 
+// The kit's label measures whole pixels while it draws with fractional
+// advances; an elided text that may use its full width gets a pixel more so
+// that it is not cut while there is room.
+class RoomyLabel : public ui::Label {
+public:
+    using ui::Label::Label;
+    QSize sizeHint() const override { return ui::Label::sizeHint() + QSize(2, 0); }
+};
+
 void snack(const QWidget* context, const ui::SnackBar& bar) { ui::showSnackBar(context, bar); }
 
 QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
@@ -311,6 +320,7 @@ ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent) {
     sync.pendingCount.listen(this, [this](int) { refreshCloudSync(); });
     sync.lastSyncTime.listen(this, [this](const auto&) { refreshCloudSync(); });
     ThemeController::instance().themeMode.listen(this, [this](ThemeMode) { refreshTheme(); });
+    ui::onThemeChange(this, [this] { refreshEditMode(); });
 
     loadProfileFromServer();
     loadBetaStatus();
@@ -377,6 +387,7 @@ void ProfileScreen::build() {
     add(buildBetaCard());
     add(buildAccountCard(), false);
     m_page->addSpacing(90);
+    m_page->addStretch();
     m_stack->addWidget(m_page);
     m_pull = new shell::PullToRefresh(m_page, [this]() -> QCoro::Task<void> { return refresh(); });
 }
@@ -458,7 +469,7 @@ QWidget* ProfileScreen::buildIdentityCard() {
     lines->setSpacing(6);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    m_identityName = label(QString(), 18, 800, AppColors::Role::TextPrimary, card);
+    m_identityName = new RoomyLabel(QString(), 18, 800, AppColors::Role::TextPrimary, card);
     m_identityName->setObjectName(QStringLiteral("profileIdentityName"));
     m_identityName->setElide(Qt::ElideRight);
     nameRow->addWidget(m_identityName, 0);
@@ -1334,9 +1345,10 @@ QCoro::Task<void> ProfileScreen::logout() { co_await AuthService::instance().log
 
 QCoro::Task<void> ProfileScreen::showPhoneSheet() {
     QPointer<ProfileScreen> self(this);
-    co_await VerifyWhatsAppPhoneModal::show(this, [self] {
+    std::function<void()> onVerified = [self] {
         if (self && ui::isMounted(self)) self->loadProfileFromServer();
-    });
+    };
+    co_await VerifyWhatsAppPhoneModal::show(this, std::move(onVerified));
 }
 
 // ---------------------------------------------------------------------------

@@ -182,8 +182,10 @@ void WalletScreen::build() {
     bTitle->setColor(QColor(255, 255, 255, 220));
     bTop->addWidget(bTitle, 1);
     auto* friendsPill = new QWidget(balanceCard);
+    friendsPill->setObjectName(QStringLiteral("walletFriendsPill"));
     friendsPill->setAttribute(Qt::WA_StyledBackground, true);
-    friendsPill->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.18);border-radius:11px;"));
+    friendsPill->setStyleSheet(
+        QStringLiteral("#walletFriendsPill{background:rgba(255,255,255,0.18);border-radius:11px;}"));
     auto* fp = new QHBoxLayout(friendsPill);
     fp->setContentsMargins(10, 4, 10, 4);
     m_friends = new ui::Label(QString(), 11.5, 700, AppColors::Role::TextPrimary, friendsPill);
@@ -306,7 +308,7 @@ void WalletScreen::refresh() {
     m_codeNote->setVisible(!hasCode);
 
     while (QLayoutItem* item = m_activityRows->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item->widget();
         delete item;
     }
     int i = 0;

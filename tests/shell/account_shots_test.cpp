@@ -1,0 +1,105 @@
+// Renders the account screens and dialogs in the light and the dark look to
+// PNG files for a look by eye (VELORANE_SCREENS_DIR, else <build>/screens),
+// and checks that the two looks differ where the palette says they should.
+#include "account_fixture.h"
+#include "core/app_colors.h"
+#include "core/app_theme.h"
+#include "core/app_update_service.h"
+#include "core/sync_service.h"
+#include "shell/profile_screen.h"
+#include "shell/update_dialogs.h"
+#include "shell/wallet_screen.h"
+#include "ui/style.h"
+
+#include <QDir>
+#include <QScrollArea>
+
+using testsupport::Reply;
+using testsupport::waitUntil;
+
+namespace {
+
+QString screensDir() {
+    QString dir = qEnvironmentVariable("VELORANE_SCREENS_DIR");
+    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + "/../screens";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class AccountShots : public accounttest::AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        ui::Theme::install();
+        Json user = accounttest::userJson("65f0a1b2c3d4e5f6a7b8c9d0", "Meera Iyer");
+        user["email"] = "meera.iyer@example.org";
+        user["phone"] = "+919876543210";
+        user["city"] = "Pune";
+        user["bio"] = "Two mocks a week, revision every Sunday.";
+        user["preparingExams"] = {"SSC CGL 2026", "SBI PO 2026", "RRB NTPC 2026"};
+        api.on("GET", "/user/profile", Reply::json({{"user", user}}));
+        api.on("GET", "/beta/me", Reply::json({{"status", "PENDING"}}));
+        api.on("GET", "/user/exam-presets", Reply::json({{"exams", {"SSC CGL 2026", "SBI PO 2026"}}}));
+        api.on("GET", "/wallet", Reply::json(Json::parse(R"J({"balance":249.6,"referralCode":"VLR-MEERA7",
+            "totalReferrals":5,"transactions":[
+              {"title":"Referral Reward (Kabir S.)","date":"Yesterday","amount":"+₹50","isCredit":true},
+              {"title":"Referral Reward (Nisha P.)","date":"3 days ago","amount":"+₹50","isCredit":true}]})J")));
+        signIn("65f0a1b2c3d4e5f6a7b8c9d0", user);
+    }
+    void TearDown() override {
+        AppTheme::brightness() = Brightness::Light;
+        AccountTest::TearDown();
+    }
+
+    QImage shoot(const QString& name, bool dark, QSize size) {
+        AppTheme::brightness() = dark ? Brightness::Dark : Brightness::Light;
+        navigator->resize(size);
+        testsupport::settle(30);
+        const QImage image = navigator->grab().toImage();
+        image.save(screensDir() + "/" + name + (dark ? "_dark.png" : "_light.png"));
+        return image;
+    }
+};
+
+TEST_F(AccountShots, ProfileWalletAndUpdateDialogsInBothLooks) {
+    QImage profile[2], wallet[2];
+    for (bool dark : {false, true}) {
+        auto* screen = mount(new ProfileScreen);
+        ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading() && !screen->isLoadingPresets(); }));
+        drain();
+        // The whole page at once: as tall as its content.
+        auto* page = screen->findChild<QScrollArea*>("profilePage");
+        const int height = page->widget()->sizeHint().height() + 40;
+        profile[dark] = shoot("profile", dark, QSize(820, std::min(height, 3200)));
+        shoot("profile_top", dark, QSize(820, 760));
+
+        mount(new WalletScreen([] {}));
+        ASSERT_TRUE(waitUntil([this] { return api.count("GET", "/wallet") > 0; }));
+        drain();
+        wallet[dark] = shoot("wallet", dark, QSize(820, 1180));
+
+        AppUpdateInfo info;
+        info.clientVersion = "1.0.8";
+        info.latestVersion = "1.2.0";
+        info.title.clear();
+        info.releaseNotes = "• Focus timer keeps time across sleep\n- Faster notes search\n* Fixes in mock analysis\n- "
+                            "Smoother dark mode";
+        mount(new QWidget);
+        UpdateDialogPresenter presenter;
+        auto forced = presenter.showForceUpdate(navigator, info, [] {});
+        shoot("update_required", dark, QSize(820, 900));
+        navigator->popUntilFirst();
+        testsupport::settle(30);
+        info.releaseNotes = "New planner views\nStreak freeze";
+        auto optional = presenter.showOptionalUpdate(navigator, info);
+        shoot("update_optional", dark, QSize(820, 900));
+        navigator->popUntilFirst();
+        testsupport::settle(30);
+    }
+    // The page background follows the look.
+    const QPoint corner(4, 4);
+    EXPECT_NE(profile[0].pixelColor(corner), profile[1].pixelColor(corner));
+    EXPECT_NE(wallet[0].pixelColor(corner), wallet[1].pixelColor(corner));
+}
+
+}  // namespace
