@@ -6,12 +6,16 @@
 #include "core/app_theme.h"
 #include "core/app_update_service.h"
 #include "core/sync_service.h"
+#include "shell/announcement_popup_dialog.h"
 #include "shell/profile_screen.h"
 #include "shell/update_dialogs.h"
 #include "shell/wallet_screen.h"
 #include "ui/style.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QScrollArea>
 
 using testsupport::Reply;
@@ -45,6 +49,19 @@ protected:
               {"title":"Referral Reward (Kabir S.)","date":"Yesterday","amount":"+₹50","isCredit":true},
               {"title":"Referral Reward (Nisha P.)","date":"3 days ago","amount":"+₹50","isCredit":true}]})J")));
         signIn("65f0a1b2c3d4e5f6a7b8c9d0", user);
+        // A banner picture for the announcement.
+        QImage banner(800, 450, QImage::Format_RGB32);
+        QPainter p(&banner);
+        QLinearGradient g(0, 0, 800, 450);
+        g.setColorAt(0, QColor(0xFFD946EF));
+        g.setColorAt(1, QColor(0xFF1D4ED8));
+        p.fillRect(banner.rect(), g);
+        p.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        banner.save(&buffer, "PNG");
+        api.on("GET", "/banner.png", Reply::text(png, 200, "image/png"));
     }
     void TearDown() override {
         AppTheme::brightness() = Brightness::Light;
@@ -95,6 +112,31 @@ TEST_F(AccountShots, ProfileWalletAndUpdateDialogsInBothLooks) {
         shoot("update_optional", dark, QSize(820, 900));
         navigator->popUntilFirst();
         testsupport::settle(30);
+
+        Json popup = {{"id", "p1"},
+                      {"title", "Mock marathon this Sunday"},
+                      {"body", "Three full-length mocks back to back, with a live leaderboard after each one."},
+                      {"kind", "FEATURE"},
+                      {"imageUrl", "/banner.png"},
+                      {"ctaLabel", "See the schedule"},
+                      {"ctaUrl", "/mock-tests"},
+                      {"pollQuestion", "Will you join the marathon?"},
+                      {"pollOptions", {"Yes, all three", "Only one or two", "Not this time"}},
+                      {"userVotedOption", 0},
+                      {"pollResults",
+                       {{"totalVotes", 1284},
+                        {"results",
+                         {{{"index", 0}, {"text", "a"}, {"count", 800}, {"percentage", 62}},
+                          {{"index", 1}, {"text", "b"}, {"count", 356}, {"percentage", 28}},
+                          {{"index", 2}, {"text", "c"}, {"count", 128}, {"percentage", 10}}}}}}};
+        AnnouncementDialogPresenter announcements;
+        auto shown = announcements.showAnnouncement(navigator, AnnouncementPopup::fromJson(popup), {});
+        ASSERT_TRUE(waitUntil([this] { return api.count("GET", "/banner.png") > 0; }));
+        testsupport::settle(100);
+        shoot("announcement", dark, QSize(820, 1000));
+        navigator->popUntilFirst();
+        testsupport::settle(30);
+        api.clearRequests();
     }
     // The page background follows the look.
     const QPoint corner(4, 4);
