@@ -1,6 +1,9 @@
 #include "core/navigation_screens.h"
 
+#include "shell/notifications_screen.h"
+#include "shell/profile_screen.h"
 #include "shell/screen_placeholder.h"
+#include "shell/wallet_screen.h"
 #include "timer/pip_timer_overlay.h"
 #include "timer/session_history_screen.h"
 #include "timer/timer_screen.h"
@@ -64,8 +67,14 @@ QWidget* buildNavigationScreen(const ScreenRequest& request) {
     // request.timerMode; 8 and 9 onNavigate; 13 to 24 and 26 onBack.
     case kTimer:
         return new TimerScreen(cb.onNavigate, request.timerMode.value_or(QString()));
+    case 7:
+        return new ProfileScreen;
     case 8:
         return new SessionHistoryScreen(cb.onNavigate);
+    case 14:
+        return new NotificationsScreen(cb.onBack);
+    case 26:
+        return new WalletScreen(cb.onBack);
     case kUnused:
         return new QWidget;
     default:

@@ -13,6 +13,7 @@
 #include "core/secret_store.h"
 #include "core/sync_service.h"
 #include "core/theme_controller.h"
+#include "shell/account_services.h"
 #include "timer/background_timer_service.h"
 #include "timer/pip_service.h"
 #include "ui/fonts.h"
@@ -80,6 +81,7 @@ std::vector<StartUpStep> standardStartUpSteps() {
     // 7. A stored session is live before the first frame (and its hooks run).
     steps.push_back({QStringLiteral("AuthService"), Kind::Await, []() -> QCoro::Task<void> {
                          NotificationSessionHooks::install();
+                         shell::installAccountServices();
                          co_await SecretStore::instance().load();
                          AuthService::instance().restoreCachedSession();
                      }});

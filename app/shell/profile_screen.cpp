@@ -16,6 +16,9 @@
 #include "shell/profile_logic.h"
 #include "shell/profile_photo_sheet.h"
 #include "shell/pull_to_refresh.h"
+#include "shell/screen_placeholder.h"
+#include "shell/skeletons.h"
+#include "shell/user_avatar_widget.h"
 #include "shell/verify_phone_modal.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
@@ -248,26 +251,6 @@ protected:
     }
 };
 
-// A plain page that names a screen not built yet, with a way back.
-class NamedPage : public QWidget {
-public:
-    explicit NamedPage(const QString& title, QWidget* parent = nullptr) : QWidget(parent) {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 12, 16, 16);
-        auto* row = new QHBoxLayout;
-        auto* back = new ui::IconButton(QStringLiteral("arrow_back"), 22, this);
-        back->setObjectName(QStringLiteral("namedPageBack"));
-        back->setRole(AppColors::Role::TextPrimary);
-        connect(back, &QAbstractButton::clicked, this, [this] {
-            if (auto* route = ui::Route::of(this)) route->dismiss();
-        });
-        row->addWidget(back);
-        row->addWidget(new ui::Label(title, 20, 800, AppColors::Role::TextPrimary, this), 1);
-        column->addLayout(row);
-        column->addStretch();
-    }
-};
-
 // The kit's label measures whole pixels while it draws with fractional
 // advances; an elided text that may use its full width gets a pixel more so
 // that it is not cut while there is room.
@@ -331,7 +314,7 @@ ProfileScreen::~ProfileScreen() = default;
 
 void ProfileScreen::setLoading(bool loading) {
     m_isLoading = loading;
-    m_stack->setCurrentWidget(loading ? m_skeleton : static_cast<QWidget*>(m_page));
+    m_loader->setLoading(loading);
 }
 
 void ProfileScreen::fillFields() {
@@ -364,12 +347,9 @@ void ProfileScreen::publish(const UserProfile& p) {
 // Layout
 
 void ProfileScreen::build() {
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_skeleton = buildSkeleton();
-    m_stack->addWidget(m_skeleton);
-
-    m_page = new ui::PageColumn(760, QMargins(18, 16, 18, 0), this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_page = new ui::PageColumn(760, QMargins(18, 16, 18, 0));
     m_page->setObjectName(QStringLiteral("profilePage"));
     const auto add = [this](QWidget* w, bool gap = true) {
         m_page->addWidget(w);
@@ -388,43 +368,11 @@ void ProfileScreen::build() {
     add(buildAccountCard(), false);
     m_page->addSpacing(90);
     m_page->addStretch();
-    m_stack->addWidget(m_page);
+    auto* skeleton = new ProfileSkeleton;
+    skeleton->setObjectName(QStringLiteral("profileSkeleton"));
+    m_loader = new SkeletonLoader(m_isLoading, skeleton, m_page, 300, this);
+    column->addWidget(m_loader);
     m_pull = new shell::PullToRefresh(m_page, [this]() -> QCoro::Task<void> { return refresh(); });
-}
-
-QWidget* ProfileScreen::buildSkeleton() {
-    // Placeholder blocks in the page's own shape under one shimmer.
-    auto* blocks = new QWidget;
-    auto* column = new QVBoxLayout(blocks);
-    column->setContentsMargins(18, 16, 18, 16);
-    column->setSpacing(16);
-    const auto block = [blocks](int w, int h, int r) {
-        auto* b = new QWidget(blocks);
-        b->setFixedHeight(h);
-        if (w > 0) b->setFixedWidth(w);
-        b->setAttribute(Qt::WA_StyledBackground, true);
-        b->setStyleSheet(QStringLiteral("background:#808080;border-radius:%1px;").arg(r));
-        return b;
-    };
-    column->addWidget(block(140, 26, 6));
-    column->addWidget(block(280, 14, 5));
-    auto* identity = new QHBoxLayout;
-    identity->setSpacing(14);
-    identity->addWidget(block(64, 64, 32));
-    auto* lines = new QVBoxLayout;
-    lines->addWidget(block(180, 16, 5));
-    lines->addWidget(block(220, 12, 4));
-    lines->addWidget(block(160, 12, 4));
-    identity->addLayout(lines, 1);
-    column->addLayout(identity);
-    for (int h : {150, 90, 300, 140}) column->addWidget(block(0, h, 20));
-    column->addStretch();
-    auto* wrap = new QWidget(this);
-    wrap->setObjectName(QStringLiteral("profileSkeleton"));
-    auto* w = new QVBoxLayout(wrap);
-    w->setContentsMargins(0, 0, 0, 0);
-    w->addWidget(new ui::ShimmerEffect(blocks, 1400, wrap));
-    return wrap;
 }
 
 QWidget* ProfileScreen::buildHeader() {
@@ -451,18 +399,18 @@ QWidget* ProfileScreen::buildIdentityCard() {
     auto* card = new ui::Card;
     card->setObjectName(QStringLiteral("profileIdentityCard"));
     auto* row = card->row(18, 16);
-    m_avatarSlot = new QWidget(card);
-    auto* slot = new QHBoxLayout(m_avatarSlot);
-    slot->setContentsMargins(0, 0, 0, 0);
-    m_avatarSlot->setFixedSize(72, 72);
-    auto* avatar = new ui::IconButton(QStringLiteral("photo_camera"), 24, m_avatarSlot);
-    avatar->setObjectName(QStringLiteral("profileAvatarEdit"));
-    avatar->setDiameter(64);
-    avatar->setBackground(AppColors::withOpacity(0xFF8B5CF6, 0.9));
-    avatar->setColor(Qt::white);
-    avatar->setToolTip(tr("Profile Photo"));
-    connect(avatar, &QAbstractButton::clicked, this, [this] { showAvatarOptionsModal(); });
-    slot->addWidget(avatar);
+    UserAvatarWidget::Options avatar;
+    avatar.size = 64;
+    avatar.fontSize = 22;
+    avatar.showEditBadge = true;
+    avatar.showRemoveBadge = true;
+    avatar.onTap = [this] { showAvatarOptionsModal(); };
+    avatar.onRemove = [this] { removeAvatar(); };
+    auto* avatarView = new UserAvatarWidget(avatar, card);
+    avatarView->setObjectName(QStringLiteral("profileAvatar"));
+    if (avatarView->editBadge()) avatarView->editBadge()->setObjectName(QStringLiteral("profileAvatarEdit"));
+    if (avatarView->removeBadge()) avatarView->removeBadge()->setObjectName(QStringLiteral("profileAvatarRemove"));
+    m_avatarSlot = avatarView;
     row->addWidget(m_avatarSlot, 0, Qt::AlignVCenter);
 
     auto* lines = new QVBoxLayout;
@@ -1337,7 +1285,19 @@ QCoro::Task<void> ProfileScreen::syncNow() {
 }
 
 QCoro::Task<void> ProfileScreen::openReports() {
-    QWidget* page = reportsFactory() ? reportsFactory()() : new NamedPage(tr("My Reports"));
+    QWidget* page = nullptr;
+    if (reportsFactory()) {
+        page = reportsFactory()();
+    } else {
+        // Until the reports list is built: a page that names it, with a way back.
+        auto holder = std::make_shared<QPointer<QWidget>>();
+        page = new ScreenPlaceholder(tr("My Reports"), [holder] {
+            if (*holder) {
+                if (auto* route = ui::Route::of(holder->data())) route->dismiss();
+            }
+        });
+        *holder = page;
+    }
     co_await ui::pushPage<QVariant>(this, page);
 }
 

@@ -104,7 +104,6 @@ private:
     QWidget* buildNotificationsCard();
     QWidget* buildBetaCard();
     QWidget* buildAccountCard();
-    QWidget* buildSkeleton();
 
     void onAuthUserChanged();
     void fillFields();
@@ -129,8 +128,7 @@ private:
     QStringList m_preparingExams;
     QStringList m_examPresets;
 
-    QStackedLayout* m_stack = nullptr;
-    QWidget* m_skeleton = nullptr;
+    class SkeletonLoader* m_loader = nullptr;
     ui::PageColumn* m_page = nullptr;
     shell::PullToRefresh* m_pull = nullptr;
 

@@ -156,7 +156,13 @@ void WalletScreen::build() {
     });
     barRow->addWidget(back);
     barRow->addWidget(new ui::Label(tr("Wallet & Referrals"), 19, 800, AppColors::Role::TextPrimary, bar), 1);
-    column->addWidget(bar);
+    // The top bar lines up with the cards below it.
+    bar->setMaximumWidth(720 + 2 * 8);
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(bar, 1000);
+    centre->addStretch(1);
+    column->addLayout(centre);
 
     auto* page = new ui::PageColumn(720, QMargins(16, 12, 16, 12), this);
     page->setObjectName(QStringLiteral("walletPage"));

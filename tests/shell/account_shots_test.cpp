@@ -6,7 +6,9 @@
 #include "core/app_theme.h"
 #include "core/app_update_service.h"
 #include "core/sync_service.h"
+#include "core/notifications_service.h"
 #include "shell/announcement_popup_dialog.h"
+#include "shell/notifications_screen.h"
 #include "shell/profile_screen.h"
 #include "shell/update_dialogs.h"
 #include "shell/wallet_screen.h"
@@ -49,6 +51,19 @@ protected:
               {"title":"Referral Reward (Kabir S.)","date":"Yesterday","amount":"+₹50","isCredit":true},
               {"title":"Referral Reward (Nisha P.)","date":"3 days ago","amount":"+₹50","isCredit":true}]})J")));
         signIn("65f0a1b2c3d4e5f6a7b8c9d0", user);
+        const auto at = [](qint64 minutesAgo) {
+            return QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo).toString(Qt::ISODateWithMs).toStdString();
+        };
+        Json items = Json::array();
+        items.push_back({{"id", "n1"}, {"title", "🔥 12-day streak! Keep it going"}, {"body", "A 25-minute focus session today keeps your streak alive."},
+                         {"type", "STREAK"}, {"isRead", false}, {"createdAt", at(4)}, {"link", "/timer"}});
+        items.push_back({{"id", "n2"}, {"title", "New badge unlocked: Night Owl"}, {"body", "You studied after 10 PM on five days this week."},
+                         {"type", "BADGE"}, {"isRead", false}, {"createdAt", at(95)}, {"link", nullptr}});
+        items.push_back({{"id", "n3"}, {"title", "SSC CGL 2026 mock results are in"}, {"body", ""},
+                         {"type", "MOCK"}, {"isRead", true}, {"createdAt", at(60 * 30)}, {"link", "/mock-tests/42"}});
+        items.push_back({{"id", "n4"}, {"title", "Revise Polity: 3 topics due"}, {"body", "Indian Constitution — Fundamental Rights, DPSP and Amendments."},
+                         {"type", "REVISION"}, {"isRead", true}, {"createdAt", at(60 * 24 * 9)}, {"link", "/revision"}});
+        api.on("GET", "/notifications", Reply::json({{"items", items}}));
         // A banner picture for the announcement.
         QImage banner(800, 450, QImage::Format_RGB32);
         QPainter p(&banner);
@@ -89,6 +104,11 @@ TEST_F(AccountShots, ProfileWalletAndUpdateDialogsInBothLooks) {
         const int height = page->widget()->sizeHint().height() + 40;
         profile[dark] = shoot("profile", dark, QSize(820, std::min(height, 3200)));
         shoot("profile_top", dark, QSize(820, 760));
+
+        mount(new NotificationsScreen([] {}));
+        ASSERT_TRUE(waitUntil([this] { return api.count("GET", "/notifications") > 0; }));
+        drain();
+        shoot("notifications", dark, QSize(820, 900));
 
         mount(new WalletScreen([] {}));
         ASSERT_TRUE(waitUntil([this] { return api.count("GET", "/wallet") > 0; }));
