@@ -2,12 +2,12 @@
 
 #include "core/api_client.h"
 #include "core/app_colors.h"
-#include "core/http.h"
 #include "core/log.h"
 #include "core/navigation_service.h"
 #include "platform/url_launcher.h"
 #include "shell/account_widgets.h"
 #include "shell/link_targets.h"
+#include "shell/network_image.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
@@ -18,7 +18,6 @@
 #include "ui/style.h"
 
 #include <QHBoxLayout>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -440,21 +439,26 @@ void AnnouncementPopupDialog::setBannerImage(const QImage& image) {
     if (auto* banner = static_cast<Banner*>(m_banner)) banner->setImage(image);
 }
 
-QCoro::Task<void> AnnouncementPopupDialog::loadBanner(QString url) {
-    const ui::ViewGuard alive(this);
-    QImage image;
-    try {
-        const QUrl address(url);
-        if (!UrlLauncher::isWebAddress(address)) throw std::runtime_error("not a web address");
-        const HttpReply reply = co_await Http::send(QNetworkRequest(address), "GET", {}, 15000);
-        if (reply.status >= 200 && reply.status < 300 && reply.body.size() < 8 * 1024 * 1024) {
-            image.loadFromData(reply.body);
-        }
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Announcement Banner Info"), e);
+void AnnouncementPopupDialog::loadBanner(const QString& url) {
+    auto& images = NetworkImages::instance();
+    if (!UrlLauncher::isWebAddress(QUrl(url))) {
+        setBannerImage(QImage());
+        return;
     }
-    if (!alive) co_return;
-    setBannerImage(image);
+    if (const QImage cached = images.image(url); !cached.isNull()) {
+        setBannerImage(cached);
+        return;
+    }
+    if (images.failed(url)) {
+        setBannerImage(QImage());
+        return;
+    }
+    connect(&images, &NetworkImages::loaded, this, [this, url](const QString& done, bool ok) {
+        if (done != url) return;
+        setBannerImage(ok ? NetworkImages::instance().image(url) : QImage());
+    });
+    // The session's token goes along only to the service's own origin.
+    images.request(url, true);
 }
 
 QCoro::Task<void> AnnouncementDialogPresenter::showAnnouncement(const QWidget* context, AnnouncementPopup popup,

@@ -59,7 +59,7 @@ public:
 private:
     void build();
     void rebuildPoll();
-    QCoro::Task<void> loadBanner(QString url);
+    void loadBanner(const QString& url);
 
     AnnouncementPopup m_popup;
     AnnouncementActions m_actions;

@@ -8,6 +8,7 @@
 #include "core/sync_service.h"
 #include "core/notifications_service.h"
 #include "shell/announcement_popup_dialog.h"
+#include "shell/network_image.h"
 #include "shell/notifications_screen.h"
 #include "shell/profile_screen.h"
 #include "shell/update_dialogs.h"
@@ -151,7 +152,7 @@ TEST_F(AccountShots, ProfileWalletAndUpdateDialogsInBothLooks) {
                           {{"index", 2}, {"text", "c"}, {"count", 128}, {"percentage", 10}}}}}}};
         AnnouncementDialogPresenter announcements;
         auto shown = announcements.showAnnouncement(navigator, AnnouncementPopup::fromJson(popup), {});
-        ASSERT_TRUE(waitUntil([this] { return api.count("GET", "/banner.png") > 0; }));
+        ASSERT_TRUE(waitUntil([this] { return !NetworkImages::instance().image(api.baseUrl() + "/banner.png").isNull(); }));
         testsupport::settle(100);
         shoot("announcement", dark, QSize(820, 1000));
         navigator->popUntilFirst();

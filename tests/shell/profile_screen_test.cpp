@@ -4,6 +4,7 @@
 // signed-in student.
 #include "account_fixture.h"
 #include "core/connectivity_service.h"
+#include "core/theme_controller.h"
 #include "shell/add_exam_sheet.h"
 #include "shell/profile_screen.h"
 #include "ui/label.h"
@@ -353,6 +354,36 @@ TEST_F(ProfileTest, ManualSyncReportsTheResult) {
     EXPECT_EQ(snack.durationMs, 3000);
     EXPECT_EQ(find<ui::Label>("profileSyncStatus")->text(), "All data synchronized");
     EXPECT_EQ(find<ui::Label>("profileLastSynced")->text(), "Never synced");
+
+    // The card follows the outbox: syncing wins over waiting changes.
+    auto& sync = SyncService::instance();
+    sync.pendingCount = 1;
+    EXPECT_EQ(find<ui::Label>("profileSyncStatus")->text(), "1 change saved offline (ready to sync)");
+    sync.isSyncing = true;
+    sync.pendingCount = 3;
+    EXPECT_EQ(find<ui::Label>("profileSyncStatus")->text(), "Syncing changes with cloud...");
+    EXPECT_EQ(find<QAbstractButton>("profileSyncNow")->text(), "Syncing...");
+    EXPECT_FALSE(find<QAbstractButton>("profileSyncNow")->isEnabled());
+    sync.isSyncing = false;
+    sync.pendingCount = 0;
+    EXPECT_TRUE(find<QAbstractButton>("profileSyncNow")->isEnabled());
+}
+
+TEST_F(ProfileTest, ThemePillsAndPasswordEyes) {
+    signIn("u1", student());
+    open();
+    for (int i = 0; i < 2; ++i) {  // the selected pill sets and stores the mode again
+        click("profileThemePillDark");
+        ASSERT_TRUE(waitUntil([] { return ThemeController::instance().themeMode.value() == ThemeMode::Dark; }));
+        EXPECT_EQ(store().prefs().getString(ThemeController::kThemeMode), "dark");
+    }
+    click("profileThemePillSystem");
+    ASSERT_TRUE(waitUntil([] { return ThemeController::instance().themeMode.value() == ThemeMode::System; }));
+
+    click("profileConfirmPasswordEye");
+    EXPECT_FALSE(field("profileConfirmPassword")->isObscured());
+    EXPECT_TRUE(field("profileCurrentPassword")->isObscured());
+    EXPECT_TRUE(field("profileNewPassword")->isObscured());
 }
 
 TEST_F(ProfileTest, WithoutAStudentThePageStillRenders) {
