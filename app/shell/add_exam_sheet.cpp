@@ -132,6 +132,8 @@ AddExamSheet::AddExamSheet(const QStringList& presets, const QStringList& chosen
     QTimer::singleShot(0, this, [this] { m_search->lineEdit()->setFocus(); });
 }
 
+QSize AddExamSheet::sizeHint() const { return {560, kBodyHeight + 20}; }
+
 void AddExamSheet::setPresets(const QStringList& presets, bool loading) {
     m_presets = presets;
     m_loading = loading;

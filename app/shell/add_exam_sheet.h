@@ -33,6 +33,10 @@ public:
     bool showsSpinner() const;
     QString emptyText() const;
 
+    // The sheet's body is 480 high plus its bottom margin, whatever it shows.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 private:
     void rebuild();
     void choose(const QString& name);

@@ -327,7 +327,8 @@ void NotificationsScreen::build() {
     centre->addStretch(1);
     column->addLayout(centre);
 
-    m_page = new ui::PageColumn(720, QMargins(16, 8, 16, 24));
+    // Room at the end to scroll the last tile above the narrow layout's bottom bar.
+    m_page = new ui::PageColumn(720, QMargins(16, 8, 16, 96));
     m_page->setObjectName(QStringLiteral("notificationsPage"));
     auto* list = new QWidget;
     m_tiles = new QVBoxLayout(list);

@@ -298,7 +298,8 @@ void WalletScreen::build() {
     m_activityRows->setSpacing(10);
     ac->addLayout(m_activityRows);
     page->addWidget(m_activity);
-    page->addSpacing(40);
+    // Room to scroll the last row above the narrow layout's bottom bar.
+    page->addSpacing(96);
     page->addStretch();
 }
 

@@ -6,6 +6,7 @@
 #include "core/app_theme.h"
 #include "core/app_update_service.h"
 #include "core/sync_service.h"
+#include "core/main_navigation_app.h"
 #include "core/notifications_service.h"
 #include "shell/announcement_popup_dialog.h"
 #include "shell/network_image.h"
@@ -105,6 +106,26 @@ TEST_F(AccountShots, ProfileWalletAndUpdateDialogsInBothLooks) {
         const int height = page->widget()->sizeHint().height() + 40;
         profile[dark] = shoot("profile", dark, QSize(820, std::min(height, 3200)));
         shoot("profile_top", dark, QSize(820, 760));
+        // Its sheets.
+        screen->showAddExamSheet();
+        testsupport::settle(50);
+        shoot("sheet_add_exam", dark, QSize(820, 760));
+        navigator->popUntilFirst();
+        testsupport::settle(30);
+        screen->showPhoneSheet();
+        testsupport::settle(50);
+        shoot("sheet_phone", dark, QSize(820, 760));
+        navigator->popUntilFirst();
+        testsupport::settle(30);
+        screen->showAvatarOptionsModal();
+        testsupport::settle(50);
+        shoot("sheet_photo", dark, QSize(820, 760));
+        navigator->popUntilFirst();
+        testsupport::settle(30);
+        screen->toggleEditing();
+        testsupport::settle(30);
+        shoot("profile_editing", dark, QSize(820, 1500));
+        screen->toggleEditing();
 
         mount(new NotificationsScreen([] {}));
         ASSERT_TRUE(waitUntil([this] { return api.count("GET", "/notifications") > 0; }));
@@ -163,6 +184,21 @@ TEST_F(AccountShots, ProfileWalletAndUpdateDialogsInBothLooks) {
     const QPoint corner(4, 4);
     EXPECT_NE(profile[0].pixelColor(corner), profile[1].pixelColor(corner));
     EXPECT_NE(wallet[0].pixelColor(corner), wallet[1].pixelColor(corner));
+}
+
+TEST_F(AccountShots, InsideTheFrame) {
+    for (bool dark : {false, true}) {
+        auto* app = mount(new MainNavigationApp);
+        for (const auto& [index, name] : {std::pair{7, "frame_profile"}, std::pair{14, "frame_notifications"},
+                                          std::pair{26, "frame_wallet"}}) {
+            app->_setScreenIndex(index);
+            testsupport::settle(50);
+            drain();
+            shoot(name, dark, QSize(1280, 800));
+        }
+        const QImage narrow = shoot("frame_profile_narrow", dark, QSize(420, 860));
+        EXPECT_FALSE(narrow.isNull());
+    }
 }
 
 }  // namespace
