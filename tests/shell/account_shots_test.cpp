@@ -196,6 +196,8 @@ TEST_F(AccountShots, InsideTheFrame) {
             drain();
             shoot(name, dark, QSize(1280, 800));
         }
+        app->_setScreenIndex(7);
+        testsupport::settle(50);
         const QImage narrow = shoot("frame_profile_narrow", dark, QSize(420, 860));
         EXPECT_FALSE(narrow.isNull());
     }
