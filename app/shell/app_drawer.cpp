@@ -53,11 +53,11 @@ int cachedStreak() {
 // One screen tile: an icon in a tinted rounded square, the label, a badge.
 class DrawerTile : public QAbstractButton {
 public:
-    DrawerTile(const shell::DrawerTileSpec& spec, bool selected, bool compact, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_spec(spec), m_selected(selected), m_compact(compact) {
-        setObjectName(QStringLiteral("drawerTile%1").arg(spec.index));
-        setText(spec.label);
-        setAccessibleName(spec.label);
+    DrawerTile(const shell::DrawerTileSpec& item, bool selected, bool compact, QWidget* parent = nullptr)
+        : QAbstractButton(parent), m_spec(item), m_selected(selected), m_compact(compact) {
+        setObjectName(QStringLiteral("drawerTile%1").arg(item.index));
+        setText(item.label);
+        setAccessibleName(item.label);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
@@ -132,11 +132,11 @@ private:
 // The header of a collapsible section.
 class SectionHeaderRow : public QAbstractButton {
 public:
-    SectionHeaderRow(const shell::DrawerSectionSpec& spec, bool expanded, bool compact, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_spec(spec), m_compact(compact) {
-        setObjectName(QStringLiteral("drawerSection_%1").arg(spec.key));
-        setText(spec.title);
-        setAccessibleName(spec.title);
+    SectionHeaderRow(const shell::DrawerSectionSpec& item, bool expanded, bool compact, QWidget* parent = nullptr)
+        : QAbstractButton(parent), m_spec(item), m_compact(compact) {
+        setObjectName(QStringLiteral("drawerSection_%1").arg(item.key));
+        setText(item.title);
+        setAccessibleName(item.title);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setFixedHeight(compact ? 30 : 34);
@@ -763,17 +763,17 @@ QWidget* AppDrawer::buildModeSwitcher() {
     return holder;
 }
 
-QWidget* AppDrawer::buildTile(const shell::DrawerTileSpec& spec, bool withBadge) {
-    auto* tile = new DrawerTile(spec, spec.index == m_currentIndex, m_compact);
-    if (withBadge && !spec.flag.isEmpty()) {
+QWidget* AppDrawer::buildTile(const shell::DrawerTileSpec& item, bool withBadge) {
+    auto* tile = new DrawerTile(item, item.index == m_currentIndex, m_compact);
+    if (withBadge && !item.flag.isEmpty()) {
         auto& flags = FeatureFlagService::instance();
-        if (const auto badge = flags.getBadge(spec.flag)) {
-            auto* b = new PulsingBadge(*badge, flags.getBadgeColor(spec.flag));
-            b->setObjectName(QStringLiteral("drawerBadge_%1").arg(spec.flag));
+        if (const auto badge = flags.getBadge(item.flag)) {
+            auto* b = new PulsingBadge(*badge, flags.getBadgeColor(item.flag));
+            b->setObjectName(QStringLiteral("drawerBadge_%1").arg(item.flag));
             tile->addBadge(b);
         }
     }
-    const int index = spec.index;
+    const int index = item.index;
     connect(tile, &QAbstractButton::clicked, this, [this, index] { selectTile(index); });
     return tile;
 }
@@ -794,7 +794,7 @@ QWidget* AppDrawer::buildSection(const shell::DrawerSectionSpec& section) {
     auto* list = new QVBoxLayout(tiles);
     list->setContentsMargins(0, 2, 0, 0);
     list->setSpacing(2);
-    for (const auto& spec : section.tiles) list->addWidget(buildTile(spec, true));
+    for (const auto& item : section.tiles) list->addWidget(buildTile(item, true));
     tiles->setVisible(sectionExpanded(key));
     col->addWidget(tiles);
     return box;
@@ -921,7 +921,7 @@ void AppDrawer::rebuild() {
         }
     }
     items->addWidget(buildTile(m_model.firstTile, false));
-    for (const auto& spec : m_model.modeTiles) items->addWidget(buildTile(spec, true));
+    for (const auto& item : m_model.modeTiles) items->addWidget(buildTile(item, true));
     for (const auto& section : m_model.sections) items->addWidget(buildSection(section));
     items->addSpacing(10);
     items->addWidget(new Divider);

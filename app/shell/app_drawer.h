@@ -84,7 +84,7 @@ private:
     void openReport(const QString& type);
     QWidget* buildHeader();
     QWidget* buildModeSwitcher();
-    QWidget* buildTile(const shell::DrawerTileSpec& spec, bool withBadge);
+    QWidget* buildTile(const shell::DrawerTileSpec& item, bool withBadge);
     QWidget* buildSection(const shell::DrawerSectionSpec& section);
     QWidget* buildUtilityCard(bool fixed);
     QWidget* buildThemeButton(const QString& icon, ThemeMode mode);

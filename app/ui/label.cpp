@@ -85,9 +85,11 @@ int Label::layoutHeight(int width) const {
 QSize Label::sizeHint() const {
     if (m_lineHeight <= 0 && !m_elide) return QLabel::sizeHint();
     const QMargins m = contentsMargins();
-    const QFontMetrics fm(font());
+    // Fractional advances, rounded up: rounding down cuts the last glyph of an
+    // elided label that has just enough room.
+    const QFontMetricsF fm(font());
     int w = 0;
-    for (const QString& l : text().split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(l));
+    for (const QString& l : text().split(QLatin1Char('\n'))) w = std::max(w, int(std::ceil(fm.horizontalAdvance(l))));
     if (wordWrap()) w = std::min(w, 360);
     return QSize(w + m.left() + m.right(), layoutHeight(w) + m.top() + m.bottom());
 }

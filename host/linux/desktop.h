@@ -29,7 +29,7 @@ public:
     virtual ~Desktop() = default;
 
     // Window surfaces. Every surface starts hidden.
-    virtual void CreateSurface(HWND hwnd, const SurfaceSpec& spec) = 0;
+    virtual void CreateSurface(HWND hwnd, const SurfaceSpec& request) = 0;
     virtual void DestroySurface(HWND hwnd) = 0;
     virtual void SetSurfaceGeometry(HWND hwnd, const RECT& rect) = 0;
     virtual void SetSurfaceVisible(HWND hwnd, bool visible) = 0;

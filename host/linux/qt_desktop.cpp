@@ -224,24 +224,24 @@ RECT QtDesktop::ToPhysical(HWND hwnd) const {
     return RECT{left, top, left + qRound(logical.width() * dpr), top + qRound(logical.height() * dpr)};
 }
 
-void QtDesktop::CreateSurface(HWND hwnd, const SurfaceSpec& spec) {
+void QtDesktop::CreateSurface(HWND hwnd, const SurfaceSpec& request) {
     Surface surface;
     surface.owned = adopting_ == nullptr;
-    surface.classIcon = spec.classIcon;
+    surface.classIcon = request.classIcon;
     QWidget* widget = adopting_ ? adopting_ : new SurfaceWidget(this, hwnd);
     surface.widget = widget;
     surfaces_.insert(hwnd, surface);
     if (!surface.owned) return;
 
-    if (QWidget* parent = spec.parent ? WidgetOf(spec.parent) : nullptr) {
+    if (QWidget* parent = request.parent ? WidgetOf(request.parent) : nullptr) {
         widget->setParent(parent);
-        widget->setGeometry(ToLogical(hwnd, spec.rect));
+        widget->setGeometry(ToLogical(hwnd, request.rect));
         return;
     }
-    widget->setWindowTitle(QString::fromUtf16(spec.title.data(), static_cast<qsizetype>(spec.title.size())));
-    if (spec.classIcon) SetSurfaceIcons(hwnd, nullptr, nullptr);
-    if (QScreen* screen = ScreenAtNative(QPoint(spec.rect.left, spec.rect.top), true)) widget->setScreen(screen);
-    widget->setGeometry(ToLogical(hwnd, spec.rect));
+    widget->setWindowTitle(QString::fromUtf16(request.title.data(), static_cast<qsizetype>(request.title.size())));
+    if (request.classIcon) SetSurfaceIcons(hwnd, nullptr, nullptr);
+    if (QScreen* screen = ScreenAtNative(QPoint(request.rect.left, request.rect.top), true)) widget->setScreen(screen);
+    widget->setGeometry(ToLogical(hwnd, request.rect));
     widget->winId();
     surfaces_[hwnd].dpi = DpiOf(widget->screen());
     if (QWindow* window = widget->windowHandle()) {

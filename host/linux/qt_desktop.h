@@ -45,7 +45,7 @@ public:
     // 96 × the screen's device pixel ratio.
     static UINT DpiOf(const QScreen* screen);
 
-    void CreateSurface(HWND hwnd, const SurfaceSpec& spec) override;
+    void CreateSurface(HWND hwnd, const SurfaceSpec& request) override;
     void DestroySurface(HWND hwnd) override;
     void SetSurfaceGeometry(HWND hwnd, const RECT& rect) override;
     void SetSurfaceVisible(HWND hwnd, bool visible) override;

@@ -238,14 +238,14 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     entry.parent = (style & WS_CHILD) ? parent : nullptr;
     s.windows.emplace(id, entry);
 
-    winapi::SurfaceSpec spec;
-    spec.title = winapi::ToU16(windowName);
-    spec.rect = entry.rect;
-    spec.parent = entry.parent;
-    spec.style = style;
-    spec.classIcon = cls->second.info.hIcon;
-    spec.cursor = cls->second.info.hCursor;
-    s.desktop->CreateSurface(hwnd, spec);
+    winapi::SurfaceSpec request;
+    request.title = winapi::ToU16(windowName);
+    request.rect = entry.rect;
+    request.parent = entry.parent;
+    request.style = style;
+    request.classIcon = cls->second.info.hIcon;
+    request.cursor = cls->second.info.hCursor;
+    s.desktop->CreateSurface(hwnd, request);
 
     CREATESTRUCTW create{};
     create.lpCreateParams = param;
@@ -609,10 +609,10 @@ HWND AdoptSurface(DWORD style, const RECT& rect) {
     entry.rect = rect;
     entry.visible = (style & WS_VISIBLE) != 0;
     s.windows.emplace(id, entry);
-    SurfaceSpec spec;
-    spec.rect = rect;
-    spec.style = style;
-    s.desktop->CreateSurface(hwnd, spec);
+    SurfaceSpec request;
+    request.rect = rect;
+    request.style = style;
+    s.desktop->CreateSurface(hwnd, request);
     return hwnd;
 }
 

@@ -35,12 +35,12 @@ namespace {
 std::string Id(HWND hwnd) { return std::to_string(reinterpret_cast<std::uintptr_t>(hwnd)); }
 }  // namespace
 
-void Desktop::CreateSurface(HWND hwnd, const winapi::SurfaceSpec& spec) {
+void Desktop::CreateSurface(HWND hwnd, const winapi::SurfaceSpec& request) {
     Surface surface;
-    surface.title = spec.title;
-    surface.rect = spec.rect;
-    surface.parent = spec.parent;
-    surface.classIcon = spec.classIcon;
+    surface.title = request.title;
+    surface.rect = request.rect;
+    surface.parent = request.parent;
+    surface.classIcon = request.classIcon;
     surfaces[hwnd] = surface;
     Events().push_back("create " + Id(hwnd));
 }

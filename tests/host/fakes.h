@@ -45,7 +45,7 @@ public:
     // One step runs per wait of the message loop.
     std::deque<std::function<void()>> script;
 
-    void CreateSurface(HWND hwnd, const winapi::SurfaceSpec& spec) override;
+    void CreateSurface(HWND hwnd, const winapi::SurfaceSpec& request) override;
     void DestroySurface(HWND hwnd) override;
     void SetSurfaceGeometry(HWND hwnd, const RECT& rect) override;
     void SetSurfaceVisible(HWND hwnd, bool visible) override;
