@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include "ui/dropdown_field.h"
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPainter>
@@ -118,18 +119,18 @@ FocusSessionCompleteModal::FocusSessionCompleteModal(QStringList subjects, int f
 
     column->addWidget(sectionLabel(tr("Subject"), this));
     column->addSpacing(8);
-    m_subjectBox = new QComboBox(this);
+    // The kit's drop-down (its combo box keeps the name tests look for).
+    auto* subjectField = new ui::DropdownField({}, this);
+    subjectField->setObjectName(QStringLiteral("sessionModalSubjectField"));
+    m_subjectBox = subjectField->comboBox();
     m_subjectBox->setObjectName(QStringLiteral("sessionModalSubject"));
-    m_subjectBox->setFont(ui::font(14, 600));
-    m_subjectBox->setMinimumHeight(44);
-    m_subjectBox->setView(new QListView(m_subjectBox));
     const QStringList options = subjectOptions(m_subjects, m_selectedSubject);
-    m_subjectBox->addItems(options);
+    subjectField->setItems(options);
     m_subjectBox->setCurrentIndex(static_cast<int>(options.indexOf(m_selectedSubject)));
     connect(m_subjectBox, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (!text.isEmpty()) m_selectedSubject = text;
     });
-    column->addWidget(m_subjectBox);
+    column->addWidget(subjectField);
     column->addSpacing(18);
 
     column->addWidget(sectionLabel(tr("How do you feel?"), this));

@@ -72,9 +72,10 @@ void TimerDial::setLarge(bool large) {
 }
 
 QSize TimerDial::sizeHint() const {
-    // Room around the ring for its glow.
+    // Room around the ring for most of its glow; the faint outer edge may be
+    // cut so that the controls stay in view on a 720-high window.
     const int ring = m_large ? 250 : 230;
-    return {ring + 100, ring + 100};
+    return {ring + 56, ring + 56};
 }
 
 void TimerDial::setContent(double progress, const QColor& color, bool counting, const QString& tag, const QString& time,

@@ -235,6 +235,7 @@ const Fonts::Report& Fonts::load() {
         if (families.contains(kOutfit)) r.textFamily = kOutfit;
         else if (families.contains(kInter)) r.textFamily = kInter;
         else r.textFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        if (families.contains(QStringLiteral("Noto Color Emoji"))) r.emojiFamily = QStringLiteral("Noto Color Emoji");
 
         QString iconPath = qEnvironmentVariable("VELORANE_ICON_FONT");
         if (iconPath.isEmpty()) iconPath = kIconFile;
@@ -253,6 +254,9 @@ QFont font(qreal px, int weight, qreal letterSpacing) {
     const QString family = Fonts::textFamily();
     QStringList families{family};
     if (family != kInter) families << kInter;
+    // Emoji in texts come from the colour emoji font, not from whichever
+    // system font happens to have a monochrome glyph for them.
+    if (!Fonts::emojiFamily().isEmpty()) families << Fonts::emojiFamily();
     f.setFamilies(families);
     if (std::abs(px - std::round(px)) < 0.01) {
         f.setPixelSize(std::max(1, int(std::lround(px))));

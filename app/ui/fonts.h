@@ -23,12 +23,14 @@ public:
         QStringList loadedFiles;   // Outfit files registered
         QStringList problems;      // files that could not be read
         QString iconFamily;        // "Material Icons", or empty when missing
+        QString emojiFamily;       // the colour emoji font, or empty when missing
     };
 
     // Registers the fonts once; later calls return the first report.
     static const Report& load();
     static QString textFamily() { return load().textFamily; }
     static QString iconFamily() { return load().iconFamily; }
+    static QString emojiFamily() { return load().emojiFamily; }
 
     // The folder searched for the Outfit files.
     static QString outfitDirectory();
