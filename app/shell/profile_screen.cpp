@@ -74,6 +74,14 @@ QHBoxLayout* cardTitle(QWidget* parent, const QString& icon, const QColor& color
     return row;
 }
 
+// A card's explaining paragraph.
+ui::Label* paragraph(const QString& text, QWidget* parent) {
+    auto* l = label(text, 12.5, 500, AppColors::Role::TextSecondary, parent);
+    l->setWordWrap(true);
+    l->setLineHeight(1.4);
+    return l;
+}
+
 // A card that reacts to a click anywhere on it.
 class ClickableCard : public ui::Card {
 public:
@@ -261,6 +269,54 @@ public:
 };
 
 void snack(const QWidget* context, const ui::SnackBar& bar) { ui::showSnackBar(context, bar); }
+
+// The page's outcome notes: done, refused or failed, and kept on this device
+// until the server can be reached.
+ui::SnackBar doneNote(const QString& text) {
+    return ui::SnackBar::success(text).withDuration(4000).withIcon(QStringLiteral("check_circle"));
+}
+ui::SnackBar problemNote(const QString& text) {
+    return ui::SnackBar::failure(text).withIcon(QStringLiteral("error_outline"));
+}
+ui::SnackBar savedHereNote() {
+    return ui::SnackBar::savedForLater(ProfileScreen::tr("Saved on this device — will sync when you're back online."))
+        .withIcon(QStringLiteral("cloud_off"));
+}
+
+// The note for how a photo change ended; a change superseded by a newer one
+// says nothing (the newer one reports itself).
+void reportPhotoResult(const QWidget* view, const AvatarUploadService::Result& result, const QString& syncedText) {
+    switch (result.outcome) {
+    case AvatarUploadService::Outcome::Synced:
+        snack(view, doneNote(syncedText));
+        break;
+    case AvatarUploadService::Outcome::SavedForLater:
+        snack(view, savedHereNote());
+        break;
+    case AvatarUploadService::Outcome::Refused:
+        snack(view, problemNote(result.message));
+        break;
+    case AvatarUploadService::Outcome::Superseded:
+        break;
+    }
+}
+
+// Posts `body` to `path`. Nothing when the server took it; else the failure,
+// logged under `logTag`, as the text to show: the server's message, or
+// `unreachedText` when no answer came.
+QCoro::Task<std::optional<QString>> postForProblem(QString path, Json body, QString logTag, QString unreachedText) {
+    std::optional<QString> problem;
+    try {
+        co_await ApiClient::instance().post(path, body);
+    } catch (const ApiException& e) {
+        vlog::debug(logTag, e);
+        problem = e.message;
+    } catch (const std::exception& e) {
+        vlog::debug(logTag, e);
+        problem = unreachedText;
+    }
+    co_return problem;
+}
 
 QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -631,12 +687,9 @@ QWidget* ProfileScreen::buildExamsCard() {
     connect(addButton, &QAbstractButton::clicked, this, [this] { showAddExamSheet(); });
     head->addWidget(addButton);
     column->addLayout(head);
-    auto* text = label(tr("Add exams you're preparing for. Your leaderboards, mock tests, and error analysis will "
-                          "adapt to these exams."),
-                       12.5, 500, AppColors::Role::TextSecondary, card);
-    text->setWordWrap(true);
-    text->setLineHeight(1.4);
-    column->addWidget(text);
+    column->addWidget(paragraph(tr("Add exams you're preparing for. Your leaderboards, mock tests, and error analysis "
+                                   "will adapt to these exams."),
+                                card));
 
     m_examChips = new QWidget(card);
     m_examChips->setObjectName(QStringLiteral("profileExamChips"));
@@ -725,12 +778,9 @@ QWidget* ProfileScreen::buildReportsCard() {
     arrow->setColor(QColor::fromRgba(kAccent));
     head->addWidget(arrow);
     column->addLayout(head);
-    auto* text = label(tr("Track the status of bugs and suggestions you've submitted, and chat with admins when a "
-                          "conversation is opened."),
-                       12.5, 500, AppColors::Role::TextSecondary, card);
-    text->setWordWrap(true);
-    text->setLineHeight(1.4);
-    column->addWidget(text);
+    column->addWidget(paragraph(tr("Track the status of bugs and suggestions you've submitted, and chat with admins "
+                                   "when a conversation is opened."),
+                                card));
     return card;
 }
 
@@ -740,11 +790,8 @@ QWidget* ProfileScreen::buildNotificationsCard() {
     auto* column = card->column(18, 10);
     column->addLayout(cardTitle(card, QStringLiteral("notifications_none"), QColor::fromRgba(kAccent),
                                 tr("Push Notifications")));
-    auto* text = label(tr("On iPhone/iPad, push notifications work seamlessly after adding Velorane to your device."),
-                       12.5, 500, AppColors::Role::TextSecondary, card);
-    text->setWordWrap(true);
-    text->setLineHeight(1.4);
-    column->addWidget(text);
+    column->addWidget(paragraph(
+        tr("On iPhone/iPad, push notifications work seamlessly after adding Velorane to your device."), card));
     return card;
 }
 
@@ -760,10 +807,8 @@ QWidget* ProfileScreen::buildBetaCard() {
     m_betaActive->setObjectName(QStringLiteral("profileBetaActive"));
     head->addWidget(m_betaActive);
     column->addLayout(head);
-    m_betaText = label(QString(), 12.5, 500, AppColors::Role::TextSecondary, card);
+    m_betaText = paragraph(QString(), card);
     m_betaText->setObjectName(QStringLiteral("profileBetaText"));
-    m_betaText->setWordWrap(true);
-    m_betaText->setLineHeight(1.4);
     column->addWidget(m_betaText);
     m_betaButton = new shell::GradientButton(QString(), card);
     m_betaButton->setObjectName(QStringLiteral("profileJoinBeta"));
@@ -779,10 +824,8 @@ QWidget* ProfileScreen::buildAccountCard() {
     auto* column = card->column(18, 12);
     column->addLayout(cardTitle(card, QStringLiteral("manage_accounts"), QColor::fromRgba(AppColors::failure),
                                 tr("Account Session")));
-    m_accountText = label(QString(), 12.5, 500, AppColors::Role::TextSecondary, card);
+    m_accountText = paragraph(QString(), card);
     m_accountText->setObjectName(QStringLiteral("profileAccountText"));
-    m_accountText->setWordWrap(true);
-    m_accountText->setLineHeight(1.4);
     column->addWidget(m_accountText);
     auto* logoutButton = new ui::Button(tr("Log Out of Velorane"), ui::Button::Variant::Secondary, card);
     logoutButton->setObjectName(QStringLiteral("profileLogout"));
@@ -1058,7 +1101,7 @@ QCoro::Task<void> ProfileScreen::saveProfile() {
         if (!alive) co_return;
         m_isSaving = false;
         refreshEditMode();
-        snack(this, ui::SnackBar::failure(*refusal).withIcon(QStringLiteral("error_outline")));
+        snack(this, problemNote(*refusal));
         co_return;
     }
     if (sent) {
@@ -1082,12 +1125,9 @@ QCoro::Task<void> ProfileScreen::saveProfile() {
     m_isEditing = false;
     refreshEditMode();
     if (sent) {
-        snack(this, ui::SnackBar::success(tr("Profile updated successfully! ✨"))
-                        .withDuration(4000)
-                        .withIcon(QStringLiteral("check_circle")));
+        snack(this, doneNote(tr("Profile updated successfully! ✨")));
     } else {
-        snack(this, ui::SnackBar::savedForLater(tr("Saved on this device — will sync when you're back online."))
-                        .withIcon(QStringLiteral("cloud_off")));
+        snack(this, savedHereNote());
     }
 }
 
@@ -1171,7 +1211,7 @@ QCoro::Task<void> ProfileScreen::syncPreparingExams() {
     m_preparingExams = profile::seedPreparingExams(auth.currentUser.value());
     m_examField->setText(m_preparingExams.value(0));
     refreshExams();
-    snack(this, ui::SnackBar::failure(*refusal).withIcon(QStringLiteral("error_outline")));
+    snack(this, problemNote(*refusal));
 }
 
 QCoro::Task<void> ProfileScreen::showAddExamSheet() {
@@ -1200,7 +1240,7 @@ QCoro::Task<void> ProfileScreen::changePassword() {
     const QString confirm = m_confirmPassword->text().trimmed();
     const QString problem = profile::passwordProblem(current, next, confirm);
     if (!problem.isEmpty()) {
-        snack(this, ui::SnackBar::failure(problem).withDuration(4000).withIcon(QStringLiteral("error_outline")));
+        snack(this, problemNote(problem));
         co_return;
     }
     m_isChangingPassword = true;
@@ -1210,31 +1250,20 @@ QCoro::Task<void> ProfileScreen::changePassword() {
     body["newPassword"] = json::ss(next);
 
     const ui::ViewGuard alive(this);
-    bool ok = false;
-    QString message;
-    try {
-        co_await ApiClient::instance().post(QStringLiteral("/auth/change-password"), body);
-        ok = true;
-    } catch (const ApiException& e) {
-        vlog::debug(QStringLiteral("Change Password Error"), e);
-        message = e.message;
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Change Password Error"), e);
-        message = tr("Failed to change password. Please check your connection and try again.");
-    }
+    const std::optional<QString> failure =
+        co_await postForProblem(QStringLiteral("/auth/change-password"), body, QStringLiteral("Change Password Error"),
+                                tr("Failed to change password. Please check your connection and try again."));
     if (!alive) co_return;
     m_isChangingPassword = false;
     refreshSecurity();
-    if (!ok) {
-        snack(this, ui::SnackBar::failure(message).withIcon(QStringLiteral("error_outline")));
+    if (failure) {
+        snack(this, problemNote(*failure));
         co_return;
     }
     m_currentPassword->setText(QString());
     m_newPassword->setText(QString());
     m_confirmPassword->setText(QString());
-    snack(this, ui::SnackBar::success(tr("Password changed successfully! ✨"))
-                    .withDuration(4000)
-                    .withIcon(QStringLiteral("check_circle")));
+    snack(this, doneNote(tr("Password changed successfully! ✨")));
 }
 
 // ---------------------------------------------------------------------------
@@ -1245,28 +1274,17 @@ QCoro::Task<void> ProfileScreen::joinBeta() {
     m_isJoiningBeta = true;
     refreshBeta();
     const ui::ViewGuard alive(this);
-    bool ok = false;
-    QString message;
-    try {
-        co_await ApiClient::instance().post(QStringLiteral("/beta/request"), Json::object());
-        ok = true;
-    } catch (const ApiException& e) {
-        vlog::debug(QStringLiteral("Join Beta Error"), e);
-        message = e.message;
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Join Beta Error"), e);
-        message = tr("Failed to submit beta request. Please try again.");
-    }
+    const std::optional<QString> failure =
+        co_await postForProblem(QStringLiteral("/beta/request"), Json::object(), QStringLiteral("Join Beta Error"),
+                                tr("Failed to submit beta request. Please try again."));
     if (!alive) co_return;
     m_isJoiningBeta = false;
-    if (ok) m_isBetaPending = true;
+    if (!failure) m_isBetaPending = true;
     refreshBeta();
-    if (ok) {
-        snack(this, ui::SnackBar::success(tr("Beta request submitted! We will notify you once approved. 🚀"))
-                        .withDuration(4000)
-                        .withIcon(QStringLiteral("check_circle")));
+    if (failure) {
+        snack(this, problemNote(*failure));
     } else {
-        snack(this, ui::SnackBar::failure(message).withIcon(QStringLiteral("error_outline")));
+        snack(this, doneNote(tr("Beta request submitted! We will notify you once approved. 🚀")));
     }
 }
 
@@ -1368,7 +1386,7 @@ QCoro::Task<void> ProfileScreen::pickAndUploadAvatar(ImageSource source) {
     }
     if (!error.isEmpty()) {
         if (alive) {
-            snack(this, ui::SnackBar::failure(tr("Failed to pick image: ") + error).withIcon(QStringLiteral("error_outline")));
+            snack(this, problemNote(tr("Failed to pick image: ") + error));
         }
         co_return;
     }
@@ -1376,21 +1394,7 @@ QCoro::Task<void> ProfileScreen::pickAndUploadAvatar(ImageSource source) {
     const AvatarUploadService::Result result = co_await AvatarUploadService::instance().uploadPhoto();
     if (!alive) co_return;
     refreshIdentity();
-    switch (result.outcome) {
-    case AvatarUploadService::Outcome::Synced:
-        snack(this, ui::SnackBar::success(tr("Profile picture updated & synced with server! ✨"))
-                        .withIcon(QStringLiteral("check_circle")));
-        break;
-    case AvatarUploadService::Outcome::SavedForLater:
-        snack(this, ui::SnackBar::savedForLater(tr("Saved on this device — will sync when you're back online."))
-                        .withIcon(QStringLiteral("cloud_off")));
-        break;
-    case AvatarUploadService::Outcome::Refused:
-        snack(this, ui::SnackBar::failure(result.message).withIcon(QStringLiteral("error_outline")));
-        break;
-    case AvatarUploadService::Outcome::Superseded:
-        break;
-    }
+    reportPhotoResult(this, result, tr("Profile picture updated & synced with server! ✨"));
 }
 
 QCoro::Task<void> ProfileScreen::removeAvatar() {
@@ -1402,8 +1406,7 @@ QCoro::Task<void> ProfileScreen::removeAvatar() {
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Avatar Remove Info"), e);
         if (alive) {
-            snack(this, ui::SnackBar::failure(tr("The profile picture could not be removed: ") + describe(e))
-                            .withIcon(QStringLiteral("error_outline")));
+            snack(this, problemNote(tr("The profile picture could not be removed: ") + describe(e)));
         }
         co_return;
     }
@@ -1411,20 +1414,5 @@ QCoro::Task<void> ProfileScreen::removeAvatar() {
     const AvatarUploadService::Result result = co_await AvatarUploadService::instance().removePhoto(serverAvatar);
     if (!alive) co_return;
     refreshIdentity();
-    switch (result.outcome) {
-    case AvatarUploadService::Outcome::Superseded:  // a photo chosen meanwhile reports itself
-        break;
-    case AvatarUploadService::Outcome::Synced:
-        snack(this, ui::SnackBar::success(tr("Profile picture removed."))
-                        .withDuration(4000)
-                        .withIcon(QStringLiteral("check_circle")));
-        break;
-    case AvatarUploadService::Outcome::SavedForLater:
-        snack(this, ui::SnackBar::savedForLater(tr("Saved on this device — will sync when you're back online."))
-                        .withIcon(QStringLiteral("cloud_off")));
-        break;
-    case AvatarUploadService::Outcome::Refused:
-        snack(this, ui::SnackBar::failure(result.message).withIcon(QStringLiteral("error_outline")));
-        break;
-    }
+    reportPhotoResult(this, result, tr("Profile picture removed."));
 }
