@@ -38,6 +38,21 @@ QCoro::Task<void> persistRefreshedTokens(QString access, QString refresh) {
     }
 }
 
+// Inside a catch block: logs the failure under `logTag` and gives the text the
+// form shows, the server's own message, or `unreachedText` when no usable
+// answer came.
+QString failureText(const QString& logTag, const QString& unreachedText) {
+    try {
+        throw;
+    } catch (const ApiException& e) {
+        vlog::debug(logTag, e.toString());
+        return e.message;
+    } catch (const std::exception& e) {
+        vlog::debug(logTag, e);
+        return unreachedText;
+    }
+}
+
 }  // namespace
 
 AuthService::AuthService() {
@@ -185,116 +200,32 @@ QCoro::Task<bool> AuthService::finishSignIn(bool ok, bool tokensSet, bool wrongS
     co_return false;
 }
 
-QCoro::Task<bool> AuthService::login(QString identifier, QString password) {
+// Sends a sign-in or sign-up form and starts the session its reply carries.
+QCoro::Task<bool> AuthService::signIn(SignInForm form) {
     QPointer<AuthService> self(this);
-    errorMessage = std::nullopt;
-    isLoading = true;
-    const QString id = identifier.trimmed().toLower();
-    const QString pass = password.trimmed();
-
     bool ok = false;
     bool wrongShape = false;
     std::optional<QString> failure;
     bool tokensSet = false;
     try {
-        Json body = Json::object();
-        body["email"] = id.toStdString();
-        body["username"] = id.toStdString();
-        body["password"] = pass.toStdString();
-        const Json reply = co_await ApiClient::instance().post(QStringLiteral("/auth/login"), body);
+        const Json reply = co_await ApiClient::instance().post(form.path, form.body);
         if (!self) co_return false;
         if (!reply.is_object()) {
             wrongShape = true;
         } else {
             const SignInReply r = readSignInReply(reply);
             if (r.accessToken.isEmpty()) {
-                vlog::debug(QStringLiteral("AuthService API Login Error"),
-                            QStringLiteral("the reply carried no access token"));
-                failure = r.serverMessage.isEmpty()
-                              ? QStringLiteral("Sign-in failed: the server did not start a session. Please try again.")
-                              : r.serverMessage;
+                vlog::debug(form.logTag, QStringLiteral("the reply carried no access token"));
+                failure = r.serverMessage.isEmpty() ? form.noSessionText : r.serverMessage;
             } else {
-                UserProfile profile;
-                if (r.user) {
-                    profile = UserProfile::fromJson(*r.user);
-                } else {
-                    profile.id = QStringLiteral("u_") + QString::number(textHashCode(id));
-                    profile.name = id.startsWith(QLatin1String("admin")) ? QStringLiteral("Admin Aspirant")
-                                                                         : QStringLiteral("Aspirant");
-                    profile.email = id;
-                    profile.targetExam = kPlaceholderExam;
-                }
+                const UserProfile profile = r.user ? UserProfile::fromJson(*r.user) : form.standIn();
                 ApiClient::instance().setTokens(r.accessToken, r.refreshToken);
                 tokensSet = true;
                 co_await storeTokens(r);
                 if (!self) co_return false;
-                LocalStorageService::instance().setUserData(profile.toJson());
-                currentUser = profile;
-                ok = true;
-            }
-        }
-    } catch (const ApiException& e) {
-        vlog::debug(QStringLiteral("AuthService API Login Error"), e.toString());
-        failure = e.message;
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("AuthService API Login Error"), e);
-        failure = QStringLiteral("Unable to connect to authentication server. Please check your internet connection.");
-    }
-    if (!self) co_return false;
-    co_return co_await finishSignIn(ok, tokensSet, wrongShape, failure, /*syncAvatar=*/true);
-}
-
-QCoro::Task<bool> AuthService::registerUser(QString email, QString name, QString password, QString phone,
-                                            QString referralCode, QString targetExam) {
-    QPointer<AuthService> self(this);
-    errorMessage = std::nullopt;
-    isLoading = true;
-    const QString mail = email.trimmed().toLower();
-    const QString pass = password.trimmed();
-    const QString trimmedName = name.trimmed();
-    const QString referral = referralCode.trimmed();
-
-    bool ok = false;
-    bool wrongShape = false;
-    std::optional<QString> failure;
-    bool tokensSet = false;
-    try {
-        Json body = Json::object();
-        body["name"] = trimmedName.toStdString();
-        body["email"] = mail.toStdString();
-        body["phone"] = phone.trimmed().toStdString();
-        body["password"] = pass.toStdString();
-        body["role"] = "STUDENT";
-        if (!referral.isEmpty()) body["referralCode"] = referral.toStdString();
-        const Json reply = co_await ApiClient::instance().post(QStringLiteral("/auth/register"), body);
-        if (!self) co_return false;
-        if (!reply.is_object()) {
-            wrongShape = true;
-        } else {
-            const SignInReply r = readSignInReply(reply);
-            if (r.accessToken.isEmpty()) {
-                vlog::debug(QStringLiteral("AuthService Register Error"),
-                            QStringLiteral("the reply carried no access token"));
-                failure = r.serverMessage.isEmpty()
-                              ? QStringLiteral("Registration failed: the server did not start a session. Please sign in or try again.")
-                              : r.serverMessage;
-            } else {
-                UserProfile profile;
-                if (r.user) {
-                    profile = UserProfile::fromJson(*r.user);
-                } else {
-                    profile.id = QStringLiteral("u_") + QString::number(Clock::current().nowMs());
-                    profile.name = trimmedName.isEmpty() ? QStringLiteral("Aspirant") : trimmedName;
-                    profile.email = mail;
-                    profile.targetExam = targetExam.isEmpty() ? kPlaceholderExam : targetExam;
-                }
-                ApiClient::instance().setTokens(r.accessToken, r.refreshToken);
-                tokensSet = true;
-                co_await storeTokens(r);
-                if (!self) co_return false;
-                if (!targetExam.isEmpty()) {
+                if (!form.chosenExam.isEmpty()) {
                     Json patch = Json::object();
-                    patch["preparingExams"] = Json::array({targetExam.toStdString()});
+                    patch["preparingExams"] = Json::array({form.chosenExam.toStdString()});
                     try {
                         co_await ApiClient::instance().patch(QStringLiteral("/user/profile"), patch);
                     } catch (...) {
@@ -307,15 +238,70 @@ QCoro::Task<bool> AuthService::registerUser(QString email, QString name, QString
                 ok = true;
             }
         }
-    } catch (const ApiException& e) {
-        vlog::debug(QStringLiteral("AuthService Register Error"), e.toString());
-        failure = e.message;
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("AuthService Register Error"), e);
-        failure = QStringLiteral("Registration failed. Could not connect to authentication server.");
+    } catch (const std::exception&) {
+        failure = failureText(form.logTag, form.unreachedText);
     }
     if (!self) co_return false;
-    co_return co_await finishSignIn(ok, tokensSet, wrongShape, failure, /*syncAvatar=*/false);
+    co_return co_await finishSignIn(ok, tokensSet, wrongShape, failure, form.syncAvatar);
+}
+
+QCoro::Task<bool> AuthService::login(QString identifier, QString password) {
+    errorMessage = std::nullopt;
+    isLoading = true;
+    const QString id = identifier.trimmed().toLower();
+    SignInForm form;
+    form.path = QStringLiteral("/auth/login");
+    form.body = Json::object();
+    form.body["email"] = id.toStdString();
+    form.body["username"] = id.toStdString();
+    form.body["password"] = password.trimmed().toStdString();
+    form.logTag = QStringLiteral("AuthService API Login Error");
+    form.noSessionText = QStringLiteral("Sign-in failed: the server did not start a session. Please try again.");
+    form.unreachedText =
+        QStringLiteral("Unable to connect to authentication server. Please check your internet connection.");
+    form.standIn = [id] {
+        UserProfile profile;
+        profile.id = QStringLiteral("u_") + QString::number(textHashCode(id));
+        profile.name = id.startsWith(QLatin1String("admin")) ? QStringLiteral("Admin Aspirant") : QStringLiteral("Aspirant");
+        profile.email = id;
+        profile.targetExam = kPlaceholderExam;
+        return profile;
+    };
+    form.syncAvatar = true;
+    co_return co_await signIn(std::move(form));
+}
+
+QCoro::Task<bool> AuthService::registerUser(QString email, QString name, QString password, QString phone,
+                                            QString referralCode, QString targetExam) {
+    errorMessage = std::nullopt;
+    isLoading = true;
+    const QString mail = email.trimmed().toLower();
+    const QString trimmedName = name.trimmed();
+    const QString referral = referralCode.trimmed();
+    SignInForm form;
+    form.path = QStringLiteral("/auth/register");
+    form.body = Json::object();
+    form.body["name"] = trimmedName.toStdString();
+    form.body["email"] = mail.toStdString();
+    form.body["phone"] = phone.trimmed().toStdString();
+    form.body["password"] = password.trimmed().toStdString();
+    form.body["role"] = "STUDENT";
+    if (!referral.isEmpty()) form.body["referralCode"] = referral.toStdString();
+    form.logTag = QStringLiteral("AuthService Register Error");
+    form.noSessionText = QStringLiteral(
+        "Registration failed: the server did not start a session. Please sign in or try again.");
+    form.unreachedText = QStringLiteral("Registration failed. Could not connect to authentication server.");
+    form.standIn = [trimmedName, mail, targetExam] {
+        UserProfile profile;
+        profile.id = QStringLiteral("u_") + QString::number(Clock::current().nowMs());
+        profile.name = trimmedName.isEmpty() ? QStringLiteral("Aspirant") : trimmedName;
+        profile.email = mail;
+        profile.targetExam = targetExam.isEmpty() ? kPlaceholderExam : targetExam;
+        return profile;
+    };
+    form.chosenExam = targetExam;
+    form.syncAvatar = false;
+    co_return co_await signIn(std::move(form));
 }
 
 // ---------------------------------------------------------------------------
@@ -330,12 +316,9 @@ QCoro::Task<bool> AuthService::sendPasswordResetCode(QString email) {
         Json body = Json::object();
         body["email"] = email.trimmed().toLower().toStdString();
         co_await ApiClient::instance().post(QStringLiteral("/auth/forgot-password"), body);
-    } catch (const ApiException& e) {
-        vlog::debug(QStringLiteral("Forgot password error"), e.toString());
-        failure = e.message;
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Forgot password error"), e);
-        failure = QStringLiteral("Could not reach the server. Check your connection and try again.");
+    } catch (const std::exception&) {
+        failure = failureText(QStringLiteral("Forgot password error"),
+                              QStringLiteral("Could not reach the server. Check your connection and try again."));
     }
     if (!self) co_return false;
     isLoading = false;
@@ -360,12 +343,8 @@ QCoro::Task<std::optional<QString>> AuthService::verifyPasswordResetCode(QString
             if (!text.isEmpty()) token = text;
         }
         if (!token) failure = QStringLiteral("Invalid code. Please try again.");
-    } catch (const ApiException& e) {
-        vlog::debug(QStringLiteral("Verify reset code error"), e.toString());
-        failure = e.message;
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Verify reset code error"), e);
-        failure = QStringLiteral("Could not verify the code.");
+    } catch (const std::exception&) {
+        failure = failureText(QStringLiteral("Verify reset code error"), QStringLiteral("Could not verify the code."));
     }
     if (!self) co_return std::nullopt;
     isLoading = false;
@@ -385,12 +364,8 @@ QCoro::Task<bool> AuthService::resetPassword(QString resetToken, QString newPass
         // works at sign-in.
         body["newPassword"] = newPassword.trimmed().toStdString();
         co_await ApiClient::instance().post(QStringLiteral("/auth/reset-password"), body);
-    } catch (const ApiException& e) {
-        vlog::debug(QStringLiteral("Reset password error"), e.toString());
-        failure = e.message;
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Reset password error"), e);
-        failure = QStringLiteral("Could not reset your password.");
+    } catch (const std::exception&) {
+        failure = failureText(QStringLiteral("Reset password error"), QStringLiteral("Could not reset your password."));
     }
     if (!self) co_return false;
     isLoading = false;

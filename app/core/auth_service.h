@@ -111,6 +111,18 @@ private:
     void endSession(const std::optional<QString>& message);
     void notifyListeners() { Q_EMIT changed(); }
     QCoro::Task<void> clearStoredSession();
+    // A sign-in or sign-up form and what its failures say.
+    struct SignInForm {
+        QString path;
+        Json body;
+        QString logTag;
+        QString noSessionText;  // the server started no session and said nothing
+        QString unreachedText;  // no usable answer came
+        std::function<UserProfile()> standIn;  // the profile when the reply names no user
+        QString chosenExam;  // sent to the profile once the session's token is in place
+        bool syncAvatar = false;
+    };
+    QCoro::Task<bool> signIn(SignInForm form);
     QCoro::Task<bool> finishSignIn(bool ok, bool tokensSet, bool wrongShape, std::optional<QString> failure,
                                    bool syncAvatar);
     void startAvatarSync();
