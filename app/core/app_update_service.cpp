@@ -56,10 +56,8 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateService::checkForUpdate() {
             // Not remembering the time only means asking again next time.
         }
         co_return info;
-    } catch (const std::exception& e) {
-        vlog::line(kTag + QStringLiteral("Version check failed: ") + vlog::describe(e));
     } catch (...) {
-        vlog::line(kTag + QStringLiteral("Version check failed: unknown error"));
+        vlog::line(kTag + QStringLiteral("Version check failed: ") + vlog::describeCurrent());
     }
     co_return std::nullopt;
 }

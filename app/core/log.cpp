@@ -40,6 +40,16 @@ QString redact(const QString& text) {
 
 QString describe(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
+QString describeCurrent() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return describe(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 void debug(const QString& tag, const QString& message) {
     emitLine(QLatin1Char('[') + tag + QStringLiteral("]: ") + message);
 }

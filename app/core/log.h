@@ -22,6 +22,9 @@ QString redact(const QString& text);
 
 // Text of an exception for a log line.
 QString describe(const std::exception& error);
+// Inside a catch block: the text of the exception being handled, "unknown
+// error" for one that is no std::exception.
+QString describeCurrent();
 
 // Tests capture log lines through this hook (nullptr restores the default).
 using Sink = void (*)(const QString& line);

@@ -55,12 +55,9 @@ QCoro::Task<void> PopupService::checkAndPrompt(const QWidget* context) {
         actions.vote = [id](int optionIndex) { return PopupService::instance().vote(id, optionIndex); };
         AnnouncementPresenter* presenter = m_presenter.get();
         co_await presenter->showAnnouncement(target, *popup, std::move(actions));
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = vlog::describe(e);
     } catch (...) {
         failed = true;
-        failure = QStringLiteral("unknown error");
+        failure = vlog::describeCurrent();
     }
     if (!self) co_return;
     if (failed) vlog::debug(QStringLiteral("PopupService checkAndPrompt error"), failure);
@@ -74,10 +71,8 @@ QCoro::Task<std::optional<AnnouncementPopup>> PopupService::fetchPending() {
         const Json* popup = json::member(reply, "popup");
         if (!popup || !popup->is_object()) co_return std::nullopt;
         co_return AnnouncementPopup::fromJson(*popup);
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("PopupService fetchPending error"), e);
     } catch (...) {
-        vlog::debug(QStringLiteral("PopupService fetchPending error"), QStringLiteral("unknown error"));
+        vlog::debug(QStringLiteral("PopupService fetchPending error"), vlog::describeCurrent());
     }
     co_return std::nullopt;
 }
@@ -92,10 +87,8 @@ QCoro::Task<std::optional<PollStats>> PopupService::vote(QString id, int optionI
         const Json* results = json::member(reply, "pollResults");
         if (!results || !results->is_object()) co_return std::nullopt;
         co_return PollStats::fromJson(*results);
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("PopupService vote error"), e);
     } catch (...) {
-        vlog::debug(QStringLiteral("PopupService vote error"), QStringLiteral("unknown error"));
+        vlog::debug(QStringLiteral("PopupService vote error"), vlog::describeCurrent());
     }
     co_return std::nullopt;
 }
@@ -109,10 +102,8 @@ QCoro::Task<bool> PopupService::dismiss(QString id, std::optional<int> snoozeDay
             co_await ApiClient::instance().post(ApiConstants::popupDismiss(ApiClient::segment(id)), std::move(body));
         const Json* ok = json::member(reply, "ok");
         co_return ok && ok->is_boolean() && ok->get<bool>();
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("PopupService dismiss error"), e);
     } catch (...) {
-        vlog::debug(QStringLiteral("PopupService dismiss error"), QStringLiteral("unknown error"));
+        vlog::debug(QStringLiteral("PopupService dismiss error"), vlog::describeCurrent());
     }
     co_return false;
 }

@@ -77,12 +77,9 @@ QCoro::Task<void> PushNotificationsService::initialize() {
         if (status == PushAuthorizationStatus::Authorized || status == PushAuthorizationStatus::Provisional) {
             syncDeviceToken();
         }
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = vlog::describe(e);
     } catch (...) {
         failed = true;
-        failure = QStringLiteral("unknown error");
+        failure = vlog::describeCurrent();
     }
     if (!self) co_return;
     m_initializing = false;
@@ -143,12 +140,9 @@ QCoro::Task<void> PushNotificationsService::syncDeviceToken() {
         co_await ApiClient::instance().post(QStringLiteral("/push/devices"), std::move(body));
         if (!self) co_return;
         vlog::line(kTag + QStringLiteral("Device token registered on backend."));
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = vlog::describe(e);
     } catch (...) {
         failed = true;
-        failure = QStringLiteral("unknown error");
+        failure = vlog::describeCurrent();
     }
     if (failed) vlog::debug(QStringLiteral("PushNotificationsService syncDeviceToken Error"), failure);
 }
@@ -176,12 +170,9 @@ QCoro::Task<void> PushNotificationsService::unregisterDeviceToken() {
         co_await PushMessaging::current().deleteToken();
         if (!self) co_return;
         m_deviceToken.reset();
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = vlog::describe(e);
     } catch (...) {
         failed = true;
-        failure = QStringLiteral("unknown error");
+        failure = vlog::describeCurrent();
     }
     if (!self) co_return;
     m_unregistering = false;

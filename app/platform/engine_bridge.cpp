@@ -25,10 +25,8 @@ QCoro::Task<void> runStartUp(QStringList args) {
     QString failure;
     try {
         co_await appMain(std::move(args));
-    } catch (const std::exception& error) {
-        failure = vlog::describe(error);
     } catch (...) {
-        failure = QStringLiteral("unknown error");
+        failure = vlog::describeCurrent();
     }
     if (!failure.isEmpty()) vlog::debug(QStringLiteral("App Start"), failure);
 }
