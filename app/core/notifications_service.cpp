@@ -18,8 +18,6 @@ namespace {
 
 const QString kSseTag = QStringLiteral("[Notifications SSE] ");
 
-QString describeUnknown() { return QStringLiteral("unknown error"); }
-
 // The reply's error text without the request's address, whose query
 // carries the access token.
 QString streamErrorText(QNetworkReply* reply) {
@@ -31,13 +29,17 @@ QString streamErrorText(QNetworkReply* reply) {
     return text;
 }
 
-// Records a change in the outbox; the outbox's own failure is logged.
-void queueForLater(const QString& endpoint, const QString& method, const std::optional<QString>& customId) {
-    try {
-        SyncService::instance().recordMutation(endpoint, method, std::nullopt, std::nullopt, customId);
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Notifications outbox unavailable"), e);
-    }
+// A change of the list for the server; one it cannot take now is queued
+// under `customId` (a later change of the same kind replaces it).
+ServerChange outboxChange(const QString& method, const QString& endpoint, const std::optional<QString>& customId,
+                          const QString& failureTag) {
+    ServerChange change;
+    change.method = method;
+    change.endpoint = endpoint;
+    change.customId = customId;
+    change.failureTag = failureTag;
+    change.outboxErrorTag = QStringLiteral("Notifications outbox unavailable");
+    return change;
 }
 
 }  // namespace
@@ -105,12 +107,9 @@ QCoro::Task<QList<AppNotification>> NotificationsService::fetch() {
             unreadCount = AppNotification::unreadIn(list);
             co_return list;
         }
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = vlog::describe(e);
     } catch (...) {
         failed = true;
-        failure = describeUnknown();
+        failure = vlog::describeCurrent();
     }
     if (!self) co_return {};
     if (failed) vlog::debug(QStringLiteral("Notifications fetch offline fallback"), failure);
@@ -131,10 +130,8 @@ QCoro::Task<void> NotificationsService::refreshUnreadCount() {
                 unreadCount = static_cast<int>(count->get<double>());
             }
         }
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Unread count unavailable"), e);
     } catch (...) {
-        vlog::debug(QStringLiteral("Unread count unavailable"), describeUnknown());
+        vlog::debug(QStringLiteral("Unread count unavailable"), vlog::describeCurrent());
     }
 }
 
@@ -151,32 +148,27 @@ bool NotificationsService::updateCached(const QString& id) {
     return false;
 }
 
+// Each change is made in the cache first; one the cache cannot take is not
+// sent and waits in the outbox, as does one the server cannot take now.
+
 QCoro::Task<void> NotificationsService::markRead(QString id) {
-    QPointer<NotificationsService> self(this);
-    const QString endpoint = QStringLiteral("/notifications/") + ApiClient::segment(id) + QStringLiteral("/read");
-    bool failed = false;
-    QString failure;
+    const ServerChange change = outboxChange(
+        QStringLiteral("PATCH"), QStringLiteral("/notifications/") + ApiClient::segment(id) + QStringLiteral("/read"),
+        QStringLiteral("notif_read_") + id, QStringLiteral("Mark read offline fallback"));
     try {
         updateCached(id);
         if (unreadCount.value() > 0) unreadCount = unreadCount.value() - 1;
-        co_await ApiClient::instance().patch(endpoint);
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = vlog::describe(e);
     } catch (...) {
-        failed = true;
-        failure = describeUnknown();
+        SyncService::instance().queueUnsent(change, vlog::describeCurrent());
+        co_return;
     }
-    if (!failed || !self) co_return;
-    vlog::debug(QStringLiteral("Mark read offline fallback"), failure);
-    queueForLater(endpoint, QStringLiteral("PATCH"), QStringLiteral("notif_read_") + id);
+    co_await SyncService::instance().sendOrQueue(change);
 }
 
 QCoro::Task<void> NotificationsService::markAllRead() {
-    QPointer<NotificationsService> self(this);
-    const QString endpoint = QStringLiteral("/notifications/mark-all-read");
-    bool failed = false;
-    QString failure;
+    const ServerChange change =
+        outboxChange(QStringLiteral("POST"), QStringLiteral("/notifications/mark-all-read"),
+                     QStringLiteral("notif_read_all"), QStringLiteral("Mark all read offline fallback"));
     try {
         auto& store = LocalStorageService::instance();
         Json cached = store.getEntityList(QString::fromLatin1(kCacheKey));
@@ -184,24 +176,17 @@ QCoro::Task<void> NotificationsService::markAllRead() {
         store.saveEntityList(QString::fromLatin1(kCacheKey), cached);
         publish(readList(cached));
         unreadCount = 0;
-        co_await ApiClient::instance().post(endpoint);
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = vlog::describe(e);
     } catch (...) {
-        failed = true;
-        failure = describeUnknown();
+        SyncService::instance().queueUnsent(change, vlog::describeCurrent());
+        co_return;
     }
-    if (!failed || !self) co_return;
-    vlog::debug(QStringLiteral("Mark all read offline fallback"), failure);
-    queueForLater(endpoint, QStringLiteral("POST"), QStringLiteral("notif_read_all"));
+    co_await SyncService::instance().sendOrQueue(change);
 }
 
 QCoro::Task<void> NotificationsService::del(QString id) {
-    QPointer<NotificationsService> self(this);
-    const QString endpoint = QStringLiteral("/notifications/") + ApiClient::segment(id);
-    bool failed = false;
-    QString failure;
+    const ServerChange change =
+        outboxChange(QStringLiteral("DELETE"), QStringLiteral("/notifications/") + ApiClient::segment(id), std::nullopt,
+                     QStringLiteral("Delete notification offline fallback"));
     try {
         auto& store = LocalStorageService::instance();
         const Json cached = store.getEntityList(QString::fromLatin1(kCacheKey));
@@ -213,17 +198,11 @@ QCoro::Task<void> NotificationsService::del(QString id) {
         const QList<AppNotification> list = readList(rest);
         publish(list);
         unreadCount = AppNotification::unreadIn(list);
-        co_await ApiClient::instance().del(endpoint);
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = vlog::describe(e);
     } catch (...) {
-        failed = true;
-        failure = describeUnknown();
+        SyncService::instance().queueUnsent(change, vlog::describeCurrent());
+        co_return;
     }
-    if (!failed || !self) co_return;
-    vlog::debug(QStringLiteral("Delete notification offline fallback"), failure);
-    queueForLater(endpoint, QStringLiteral("DELETE"), std::nullopt);
+    co_await SyncService::instance().sendOrQueue(change);
 }
 
 // ---------------------------------------------------------------------------

@@ -186,6 +186,39 @@ void SyncService::recordMutation(const QString& endpoint, const QString& method,
     runPass(this);
 }
 
+QCoro::Task<bool> SyncService::sendOrQueue(ServerChange change) {
+    QPointer<SyncService> self(this);
+    auto& api = ApiClient::instance();
+    QString failure;
+    try {
+        if (change.method == QLatin1String("POST")) {
+            co_await api.post(change.endpoint, change.payload);
+        } else if (change.method == QLatin1String("PUT")) {
+            co_await api.put(change.endpoint, change.payload);
+        } else if (change.method == QLatin1String("PATCH")) {
+            co_await api.patch(change.endpoint, change.payload);
+        } else {
+            co_await api.del(change.endpoint, change.payload);
+        }
+        co_return true;
+    } catch (...) {
+        failure = vlog::describeCurrent();
+    }
+    // An outbox that went meanwhile (the app is closing) takes nothing more.
+    if (self) queueUnsent(change, failure);
+    else vlog::debug(change.failureTag, failure);
+    co_return false;
+}
+
+void SyncService::queueUnsent(const ServerChange& change, const QString& failure) {
+    vlog::debug(change.failureTag, failure);
+    try {
+        recordMutation(change.endpoint, change.method, change.payload, change.localId, change.customId);
+    } catch (const std::exception& e) {
+        vlog::debug(change.outboxErrorTag, e);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Status and purge
 

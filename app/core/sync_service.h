@@ -31,6 +31,18 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+// A change for the server, and how it is logged and queued when the server
+// cannot take it now (see SyncService::sendOrQueue).
+struct ServerChange {
+    QString method;  // "POST", "PUT", "PATCH" or "DELETE"
+    QString endpoint;
+    std::optional<Json> payload;      // the body, sent now or from the outbox
+    std::optional<QString> localId;   // a record created offline under this id
+    std::optional<QString> customId;  // replaces a queued change with this id
+    QString failureTag;               // the failed call: "[failureTag]: <error>"
+    QString outboxErrorTag;           // the outbox could not take it either
+};
+
 class SyncService : public QObject, public Singleton<SyncService> {
     Q_OBJECT
     friend class Singleton<SyncService>;
@@ -52,6 +64,14 @@ public:
                         const std::optional<Json>& payload = std::nullopt,
                         const std::optional<QString>& localId = std::nullopt,
                         const std::optional<QString>& customId = std::nullopt);
+
+    // Sends a change to the server now; when the call fails, logs the failure
+    // and queues the same change in the outbox. True when the server took it.
+    // Never throws: an outbox that cannot take the change is logged too.
+    QCoro::Task<bool> sendOrQueue(ServerChange change);
+    // The fallback alone, for a change that never reached the call: logs
+    // `failure` under the change's failureTag and queues it.
+    void queueUnsent(const ServerChange& change, const QString& failure);
 
     // One replay pass. Refused with "Sync already in progress" while one
     // runs and with "Offline — changes will sync automatically once

@@ -129,6 +129,19 @@ void recordMutation(const QString& endpoint, const QString& method, const std::o
     }
 }
 
+// A change of the study data for the server; one it cannot take now is
+// logged under `failureTag` and waits in the outbox.
+ServerChange studyChange(const QString& method, const QString& endpoint, const QString& failureTag,
+                         const std::optional<Json>& payload = std::nullopt) {
+    ServerChange change;
+    change.method = method;
+    change.endpoint = endpoint;
+    change.payload = payload;
+    change.failureTag = failureTag;
+    change.outboxErrorTag = QStringLiteral("Study Session Outbox Error");
+    return change;
+}
+
 }  // namespace
 
 QStringList FocusTimerService::builtInSubjects() {
@@ -505,10 +518,8 @@ QCoro::Task<QStringList> FocusTimerService::fetchUserSubjects() {
 }
 
 QCoro::Task<bool> FocusTimerService::addUserSubject(QString name) {
-    const QPointer<FocusTimerService> self(this);
     name = name.trimmed();
     if (name.isEmpty()) co_return false;
-    QString failure;
     try {
         QStringList cached;
         for (const Json& element : readArray(QString::fromLatin1(kSubjectsKey))) {
@@ -521,20 +532,13 @@ QCoro::Task<bool> FocusTimerService::addUserSubject(QString name) {
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Study Cache Write Error"), e);
     }
-    try {
-        co_await ApiClient::instance().post(QStringLiteral("/user/subjects"), nameBody(name));
-    } catch (const std::exception& e) {
-        failure = vlog::describe(e);
-    }
-    if (!failure.isNull()) {
-        vlog::debug(QStringLiteral("Add Subject Offline Fallback"), failure);
-        recordMutation(QStringLiteral("/user/subjects"), QStringLiteral("POST"), nameBody(name));
-    }
+    co_await SyncService::instance().sendOrQueue(studyChange(
+        QStringLiteral("POST"), QStringLiteral("/user/subjects"), QStringLiteral("Add Subject Offline Fallback"),
+        nameBody(name)));
     co_return true;
 }
 
 QCoro::Task<bool> FocusTimerService::deleteUserSubject(QString name) {
-    const QPointer<FocusTimerService> self(this);
     name = name.trimmed();
     if (name.isEmpty()) co_return true;
     try {
@@ -550,23 +554,14 @@ QCoro::Task<bool> FocusTimerService::deleteUserSubject(QString name) {
         vlog::debug(QStringLiteral("Study Cache Write Error"), e);
     }
     const QString path = QStringLiteral("/user/subjects/") + ApiClient::segment(name);
-    QString failure;
-    try {
-        co_await ApiClient::instance().del(path);
-    } catch (const std::exception& e) {
-        failure = vlog::describe(e);
-    }
-    if (!failure.isNull()) {
-        vlog::debug(QStringLiteral("Delete Subject Offline Fallback"), failure);
-        recordMutation(path, QStringLiteral("DELETE"));
-    }
+    co_await SyncService::instance().sendOrQueue(
+        studyChange(QStringLiteral("DELETE"), path, QStringLiteral("Delete Subject Offline Fallback")));
     co_return true;
 }
 
 // ---- Deleting -------------------------------------------------------------
 
 QCoro::Task<bool> FocusTimerService::deleteSession(QString id) {
-    const QPointer<FocusTimerService> self(this);
     removeCachedSession(id);
     if (isLocalId(id)) {
         // Never sent: drop its queued create instead of asking the server.
@@ -578,21 +573,12 @@ QCoro::Task<bool> FocusTimerService::deleteSession(QString id) {
         co_return true;
     }
     const QString path = QStringLiteral("/study-sessions/") + ApiClient::segment(id);
-    QString failure;
-    try {
-        co_await ApiClient::instance().del(path);
-    } catch (const std::exception& e) {
-        failure = vlog::describe(e);
-    }
-    if (!failure.isNull()) {
-        vlog::debug(QStringLiteral("Delete Session Offline Fallback"), failure);
-        recordMutation(path, QStringLiteral("DELETE"));
-    }
+    co_await SyncService::instance().sendOrQueue(
+        studyChange(QStringLiteral("DELETE"), path, QStringLiteral("Delete Session Offline Fallback")));
     co_return true;
 }
 
 QCoro::Task<bool> FocusTimerService::bulkDeleteSessions(QStringList ids) {
-    const QPointer<FocusTimerService> self(this);
     const QSet<QString> removing(ids.cbegin(), ids.cend());
     QList<StudySessionModel> sessions = getCachedSessions();
     sessions.removeIf([&](const auto& s) { return removing.contains(s.id); });
@@ -613,16 +599,9 @@ QCoro::Task<bool> FocusTimerService::bulkDeleteSessions(QStringList ids) {
     if (serverIds.isEmpty()) co_return true;
 
     const Json payload = idsBody(serverIds);
-    QString failure;
-    try {
-        co_await ApiClient::instance().post(QStringLiteral("/study-sessions/bulk-delete"), payload);
-    } catch (const std::exception& e) {
-        failure = vlog::describe(e);
-    }
-    if (!failure.isNull()) {
-        vlog::debug(QStringLiteral("Bulk Delete Offline Fallback"), failure);
-        recordMutation(QStringLiteral("/study-sessions/bulk-delete"), QStringLiteral("POST"), payload);
-    }
+    co_await SyncService::instance().sendOrQueue(studyChange(QStringLiteral("POST"),
+                                                             QStringLiteral("/study-sessions/bulk-delete"),
+                                                             QStringLiteral("Bulk Delete Offline Fallback"), payload));
     co_return true;
 }
 

@@ -433,3 +433,38 @@ TEST_F(SyncTest, QueuedActionsCanBeDroppedByIdOrLocalId) {
 }
 
 }  // namespace
+
+TEST_F(SyncTest, SendOrQueueSendsNowOrLogsAndQueuesTheSameChange) {
+    ConnectivityService::instance().reportUnreachable();  // queued changes stay put
+    ServerChange change;
+    change.method = QStringLiteral("PATCH");
+    change.endpoint = QStringLiteral("/notes/7");
+    change.payload = Json{{"title", "Polity"}};
+    change.customId = QStringLiteral("note_7");
+    change.failureTag = QStringLiteral("Note Offline Fallback");
+    change.outboxErrorTag = QStringLiteral("Note Outbox Error");
+
+    api.once("PATCH", "/notes/7", Reply::json({{"ok", true}}));
+    EXPECT_TRUE(run(sync().sendOrQueue(change)));
+    EXPECT_TRUE(outbox().empty());
+    EXPECT_EQ(api.count("PATCH", "/notes/7"), 1);
+
+    api.once("PATCH", "/notes/7", Reply::json({{"message", "busy"}}, 503));
+    EXPECT_FALSE(run(sync().sendOrQueue(change)));
+    EXPECT_TRUE(log.contains("[Note Offline Fallback]: "));
+    const auto queuedNote = queued("note_7");
+    ASSERT_TRUE(queuedNote);
+    EXPECT_EQ(queuedNote->method, "PATCH");
+    EXPECT_EQ(queuedNote->endpoint, "/notes/7");
+    EXPECT_EQ(*queuedNote->payload, (Json{{"title", "Polity"}}));
+
+    // A change that never reached the call waits in the same way.
+    change.method = QStringLiteral("DELETE");
+    change.customId.reset();
+    change.localId = QStringLiteral("td_1");
+    sync().queueUnsent(change, QStringLiteral("the cache is full"));
+    EXPECT_TRUE(log.contains("[Note Offline Fallback]: the cache is full"));
+    ASSERT_EQ(outbox().size(), 2u);
+    EXPECT_EQ(outbox()[1].method, "DELETE");
+    EXPECT_EQ(outbox()[1].localId, QStringLiteral("td_1"));
+}
