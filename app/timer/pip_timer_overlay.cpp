@@ -3,6 +3,7 @@
 #include "core/app_colors.h"
 #include "timer/background_timer_service.h"
 #include "timer/pip_service.h"
+#include "timer/timer_palette.h"
 #include "timer/timer_texts.h"
 #include "timer/timer_widgets.h"
 #include "ui/box_painter.h"
@@ -14,9 +15,9 @@
 #include <algorithm>
 
 namespace {
-const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
-const QColor kGreen = QColor::fromRgba(0xFF10B981);
-const QColor kSky = QColor::fromRgba(0xFF38BDF8);
+using timerui::kAmber;
+using timerui::kGreen;
+using timerui::kSky;
 
 const TimerState& engineState() {
     return BackgroundTimerService::instance().state();

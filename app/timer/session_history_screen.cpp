@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/log.h"
 #include "timer/focus_timer_service.h"
+#include "timer/timer_palette.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
 #include "ui/confirm_delete_dialog.h"
@@ -31,8 +32,11 @@
 
 namespace {
 
-const QColor kSky = QColor::fromRgba(0xFF38BDF8);
-const QColor kRed = QColor::fromRgba(0xFFEF4444);
+using timerui::kGreen;
+using timerui::kOrange;
+using timerui::kRed;
+using timerui::kSky;
+using timerui::kViolet;
 
 constexpr int kRowGap = 12;
 constexpr int kPad = 14;
@@ -220,7 +224,7 @@ void SessionLogList::paintRow(QPainter& p, int index) {
         x += w + 6;
     };
     chip(row.mode, kSky);
-    if (!row.mood.isEmpty()) chip(history::moodLabel(row.mood), QColor::fromRgba(0xFF10B981));
+    if (!row.mood.isEmpty()) chip(history::moodLabel(row.mood), kGreen);
     if (!row.notes.isEmpty() && x + 20 <= right) {
         ui::Icon::paint(p, QRectF(x, chipsTop, 20, 20), QStringLiteral("sticky_note_2"), 15, muted);
     }
@@ -430,20 +434,20 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
         const char* name;
         const char* label;
         const char* icon;
-        QRgb color;
+        QColor color;
     };
     const Metric specs[] = {
-        {"metricSessions", "Sessions", "event_note", 0xFF38BDF8},
-        {"metricTotalDuration", "Total Duration", "schedule", 0xFF10B981},
-        {"metricAverage", "Avg / Session", "av_timer", 0xFFF97316},
-        {"metricAccuracy", "Avg Accuracy", "track_changes", 0xFF8B5CF6},
+        {"metricSessions", "Sessions", "event_note", kSky},
+        {"metricTotalDuration", "Total Duration", "schedule", kGreen},
+        {"metricAverage", "Avg / Session", "av_timer", kOrange},
+        {"metricAccuracy", "Avg Accuracy", "track_changes", kViolet},
     };
     for (const Metric& m : specs) {
         auto* pill = new ui::Card;
         pill->setObjectName(QString::fromLatin1(m.name));
         auto* column = pill->column(12, 2);
         auto* icon = new ui::Icon(QString::fromLatin1(m.icon), 18, pill);
-        icon->setColor(QColor::fromRgba(m.color));
+        icon->setColor(m.color);
         column->addWidget(icon);
         auto* value = makeLabel(QString(), 17, 800, AppColors::Role::TextPrimary, pill);
         value->setObjectName(QString::fromLatin1(m.name) + QStringLiteral("Value"));

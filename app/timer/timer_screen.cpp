@@ -7,6 +7,7 @@
 #include "timer/focus_session_complete_modal.h"
 #include "timer/focus_timer_service.h"
 #include "timer/pip_service.h"
+#include "timer/timer_palette.h"
 #include "timer/timer_texts.h"
 #include "timer/timer_widgets.h"
 #include "timer/us_date_format.h"
@@ -36,22 +37,22 @@
 
 namespace {
 
-const QColor kSky = QColor::fromRgba(0xFF38BDF8);
-const QColor kGreen = QColor::fromRgba(0xFF10B981);
-const QColor kRed = QColor::fromRgba(0xFFEF4444);
-const QColor kViolet = QColor::fromRgba(0xFF8B5CF6);
-const QColor kOrange = QColor::fromRgba(0xFFF97316);
+using timerui::kGreen;
+using timerui::kOrange;
+using timerui::kRed;
+using timerui::kSky;
+using timerui::kViolet;
 
 struct ModeInfo {
     const char* mode;
     const char* title;
     const char* subtitle;
-    QRgb color;
+    QColor color;
 };
 const ModeInfo kModes[] = {
-    {"Pomodoro", "🍅 Pomodoro", "25m / 5m", 0xFFEF4444},
-    {"Stopwatch", "⏱️ Stopwatch", "Count-Up", 0xFF38BDF8},
-    {"Timed", "⏳ Timed", "Custom Target", 0xFF8B5CF6},
+    {"Pomodoro", "🍅 Pomodoro", "25m / 5m", kRed},
+    {"Stopwatch", "⏱️ Stopwatch", "Count-Up", kSky},
+    {"Timed", "⏳ Timed", "Custom Target", kViolet},
 };
 
 BackgroundTimerService& engine() {
@@ -331,7 +332,7 @@ QWidget* TimerScreen::buildModeSwitcher() {
     auto* row = switcher->row(6, 6);
     for (const ModeInfo& info : kModes) {
         auto* segment =
-            new timerui::ModeSegment(tr(info.title), tr(info.subtitle), QColor::fromRgba(info.color), switcher);
+            new timerui::ModeSegment(tr(info.title), tr(info.subtitle), info.color, switcher);
         segment->setObjectName(QStringLiteral("mode") + QString::fromLatin1(info.mode));
         const QString mode = QString::fromLatin1(info.mode);
         connect(segment, &QAbstractButton::clicked, this, [this, mode] { switchMode(mode); });

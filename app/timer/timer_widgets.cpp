@@ -2,6 +2,7 @@
 
 #include "core/app_colors.h"
 #include "core/app_theme.h"
+#include "timer/timer_palette.h"
 #include "ui/animation.h"
 #include "ui/box_painter.h"
 #include "ui/fonts.h"
@@ -18,7 +19,6 @@
 namespace timerui {
 
 namespace {
-const QColor kSky = QColor::fromRgba(0xFF38BDF8);
 }
 
 void paintTabularText(QPainter& p, const QRectF& rect, const QString& text, QFont font, const QColor& color) {
@@ -165,7 +165,7 @@ PlayButton::PlayButton(QWidget* parent) : QAbstractButton(parent) {
 
 void PlayButton::setState(bool counting, const QColor& color) {
     m_counting = counting;
-    const QColor target = counting ? QColor::fromRgba(0xFFEF4444) : color;
+    const QColor target = counting ? kRed : color;
     setToolTip(counting ? tr("Pause") : tr("Start"));
     if (target != m_to) {
         m_from = m_shown.isValid() ? m_shown : target;
