@@ -229,7 +229,7 @@ void BackgroundTimerService::resumeTimer() {
     updateOngoingNotification();
 }
 
-QCoro::Task<void> BackgroundTimerService::stopTimer() {
+TimerState BackgroundTimerService::stopClock() {
     m_ticker.stop();
     m_anchor.stop();
     m_countdownBaseSeconds = 0;
@@ -245,7 +245,11 @@ QCoro::Task<void> BackgroundTimerService::stopTimer() {
     next.totalSeconds = s.totalSeconds > 0 ? s.totalSeconds : 1500;
     next.remainingSeconds = next.totalSeconds;
     next.stopwatchSeconds = 0;
-    publish(std::move(next));
+    return next;
+}
+
+QCoro::Task<void> BackgroundTimerService::stopTimer() {
+    publish(stopClock());
 
     cancelAlarm();
     cancelOngoingNotification();
@@ -254,21 +258,8 @@ QCoro::Task<void> BackgroundTimerService::stopTimer() {
 }
 
 void BackgroundTimerService::complete() {
-    m_ticker.stop();
-    m_anchor.stop();
-    m_countdownBaseSeconds = 0;
-    m_stopwatchBaseSeconds = 0;
-
-    const TimerState& s = state();
-    TimerState next;
-    next.isRunning = false;
-    next.isPaused = false;
-    next.isBreak = s.isBreak;
-    next.subject = s.subject;
-    next.mode = s.mode;
-    next.totalSeconds = s.totalSeconds > 0 ? s.totalSeconds : 1500;
+    TimerState next = stopClock();
     next.remainingSeconds = 0;
-    next.stopwatchSeconds = 0;
 
     m_unhandledCompletion =
         CompletedPhase{next.isBreak, next.mode, next.subject, next.totalSeconds, Clock::current().now()};

@@ -121,6 +121,9 @@ private:
     void startTicker();
     void countdownTick();
     void stopwatchTick();
+    // Stops the ticking and gives the state the timer stops in: not running,
+    // the same mode, subject and phase, the whole length left, no stopwatch time.
+    TimerState stopClock();
     void complete();
     void resyncClock();
     QCoro::Task<void> replayAfterResume();

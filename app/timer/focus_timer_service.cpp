@@ -142,6 +142,15 @@ ServerChange studyChange(const QString& method, const QString& endpoint, const Q
     return change;
 }
 
+// A session deleted before it was ever sent: its queued create goes.
+void dropQueuedCreate(const QString& localId) {
+    try {
+        SyncService::instance().removeQueuedByLocalId(localId);
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("Study Session Outbox Error"), e);
+    }
+}
+
 }  // namespace
 
 QStringList FocusTimerService::builtInSubjects() {
@@ -564,12 +573,7 @@ QCoro::Task<bool> FocusTimerService::deleteUserSubject(QString name) {
 QCoro::Task<bool> FocusTimerService::deleteSession(QString id) {
     removeCachedSession(id);
     if (isLocalId(id)) {
-        // Never sent: drop its queued create instead of asking the server.
-        try {
-            SyncService::instance().removeQueuedByLocalId(id);
-        } catch (const std::exception& e) {
-            vlog::debug(QStringLiteral("Study Session Outbox Error"), e);
-        }
+        dropQueuedCreate(id);  // never sent: nothing to ask the server
         co_return true;
     }
     const QString path = QStringLiteral("/study-sessions/") + ApiClient::segment(id);
@@ -590,11 +594,7 @@ QCoro::Task<bool> FocusTimerService::bulkDeleteSessions(QStringList ids) {
             serverIds << id;
             continue;
         }
-        try {
-            SyncService::instance().removeQueuedByLocalId(id);
-        } catch (const std::exception& e) {
-            vlog::debug(QStringLiteral("Study Session Outbox Error"), e);
-        }
+        dropQueuedCreate(id);
     }
     if (serverIds.isEmpty()) co_return true;
 
