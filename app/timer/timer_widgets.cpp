@@ -19,6 +19,23 @@
 namespace timerui {
 
 namespace {
+
+// A choice chip's box: tinted with its colour and outlined in it when
+// selected, else the light card surface with the card border.
+void paintChipBox(QPainter& p, const QWidget* chip, bool selected, const QColor& color, qreal tint, qreal radius) {
+    BoxDecoration d;
+    d.radius = CornerRadii::all(radius);
+    if (selected) {
+        d.color = AppColors::withOpacity(color, tint);
+        d.borderColor = color;
+        d.borderWidth = 1.2;
+    } else {
+        d.color = AppColors::getCardSurfaceLight(chip);
+        d.borderColor = AppColors::getCardBorder(chip);
+        d.borderWidth = 1;
+    }
+    ui::paintBoxBody(p, QRectF(chip->rect()).adjusted(0.6, 0.6, -0.6, -0.6), d);
+}
 }
 
 void paintTabularText(QPainter& p, const QRectF& rect, const QString& text, QFont font, const QColor& color) {
@@ -252,18 +269,7 @@ void SubjectChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
-    BoxDecoration d;
-    d.radius = CornerRadii::all(height() / 2.0);
-    if (selected) {
-        d.color = AppColors::withOpacity(m_color, 0.18);
-        d.borderColor = m_color;
-        d.borderWidth = 1.2;
-    } else {
-        d.color = AppColors::getCardSurfaceLight(this);
-        d.borderColor = AppColors::getCardBorder(this);
-        d.borderWidth = 1;
-    }
-    ui::paintBoxBody(p, QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), d);
+    paintChipBox(p, this, selected, m_color, 0.18, height() / 2.0);
     p.setPen(Qt::NoPen);
     p.setBrush(m_color);
     p.drawEllipse(QPointF(16, height() / 2.0), 3, 3);
@@ -313,18 +319,7 @@ void PresetChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
-    BoxDecoration d;
-    d.radius = CornerRadii::all(12);
-    if (selected) {
-        d.color = AppColors::withOpacity(m_accent, 0.15);
-        d.borderColor = m_accent;
-        d.borderWidth = 1.2;
-    } else {
-        d.color = AppColors::getCardSurfaceLight(this);
-        d.borderColor = AppColors::getCardBorder(this);
-        d.borderWidth = 1;
-    }
-    ui::paintBoxBody(p, QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), d);
+    paintChipBox(p, this, selected, m_accent, 0.15, 12);
     p.setFont(ui::font(13, selected ? 800 : 500));
     p.setPen(selected ? m_accent : AppColors::getTextSecondary(this));
     p.drawText(rect(), Qt::AlignCenter, text());
