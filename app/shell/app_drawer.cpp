@@ -384,12 +384,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        BoxDecoration d;
-        d.color = AppColors::getCardSurfaceLight(this);
-        d.borderColor = AppColors::getCardBorder(this);
-        d.borderWidth = 1;
-        d.radius = CornerRadii::all(14);
-        ui::paintBoxBody(p, QRectF(rect()), d);
+        ui::paintBoxBody(p, QRectF(rect()), ui::insetDecoration(this, 14));
     }
 };
 

@@ -231,12 +231,7 @@ QWidget* detailContent(const NotificationItem& item) {
         void paintEvent(QPaintEvent*) override {
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
-            BoxDecoration d;
-            d.color = AppColors::getCardSurfaceLight(this);
-            d.borderColor = AppColors::getCardBorder(this);
-            d.borderWidth = 1;
-            d.radius = CornerRadii::all(12);
-            ui::paintBoxBody(p, QRectF(rect()), d);
+            ui::paintBoxBody(p, QRectF(rect()), ui::insetDecoration(this, 12));
         }
     };
     auto* frame = new Frame;

@@ -135,15 +135,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool selected = ThemeController::instance().themeMode.value() == m_mode;
-        BoxDecoration d;
-        d.radius = CornerRadii::all(12);
-        d.borderWidth = 1;
+        BoxDecoration d = ui::insetDecoration(this, 12);
         if (selected) {
             d.color = QColor::fromRgba(kThemeBlue);
             d.borderColor = QColor::fromRgba(kThemeBlue);
-        } else {
-            d.color = AppColors::getCardSurfaceLight(this);
-            d.borderColor = AppColors::getCardBorder(this);
         }
         ui::paintBoxBody(p, QRectF(rect()), d);
         p.setFont(font());
@@ -700,12 +695,7 @@ QWidget* ProfileScreen::buildExamsCard() {
     empty->setObjectName(QStringLiteral("profileExamsEmpty"));
     empty->setEnabled(false);
     empty->setDecoration([](const QWidget* w) {
-        BoxDecoration d;
-        d.color = AppColors::getCardSurfaceLight(w);
-        d.borderColor = AppColors::getCardBorder(w);
-        d.borderWidth = 1;
-        d.radius = CornerRadii::all(14);
-        return d;
+        return ui::insetDecoration(w, 14);
     });
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setContentsMargins(16, 18, 16, 18);

@@ -82,12 +82,7 @@ QWidget* versionPill(const AppUpdateInfo& info, QWidget* parent) {
             if (e->type() == QEvent::Paint) {
                 auto* w = static_cast<QWidget*>(o);
                 QPainter p(w);
-                BoxDecoration d;
-                d.color = AppColors::getCardSurfaceLight(w);
-                d.borderColor = AppColors::getCardBorder(w);
-                d.borderWidth = 1;
-                d.radius = CornerRadii::all(w->height() / 2.0);
-                ui::paintBoxBody(p, QRectF(w->rect()), d);
+                ui::paintBoxBody(p, QRectF(w->rect()), ui::insetDecoration(w, w->height() / 2.0));
             }
             return false;
         }
@@ -180,12 +175,7 @@ ReleaseNotesBox::ReleaseNotesBox(const QStringList& bullets, QRgb checkColor, QW
 
 void ReleaseNotesBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    BoxDecoration d;
-    d.color = AppColors::getCardSurfaceLight(this);
-    d.borderColor = AppColors::getCardBorder(this);
-    d.borderWidth = 1;
-    d.radius = CornerRadii::all(14);
-    ui::paintBoxBody(p, QRectF(rect()), d);
+    ui::paintBoxBody(p, QRectF(rect()), ui::insetDecoration(this, 14));
 }
 
 }  // namespace shell

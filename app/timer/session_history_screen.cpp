@@ -174,12 +174,7 @@ void SessionLogList::paintRow(QPainter& p, int index) {
 
     // Mode tile.
     const QRectF tile(kPad, g.top + kPad, 44, 44);
-    BoxDecoration tileBox;
-    tileBox.color = AppColors::getCardSurfaceLight(this);
-    tileBox.borderColor = AppColors::getCardBorder(this);
-    tileBox.borderWidth = 1;
-    tileBox.radius = CornerRadii::all(12);
-    ui::paintBoxBody(p, tile, tileBox);
+    ui::paintBoxBody(p, tile, ui::insetDecoration(this, 12));
     p.setFont(ui::font(20));
     p.setPen(primary);
     p.drawText(tile, Qt::AlignCenter, history::modeEmoji(row.mode));
@@ -236,12 +231,7 @@ void SessionLogList::paintRow(QPainter& p, int index) {
     // Notes box.
     if (g.notesHeight > 0) {
         const QRectF box(kPad, g.top + kPad + kTopBlock + 2, width() - 2 * kPad, g.notesHeight);
-        BoxDecoration d;
-        d.color = AppColors::getCardSurfaceLight(this);
-        d.borderColor = AppColors::getCardBorder(this);
-        d.borderWidth = 1;
-        d.radius = CornerRadii::all(12);
-        ui::paintBoxBody(p, box, d);
+        ui::paintBoxBody(p, box, ui::insetDecoration(this, 12));
         const int captionHeight = QFontMetrics(notesCaptionFont()).height();
         p.setFont(notesCaptionFont());
         p.setPen(secondary);

@@ -23,16 +23,11 @@ namespace {
 // A choice chip's box: tinted with its colour and outlined in it when
 // selected, else the light card surface with the card border.
 void paintChipBox(QPainter& p, const QWidget* chip, bool selected, const QColor& color, qreal tint, qreal radius) {
-    BoxDecoration d;
-    d.radius = CornerRadii::all(radius);
+    BoxDecoration d = ui::insetDecoration(chip, radius);
     if (selected) {
         d.color = AppColors::withOpacity(color, tint);
         d.borderColor = color;
         d.borderWidth = 1.2;
-    } else {
-        d.color = AppColors::getCardSurfaceLight(chip);
-        d.borderColor = AppColors::getCardBorder(chip);
-        d.borderWidth = 1;
     }
     ui::paintBoxBody(p, QRectF(chip->rect()).adjusted(0.6, 0.6, -0.6, -0.6), d);
 }

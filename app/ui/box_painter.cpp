@@ -1,5 +1,7 @@
 #include "ui/box_painter.h"
 
+#include "core/app_colors.h"
+
 #include <QCache>
 #include <QImage>
 #include <QLinearGradient>
@@ -248,6 +250,15 @@ QImage renderPathShadow(const QPainterPath& path, const BoxShadow& shadow, qreal
 
 void paintBoxShadows(QPainter& p, const QRectF& rect, const BoxDecoration& d) {
     for (const BoxShadow& s : d.shadows) paintShadow(p, rect, d.radius, s);
+}
+
+BoxDecoration insetDecoration(const QWidget* context, qreal radius) {
+    BoxDecoration d;
+    d.color = AppColors::getCardSurfaceLight(context);
+    d.borderColor = AppColors::getCardBorder(context);
+    d.borderWidth = 1;
+    d.radius = CornerRadii::all(radius);
+    return d;
 }
 
 void paintBoxBody(QPainter& p, const QRectF& rect, const BoxDecoration& d) {

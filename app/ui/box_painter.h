@@ -12,6 +12,7 @@
 #include <QRectF>
 
 class QPainter;
+class QWidget;
 
 namespace ui {
 
@@ -22,6 +23,10 @@ void paintBox(QPainter& p, const QRectF& rect, const BoxDecoration& decoration);
 void paintBoxShadows(QPainter& p, const QRectF& rect, const BoxDecoration& decoration);
 void paintBoxBody(QPainter& p, const QRectF& rect, const BoxDecoration& decoration);
 void paintShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, const BoxShadow& shadow);
+
+// The look of a box set inside a card: the light card surface, the card
+// border (1 px) and round corners, in the look of `context`.
+BoxDecoration insetDecoration(const QWidget* context, qreal radius);
 
 // The glow or shadow of any shape (a text's outline, a mark): the shape, grown
 // by the spread, blurred and tinted, as an image of device pixels. `origin`
