@@ -51,16 +51,12 @@ int cachedStreak() {
 // ---------------------------------------------------------------------------
 
 // One screen tile: an icon in a tinted rounded square, the label, a badge.
-class DrawerTile : public QAbstractButton {
+class DrawerTile : public ui::PaintedButton {
 public:
     DrawerTile(const shell::DrawerTileSpec& item, bool selected, bool compact, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_spec(item), m_selected(selected), m_compact(compact) {
+        : ui::PaintedButton(parent), m_spec(item), m_selected(selected), m_compact(compact) {
         setObjectName(QStringLiteral("drawerTile%1").arg(item.index));
-        setText(item.label);
-        setAccessibleName(item.label);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
+        setLabel(item.label);
         setFixedHeight(compact ? 40 : 46);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_select = new ui::AnimationController(180, this);
@@ -75,10 +71,6 @@ public:
     bool isSelectedTile() const { return m_selected; }
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
-        return QAbstractButton::event(e);
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -130,15 +122,12 @@ private:
 };
 
 // The header of a collapsible section.
-class SectionHeaderRow : public QAbstractButton {
+class SectionHeaderRow : public ui::PaintedButton {
 public:
     SectionHeaderRow(const shell::DrawerSectionSpec& item, bool expanded, bool compact, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_spec(item), m_compact(compact) {
+        : ui::PaintedButton(parent), m_spec(item), m_compact(compact) {
         setObjectName(QStringLiteral("drawerSection_%1").arg(item.key));
-        setText(item.title);
-        setAccessibleName(item.title);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+        setLabel(item.title);
         setFixedHeight(compact ? 30 : 34);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_turn = new ui::AnimationController(200, this);
@@ -195,14 +184,11 @@ private:
 };
 
 // One segment of the mode switch.
-class ModeSegment : public QAbstractButton {
+class ModeSegment : public ui::PaintedButton {
 public:
     ModeSegment(const QString& label, const QString& icon, QRgb iconColor, bool selected, bool compact, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_icon(icon), m_iconColor(iconColor), m_compact(compact) {
-        setText(label);
-        setAccessibleName(label);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+        : ui::PaintedButton(parent), m_icon(icon), m_iconColor(iconColor), m_compact(compact) {
+        setLabel(label);
         setFixedHeight(compact ? 30 : 36);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_select = new ui::AnimationController(180, this);
@@ -275,14 +261,12 @@ protected:
 };
 
 // One of the three theme buttons: filled blue with a white icon while its mode is in force.
-class ThemeButton : public QAbstractButton {
+class ThemeButton : public ui::PaintedButton {
 public:
     ThemeButton(const QString& icon, ThemeMode mode, qreal iconPx, int box, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_icon(icon), m_mode(mode), m_iconPx(iconPx) {
+        : ui::PaintedButton(parent), m_icon(icon), m_mode(mode), m_iconPx(iconPx) {
         setObjectName(QStringLiteral("drawerTheme_%1").arg(ThemeController::toText(mode)));
         setAccessibleName(ThemeController::toText(mode));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
         setFixedSize(box, box);
         m_fill = new ui::AnimationController(150, this);
         connect(m_fill, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
@@ -316,24 +300,16 @@ private:
 };
 
 // A report entry: an emoji and a label in a bordered pill.
-class ActionChip : public QAbstractButton {
+class ActionChip : public ui::PaintedButton {
 public:
     ActionChip(const QString& emoji, const QString& label, bool compact, QWidget* parent = nullptr)
-        : QAbstractButton(parent), m_emoji(emoji), m_compact(compact) {
-        setText(label);
-        setAccessibleName(label);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
+        : ui::PaintedButton(parent), m_emoji(emoji), m_compact(compact) {
+        setLabel(label);
         setFixedHeight(compact ? 32 : 36);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
-        return QAbstractButton::event(e);
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

@@ -51,14 +51,11 @@ QStringList wrapLines(const QString& text, const QFont& font, qreal width, int m
     return out;
 }
 
-class NotificationRow : public QAbstractButton {
+class NotificationRow : public ui::PaintedButton {
 public:
-    NotificationRow(const NotificationItem& item, QWidget* parent = nullptr) : QAbstractButton(parent), m_item(item) {
+    NotificationRow(const NotificationItem& item, QWidget* parent = nullptr) : ui::PaintedButton(parent), m_item(item) {
         setObjectName(QStringLiteral("notificationRow_%1").arg(item.id));
         setAccessibleName(item.title);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setMinimumHeight(64);
     }
@@ -71,10 +68,6 @@ public:
     QSize sizeHint() const override { return {360, heightForWidth(360)}; }
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
-        return QAbstractButton::event(e);
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

@@ -41,15 +41,11 @@ constexpr RailEntry kRailEntries[] = {
 };
 
 // One rail destination: icon over a one-line caption.
-class RailItem : public QAbstractButton {
+class RailItem : public ui::PaintedButton {
 public:
-    RailItem(const RailEntry& entry, QWidget* parent = nullptr) : QAbstractButton(parent), m_icon(QString::fromLatin1(entry.icon)) {
+    RailItem(const RailEntry& entry, QWidget* parent = nullptr) : ui::PaintedButton(parent), m_icon(QString::fromLatin1(entry.icon)) {
         setObjectName(QStringLiteral("railItem%1").arg(entry.index));
-        setText(QString::fromUtf8(entry.label));
-        setAccessibleName(text());
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
+        setLabel(QString::fromUtf8(entry.label));
         setFixedWidth(68);
         setFixedHeight(8 + 22 + 4 + int(std::ceil(10 * 1.1)) + 2 + 8);
     }
@@ -60,10 +56,6 @@ public:
     }
 
 protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
-        return QAbstractButton::event(e);
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

@@ -10,6 +10,7 @@
 #include "core/app_colors.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QMargins>
 #include <optional>
 
@@ -152,6 +153,33 @@ private:
     qreal m_stroke = 2.5;
     std::optional<QColor> m_color;
     AnimationController* m_spin;
+};
+
+}  // namespace ui
+
+namespace ui {
+
+// A button that draws itself in its own paintEvent: a pointing hand, reached
+// with Tab, and repainted as the pointer comes and goes (its paintEvent may
+// read underMouse()).
+class PaintedButton : public QAbstractButton {
+public:
+    explicit PaintedButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+    // The text it shows, which screen readers say too.
+    void setLabel(const QString& label) {
+        setText(label);
+        setAccessibleName(label);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
+        return QAbstractButton::event(e);
+    }
 };
 
 }  // namespace ui
