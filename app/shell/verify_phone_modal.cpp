@@ -61,6 +61,21 @@ namespace {
 
 constexpr QRgb kWhatsAppGreen = 0xFF10B981;
 
+// Awaits a request of the sheet. Nothing when it went through; else its
+// failure, logged under `logTag`, as the sheet's message (`fallback` when
+// the server gave none).
+template <typename T>
+QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> request, QString logTag, QString fallback) {
+    std::optional<QString> failure;
+    try {
+        co_await std::move(request);
+    } catch (const std::exception& e) {
+        vlog::debug(logTag, e);
+        failure = phone::failureText(e, fallback);
+    }
+    co_return failure;
+}
+
 // One digit of the code; a focused box selects its digit so that typing
 // replaces it.
 class OtpBox : public QLineEdit {
@@ -320,19 +335,13 @@ QCoro::Task<void> VerifyWhatsAppPhoneModal::handleSendOtp() {
     refresh();
 
     const ui::ViewGuard alive(this);
-    QString failure;
-    bool failed = false;
-    try {
-        co_await AuthService::instance().sendPhoneVerificationOtp(number);
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Send WhatsApp OTP Error"), e);
-        failed = true;
-        failure = phone::failureText(e, tr("Failed to send WhatsApp verification code."));
-    }
+    const std::optional<QString> failure =
+        co_await failureOf(AuthService::instance().sendPhoneVerificationOtp(number),
+                           QStringLiteral("Send WhatsApp OTP Error"), tr("Failed to send WhatsApp verification code."));
     if (!alive) co_return;
     m_isSending = false;
-    if (failed) {
-        setError(failure);
+    if (failure) {
+        setError(*failure);
         co_return;
     }
     m_step = 1;
@@ -384,19 +393,13 @@ QCoro::Task<void> VerifyWhatsAppPhoneModal::handleVerifyOtp() {
     refresh();
 
     const ui::ViewGuard alive(this);
-    QString failure;
-    bool failed = false;
-    try {
-        co_await AuthService::instance().verifyAndAttachPhone(code, number);
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Verify WhatsApp OTP Error"), e);
-        failed = true;
-        failure = phone::failureText(e, tr("Invalid or expired verification code."));
-    }
+    const std::optional<QString> failure =
+        co_await failureOf(AuthService::instance().verifyAndAttachPhone(code, number),
+                           QStringLiteral("Verify WhatsApp OTP Error"), tr("Invalid or expired verification code."));
     if (!alive) co_return;
     m_isVerifying = false;
-    if (failed) {
-        setError(failure);
+    if (failure) {
+        setError(*failure);
         co_return;
     }
     refresh();
