@@ -1,7 +1,7 @@
 #include "ui/dropdown_field.h"
 
 #include "core/app_colors.h"
-#include "ui/box_painter.h"
+#include "ui/field_frame.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/label.h"
@@ -18,25 +18,6 @@
 namespace ui {
 
 namespace {
-
-// The rounded box, as a text field's; the border shows focus.
-class DropdownFrame : public QWidget {
-public:
-    using QWidget::QWidget;
-    bool focused = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        BoxDecoration d;
-        d.color = AppColors::getCardSurfaceLight(this);
-        d.radius = CornerRadii::all(12);
-        d.borderColor = focused ? AppColors::primary(this) : AppColors::getCardBorder(this);
-        d.borderWidth = focused ? 1.5 : 1;
-        if (!isEnabled()) p.setOpacity(0.6);
-        paintBoxBody(p, QRectF(rect()), d);
-    }
-};
 
 // The combo box without its own frame: the chosen text and a chevron.
 class PlainCombo : public QComboBox {
@@ -69,7 +50,7 @@ DropdownField::DropdownField(const Options& options, QWidget* parent) : QWidget(
         m_label = new Label(options.label, 13, 600, AppColors::Role::TextSecondary, this);
         column->addWidget(m_label);
     }
-    m_frame = new DropdownFrame(this);
+    m_frame = new FieldFrame(this);
     auto* row = new QHBoxLayout(m_frame);
     row->setContentsMargins(14, 0, 10, 0);
     row->setSpacing(10);
@@ -129,8 +110,7 @@ void DropdownField::restyle() {
 
 bool DropdownField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        static_cast<DropdownFrame*>(m_frame)->focused = event->type() == QEvent::FocusIn;
-        m_frame->update();
+        m_frame->followFocus(event);
     }
     return QWidget::eventFilter(watched, event);
 }

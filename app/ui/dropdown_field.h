@@ -15,6 +15,7 @@ class QComboBox;
 
 namespace ui {
 
+class FieldFrame;
 class Label;
 
 class DropdownField : public QWidget {
@@ -43,7 +44,7 @@ protected:
 private:
     void restyle();
     Label* m_label = nullptr;
-    QWidget* m_frame;
+    FieldFrame* m_frame;
     QComboBox* m_combo;
 };
 

@@ -1,7 +1,7 @@
 #include "ui/text_field.h"
 
 #include "core/app_colors.h"
-#include "ui/box_painter.h"
+#include "ui/field_frame.h"
 #include "ui/buttons.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
@@ -11,45 +11,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace ui {
-
-namespace {
-
-// The rounded input box; its border shows focus and errors.
-class FieldFrame : public QWidget {
-public:
-    explicit FieldFrame(TextField* field) : QWidget(field), m_field(field) {}
-    bool focused = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        BoxDecoration d;
-        d.color = AppColors::getCardSurfaceLight(this);
-        d.radius = CornerRadii::all(12);
-        if (!m_field->error().isEmpty()) {
-            d.borderColor = QColor::fromRgba(AppColors::failure);
-            d.borderWidth = 1.5;
-        } else if (focused) {
-            d.borderColor = AppColors::primary(this);
-            d.borderWidth = 1.5;
-        } else {
-            d.borderColor = AppColors::getCardBorder(this);
-            d.borderWidth = 1;
-        }
-        if (!isEnabled()) p.setOpacity(0.6);
-        paintBoxBody(p, QRectF(rect()), d);
-    }
-
-private:
-    TextField* m_field;
-};
-
-}  // namespace
 
 TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent), m_options(options) {
     auto* column = new QVBoxLayout(this);
@@ -60,6 +25,7 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
         column->addWidget(m_label);
     }
     m_frame = new FieldFrame(this);
+    m_frame->hasError = [this] { return !error().isEmpty(); };
     auto* row = new QHBoxLayout(m_frame);
     row->setContentsMargins(14, 0, options.password ? 4 : 14, 0);
     row->setSpacing(10);
@@ -173,8 +139,7 @@ void TextField::restyle() {
 
 bool TextField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        static_cast<FieldFrame*>(m_frame)->focused = event->type() == QEvent::FocusIn;
-        m_frame->update();
+        m_frame->followFocus(event);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@ class QPlainTextEdit;
 
 namespace ui {
 
+class FieldFrame;
 class IconButton;
 class Label;
 
@@ -57,7 +58,7 @@ private:
     void restyle();
     Options m_options;
     Label* m_label = nullptr;
-    QWidget* m_frame;
+    FieldFrame* m_frame;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;
     IconButton* m_eye = nullptr;
