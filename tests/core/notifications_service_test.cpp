@@ -329,8 +329,8 @@ TEST_F(StreamTest, SendsTheTokenInTheQueryAndHeaderAndNeverLogsIt) {
     ClockTimer::fireDue();
     ASSERT_TRUE(waitUntil([&] { return log.has("[Notifications SSE] Request error: "); }));
     EXPECT_TRUE(log.has("[Notifications SSE] Connection failed status=401"));
-    EXPECT_FALSE(log.mentions("s3cr3t")) << log.all().toStdString();
-    EXPECT_FALSE(log.mentions("s3cr3t%2B")) << log.all().toStdString();
+    EXPECT_FALSE(log.contains("s3cr3t")) << log.all().toStdString();
+    EXPECT_FALSE(log.contains("s3cr3t%2B")) << log.all().toStdString();
 }
 
 TEST_F(StreamTest, HelloUnreadAndNotificationEventsKeepListAndCountLive) {

@@ -1,10 +1,10 @@
 #pragma once
 // Helpers shared by the notification, announcement, update and push tests.
 
-#include "core/log.h"
 #include "platform/app_version.h"
 #include "platform/desktop_notifications.h"
 #include "platform/url_launcher.h"
+#include "support/log_capture.h"
 
 #include <QList>
 #include <QStringList>
@@ -13,36 +13,7 @@
 
 namespace notifytest {
 
-// Collects every log line while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        vlog::setSink([](const QString& line) { lines().append(line); });
-    }
-    ~LogCapture() { vlog::setSink(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    static QStringList& lines() {
-        static QStringList list;
-        return list;
-    }
-    int count(const QString& prefix) const {
-        int n = 0;
-        for (const auto& line : lines()) n += line.startsWith(prefix) ? 1 : 0;
-        return n;
-    }
-    bool has(const QString& prefix) const { return count(prefix) > 0; }
-    bool mentions(const QString& text) const {
-        for (const auto& line : lines()) {
-            if (line.contains(text)) return true;
-        }
-        return false;
-    }
-    QString all() const { return lines().join(QLatin1Char('\n')); }
-    void clear() { lines().clear(); }
-};
+using LogCapture = testsupport::LogCapture;
 
 // Records opened addresses instead of starting a browser.
 class RecordingUrlLauncher final : public UrlLauncher {

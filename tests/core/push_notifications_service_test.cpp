@@ -141,13 +141,13 @@ TEST_F(LivePushTest, InitialisesOnceAndRegistersTheDevice) {
     EXPECT_FALSE(body["osVersion"].get<std::string>().empty());
     EXPECT_EQ(request.header("Authorization"), "Bearer access-1");
     EXPECT_TRUE(service().hasDeviceToken());
-    EXPECT_FALSE(log.mentions("device-token-1"));
+    EXPECT_FALSE(log.contains("device-token-1"));
 
     // A refreshed token is registered again at once.
     messaging.refreshToken("device-token-2");
     ASSERT_TRUE(waitUntil([&] { return registrations() == 2; }));
     EXPECT_EQ(api.requests("POST", "/push/devices").value(1).json()["token"], "device-token-2");
-    EXPECT_FALSE(log.mentions("device-token-2"));
+    EXPECT_FALSE(log.contains("device-token-2"));
 }
 
 TEST_F(LivePushTest, RegistrationNeedsPermissionAndAToken) {
@@ -233,7 +233,7 @@ TEST_F(LivePushTest, RemovalIsSentWithTheSessionStillSignedIn) {
     EXPECT_TRUE(log.has("[PushNotificationsService] Device token unregistered from backend."));
     EXPECT_EQ(messaging.deleteTokenCalls, 1);
     EXPECT_FALSE(service().hasDeviceToken());
-    EXPECT_FALSE(log.mentions("device-token-1"));
+    EXPECT_FALSE(log.contains("device-token-1"));
 }
 
 TEST_F(LivePushTest, ARemovalStartedWhileOneRunsDoesNothing) {

@@ -4,10 +4,10 @@
 
 #include "core/auth_service.h"
 #include "core/json.h"
-#include "core/log.h"
 #include "core/sync_service.h"
 #include "core/user_profile.h"
 #include "support/api_fixture.h"
+#include "support/log_capture.h"
 #include "support/sandbox.h"
 
 #include <QStringList>
@@ -22,25 +22,7 @@ inline void PrintTo(const UserProfile& p, std::ostream* os) { *os << p.toJson().
 
 namespace coretest {
 
-// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        vlog::setSink([](const QString& line) { lines() << line; });
-    }
-    ~LogCapture() { vlog::setSink(nullptr); }
-    static QStringList& lines() {
-        static QStringList list;
-        return list;
-    }
-    bool contains(const QString& part) const {
-        for (const auto& l : lines()) {
-            if (l.contains(part)) return true;
-        }
-        return false;
-    }
-};
+using LogCapture = testsupport::LogCapture;
 
 inline Json userJson(const QString& id, const QString& name = QStringLiteral("Meera")) {
     return Json{{"id", id.toStdString()}, {"name", name.toStdString()}, {"email", (id + "@example.org").toStdString()}};

@@ -1,9 +1,9 @@
 #include "core/app_colors.h"
 #include "core/app_theme.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
 #include "core/theme_controller.h"
 #include "platform/system_appearance.h"
+#include "support/log_capture.h"
 #include "support/sandbox.h"
 
 #include <QWidget>
@@ -11,16 +11,8 @@
 
 namespace {
 
-QStringList g_lines;
-void capture(const QString& line) { g_lines << line; }
-
 class ThemeControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_lines.clear();
-        vlog::setSink(&capture);
-    }
-    void TearDown() override { vlog::setSink(nullptr); }
     PreferencesStore& prefs() { return LocalStorageService::instance().prefs(); }
     ThemeMode initFresh() {
         Singletons::resetAll();
@@ -29,6 +21,7 @@ protected:
         return ThemeController::instance().themeMode.value();
     }
     testsupport::AppSandbox sandbox;
+    testsupport::LogCapture log;
 };
 
 TEST_F(ThemeControllerTest, StoredModesAreReadFromEitherKey) {
@@ -94,11 +87,11 @@ TEST_F(ThemeControllerTest, StoreFailuresAreLoggedAndTheModeStays) {
     auto& theme = ThemeController::instance();
     testsupport::run(theme.init());
     EXPECT_EQ(theme.themeMode.value(), ThemeMode::System);
-    ASSERT_FALSE(g_lines.isEmpty());
-    EXPECT_TRUE(g_lines.first().startsWith("[ThemeController Init Error] ")) << g_lines.first().toStdString();
+    ASSERT_FALSE(log.lines().isEmpty());
+    EXPECT_TRUE(log.lines().first().startsWith("[ThemeController Init Error] ")) << log.lines().first().toStdString();
     testsupport::run(theme.setThemeMode(ThemeMode::Dark));
     EXPECT_EQ(theme.themeMode.value(), ThemeMode::Dark);
-    EXPECT_TRUE(g_lines.last().startsWith("[ThemeController Save Error] ")) << g_lines.last().toStdString();
+    EXPECT_TRUE(log.lines().last().startsWith("[ThemeController Save Error] ")) << log.lines().last().toStdString();
     LocalStorageService::setDirectoryOverride(sandbox.dataDir());
 }
 

@@ -19,18 +19,10 @@ struct Answer {
     QString message() const { return json::str(body, {"message"}); }
 };
 
-// The transport's failure is caught inside the coroutine: an exception that
-// left it would never end the nested event loop of testsupport::run.
 QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray payload) {
-    HttpReply reply;
-    bool failed = false;
-    try {
-        reply = co_await Http::send(request, verb, payload, 10'000);
-    } catch (const TransportException&) {
-        failed = true;
-    }
-    if (failed) co_return Answer{};
-    co_return Answer{reply.status, json::parse(reply.body).value_or(Json())};
+    const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
+    if (!reply) co_return Answer{};
+    co_return Answer{reply->status, json::parse(reply->body).value_or(Json())};
 }
 
 class DevApi : public ::testing::Test {

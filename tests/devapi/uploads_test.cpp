@@ -21,15 +21,9 @@ struct Answer {
 };
 
 QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray payload) {
-    HttpReply reply;
-    bool failed = false;
-    try {
-        reply = co_await Http::send(request, verb, payload, 10'000);
-    } catch (const TransportException&) {
-        failed = true;
-    }
-    if (failed) co_return Answer{};
-    co_return Answer{reply.status, reply.body, reply.header("Content-Type")};
+    const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
+    if (!reply) co_return Answer{};
+    co_return Answer{reply->status, reply->body, reply->header("Content-Type")};
 }
 
 class DevApiUploads : public ::testing::Test {

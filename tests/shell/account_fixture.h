@@ -6,11 +6,11 @@
 #include "core/auth_service.h"
 #include "core/json.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
 #include "core/navigation_service.h"
 #include "core/sync_service.h"
 #include "core/user_profile.h"
 #include "support/api_fixture.h"
+#include "support/log_capture.h"
 #include "support/sandbox.h"
 #include "ui/animation.h"
 #include "ui/root_navigator.h"
@@ -29,25 +29,7 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 
 namespace accounttest {
 
-// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        vlog::setSink([](const QString& line) { lines() << line; });
-    }
-    ~LogCapture() { vlog::setSink(nullptr); }
-    static QStringList& lines() {
-        static QStringList list;
-        return list;
-    }
-    bool contains(const QString& part) const {
-        for (const auto& l : lines()) {
-            if (l.contains(part)) return true;
-        }
-        return false;
-    }
-};
+using LogCapture = testsupport::LogCapture;
 
 struct Snack {
     QString text;

@@ -67,4 +67,14 @@ QString DevApiProcess::lastCodeFor(const QString& target) {
     return code;
 }
 
+QCoro::Task<std::optional<HttpReply>> exchange(QNetworkRequest request, QByteArray verb, QByteArray payload) {
+    std::optional<HttpReply> reply;
+    try {
+        reply = co_await Http::send(request, verb, payload, 10'000);
+    } catch (const TransportException&) {
+        reply.reset();
+    }
+    co_return reply;
+}
+
 }  // namespace testsupport

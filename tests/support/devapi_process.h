@@ -9,10 +9,15 @@
 //
 // The child is told to end when the test process dies.
 
+#include "core/http.h"
+
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace testsupport {
 
@@ -49,5 +54,10 @@ private:
     quint16 m_port = 0;
     QString m_console;
 };
+
+// One request over the app's transport; nothing when no server answered. The
+// transport's failure is caught inside the coroutine: an exception that left
+// it would never end the nested event loop of testsupport::run.
+QCoro::Task<std::optional<HttpReply>> exchange(QNetworkRequest request, QByteArray verb, QByteArray payload);
 
 }  // namespace testsupport

@@ -309,10 +309,10 @@ TEST_F(EngineTest, AStoreFailureIsLoggedAndNeverStopsTheTimer) {
     LogCapture log;
     run(bare.startCountdown(60, false, QStringLiteral("Pomodoro"), QStringLiteral("Maths")));
     EXPECT_TRUE(bare.state().isRunning);
-    EXPECT_TRUE(log.contains("[Timer Prefs Save Error]: LocalStorageService must be initialized via init()"));
+    EXPECT_TRUE(log.has("[Timer Prefs Save Error]: LocalStorageService must be initialized via init()"));
     run(bare.stopTimer());
     EXPECT_FALSE(bare.state().isRunning);
-    EXPECT_TRUE(log.contains("[Timer Prefs Clear Error]: "));
+    EXPECT_TRUE(log.has("[Timer Prefs Clear Error]: "));
 }
 
 class FailingNotifications final : public LocalNotifications {
@@ -333,7 +333,7 @@ TEST_F(EngineTest, NotificationFailuresAreAbsorbed) {
     LocalNotifications::setCurrent(&backend);
     LogCapture log;
     countdown(10);
-    EXPECT_TRUE(log.contains("[Schedule Alarm Error]: no notification service"));
+    EXPECT_TRUE(log.has("[Schedule Alarm Error]: no notification service"));
     engine.pauseTimer();
     engine.resumeTimer();
     elapse(10'000);
@@ -467,7 +467,7 @@ TEST_F(EngineTest, AnUnreadableReplayIsLoggedAndKeptForTheNextReturn) {
     prefs.setString(BackgroundTimerService::kLaunchUrlAtKey, QStringLiteral("yesterday"));
     prefs.setString(BackgroundTimerService::kPendingActionKey, QStringLiteral("timer_stop"));
     run(engine.applyPendingNotificationAction());
-    EXPECT_TRUE(log.contains("[Pending timer action replay failed]: "));
+    EXPECT_TRUE(log.has("[Pending timer action replay failed]: "));
     EXPECT_TRUE(engine.state().isRunning);
     EXPECT_FALSE(engine.state().isPaused);
     EXPECT_TRUE(prefs.containsKey(BackgroundTimerService::kLaunchUrlKey));

@@ -79,7 +79,7 @@ TEST_F(FocusServiceTest, LoggingOfflineCachesTheSessionAndQueuesItsCreateUnderIt
     EXPECT_EQ(returned.durationSeconds, 1510);
     EXPECT_EQ(cachedIds(), (QStringList{"s_1767600000000", "srv_old"}));
     EXPECT_EQ(cachedJson(FocusTimerService::kSessionsKey)[0]["mood"], "Good") << "the cache keeps the mood label";
-    EXPECT_TRUE(log.contains("[Log Study Session Offline Fallback]: "));
+    EXPECT_TRUE(log.has("[Log Study Session Offline Fallback]: "));
 
     const auto actions = outbox();
     ASSERT_EQ(actions.size(), 1);
@@ -138,7 +138,7 @@ TEST_F(FocusServiceTest, ACompletionThatFailsAfterTheCreateQueuesOnlyTheCompleti
 
     EXPECT_EQ(returned.id, "77");
     EXPECT_EQ(cachedIds(), QStringList{"77"}) << "the server's id replaces the local one";
-    EXPECT_TRUE(log.contains("[Log Study Session Offline Fallback]: "));
+    EXPECT_TRUE(log.has("[Log Study Session Offline Fallback]: "));
     const auto actions = outbox();
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions[0]["endpoint"], "/study-sessions/77/complete");
@@ -277,7 +277,7 @@ TEST_F(FocusServiceTest, FetchFallsBackToTheCache) {
     auto sessions = run(service.fetchSessions(30));
     ASSERT_EQ(sessions.size(), 1);
     EXPECT_EQ(sessions[0].id, "s_20");
-    EXPECT_TRUE(log.contains("[Study Sessions Fetch Info (Offline Fallback)]: "));
+    EXPECT_TRUE(log.has("[Study Sessions Fetch Info (Offline Fallback)]: "));
 
     api.stop();
     sessions = run(service.fetchSessions(30));
@@ -322,7 +322,7 @@ TEST_F(FocusServiceTest, DeletingAServerSessionCallsTheServerOrQueuesTheCall) {
     api.stop();
     LogCapture log;
     EXPECT_TRUE(run(service.deleteSession("srv2")));
-    EXPECT_TRUE(log.contains("[Delete Session Offline Fallback]: "));
+    EXPECT_TRUE(log.has("[Delete Session Offline Fallback]: "));
     ASSERT_EQ(outbox().size(), 1);
     EXPECT_EQ(outbox()[0]["endpoint"], "/study-sessions/srv2");
     EXPECT_EQ(outbox()[0]["method"], "DELETE");
@@ -365,7 +365,7 @@ TEST_F(FocusServiceTest, BulkDeleteOfflineQueuesOnlyServerIds) {
     cache({session("srv_1", "Maths", 300), session("s_60", "English", 300, -5000)});
     LogCapture log;
     EXPECT_TRUE(run(service.bulkDeleteSessions({"srv_1", "s_60"})));
-    EXPECT_TRUE(log.contains("[Bulk Delete Offline Fallback]: "));
+    EXPECT_TRUE(log.has("[Bulk Delete Offline Fallback]: "));
     ASSERT_EQ(outbox().size(), 1);
     EXPECT_EQ(outbox()[0]["endpoint"], "/study-sessions/bulk-delete");
     EXPECT_EQ(outbox()[0]["payload"], (Json{{"ids", {"srv_1"}}}));
@@ -435,7 +435,7 @@ TEST_F(FocusServiceTest, FetchedSummaryMergesByTheLargerValue) {
     LogCapture log;
     api.on("GET", "/study-sessions/today-summary", Reply::json({{"todayMinutes", "lots"}}));
     EXPECT_EQ(run(service.fetchTodaySummary()).sessionCount, 2);
-    EXPECT_TRUE(log.contains("[Today Sessions Summary Fetch Info (Offline Fallback)]: "));
+    EXPECT_TRUE(log.has("[Today Sessions Summary Fetch Info (Offline Fallback)]: "));
 }
 
 TEST_F(FocusServiceTest, SubjectsFromTheServerTheCacheOrTheBuiltInList) {
@@ -450,7 +450,7 @@ TEST_F(FocusServiceTest, SubjectsFromTheServerTheCacheOrTheBuiltInList) {
     LogCapture log;
     api.stop();
     EXPECT_EQ(run(service.fetchUserSubjects()), (QStringList{"Maths", "Physics"}));
-    EXPECT_TRUE(log.contains("[User Subjects Fetch Info]: "));
+    EXPECT_TRUE(log.has("[User Subjects Fetch Info]: "));
 }
 
 TEST_F(FocusServiceTest, AddingAndDeletingSubjects) {
@@ -475,8 +475,8 @@ TEST_F(FocusServiceTest, AddingAndDeletingSubjects) {
     LogCapture log;
     EXPECT_TRUE(run(service.deleteUserSubject("Maths")));
     EXPECT_TRUE(run(service.addUserSubject("Polity")));
-    EXPECT_TRUE(log.contains("[Delete Subject Offline Fallback]: "));
-    EXPECT_TRUE(log.contains("[Add Subject Offline Fallback]: "));
+    EXPECT_TRUE(log.has("[Delete Subject Offline Fallback]: "));
+    EXPECT_TRUE(log.has("[Add Subject Offline Fallback]: "));
     const auto actions = outbox();
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0]["endpoint"], "/user/subjects/Maths");

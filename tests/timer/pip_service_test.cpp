@@ -34,7 +34,7 @@ TEST_F(PipServiceTest, EnterWithoutANativeSideShowsTheCompactViewAndLogs) {
     EXPECT_TRUE(pip.isInPipMode.value());
     EXPECT_EQ(seen, std::vector<bool>{true});
     EXPECT_TRUE(
-        log.contains("[PipService] Native desktop enterPip call: No implementation found for method "
+        log.has("[PipService] Native desktop enterPip call: No implementation found for method "
                      "enterPip on channel velorane/pip"));
 
     EXPECT_TRUE(run(pip.exitPip()));
@@ -61,7 +61,7 @@ TEST_F(PipServiceTest, ModeChangesFromTheNativeSide) {
     LogCapture log;
     channel().deliverFromNative(QStringLiteral("onPipModeChanged"), Json{{"isInPipMode", true}});
     EXPECT_TRUE(pip.isInPipMode.value());
-    EXPECT_TRUE(log.contains("[PipService] PiP mode changed: true"));
+    EXPECT_TRUE(log.has("[PipService] PiP mode changed: true"));
 
     channel().deliverFromNative(QStringLiteral("onPipModeChanged"), Json::object());
     EXPECT_FALSE(pip.isInPipMode.value()) << "a map without the flag ends picture-in-picture";
@@ -75,7 +75,7 @@ TEST_F(PipServiceTest, ModeChangesFromTheNativeSide) {
     EXPECT_FALSE(pip.isInPipMode.value());
 
     channel().deliverFromNative(QStringLiteral("onSomethingElse"));
-    EXPECT_TRUE(log.contains("[PipService] Unhandled native call: onSomethingElse"));
+    EXPECT_TRUE(log.has("[PipService] Unhandled native call: onSomethingElse"));
 }
 
 TEST_F(PipServiceTest, TimerActionsFromTheNativeSideDriveTheEngine) {

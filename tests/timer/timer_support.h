@@ -2,7 +2,7 @@
 // Helpers shared by the timer tests: captured log lines and a recorder of the
 // engine's publications.
 
-#include "core/log.h"
+#include "support/log_capture.h"
 #include "timer/background_timer_service.h"
 
 #include <QObject>
@@ -18,30 +18,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace timertest {
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        vlog::setSink([](const QString& line) { lines().append(line); });
-    }
-    ~LogCapture() { vlog::setSink(nullptr); }
-    static QStringList& lines() {
-        static QStringList list;
-        return list;
-    }
-    bool contains(const QString& prefix) const {
-        for (const auto& line : lines()) {
-            if (line.startsWith(prefix)) return true;
-        }
-        return false;
-    }
-    int count(const QString& prefix) const {
-        int n = 0;
-        for (const auto& line : lines()) n += line.startsWith(prefix) ? 1 : 0;
-        return n;
-    }
-};
+using LogCapture = testsupport::LogCapture;
 
 // Records every TimerState the engine publishes.
 class Publications {
