@@ -8,25 +8,20 @@
 #include "core/user_profile.h"
 #include "support/api_fixture.h"
 #include "support/log_capture.h"
+#include "support/qt_print.h"
 #include "support/sandbox.h"
+#include "support/session.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
-// Readable failure output.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
 inline void PrintTo(const UserProfile& p, std::ostream* os) { *os << p.toJson().dump(); }
 
 namespace coretest {
 
 using LogCapture = testsupport::LogCapture;
 
-inline Json userJson(const QString& id, const QString& name = QStringLiteral("Meera")) {
-    return Json{{"id", id.toStdString()}, {"name", name.toStdString()}, {"email", (id + "@example.org").toStdString()}};
-}
+using testsupport::userJson;
 
 class ServiceTest : public ::testing::Test {
 protected:
@@ -38,21 +33,10 @@ protected:
     void TearDown() override { drain(); }
 
     // Signs `userId` in through POST /auth/login.
-    void signIn(const QString& userId) {
-        api.once("POST", "/auth/login",
-                 testsupport::Reply::json({{"accessToken", ("access-" + userId).toStdString()},
-                                           {"refreshToken", ("refresh-" + userId).toStdString()},
-                                           {"user", userJson(userId)}}));
-        ASSERT_TRUE(testsupport::run(AuthService::instance().login(userId + "@example.org", "secret-pass")));
-    }
+    void signIn(const QString& userId) { ASSERT_TRUE(testsupport::signInAs(api, userId)); }
 
     // Waits until no outbox pass or pull is under way.
-    void drain() {
-        if (SyncService::exists()) {
-            testsupport::waitUntil([] { return SyncService::instance().isIdle(); });
-        }
-        testsupport::settle(20);
-    }
+    void drain() { testsupport::drainSync(); }
 
     SyncService& sync() { return SyncService::instance(); }
     LocalStorageService& store() { return LocalStorageService::instance(); }

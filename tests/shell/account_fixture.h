@@ -6,13 +6,14 @@
 #include "core/auth_service.h"
 #include "core/json.h"
 #include "core/local_storage_service.h"
-#include "core/navigation_service.h"
 #include "core/sync_service.h"
 #include "core/user_profile.h"
 #include "support/api_fixture.h"
 #include "support/log_capture.h"
+#include "support/navigator.h"
+#include "support/qt_print.h"
 #include "support/sandbox.h"
-#include "ui/animation.h"
+#include "support/session.h"
 #include "ui/root_navigator.h"
 #include "ui/snack_bar.h"
 
@@ -21,11 +22,6 @@
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace accounttest {
 
@@ -38,9 +34,7 @@ struct Snack {
     int durationMs;
 };
 
-inline Json userJson(const QString& id, const QString& name = QStringLiteral("Meera")) {
-    return Json{{"id", id.toStdString()}, {"name", name.toStdString()}, {"email", (id + "@example.org").toStdString()}};
-}
+using testsupport::userJson;
 
 class AccountTest : public ::testing::Test {
 protected:
@@ -51,12 +45,7 @@ protected:
 
     void SetUp() override {
         sandbox.useApi(api.baseUrl());
-        ui::Motion::setEnabled(false);
-        navigator = new ui::RootNavigator;
-        navigator->resize(900, 760);
-        navigator->setHome(new QLabel(QStringLiteral("home")));
-        navigator->show();
-        NavigationService::instance().navigatorKey.attach(navigator);
+        navigator = testsupport::showNavigator({900, 760}, new QLabel(QStringLiteral("home")));
         QObject::connect(navigator->messenger(), &ui::SnackBarMessenger::shown, navigator, [this](const QString&) {
             if (const ui::SnackBar* bar = navigator->messenger()->currentBar()) {
                 m_snacks.push_back({bar->text, bar->kind, bar->background, bar->durationMs});
@@ -65,18 +54,12 @@ protected:
     }
     void TearDown() override {
         drain();
-        delete navigator;
-        testsupport::settle();
-        ui::Motion::setEnabled(true);
+        testsupport::closeNavigator(navigator);
     }
 
     // Signs `userId` in through POST /auth/login; `user` replaces the reply's student.
     void signIn(const QString& userId, std::optional<Json> user = std::nullopt) {
-        api.once("POST", "/auth/login",
-                 testsupport::Reply::json({{"accessToken", ("access-" + userId).toStdString()},
-                                           {"refreshToken", ("refresh-" + userId).toStdString()},
-                                           {"user", user.value_or(userJson(userId))}}));
-        ASSERT_TRUE(testsupport::run(AuthService::instance().login(userId + "@example.org", "secret-pass")));
+        ASSERT_TRUE(testsupport::signInAs(api, userId, std::move(user)));
         drain();
         api.clearRequests();
     }
@@ -119,10 +102,7 @@ protected:
     }
 
     // Waits until no outbox pass or pull is under way.
-    void drain() {
-        if (SyncService::exists()) testsupport::waitUntil([] { return SyncService::instance().isIdle(); });
-        testsupport::settle(20);
-    }
+    void drain() { testsupport::drainSync(); }
 
     LocalStorageService& store() { return LocalStorageService::instance(); }
     std::vector<SyncAction> outbox() { return store().getOutbox(); }

@@ -3,10 +3,8 @@
 // application's navigator, over fresh services and a fresh store.
 
 #include "core/app_theme.h"
-#include "core/navigation_service.h"
+#include "support/navigator.h"
 #include "support/sandbox.h"
-#include "ui/animation.h"
-#include "ui/root_navigator.h"
 #include "ui/style.h"
 
 #include <QLabel>
@@ -15,21 +13,13 @@
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::Motion::setEnabled(false);
         ui::Theme::install();
         AppTheme::brightness().setValue(Brightness::Dark);
-        navigator = new ui::RootNavigator;
-        navigator->resize(800, 600);
-        home = new QLabel("home");
-        navigator->setHome(home);
-        navigator->show();
-        NavigationService::instance().navigatorKey.attach(navigator);
+        navigator = testsupport::showNavigator({800, 600}, home = new QLabel("home"));
     }
     void TearDown() override {
-        delete navigator;
-        testsupport::settle();
+        testsupport::closeNavigator(navigator);
         AppTheme::brightness().setValue(Brightness::Light);
-        ui::Motion::setEnabled(true);
     }
     testsupport::AppSandbox sandbox;
     ui::RootNavigator* navigator = nullptr;

@@ -4,11 +4,10 @@
 
 #include "core/app_theme.h"
 #include "core/local_storage_service.h"
-#include "core/navigation_service.h"
 #include "support/api_fixture.h"
+#include "support/navigator.h"
 #include "support/sandbox.h"
 #include "timer/background_timer_service.h"
-#include "ui/animation.h"
 #include "ui/root_navigator.h"
 #include "ui/snack_bar.h"
 #include "ui/style.h"
@@ -21,23 +20,15 @@
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::Motion::setEnabled(false);
         ui::Theme::install();
         sandbox.useApi(api.baseUrl());
         // An account with nothing logged yet; tests add their own routes.
         api.on("GET", "/study-sessions", testsupport::Reply::json(Json::array()));
         api.on("GET", "/study-sessions/today-summary", testsupport::Reply::json(Json::object()));
         api.on("GET", "/user/subjects", testsupport::Reply::json(Json::array()));
-        navigator = new ui::RootNavigator;
-        navigator->resize(1100, 900);
-        navigator->show();
-        NavigationService::instance().navigatorKey.attach(navigator);
+        navigator = testsupport::showNavigator({1100, 900});
     }
-    void TearDown() override {
-        delete navigator;
-        testsupport::settle();
-        ui::Motion::setEnabled(true);
-    }
+    void TearDown() override { testsupport::closeNavigator(navigator); }
 
     template <typename W>
     W* mount(W* widget) {

@@ -3,18 +3,12 @@
 // engine's publications.
 
 #include "support/log_capture.h"
+#include "support/qt_print.h"
 #include "timer/background_timer_service.h"
 
 #include <QObject>
 #include <QStringList>
 #include <vector>
-
-#include <ostream>
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace timertest {
 

@@ -2,30 +2,16 @@
 // A root navigator on screen with animations off, attached as the
 // application's navigator.
 
-#include "core/navigation_service.h"
+#include "support/navigator.h"
 #include "support/sandbox.h"
-#include "ui/animation.h"
-#include "ui/root_navigator.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
 
 class KitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ui::Motion::setEnabled(false);
-        navigator = new ui::RootNavigator;
-        navigator->resize(800, 600);
-        home = new QLabel("home");
-        navigator->setHome(home);
-        navigator->show();
-        NavigationService::instance().navigatorKey.attach(navigator);
-    }
-    void TearDown() override {
-        delete navigator;
-        testsupport::settle();
-        ui::Motion::setEnabled(true);
-    }
+    void SetUp() override { navigator = testsupport::showNavigator({800, 600}, home = new QLabel("home")); }
+    void TearDown() override { testsupport::closeNavigator(navigator); }
     testsupport::AppSandbox sandbox;
     ui::RootNavigator* navigator = nullptr;
     QLabel* home = nullptr;
