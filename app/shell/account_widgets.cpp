@@ -144,7 +144,7 @@ void ErrorBanner::paintEvent(QPaintEvent*) {
 GradientButton::GradientButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFont(ui::font(14, 800));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_from = m_to = QColor::fromRgba(AppColors::accent);
@@ -245,7 +245,7 @@ void GradientButton::paintEvent(QPaintEvent*) {
 
 TapBox::TapBox(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     ui::onThemeChange(this, [this] { update(); });
 }
 

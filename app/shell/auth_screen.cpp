@@ -161,7 +161,7 @@ public:
     explicit TickBox(QWidget* parent = nullptr) : QAbstractButton(parent) {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFixedSize(24, 24);
     }
 

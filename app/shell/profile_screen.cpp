@@ -123,7 +123,7 @@ public:
     ThemePill(const QString& text, ThemeMode mode, QWidget* parent) : QAbstractButton(parent), m_mode(mode) {
         setText(text);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setFont(ui::font(11, 800, 0.8));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(40);

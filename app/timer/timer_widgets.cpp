@@ -166,7 +166,7 @@ void TimerDial::paintEvent(QPaintEvent*) {
 
 PlayButton::PlayButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_fade = new ui::AnimationController(250, this);
     connect(m_fade, &ui::AnimationController::valueChanged, this, [this](qreal t) {

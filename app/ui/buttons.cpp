@@ -37,7 +37,7 @@ void focusRing(QPainter& p, const QRectF& r, qreal radius, const QWidget* w) {
 Button::Button(const QString& text, Variant variant, QWidget* parent) : QAbstractButton(parent), m_variant(variant) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFont(ui::font(13, variant == Variant::Text ? 600 : 700));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     onThemeChange(this, [this] { update(); });
@@ -213,7 +213,7 @@ void Button::paintEvent(QPaintEvent*) {
 IconButton::IconButton(const QString& iconName, qreal iconPx, QWidget* parent)
     : QAbstractButton(parent), m_icon(iconName), m_iconPx(iconPx), m_diameter(int(std::ceil(iconPx)) + 16) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     onThemeChange(this, [this] { update(); });
 }
@@ -286,7 +286,7 @@ Chip::Chip(const QString& text, QWidget* parent) : QAbstractButton(parent) {
     setText(text);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     onThemeChange(this, [this] { update(); });
 }

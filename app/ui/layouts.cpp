@@ -57,7 +57,7 @@ public:
     SegmentButton(const QString& text, SegmentedTabs* tabs) : QAbstractButton(tabs), m_tabs(tabs) {
         setText(text);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:

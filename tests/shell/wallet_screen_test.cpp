@@ -130,14 +130,12 @@ TEST_F(WalletTest, RepliesOfTheWrongShapeChangeNothingAndStoreNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         api.on("GET", "/wallet", Reply::json(Json::parse(c.reply)));
-        const int before = api.count("GET", "/wallet");
         auto* screen = open();
-        ASSERT_TRUE(waitUntil([&] { return api.count("GET", "/wallet") > before; }));
-        drain();
+        // A load of our own, awaited: once it returns the reply has been taken.
+        run(screen->loadWallet());
         EXPECT_EQ(text("walletBalance"), c.balance);
         EXPECT_EQ(text("walletCode"), "—");
         EXPECT_FALSE(cached());
-        (void)screen;
     }
 
     // An empty activity list from the server empties the activity and is kept.

@@ -3,7 +3,10 @@
 #include "core/api_client.h"
 #include "core/local_storage_service.h"
 
+#include "core/http.h"
+
 #include <QEventLoop>
+#include <QNetworkReply>
 
 namespace testsupport {
 
@@ -13,7 +16,21 @@ AppSandbox::AppSandbox(bool openStore) {
     if (openStore) LocalStorageService::instance().init();
 }
 
+namespace {
+QList<QNetworkReply*> unfinishedReplies() {
+    QList<QNetworkReply*> out;
+    for (QNetworkReply* r : Http::manager().findChildren<QNetworkReply*>()) {
+        if (!r->isFinished()) out << r;
+    }
+    return out;
+}
+}  // namespace
+
 AppSandbox::~AppSandbox() {
+    settle();
+    // A request still open would otherwise finish after the services below
+    // are gone and resume code that uses them.
+    for (QNetworkReply* r : unfinishedReplies()) r->abort();
     settle();
     Singletons::resetAll();
     LocalStorageService::setDirectoryOverride({});
@@ -49,6 +66,10 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+bool waitForReplies(int timeoutMs) {
+    return waitUntil([] { return unfinishedReplies().isEmpty(); }, timeoutMs);
 }
 
 void settle(int ms) {

@@ -67,6 +67,10 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Lets queued events and zero-time timers run.
 void settle(int ms = 0);
 
+// Waits until every request on the app's network manager has its reply, so
+// that the code awaiting those replies has taken them.
+bool waitForReplies(int timeoutMs = 5000);
+
 // Installs a fake clock for the lifetime of this object.
 class FakeClockScope {
 public:

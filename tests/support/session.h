@@ -29,6 +29,7 @@ inline bool signInAs(ApiFixture& api, const QString& userId, std::optional<Json>
 // Waits until no outbox pass or pull is under way.
 inline void drainSync() {
     if (SyncService::exists()) waitUntil([] { return SyncService::instance().isIdle(); });
+    waitForReplies();
     settle(20);
 }
 
