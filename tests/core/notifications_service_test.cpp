@@ -256,6 +256,9 @@ protected:
         service().stopStream();
         testsupport::settle(20);  // the stream is cut before the server goes
     }
+    // Requests the server saw. The network layer may send one request again on
+    // a fresh connection when it races a closing one, so after a drop the
+    // tests compare with a count taken once the dropped stream has ended.
     int streamRequests() { return api.count("GET", "/notifications/stream"); }
     // Starts the stream and waits until it is open.
     void open() {
@@ -323,7 +326,7 @@ TEST_F(StreamTest, SendsTheTokenInTheQueryAndHeaderAndNeverLogsIt) {
     ASSERT_TRUE(waitUntil([&] { return service().isReconnectPending(); }));
     time.clock.advance(4000);
     ClockTimer::fireDue();
-    ASSERT_TRUE(waitUntil([&] { return streamRequests() == 2 && service().isReconnectPending(); }));
+    ASSERT_TRUE(waitUntil([&] { return streamRequests() >= 2 && service().isReconnectPending(); }));
     api.stop();
     time.clock.advance(8000);
     ClockTimer::fireDue();
@@ -417,7 +420,7 @@ TEST_F(StreamTest, ADroppedOrBrokenStreamReconnectsAndStopCancelsIt) {
     EXPECT_FALSE(service().isStreamOpen());
     time.clock.advance(4000);
     ClockTimer::fireDue();
-    ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streamRequests() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streamRequests() >= 2; }));
 
     // Bytes that are not UTF-8 end the stream like an error.
     send("data: \xff\xfe\n\n");
@@ -426,12 +429,13 @@ TEST_F(StreamTest, ADroppedOrBrokenStreamReconnectsAndStopCancelsIt) {
     EXPECT_EQ(service().reconnectDelayMs(), 4000);
 
     // stopStream cancels the pending reconnect; nothing opens later.
+    const int sent = streamRequests();
     service().stopStream();
     EXPECT_FALSE(service().isReconnectPending());
     time.clock.advance(60000);
     ClockTimer::fireDue();
     testsupport::settle(30);
-    EXPECT_EQ(streamRequests(), 2);
+    EXPECT_EQ(streamRequests(), sent);
 }
 
 TEST_F(StreamTest, NoReconnectWithoutASessionAndSessionHooksDriveTheStream) {
@@ -451,12 +455,13 @@ TEST_F(StreamTest, NoReconnectWithoutASessionAndSessionHooksDriveTheStream) {
     open();
     api.lastStream()->drop();
     ASSERT_TRUE(waitUntil([&] { return service().isReconnectPending(); }));
+    const int sent = streamRequests();
     ApiClient::instance().clearTokens();
     time.clock.advance(4000);
     ClockTimer::fireDue();
     testsupport::settle(30);
     EXPECT_FALSE(service().isStreamConnecting());
-    EXPECT_EQ(streamRequests(), 2);
+    EXPECT_EQ(streamRequests(), sent);
 
     // And a failure while signed out schedules nothing.
     ApiClient::instance().setTokens("access-2");

@@ -116,6 +116,7 @@ TEST_F(PasswordReset, ClosingWhileARequestRunsLeavesNothingBehind) {
     EXPECT_TRUE(sheet->isBusy());
     navigator->pop();  // closed while the code is being sent
     ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("POST", "/auth/forgot-password") == 1; }));
+    testsupport::waitForReplies();
     testsupport::settle(400);
     EXPECT_TRUE(watched.isNull());
     EXPECT_TRUE(snack().isEmpty());

@@ -44,6 +44,7 @@ protected:
         watchSnacks();
         // Let the first load from the server finish.
         testsupport::waitUntil([&] { return api.count("GET", "/user/subjects") > 0; });
+        testsupport::waitForReplies();
         testsupport::settle(30);
         return screen;
     }
