@@ -15,14 +15,24 @@ QByteArray HttpReply::header(const QByteArray& name) const {
 
 namespace Http {
 
+namespace {
+QNetworkAccessManager* g_manager = nullptr;
+}  // namespace
+
 QNetworkAccessManager& manager() {
-    // Created once and kept for the whole process.
-    static QNetworkAccessManager* nam = [] {
-        auto* m = new QNetworkAccessManager(QCoreApplication::instance());
-        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        return m;
-    }();
-    return *nam;
+    // Created once and kept until the application object goes. It is deleted
+    // at the start of the application's teardown, while the application still
+    // answers its network thread: deleted later, as a child, that thread can
+    // still deliver events to objects that are already gone.
+    if (!g_manager) {
+        g_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        g_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        qAddPostRoutine([] {
+            delete g_manager;
+            g_manager = nullptr;
+        });
+    }
+    return *g_manager;
 }
 
 QCoro::Task<HttpReply> send(QNetworkRequest request, QByteArray verb, QByteArray body, int timeoutMs) {
