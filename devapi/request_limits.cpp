@@ -91,7 +91,7 @@ private:
             if (length > m_maxBody) {
                 refuse(413, "Payload Too Large",
                        "The request body is too large (limit " + QByteArray::number(m_maxBody / 1024) + " KiB).",
-                       length);
+                       length - data.size());
                 return;
             }
             m_remaining = length;
@@ -99,9 +99,11 @@ private:
         }
     }
 
-    void refuse(int status, const QByteArray& reason, const QByteArray& message, qint64 declaredBody) {
+    // `bodyToCome`: the bytes of the refused body that have not arrived yet.
+    // What the socket holds now (the request so far) is read on top.
+    void refuse(int status, const QByteArray& reason, const QByteArray& message, qint64 bodyToCome) {
         m_state = State::Refused;
-        m_drainTarget = qMin(declaredBody, kMaxDrainBytes);
+        m_drainTarget = qMin(m_socket->bytesAvailable() + qMax<qint64>(bodyToCome, 0), kMaxDrainBytes);
         // Take the connection away from the HTTP server: it never sees this
         // request, and the bytes read here are thrown away.
         QObject::disconnect(m_socket, &QIODevice::readyRead, nullptr, nullptr);
