@@ -337,6 +337,9 @@ TEST_F(StreamTest, SendsTheTokenInTheQueryAndHeaderAndNeverLogsIt) {
 }
 
 TEST_F(StreamTest, HelloUnreadAndNotificationEventsKeepListAndCountLive) {
+    // "hello" fetches the list and the count side by side and the later reply
+    // decides the count: the server's total comes last here.
+    api.on("GET", "/notifications/unread-count", Reply::json({{"count", 4}}).after(300));
     open();
     send("event: hello\ndata: {\"unread\":4}\n\n");
     ASSERT_TRUE(waitUntil([&] { return service().notifications.value().size() == 2; }));
