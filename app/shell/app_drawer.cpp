@@ -59,8 +59,7 @@ public:
         setLabel(item.label);
         setFixedHeight(compact ? 40 : 46);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_select = new ui::AnimationController(180, this);
-        connect(m_select, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        m_select = paintedAnimation(180, 0);
         if (selected) m_select->forward();
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 10, 0);
@@ -130,13 +129,10 @@ public:
         setLabel(item.title);
         setFixedHeight(compact ? 30 : 34);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_turn = new ui::AnimationController(200, this);
-        m_turn->setValue(expanded ? 1 : 0);
-        connect(m_turn, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        m_turn = paintedAnimation(200, expanded ? 1 : 0);
     }
     void setExpanded(bool expanded) {
-        if (expanded) m_turn->forward();
-        else m_turn->reverse();
+        m_turn->runTowards(expanded);
     }
     QString countText() const { return QString::number(m_spec.tiles.size()); }
 
@@ -191,13 +187,10 @@ public:
         setLabel(label);
         setFixedHeight(compact ? 30 : 36);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_select = new ui::AnimationController(180, this);
-        m_select->setValue(selected ? 1 : 0);
-        connect(m_select, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        m_select = paintedAnimation(180, selected ? 1 : 0);
     }
     void setSelected(bool selected) {
-        if (selected) m_select->forward();
-        else m_select->reverse();
+        m_select->runTowards(selected);
     }
     bool selected() const { return m_select->value() >= 0.5; }
 
@@ -268,14 +261,10 @@ public:
         setObjectName(QStringLiteral("drawerTheme_%1").arg(ThemeController::toText(mode)));
         setAccessibleName(ThemeController::toText(mode));
         setFixedSize(box, box);
-        m_fill = new ui::AnimationController(150, this);
-        connect(m_fill, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
         auto& theme = ThemeController::instance();
-        m_fill->setValue(theme.themeMode.value() == mode ? 1 : 0);
-        connect(&theme.themeMode, &ValueNotifierBase::changed, this, [this] {
-            if (ThemeController::instance().themeMode.value() == m_mode) m_fill->forward();
-            else m_fill->reverse();
-        });
+        m_fill = paintedAnimation(150, theme.themeMode.value() == mode ? 1 : 0);
+        connect(&theme.themeMode, &ValueNotifierBase::changed, this,
+                [this] { m_fill->runTowards(ThemeController::instance().themeMode.value() == m_mode); });
         connect(this, &QAbstractButton::clicked, this, [this] { ThemeController::instance().setThemeMode(m_mode); });
     }
     bool isCurrent() const { return ThemeController::instance().themeMode.value() == m_mode; }

@@ -246,6 +246,16 @@ QCoro::Task<AvatarUploadService::Result> AvatarUploadService::attempt(quint64 ge
 
     QString failure;
     std::optional<QString> refusal;
+    // A failed request leaves its description, and the server's message when
+    // the server refused it.
+    const auto noteFailure = [&failure, &refusal](const std::exception& e) {
+        if (const auto* api = dynamic_cast<const ApiException*>(&e)) {
+            failure = api->toString();
+            if (isRefusal(*api)) refusal = api->message;
+        } else {
+            failure = vlog::describe(e);
+        }
+    };
     if (p->fileUrl.isEmpty()) {
         const QByteArray bytes = QByteArray::fromBase64(p->dataUrl.section(QLatin1Char(','), 1).toLatin1());
         std::optional<PresignTarget> target;
@@ -262,11 +272,8 @@ QCoro::Task<AvatarUploadService::Result> AvatarUploadService::attempt(quint64 ge
                 failure = QStringLiteral("the upload address is not a web address");
                 target.reset();
             }
-        } catch (const ApiException& e) {
-            failure = e.toString();
-            if (isRefusal(e)) refusal = e.message;
         } catch (const std::exception& e) {
-            failure = vlog::describe(e);
+            noteFailure(e);
         }
         if (stale()) co_return Result{Outcome::Superseded, {}};
         if (target) {
@@ -280,7 +287,7 @@ QCoro::Task<AvatarUploadService::Result> AvatarUploadService::attempt(quint64 ge
                     p->fileUrl = target->fileUrl;
                 }
             } catch (const std::exception& e) {
-                failure = vlog::describe(e);
+                noteFailure(e);
             }
             if (stale()) co_return Result{Outcome::Superseded, {}};
             // The bytes are on the server: a later attempt only points the
@@ -296,11 +303,8 @@ QCoro::Task<AvatarUploadService::Result> AvatarUploadService::attempt(quint64 ge
             body["avatar"] = json::ss(p->fileUrl);
             co_await api.patch(QStringLiteral("/user/profile"), body);
             synced = true;
-        } catch (const ApiException& e) {
-            failure = e.toString();
-            if (isRefusal(e)) refusal = e.message;
         } catch (const std::exception& e) {
-            failure = vlog::describe(e);
+            noteFailure(e);
         }
         if (stale()) co_return Result{Outcome::Superseded, {}};
     }

@@ -272,8 +272,7 @@ void CustomBottomNavBar::setCurrentIndex(int index) {
     for (QAbstractButton* item : std::as_const(m_items)) {
         auto* nav = static_cast<NavItemButton*>(item);
         auto* anim = item->findChild<ui::AnimationController*>(QStringLiteral("selection"));
-        if (nav->data().index == index) anim->forward();
-        else anim->reverse();
+        anim->runTowards(nav->data().index == index);
     }
     if (m_hub) m_hub->setState(index == 0, m_compact, m_landscape);
     if (m_glow) m_glow->update();

@@ -62,6 +62,8 @@ public:
     // Runs to 1 (forward) or 0 (reverse) from where the value stands.
     void forward();
     void reverse();
+    // forward() when `on`, reverse() otherwise.
+    void runTowards(bool on) { on ? forward() : reverse(); }
     // Runs 0 to 1 over and over; with `reverse`, 0 to 1 and back again.
     void repeat(bool reverse = false);
     void stop();

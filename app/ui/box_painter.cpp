@@ -56,6 +56,29 @@ void blurAlpha(std::vector<quint8>& a, int w, int h, qreal sigma) {
     }
 }
 
+// The coverage of `mask` blurred by `sigmaPx` device pixels and filled with
+// `color`, as a premultiplied image of the mask's size.
+QImage blurredTint(const QImage& mask, qreal sigmaPx, QColor color, qreal dpr) {
+    const int w = mask.width(), h = mask.height();
+    std::vector<quint8> alpha(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = quint8(qAlpha(line[x]));
+    }
+    blurAlpha(alpha, w, h, sigmaPx);
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    const int cr = color.red(), cg = color.green(), cb = color.blue(), ca = color.alpha();
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int a = alpha[size_t(y) * w + x] * ca / 255;
+            line[x] = qRgba(cr * a / 255, cg * a / 255, cb * a / 255, a);
+        }
+    }
+    out.setDevicePixelRatio(dpr);
+    return out;
+}
+
 struct ShadowImage {
     QImage image;      // device pixels
     QMarginsF slices;  // logical widths of the fixed left, top, right, bottom parts
@@ -77,24 +100,8 @@ ShadowImage renderShadow(QSizeF shape, const CornerRadii& radii, qreal sigma, QC
         p.scale(dpr, dpr);
         p.fillPath(roundedPath(QRectF(QPointF(extent, extent), shape), radii), Qt::black);
     }
-    std::vector<quint8> alpha(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = quint8(qAlpha(line[x]));
-    }
-    blurAlpha(alpha, w, h, sigma * dpr);
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    const int cr = color.red(), cg = color.green(), cb = color.blue(), ca = color.alpha();
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int a = alpha[size_t(y) * w + x] * ca / 255;
-            line[x] = qRgba(cr * a / 255, cg * a / 255, cb * a / 255, a);
-        }
-    }
-    out.setDevicePixelRatio(dpr);
     ++g_built;
-    return {out, {}, logical};
+    return {blurredTint(mask, sigma * dpr, color, dpr), {}, logical};
 }
 
 QCache<QByteArray, ShadowImage>& cache() {
@@ -228,24 +235,7 @@ QImage renderPathShadow(const QPainterPath& path, const BoxShadow& shadow, qreal
         m.fillPath(path, Qt::black);
         if (shadow.spread > 0) m.strokePath(path, QPen(Qt::black, 2 * shadow.spread, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
-    std::vector<quint8> alpha(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = quint8(qAlpha(line[x]));
-    }
-    blurAlpha(alpha, w, h, sigma * dpr);
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    const QColor c = shadow.color;
-    const int cr = c.red(), cg = c.green(), cb = c.blue(), ca = c.alpha();
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int a = alpha[size_t(y) * w + x] * ca / 255;
-            line[x] = qRgba(cr * a / 255, cg * a / 255, cb * a / 255, a);
-        }
-    }
-    out.setDevicePixelRatio(dpr);
-    return out;
+    return blurredTint(mask, sigma * dpr, shadow.color, dpr);
 }
 
 void paintBoxShadows(QPainter& p, const QRectF& rect, const BoxDecoration& d) {

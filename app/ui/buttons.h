@@ -8,6 +8,7 @@
 //   connect(del, &QAbstractButton::clicked, this, ...);
 
 #include "core/app_colors.h"
+#include "ui/animation.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -176,6 +177,14 @@ public:
     }
 
 protected:
+    // A 0…1 animation of `ms` standing at `value` that repaints the button
+    // while it runs.
+    AnimationController* paintedAnimation(int ms, qreal value) {
+        auto* a = new AnimationController(ms, this);
+        a->setValue(value);
+        connect(a, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        return a;
+    }
     bool event(QEvent* e) override {
         if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
         return QAbstractButton::event(e);

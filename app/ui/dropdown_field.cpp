@@ -43,22 +43,11 @@ protected:
 }  // namespace
 
 DropdownField::DropdownField(const Options& options, QWidget* parent) : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    if (!options.label.isEmpty()) {
-        m_label = new Label(options.label, 13, 600, AppColors::Role::TextSecondary, this);
-        column->addWidget(m_label);
-    }
-    m_frame = new FieldFrame(this);
-    auto* row = new QHBoxLayout(m_frame);
+    const FieldParts parts = buildFieldParts(this, options.label, options.prefixIcon);
+    m_label = parts.label;
+    m_frame = parts.frame;
+    QHBoxLayout* row = parts.row;
     row->setContentsMargins(14, 0, 10, 0);
-    row->setSpacing(10);
-    if (!options.prefixIcon.isEmpty()) {
-        auto* icon = new Icon(options.prefixIcon, 20, m_frame);
-        icon->setRole(AppColors::Role::TextMuted);
-        row->addWidget(icon);
-    }
     m_combo = new PlainCombo(m_frame);
     m_combo->setFont(ui::font(14, 500));
     m_combo->setMinimumHeight(46);
@@ -68,7 +57,6 @@ DropdownField::DropdownField(const Options& options, QWidget* parent) : QWidget(
     m_combo->setItemDelegate(new QStyledItemDelegate(m_combo));  // rows styled as the list says
     m_combo->installEventFilter(this);
     row->addWidget(m_combo, 1);
-    column->addWidget(m_frame);
     connect(m_combo, &QComboBox::currentTextChanged, this, &DropdownField::currentTextChanged);
     restyle();
     onThemeChange(this, [this] { restyle(); });

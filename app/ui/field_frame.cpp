@@ -2,11 +2,36 @@
 
 #include "core/app_colors.h"
 #include "ui/box_painter.h"
+#include "ui/icon.h"
+#include "ui/label.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace ui {
+
+FieldParts buildFieldParts(QWidget* field, const QString& label, const QString& prefixIcon) {
+    FieldParts parts{};
+    parts.column = new QVBoxLayout(field);
+    parts.column->setContentsMargins(0, 0, 0, 0);
+    parts.column->setSpacing(6);
+    if (!label.isEmpty()) {
+        parts.label = new Label(label, 13, 600, AppColors::Role::TextSecondary, field);
+        parts.column->addWidget(parts.label);
+    }
+    parts.frame = new FieldFrame(field);
+    parts.row = new QHBoxLayout(parts.frame);
+    parts.row->setSpacing(10);
+    if (!prefixIcon.isEmpty()) {
+        parts.prefix = new Icon(prefixIcon, 20, parts.frame);
+        parts.prefix->setRole(AppColors::Role::TextMuted);
+        parts.row->addWidget(parts.prefix);
+    }
+    parts.column->addWidget(parts.frame);
+    return parts;
+}
 
 void FieldFrame::followFocus(const QEvent* event) {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return;

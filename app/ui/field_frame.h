@@ -7,8 +7,27 @@
 #include <functional>
 
 class QEvent;
+class QHBoxLayout;
+class QVBoxLayout;
 
 namespace ui {
+
+class Icon;
+class Label;
+class FieldFrame;
+
+// What every form field starts from: `field`'s column with the label (none
+// when empty) over a frame, and the frame's row holding the muted prefix
+// icon (none when empty). The field adds its editor to `row` and anything
+// under the frame to `column`.
+struct FieldParts {
+    QVBoxLayout* column;
+    Label* label;
+    FieldFrame* frame;
+    QHBoxLayout* row;
+    Icon* prefix;
+};
+FieldParts buildFieldParts(QWidget* field, const QString& label, const QString& prefixIcon);
 
 class FieldFrame : public QWidget {
 public:

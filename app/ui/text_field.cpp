@@ -17,23 +17,14 @@
 namespace ui {
 
 TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent), m_options(options) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    if (!options.label.isEmpty()) {
-        m_label = new Label(options.label, 13, 600, AppColors::Role::TextSecondary, this);
-        column->addWidget(m_label);
-    }
-    m_frame = new FieldFrame(this);
+    const FieldParts parts = buildFieldParts(this, options.label, options.prefixIcon);
+    m_label = parts.label;
+    m_frame = parts.frame;
     m_frame->hasError = [this] { return !error().isEmpty(); };
-    auto* row = new QHBoxLayout(m_frame);
+    QVBoxLayout* column = parts.column;
+    QHBoxLayout* row = parts.row;
     row->setContentsMargins(14, 0, options.password ? 4 : 14, 0);
-    row->setSpacing(10);
-    if (!options.prefixIcon.isEmpty()) {
-        auto* icon = new Icon(options.prefixIcon, 20, m_frame);
-        icon->setRole(AppColors::Role::TextMuted);
-        row->addWidget(icon, 0, options.lines > 1 ? Qt::AlignTop : Qt::AlignVCenter);
-    }
+    if (parts.prefix) row->setAlignment(parts.prefix, options.lines > 1 ? Qt::AlignTop : Qt::AlignVCenter);
     if (options.lines > 1) {
         m_multi = new QPlainTextEdit(m_frame);
         m_multi->setFrameShape(QFrame::NoFrame);
@@ -76,7 +67,6 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
         connect(m_eye, &QAbstractButton::clicked, this, [this] { setObscured(!m_obscured); });
         row->addWidget(m_eye);
     }
-    column->addWidget(m_frame);
     m_error = new Label(QString(), 12, 500, AppColors::Role::TextPrimary, this);
     m_error->setColor(QColor::fromRgba(AppColors::failure));
     m_error->setWordWrap(true);
