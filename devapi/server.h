@@ -6,7 +6,7 @@
 // Every record belongs to one student; asking for another student's record
 // answers 404, exactly like a record that does not exist.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "database.h"
 
 #include <QAbstractHttpServer>

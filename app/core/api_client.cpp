@@ -2,7 +2,7 @@
 
 #include "core/connectivity_service.h"
 #include "core/http.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QUrl>
 #include <QUrlQuery>

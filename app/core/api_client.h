@@ -1,8 +1,8 @@
 #pragma once
 // The one client of the REST service.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 
 #include <QObject>
 #include <QString>

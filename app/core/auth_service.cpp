@@ -1,14 +1,14 @@
 #include "core/auth_service.h"
 
 #include "core/api_client.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/data_owner.h"
 #include "core/http.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/secret_store.h"
 #include "core/sync_service.h"
-#include "core/text_hash.h"
+#include "base/text_hash.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -25,10 +25,10 @@
 //                    goes on. Not run for an expired session (the token no
 //                    longer works). One step per key.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 #include "core/user_profile.h"
-#include "core/value_notifier.h"
+#include "base/value_notifier.h"
 
 #include <QObject>
 #include <QString>

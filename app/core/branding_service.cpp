@@ -2,7 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QPointer>
 

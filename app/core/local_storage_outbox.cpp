@@ -1,7 +1,7 @@
 // The outbox operations of the local store: one JSON text per queued action
 // in the string list vlr_sync_outbox, oldest first.
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/sync_action.h"
 
 std::vector<SyncAction> LocalStorageService::getOutbox() const {

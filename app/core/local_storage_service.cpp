@@ -1,7 +1,7 @@
 #include "core/local_storage_service.h"
 
-#include "core/clock.h"
-#include "core/log.h"
+#include "base/clock.h"
+#include "base/log.h"
 
 #include <QDir>
 #include <QFile>

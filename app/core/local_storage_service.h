@@ -5,8 +5,8 @@
 // once and is committed to the file before the call returns, so a crash right
 // after a write loses nothing. Reads come from the map.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 
 #include <QDateTime>
 #include <QHash>

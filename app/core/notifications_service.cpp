@@ -3,10 +3,10 @@
 #include "core/api_client.h"
 #include "core/http.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
-#include "core/sse_parser.h"
+#include "base/log.h"
+#include "base/sse_parser.h"
 #include "core/sync_service.h"
-#include "core/test_run.h"
+#include "core/event_stream.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -53,7 +53,7 @@ NotificationsService::NotificationsService() {
 
 NotificationsService::~NotificationsService() { stopStream(); }
 
-bool NotificationsService::isTesting() const { return TestRun::isActive(); }
+bool NotificationsService::streamDisabled() const { return EventStreamTransport::installed() == nullptr; }
 
 QList<AppNotification> NotificationsService::readList(const Json& array) const {
     QList<AppNotification> out;
@@ -224,7 +224,7 @@ void NotificationsService::onSessionEnded() {
 
 void NotificationsService::startStream() {
     auto& api = ApiClient::instance();
-    if (isTesting() || m_reply || m_isConnecting || !api.isAuthenticated()) return;
+    if (streamDisabled() || m_reply || m_isConnecting || !api.isAuthenticated()) return;
     m_isConnecting = true;
     m_reconnectTimer.stop();
 
@@ -249,7 +249,7 @@ void NotificationsService::startStream() {
         // follows it to another address.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        reply = Http::manager().get(request);
+        reply = EventStreamTransport::installed()->open(request);
     } catch (const std::exception& e) {
         m_isConnecting = false;
         vlog::line(kSseTag + QStringLiteral("Init error: ") + vlog::describe(e));
@@ -371,7 +371,7 @@ void NotificationsService::onNewNotification(const AppNotification& notification
 void NotificationsService::scheduleReconnect() {
     stopStream();
     const auto& token = ApiClient::instance().accessToken();
-    if (isTesting() || !token || token->isEmpty()) return;
+    if (streamDisabled() || !token || token->isEmpty()) return;
     ++m_reconnectAttempts;
     const int seconds = std::clamp(4 * m_reconnectAttempts, 3, 30);
     vlog::line(kSseTag + QStringLiteral("Reconnecting in %1s (attempt #%2)...").arg(seconds).arg(m_reconnectAttempts));

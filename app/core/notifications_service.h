@@ -10,21 +10,22 @@
 // then every 30 s, until a connection is answered with 200. No operation lets
 // an error escape; each failure writes one log line.
 //
-// Under test runs (TestRun) the stream stays closed and never reconnects.
+// Without an installed transport (EventStreamTransport) the stream stays
+// closed and never reconnects.
 
 #include "core/app_notification.h"
-#include "core/clock_timer.h"
-#include "core/singleton.h"
-#include "core/value_notifier.h"
+#include "base/clock_timer.h"
+#include "base/singleton.h"
+#include "base/value_notifier.h"
 
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-class QNetworkReply;
 class SseParser;
 
 class NotificationsService : public QObject, public Singleton<NotificationsService> {
@@ -53,8 +54,8 @@ public:
     // keyword.)
     QCoro::Task<void> del(QString id);
 
-    // Opens the event stream unless one is open or being opened, the
-    // process is a test run, or nobody is signed in. Returns at once.
+    // Opens the event stream unless one is open or being opened, no
+    // transport is installed, or nobody is signed in. Returns at once.
     void startStream();
     // Closes the stream and cancels a pending reconnect.
     void stopStream();
@@ -84,7 +85,7 @@ private:
     void handleSseEvent(const QString& event, const QString& data);
     void onNewNotification(const AppNotification& notification);
     void scheduleReconnect();
-    bool isTesting() const;
+    bool streamDisabled() const;
 
     void onStreamHead(QNetworkReply* reply);
     void onStreamData(QNetworkReply* reply);

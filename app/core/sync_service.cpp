@@ -3,13 +3,13 @@
 #include "core/api_client.h"
 #include "core/auth_service.h"
 #include "core/branding_service.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
 #include "core/feature_flag_service.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
-#include "core/text_hash.h"
+#include "base/log.h"
+#include "base/text_hash.h"
 #include "core/user_profile.h"
 
 #include <QPointer>

@@ -19,10 +19,10 @@
 // a pass sends only the signed-in student's changes, and the status values
 // count only that student's changes.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 #include "core/sync_action.h"
-#include "core/value_notifier.h"
+#include "base/value_notifier.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 // The signed-in student's record, as kept under vlr_user_data.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 #include <QStringList>

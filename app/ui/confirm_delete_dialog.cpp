@@ -1,6 +1,6 @@
 #include "ui/confirm_delete_dialog.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/icon.h"

@@ -1,7 +1,7 @@
 #include "core/api_client.h"
 #include "core/connectivity_service.h"
 #include "core/http.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "support/api_fixture.h"
 #include "support/sandbox.h"
 

@@ -1,7 +1,7 @@
 // The session: sign-in and sign-up, password reset, phone verification,
 // profile refresh, avatar copy, restore, expiry and sign-out.
 #include "core/api_client.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/data_owner.h"
 #include "core/local_storage_service.h"
 #include "core/secret_store.h"

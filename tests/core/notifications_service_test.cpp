@@ -1,12 +1,12 @@
 #include "core/api_client.h"
-#include "core/clock_timer.h"
+#include "base/clock_timer.h"
 #include "core/connectivity_service.h"
 #include "core/local_storage_service.h"
 #include "core/notifications_service.h"
 #include "core/sync_service.h"
-#include "core/test_run.h"
 #include "notify_support.h"
 #include "support/api_fixture.h"
+#include "support/live_stream.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -268,18 +268,13 @@ protected:
     }
     void send(const QByteArray& chunk) { api.lastStream()->write(chunk); }
 
-    TestRun::LiveScope live;
+    testsupport::LiveStream live;
     testsupport::FakeClockScope time;
 };
 
 }  // namespace
 
-TEST_F(StreamTest, StaysInertUnderTestRunsAndWithoutASession) {
-    {
-        // Only the scope in this test makes the process count as a normal run.
-        TestRun::LiveScope nested;
-    }
-    ASSERT_FALSE(TestRun::isActive());
+TEST_F(StreamTest, StaysClosedWithoutASession) {
     ApiClient::instance().clearTokens();
     service().startStream();
     EXPECT_FALSE(service().isStreamConnecting());
@@ -288,14 +283,19 @@ TEST_F(StreamTest, StaysInertUnderTestRunsAndWithoutASession) {
     EXPECT_EQ(streamRequests(), 0);
 }
 
-TEST(NotificationsInertTest, TheTestRunMarkerKeepsTheStreamClosed) {
+TEST(NotificationsInertTest, WithoutATransportTheStreamStaysClosed) {
     testsupport::AppSandbox sandbox;
     ApiFixture api;
     sandbox.useApi(api.baseUrl());
     ApiClient::instance().setTokens("access-1");
-    ASSERT_TRUE(TestRun::isActive());
-    NotificationsService::instance().startStream();
-    EXPECT_FALSE(NotificationsService::instance().isStreamConnecting());
+    ASSERT_EQ(EventStreamTransport::installed(), nullptr);
+    auto& service = NotificationsService::instance();
+    service.startStream();
+    EXPECT_FALSE(service.isStreamConnecting());
+    // A session start neither opens it nor schedules a reconnect.
+    service.onSessionStarted();
+    EXPECT_FALSE(service.isStreamConnecting());
+    EXPECT_FALSE(service.isReconnectPending());
     testsupport::settle(50);
     EXPECT_EQ(api.count("GET", "/notifications/stream"), 0);
 }

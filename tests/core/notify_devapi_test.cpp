@@ -5,11 +5,11 @@
 #include "core/notifications_service.h"
 #include "core/popup_service.h"
 #include "core/push_notifications_service.h"
-#include "core/test_run.h"
 #include "notify_support.h"
-#include "platform/push_messaging.h"
 #include "support/devapi_process.h"
+#include "support/live_stream.h"
 #include "support/sandbox.h"
+#include "support/test_push_messaging.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ protected:
     static constexpr const char* kEmail = "asha@example.com";
     testsupport::DevApiProcess server;
     testsupport::AppSandbox sandbox;
-    TestRun::LiveScope live;
+    testsupport::LiveStream live;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "core/sync_service.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
-#include "timer/focus_timer_service.h"
+#include "timer/domain/focus_timer_service.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The brand logo: the branding's address for the look in force, or the
 // built-in logo when there is none, while it loads and when it fails.
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "core/branding_service.h"
 #include "shell/brand_logo_image.h"
 #include "support/api_fixture.h"

@@ -1,10 +1,10 @@
 // The bell sheet against the notification service and the loopback server.
 #include "core/api_client.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/notifications_service.h"
 #include "platform/url_launcher.h"
-#include "shell/notification_modal.h"
+#include "account/views/notification_modal.h"
 #include "shell_fixture.h"
 #include "support/api_fixture.h"
 #include "ui/snack_bar.h"
@@ -192,7 +192,7 @@ TEST(NotificationItemMapping, FromApiKeepsTheTypeLookAndTrimsTheLink) {
     EXPECT_EQ(item.targetIndex, 17);
     EXPECT_EQ(item.actionLabel, "Take Mock");
     EXPECT_EQ(item.category, "streak");
-    EXPECT_EQ(item.color, QColor::fromRgba(0xFFF97316));
+    EXPECT_EQ(item.color, 0xFFF97316u);
     EXPECT_EQ(item.timeAgo, "2d ago");
     EXPECT_FALSE(item.isRead);
 }

@@ -2,12 +2,13 @@
 // the unread count and "Mark all read", what a tap opens, the detail dialog,
 // swiping a notification away, and the skeleton and empty state.
 #include "account_fixture.h"
+#include "core/navigation_service.h"
 #include "core/connectivity_service.h"
 #include "core/notifications_service.h"
 #include "platform/url_launcher.h"
-#include "shell/notifications_screen.h"
-#include "shell/pull_to_refresh.h"
-#include "shell/skeletons.h"
+#include "account/views/notifications_screen.h"
+#include "ui/pull_to_refresh.h"
+#include "ui/skeletons.h"
 #include "ui/label.h"
 
 using testsupport::Reply;

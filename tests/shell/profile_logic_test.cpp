@@ -2,7 +2,7 @@
 // filter, the server's presets and beta status, the password checks and the
 // cloud-sync lines.
 #include "account_fixture.h"
-#include "shell/profile_logic.h"
+#include "account/domain/profile_logic.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "account_fixture.h"
 #include "core/connectivity_service.h"
 #include "core/theme_controller.h"
-#include "shell/add_exam_sheet.h"
-#include "shell/profile_screen.h"
+#include "account/views/add_exam_sheet.h"
+#include "account/views/profile_screen.h"
 #include "ui/label.h"
 #include "ui/text_field.h"
 
@@ -247,7 +247,7 @@ TEST_F(ProfileTest, AddExamSheetFiltersPresetsAndAddsACustomName) {
     EXPECT_EQ(store().prefs().getStringList(ProfileScreen::kCachedExamPresets), screen->examPresets());
 
     click("profileAddExam");
-    auto* sheet = find<shell::AddExamSheet>("addExamSheet");
+    auto* sheet = find<account::AddExamSheet>("addExamSheet");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->shownPresets(), QStringList({"SSC CHSL 2026", "SBI PO 2026"}));
     sheet->setQuery("ssc");

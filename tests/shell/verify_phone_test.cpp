@@ -3,9 +3,9 @@
 // texts of its failures.
 #include "account_fixture.h"
 #include "core/api_client.h"
-#include "core/clock.h"
-#include "shell/account_widgets.h"
-#include "shell/verify_phone_modal.h"
+#include "base/clock.h"
+#include "ui/sheet_widgets.h"
+#include "account/views/verify_phone_modal.h"
 #include "ui/label.h"
 #include "ui/text_field.h"
 
@@ -59,7 +59,7 @@ protected:
         testsupport::settle();
         return find<VerifyWhatsAppPhoneModal>("verifyPhoneModal");
     }
-    QString banner() { return find<shell::ErrorBanner>("verifyPhoneError")->message(); }
+    QString banner() { return find<ui::ErrorBanner>("verifyPhoneError")->message(); }
     QLineEdit* box(int i) { return find<QLineEdit>(QStringLiteral("verifyPhoneOtp%1").arg(i)); }
     void typeCode(const QString& digits) {
         for (int i = 0; i < digits.size(); ++i) QTest::keyClick(box(i), digits[i].toLatin1());

@@ -2,7 +2,7 @@
 // either; what it keeps in the cache; the copy actions and the invitation link.
 #include "account_fixture.h"
 #include "core/api_client.h"
-#include "shell/wallet_screen.h"
+#include "account/views/wallet_screen.h"
 #include "ui/label.h"
 
 #include <QClipboard>

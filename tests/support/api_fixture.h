@@ -6,7 +6,7 @@
 // delay; it can drop the connection before or in the middle of the reply,
 // hang without answering, or stream chunks the test writes one by one.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -2,8 +2,8 @@
 // Test helpers: a fresh store in a temporary folder, fresh services, and a
 // way to run a coroutine to its end from a test body.
 
-#include "core/clock.h"
-#include "core/singleton.h"
+#include "base/clock.h"
+#include "base/singleton.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

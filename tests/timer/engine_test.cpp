@@ -3,9 +3,9 @@
 
 #include "core/local_storage_service.h"
 #include "core/navigation_service.h"
-#include "platform/local_notifications.h"
+#include "core/local_notifications.h"
 #include "support/sandbox.h"
-#include "timer/background_timer_service.h"
+#include "timer/domain/background_timer_service.h"
 #include "timer_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "kit_fixture.h"
 #include "ui/box_painter.h"
 #include "ui/mounted.h"
