@@ -37,10 +37,20 @@ QString textOf(const Json& record, const char* key) {
 
 // --- To-dos ---------------------------------------------------------------
 
-// The checked to-do fields of a create (`creating`) or a change. Only the
-// fields a to-do has are taken; anything else in the body is ignored.
+// Keys the server owns: a client cannot set them.
+const char* const kServerKeys[] = {"id",        "_id",       "userId",      "ownerId",
+                                   "createdAt", "updatedAt", "completedAt", "clientRequestId"};
+
+// The fields of a create (`creating`) or a change: the to-do's own fields
+// checked, any other field of the client kept as sent (as in every
+// collection).
 Json todoFields(const Json& body, bool creating) {
     Json out = Json::object();
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (std::none_of(std::begin(kServerKeys), std::end(kServerKeys), [&](const char* k) { return it.key() == k; }))
+            out[it.key()] = it.value();
+    }
+    for (const char* own : {"title", "priority", "customPriority", "completed", "date", "dueDate"}) out.erase(own);
     const auto title = checks::text(body, "title", kMaxTitle);
     if (creating || body.contains("title")) {
         if (!title || title->isEmpty()) checks::badRequest("title", QStringLiteral("Title is required."));

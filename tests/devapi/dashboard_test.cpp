@@ -235,6 +235,24 @@ TEST_F(Standin, TickingAToDoRecordsWhenAndUntickingClearsIt) {
     EXPECT_TRUE(unticked.body["completedAt"].is_null());
     EXPECT_EQ(call("DELETE", "/todos/" + id, nullptr, t).status, 200);
     EXPECT_EQ(call("GET", "/todos/" + id, nullptr, t).status, 404);
+
+    // The server's own keys cannot be set; other fields are kept as sent.
+    const Answer forged = call("POST", "/todos",
+                               {{"title", "Polity"},
+                                {"id", "mine"},
+                                {"completedAt", "2001-01-01T00:00:00.000Z"},
+                                {"createdAt", "2001-01-01T00:00:00.000Z"},
+                                {"subject", "GS"}},
+                               t);
+    ASSERT_EQ(forged.status, 201);
+    EXPECT_NE(json::str(forged.body, {"id"}), "mine");
+    EXPECT_TRUE(forged.body["completedAt"].is_null());
+    EXPECT_NE(json::str(forged.body, {"createdAt"}), "2001-01-01T00:00:00.000Z");
+    EXPECT_EQ(json::str(forged.body, {"subject"}), "GS");
+    const Answer patched =
+        call("PATCH", "/todos/" + json::str(forged.body, {"id"}), {{"done", true}, {"completedAt", "2001-01-01"}}, t);
+    EXPECT_EQ(patched.body["done"], true);
+    EXPECT_TRUE(patched.body["completedAt"].is_null());
 }
 
 // --- Streak, week, subjects, heatmap ----------------------------------------
