@@ -13,11 +13,12 @@
 namespace ui {
 
 namespace {
-// Text on a filled pill: the light look's primary text on bright fills,
-// white on deep ones, so that it reads on sky blue and amber alike.
+// Text on a filled pill: the light look's primary text (deep navy) on
+// bright fills, the dark look's (white) on deep ones, so that it reads on sky
+// blue and amber alike.
 QColor textOn(const QColor& fill) {
     const qreal luminance = 0.2126 * fill.redF() + 0.7152 * fill.greenF() + 0.0722 * fill.blueF();
-    return luminance > 0.5 ? AppColors::textPrimary.pick(false) : QColor(Qt::white);
+    return AppColors::textPrimary.pick(luminance <= 0.5);
 }
 
 int kindIndex(BarChart::BarKind kind) { return int(kind); }
@@ -100,7 +101,7 @@ void BarChart::setMaxBarWidth(qreal px) {
 }
 
 QRectF BarChart::trackRect(const QRectF& column, const Parts& parts) const {
-    const qreal inset = std::min(ChartStyle::barInset, column.width() * 0.2);
+    const qreal inset = std::min(ChartStyle::barInset, column.width() * ChartStyle::barInsetShare);
     const qreal w = std::min(column.width() - 2 * inset, m_maxBarWidth);
     return QRectF(column.center().x() - w / 2, parts.track.top(), std::max<qreal>(0, w), parts.track.height());
 }
@@ -160,7 +161,7 @@ BarChart::Parts BarChart::parts() const {
     const qreal top = m_valueLine == ValueLine::Hidden ? guideHalf
                                                         : std::max(guideHalf, ChartStyle::valueLineHeight + ChartStyle::valueLineGap);
     l.valueTop = 0;
-    l.guideLabelWidth = std::min<qreal>(guideWidth, width() / 3.0);
+    l.guideLabelWidth = std::min<qreal>(guideWidth, width() * ChartStyle::guideLabelShare);
     const qreal plotWidth = std::max<qreal>(0, width() - l.guideLabelWidth);
     l.track = QRectF(0, top, plotWidth, m_trackHeight);
     l.labelTop = l.track.bottom() + ChartStyle::labelGap;
@@ -220,9 +221,9 @@ void BarChart::paintEvent(QPaintEvent*) {
         const QFontMetricsF fm(p.font());
         for (const Guide& g : m_guides) {
             const qreal y = std::round(valueToY(g.value, s, l.track)) + 0.5;
-            p.setPen(QPen(AppColors::withOpacity(border, 0.7), 1));
+            p.setPen(QPen(AppColors::withOpacity(border, ChartStyle::guideOpacity), ChartStyle::hairWidth));
             p.drawLine(QPointF(l.track.left(), y), QPointF(l.track.right(), y));
-            p.setPen(AppColors::withOpacity(muted, 0.8));
+            p.setPen(AppColors::withOpacity(muted, ChartStyle::guideLabelOpacity));
             const QRectF labelBox(l.track.right() + ChartStyle::guideGap, y - fm.height() / 2,
                                   std::max<qreal>(0, l.guideLabelWidth - ChartStyle::guideGap), fm.height());
             p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -241,14 +242,15 @@ void BarChart::paintEvent(QPaintEvent*) {
         const QColor accent = kindColor(b, false);
         if (m_tracks) {
             const qreal r = std::min(ChartStyle::trackRadius, track.width() / 2);
-            QPen pen = selected ? QPen(AppColors::withOpacity(accent, 0.6), 1.4)
-                                : QPen(AppColors::withOpacity(border, i == m_hover ? 0.8 : 0.3), 0.8);
-            p.setPen(pen);
-            p.setBrush(AppColors::withOpacity(faint, i == m_hover ? 0.8 : ChartStyle::trackOpacity));
+            const bool hovered = i == m_hover;
+            p.setPen(selected ? QPen(AppColors::withOpacity(accent, ChartStyle::markOpacity), ChartStyle::selectedTrackBorder)
+                              : QPen(AppColors::withOpacity(border, hovered ? ChartStyle::hoverOpacity : ChartStyle::trackBorderOpacity),
+                                     ChartStyle::trackBorder));
+            p.setBrush(AppColors::withOpacity(faint, hovered ? ChartStyle::hoverOpacity : ChartStyle::trackOpacity));
             p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
         } else if (i == m_hover) {
             p.setPen(Qt::NoPen);
-            p.setBrush(AppColors::withOpacity(faint, 0.6));
+            p.setBrush(AppColors::withOpacity(faint, ChartStyle::hoverFillOpacity));
             p.drawRoundedRect(track, ChartStyle::trackRadius, ChartStyle::trackRadius);
         }
         const qreal h = shownHeight(i);
@@ -266,7 +268,7 @@ void BarChart::paintEvent(QPaintEvent*) {
                 p.setBrush(g);
             } else {
                 p.setPen(Qt::NoPen);
-                p.setBrush(m_emptyColor ? *m_emptyColor : AppColors::withOpacity(border, 0.6));
+                p.setBrush(m_emptyColor ? *m_emptyColor : AppColors::withOpacity(border, ChartStyle::emptyBarOpacity));
             }
             p.drawRoundedRect(bar, r, r);
         }
@@ -288,7 +290,7 @@ void BarChart::paintEvent(QPaintEvent*) {
                     p.drawRoundedRect(pill, r, r);
                     p.setPen(textOn(accent));
                 } else {
-                    p.setPen(QPen(border, 1));
+                    p.setPen(QPen(border, ChartStyle::hairWidth));
                     p.setBrush(faint);
                     p.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
                     p.setPen(AppColors::getTextSecondary(this));
@@ -297,7 +299,7 @@ void BarChart::paintEvent(QPaintEvent*) {
             } else {
                 const bool strong = selected && m_valueLine == ValueLine::Values;
                 p.setFont(hasValue || strong ? ChartStyle::valueFont() : ChartStyle::faintValueFont());
-                p.setPen(strong ? accent : hasValue ? muted : AppColors::withOpacity(muted, 0.55));
+                p.setPen(strong ? accent : hasValue ? muted : AppColors::withOpacity(muted, ChartStyle::faintOpacity));
                 const QFontMetricsF fm(p.font());
                 p.drawText(line, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
                            fm.elidedText(b.valueText, Qt::ElideRight, line.width()));
@@ -306,7 +308,7 @@ void BarChart::paintEvent(QPaintEvent*) {
 
         // Dot under the label.
         if (m_dots && (b.kind == BarKind::Current || selected)) {
-            const QColor dot = b.kind == BarKind::Current ? accent : AppColors::withOpacity(primaryText, 0.6);
+            const QColor dot = b.kind == BarKind::Current ? accent : AppColors::withOpacity(primaryText, ChartStyle::markOpacity);
             p.setPen(Qt::NoPen);
             p.setBrush(dot);
             p.drawEllipse(QRectF(col.center().x() - ChartStyle::dotSize / 2, l.dotTop, ChartStyle::dotSize, ChartStyle::dotSize));

@@ -302,7 +302,7 @@ QList<bool> labelSlots(int count, qreal slotWidth, qreal labelWidth, int selecte
     if (count <= 0) return shown;
     int stride = count;
     if (finite(slotWidth) && slotWidth > 0 && finite(labelWidth))
-        stride = std::clamp(int(std::ceil(std::max<qreal>(labelWidth, 0) / slotWidth - 1e-9)), 1, count);
+        stride = int(std::clamp<qreal>(std::ceil(std::max<qreal>(labelWidth, 0) / slotWidth - 1e-9), 1, count));
     for (int i = 0; i < count; i += stride) shown[i] = true;
     auto force = [&](int at) {
         for (int i = std::max(0, at - stride + 1); i < std::min(count, at + stride); ++i) shown[i] = false;

@@ -32,7 +32,7 @@ qreal labelRoom(qreal widest, qreal slot) {
 
 int labelStride(qreal widest, qreal slot, int count) {
     if (count <= 0 || slot <= 0) return std::max(1, count);
-    return std::clamp(int(std::ceil(labelRoom(widest, slot) / slot - 1e-9)), 1, count);
+    return int(std::clamp<qreal>(std::ceil(labelRoom(widest, slot) / slot - 1e-9), 1, count));
 }
 
 QRectF centredLabelBox(qreal centerX, qreal width, qreal top, qreal height, qreal limit) {

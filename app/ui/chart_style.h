@@ -42,12 +42,29 @@ struct ChartStyle {
     // Focus ring of the bar or cell reached with the keyboard.
     static constexpr qreal focusWidth = 1.5;
 
+    // Lines and their strengths (opacities of the palette colour they use).
+    static constexpr qreal hairWidth = 1;            // guides, grid, base line, pill outlines
+    static constexpr qreal guideOpacity = 0.7;
+    static constexpr qreal guideLabelOpacity = 0.8;
+    static constexpr qreal gridOpacity = 0.55;
+    static constexpr qreal hoverOpacity = 0.8;       // a hovered track's fill and outline
+    static constexpr qreal hoverFillOpacity = 0.7;   // a hovered slot without a track
+    static constexpr qreal hoverLineOpacity = 0.35;  // the line across a hovered point
+    static constexpr qreal faintOpacity = 0.55;      // figures of nothing, parts not hovered
+    static constexpr qreal markOpacity = 0.6;        // the selected bar's dot and outline
+
     // Bar chart.
     static constexpr qreal barInset = 4;          // on either side of a bar in its column
     static constexpr qreal barRadius = 6;
     static constexpr qreal trackHeight = 110;
     static constexpr qreal trackRadius = 8;
     static constexpr qreal trackOpacity = 0.45;
+    static constexpr qreal trackBorder = 0.8;
+    static constexpr qreal trackBorderOpacity = 0.3;
+    static constexpr qreal selectedTrackBorder = 1.4;
+    static constexpr qreal barInsetShare = 0.2;   // of a narrow column, at most barInset
+    static constexpr qreal emptyBarOpacity = 0.6;
+    static constexpr qreal guideLabelShare = 1.0 / 3;  // of the width, at most
     static constexpr qreal valueLineHeight = 20;
     static constexpr qreal valueLineGap = 4;
     static constexpr qreal valuePillPadH = 6;
@@ -63,6 +80,7 @@ struct ChartStyle {
 
     // Trend chart.
     static constexpr qreal axisWidth = 24;
+    static constexpr qreal axisShare = 0.25;      // of the width, at most, for long axis labels
     static constexpr qreal axisGap = 6;
     static constexpr qreal plotHeight = 130;
     static constexpr qreal baseGap = 6;
@@ -70,7 +88,17 @@ struct ChartStyle {
     static constexpr qreal pillGap = 8;
     static constexpr qreal lineWidth = 2;
     static constexpr qreal pointRadius = 3;
+    static constexpr qreal pointRing = 1.5;
     static constexpr qreal selectedPointRadius = 5;
+    static constexpr qreal pointHalo = 3;
+    static constexpr qreal haloOpacity = 0.25;
+    static constexpr int pointsWithDots = 60;     // more points: the line alone
+    static constexpr qreal columnRadius = 4;
+    static constexpr qreal columnInsetShare = 0.18;
+    static constexpr qreal maxColumnInset = 12;
+    static constexpr qreal slotRadius = 6;
+    static constexpr qreal pillFillOpacity = 0.12;
+    static constexpr qreal pillBorderOpacity = 0.55;
     static constexpr qreal areaOpacity = 0.28;
     static constexpr qreal selectedBarOpacity = 0.85;
     static constexpr qreal minTrendBar = 4;
@@ -79,6 +107,7 @@ struct ChartStyle {
     // Rings and donuts.
     static constexpr int ringDiameter = 72;
     static constexpr qreal ringStroke = 6;
+    static constexpr qreal ringTextShare = 0.86;  // of the inner diameter the middle texts may use
     static constexpr int donutDiameter = 160;
     static constexpr qreal donutStroke = 18;
     static constexpr qreal donutGapDeg = 3;
@@ -93,6 +122,11 @@ struct ChartStyle {
     static constexpr qreal heatHairlineOpacity = 0.25;
     static constexpr qreal heatScrollBarHeight = 8;
     static constexpr qreal heatScrollBarGap = 3;
+    static constexpr qreal heatScrollGrab = 2;     // extra height above and below the bar that takes the pointer
+    static constexpr qreal heatMinThumb = 24;
+    static constexpr qreal heatThumbOpacity = 0.65;
+    static constexpr qreal heatHoverOpacity = 0.6;
+    static constexpr qreal heatFaintOpacity = 0.5;  // the lowest level of the default colours
     static constexpr qreal monthStripHeight = 18;
     static constexpr qreal monthStripGap = 6;
     static constexpr qreal legendGap = 14;

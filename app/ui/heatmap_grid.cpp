@@ -44,7 +44,7 @@ QRectF HeatmapGrid::scrollThumbRect() const {
     const QRectF track = scrollTrackRect();
     if (track.isEmpty()) return {};
     const qreal content = width() + m_scrollMax;
-    const qreal w = std::clamp<qreal>(track.width() * track.width() / content, 24, track.width());
+    const qreal w = std::min(track.width(), std::max(track.width() * track.width() / content, ChartStyle::heatMinThumb));
     const qreal x = (track.width() - w) * m_scroll / m_scrollMax;
     return QRectF(track.left() + x, track.top(), w, track.height());
 }
@@ -162,7 +162,7 @@ QColor HeatmapGrid::levelColor(int level) const {
     if (!m_levels.isEmpty()) return m_levels[std::clamp<int>(level, 0, int(m_levels.size()) - 1)].pick(AppColors::isDark(this));
     // Default ramp: the faint surface, then the green series in three strengths.
     static constexpr qreal strengths[] = {0.35, 0.65, 1.0};
-    if (level <= 0) return AppColors::withOpacity(AppColors::getCardSurfaceLight(this), 0.5);
+    if (level <= 0) return AppColors::withOpacity(AppColors::getCardSurfaceLight(this), ChartStyle::heatFaintOpacity);
     return AppColors::withOpacity(AppColors::chartSeriesColor(2, this), strengths[std::min(level, 3) - 1]);
 }
 
@@ -248,7 +248,7 @@ void HeatmapGrid::paintEvent(QPaintEvent*) {
     }
     p.setBrush(Qt::NoBrush);
     if (m_hover && isShown(dateOf(*m_hover))) {
-        p.setPen(QPen(AppColors::withOpacity(AppColors::getTextPrimary(this), 0.6), 1));
+        p.setPen(QPen(AppColors::withOpacity(AppColors::getTextPrimary(this), ChartStyle::heatHoverOpacity), ChartStyle::hairWidth));
         p.drawRoundedRect(heatmapCellRect(m_hover->column, m_hover->row, m_cell, m_gap).translated(origin).adjusted(-0.5, -0.5, 0.5, 0.5),
                           radius, radius);
     }
@@ -267,7 +267,7 @@ void HeatmapGrid::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::getProgressTrack(this));
         p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        p.setBrush(AppColors::withOpacity(muted, m_dragFrom || m_thumbHover ? 1.0 : 0.65));
+        p.setBrush(AppColors::withOpacity(muted, m_dragFrom || m_thumbHover ? 1.0 : ChartStyle::heatThumbOpacity));
         p.drawRoundedRect(thumb, thumb.height() / 2, thumb.height() / 2);
     }
 
@@ -321,7 +321,7 @@ void HeatmapGrid::resizeEvent(QResizeEvent* event) {
 
 void HeatmapGrid::mousePressEvent(QMouseEvent* event) {
     const QRectF track = scrollTrackRect();
-    if (event->button() == Qt::LeftButton && track.adjusted(0, -2, 0, 2).contains(event->position())) {
+    if (event->button() == Qt::LeftButton && track.adjusted(0, -ChartStyle::heatScrollGrab, 0, ChartStyle::heatScrollGrab).contains(event->position())) {
         const QRectF thumb = scrollThumbRect();
         if (thumb.contains(QPointF(event->position().x(), thumb.center().y()))) {
             m_dragFrom = event->position().x() - thumb.left();
@@ -352,7 +352,7 @@ void HeatmapGrid::mouseMoveEvent(QMouseEvent* event) {
         if (room > 0) setScrollValue(int(std::lround((event->position().x() - *m_dragFrom - track.left()) / room * m_scrollMax)));
         return;
     }
-    const bool overThumb = scrollThumbRect().adjusted(0, -2, 0, 2).contains(event->position());
+    const bool overThumb = scrollThumbRect().adjusted(0, -ChartStyle::heatScrollGrab, 0, ChartStyle::heatScrollGrab).contains(event->position());
     if (overThumb != m_thumbHover) {
         m_thumbHover = overThumb;
         update();

@@ -45,7 +45,7 @@ QRectF centredSquare(const QRectF& bounds, qreal diameter) {
 QRectF innerText(const QRectF& box, qreal stroke) {
     const qreal inner = std::max<qreal>(0, box.width() - 2 * stroke);
     // The widest line that fits inside the circle at its middle band.
-    const qreal w = inner * 0.86;
+    const qreal w = inner * ChartStyle::ringTextShare;
     return QRectF(box.center().x() - w / 2, box.center().y() - inner / 2, w, inner);
 }
 }  // namespace

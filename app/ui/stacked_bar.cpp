@@ -129,7 +129,7 @@ void StackedBar::paintEvent(QPaintEvent*) {
     for (int i = 0; i < rects.size(); ++i) {
         if (rects[i].width() <= 0) continue;
         QColor c = segmentColor(i);
-        if (m_hover >= 0 && i != m_hover) c = AppColors::withOpacity(c, 0.55);
+        if (m_hover >= 0 && i != m_hover) c = AppColors::withOpacity(c, ChartStyle::faintOpacity);
         p.fillRect(rects[i], c);
     }
     p.restore();

@@ -118,7 +118,7 @@ qreal TrendChart::axisColumnWidth() const {
     const QFontMetricsF fm(ChartStyle::tickFont());
     qreal widest = 0;
     for (qreal v : axisTicks().values) widest = std::max(widest, std::ceil(fm.horizontalAdvance(axisText(v))));
-    return std::min(std::max(ChartStyle::axisWidth, widest), std::max<qreal>(ChartStyle::axisWidth, width() / 4.0));
+    return std::min(std::max(ChartStyle::axisWidth, widest), std::max<qreal>(ChartStyle::axisWidth, width() * ChartStyle::axisShare));
 }
 
 qreal TrendChart::labelRowHeight() const { return std::ceil(QFontMetricsF(ChartStyle::labelFont(true)).height()); }
@@ -144,7 +144,7 @@ QRectF TrendChart::columnBarRect(int index) const {
     if (!std::isfinite(value) || value <= 0) return {};
     const qreal h = std::clamp(chartFraction(value, axisTicks().top) * plot.height(), std::min(m_minColumn, plot.height()),
                                plot.height());
-    const qreal inset = std::clamp(slot.width() * 0.18, 1.0, 12.0);
+    const qreal inset = std::clamp<qreal>(slot.width() * ChartStyle::columnInsetShare, 1, ChartStyle::maxColumnInset);
     const qreal w = std::clamp<qreal>(slot.width() - 2 * inset, 1, ChartStyle::maxBarWidth);
     return QRectF(slot.center().x() - w / 2, plot.bottom() - h, w, h);
 }
@@ -189,7 +189,7 @@ void TrendChart::paintEvent(QPaintEvent*) {
     const qreal axisW = axisColumnWidth();
     for (qreal v : ticks.values) {
         const qreal y = std::round(valueToY(v, ticks.top, plot)) + 0.5;
-        p.setPen(QPen(AppColors::withOpacity(border, 0.55), 1));
+        p.setPen(QPen(AppColors::withOpacity(border, ChartStyle::gridOpacity), ChartStyle::hairWidth));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(muted);
         const QRectF box(0, y - tickFm.height() / 2, axisW, tickFm.height());
@@ -202,10 +202,10 @@ void TrendChart::paintEvent(QPaintEvent*) {
         const QRectF slot = slotRect(m_hover);
         if (m_mode == Mode::Columns) {
             p.setPen(Qt::NoPen);
-            p.setBrush(AppColors::withOpacity(AppColors::getCardSurfaceLight(this), 0.7));
-            p.drawRoundedRect(slot.adjusted(1, 0, -1, 0), 6, 6);
+            p.setBrush(AppColors::withOpacity(AppColors::getCardSurfaceLight(this), ChartStyle::hoverFillOpacity));
+            p.drawRoundedRect(slot.adjusted(1, 0, -1, 0), ChartStyle::slotRadius, ChartStyle::slotRadius);
         } else {
-            p.setPen(QPen(AppColors::withOpacity(color, 0.35), 1, Qt::DashLine));
+            p.setPen(QPen(AppColors::withOpacity(color, ChartStyle::hoverLineOpacity), ChartStyle::hairWidth, Qt::DashLine));
             p.drawLine(QPointF(slot.center().x(), plot.top()), QPointF(slot.center().x(), plot.bottom()));
         }
     }
@@ -216,11 +216,11 @@ void TrendChart::paintEvent(QPaintEvent*) {
             if (bar.isEmpty()) continue;
             const bool selected = i == m_selected;
             if (selected)
-                paintShadow(p, bar, CornerRadii::top(std::min(4.0, bar.width() / 2)),
+                paintShadow(p, bar, CornerRadii::top(std::min(ChartStyle::columnRadius, bar.width() / 2)),
                             BoxShadow{AppColors::withOpacity(color, ChartStyle::glowOpacity), {0, 2}, ChartStyle::glowBlur, 0});
             p.setPen(Qt::NoPen);
             p.setBrush(selected ? AppColors::withOpacity(color, ChartStyle::selectedBarOpacity) : color);
-            p.drawPath(topRoundedRect(bar, 4));
+            p.drawPath(topRoundedRect(bar, ChartStyle::columnRadius));
         }
     } else {
         QPainterPath line;
@@ -249,12 +249,13 @@ void TrendChart::paintEvent(QPaintEvent*) {
             const QPointF pt = pointPosition(i);
             if (i == m_selected) {
                 p.setPen(Qt::NoPen);
-                p.setBrush(AppColors::withOpacity(color, 0.25));
-                p.drawEllipse(pt, ChartStyle::selectedPointRadius + 3, ChartStyle::selectedPointRadius + 3);
+                p.setBrush(AppColors::withOpacity(color, ChartStyle::haloOpacity));
+                const qreal halo = ChartStyle::selectedPointRadius + ChartStyle::pointHalo;
+                p.drawEllipse(pt, halo, halo);
                 p.setBrush(color);
                 p.drawEllipse(pt, ChartStyle::selectedPointRadius, ChartStyle::selectedPointRadius);
-            } else if (n <= 60) {
-                p.setPen(QPen(color, 1.5));
+            } else if (n <= ChartStyle::pointsWithDots) {
+                p.setPen(QPen(color, ChartStyle::pointRing));
                 p.setBrush(surface);
                 p.drawEllipse(pt, ChartStyle::pointRadius, ChartStyle::pointRadius);
             }
@@ -263,7 +264,7 @@ void TrendChart::paintEvent(QPaintEvent*) {
 
     // Base line and labels.
     const qreal baseY = std::round(plot.bottom()) + 0.5;
-    p.setPen(QPen(border, 1));
+    p.setPen(QPen(border, ChartStyle::hairWidth));
     p.drawLine(QPointF(plot.left(), baseY), QPointF(plot.right(), baseY));
     const QList<bool> shown = shownLabels();
     const qreal labelTop = plot.bottom() + 1 + ChartStyle::baseGap;
@@ -299,8 +300,8 @@ void TrendChart::paintEvent(QPaintEvent*) {
         if (pill.left() < 0) pill.moveLeft(0);
         if (pill.right() > width()) pill.moveRight(width());
         const qreal r = pill.height() / 2;
-        p.setPen(QPen(AppColors::withOpacity(color, 0.55), 1));
-        p.setBrush(AppColors::withOpacity(color, 0.12));
+        p.setPen(QPen(AppColors::withOpacity(color, ChartStyle::pillBorderOpacity), ChartStyle::hairWidth));
+        p.setBrush(AppColors::withOpacity(color, ChartStyle::pillFillOpacity));
         p.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
         p.setPen(color);
         p.drawText(pill, Qt::AlignCenter | Qt::TextSingleLine, text);
@@ -312,7 +313,7 @@ void TrendChart::paintEvent(QPaintEvent*) {
         const QRectF ring(slot.center().x() - w / 2, plot.top() - 3, w, labelTop + labelRowHeight() + 4 - plot.top());
         p.setPen(QPen(AppColors::primary(this), ChartStyle::focusWidth));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(ring, 6, 6);
+        p.drawRoundedRect(ring, ChartStyle::slotRadius, ChartStyle::slotRadius);
     }
 
     const int tip = m_hover >= 0 ? m_hover : (hasKeyboardFocus(this) ? m_cursor : -1);

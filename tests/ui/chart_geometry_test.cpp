@@ -409,6 +409,8 @@ TEST(ChartLabels, ThinnedSoThatNoneTouch) {
         {"no room at all: the last", 4, 0, 10, -1, {3}},
         {"nothing", 0, 10, 10, -1, {}},
         {"selected out of range is ignored", 3, 30, 20, 9, {0, 1, 2}},
+        {"a label wider than anything", 5, 10, 1e300, -1, {4}},
+        {"a label of NaN width", 5, 10, kNaN, -1, {4}},
     };
     for (const Case& c : cases) EXPECT_EQ(shownOf(ui::labelSlots(c.count, c.slot, c.label, c.selected)), c.shown) << c.what;
 }
@@ -425,6 +427,7 @@ TEST(ChartLabels, LongLabelsAreCutBeforeTheyHideOthers) {
         {"long labels in narrow slots thin as short ones would", 100, 10, 12, 4},
         {"at most every label", 5, 100, 3, 1},
         {"no slot width: one label", 20, 0, 5, 5},
+        {"an endless label in a tiny slot", kInf, 1e-300, 6, 6},
     };
     for (const Case& c : cases) EXPECT_EQ(ui::labelStride(c.widest, c.slot, c.count), c.stride) << c.what;
 
