@@ -117,6 +117,8 @@ void BarChart::setEmptyBarColor(const QColor& color) {
     update();
 }
 
+void BarChart::setAnimationDuration(int ms) { m_anim->setDuration(std::max(0, ms)); }
+
 void BarChart::setSelectedIndex(int index) {
     m_selected = index >= 0 && index < m_bars.size() ? index : -1;
     if (m_selected >= 0) m_cursor = m_selected;

@@ -78,6 +78,8 @@ public:
     void setKindColors(BarKind kind, const QColor& top, const QColor& bottom);
     // The colour of a bar without a value (default: the card border, faint).
     void setEmptyBarColor(const QColor& color);
+    // How long a change of heights takes (0: at once).
+    void setAnimationDuration(int ms);
 
     int selectedIndex() const { return m_selected; }
     // Selects a bar (-1: none) without emitting selectionChanged.
