@@ -99,9 +99,9 @@ void paintChartEmpty(QPainter& p, const QWidget* context, const QRectF& rect, co
     const qreal total = lines.size() * fm.lineSpacing();
     qreal y = rect.top() + (rect.height() - total) / 2;
     for (int i = 0; i < lines.size(); ++i) {
-        QString piece = text.mid(lines[i].first, lines[i].second).trimmed();
-        if (cut && i == lines.size() - 1) piece = fm.elidedText(piece + QStringLiteral("…"), Qt::ElideRight, rect.width());
-        p.drawText(QRectF(rect.left(), y, rect.width(), fm.lineSpacing()), Qt::AlignCenter | Qt::TextSingleLine, piece);
+        QString lineText = text.mid(lines[i].first, lines[i].second).trimmed();
+        if (cut && i == lines.size() - 1) lineText = fm.elidedText(lineText + QStringLiteral("…"), Qt::ElideRight, rect.width());
+        p.drawText(QRectF(rect.left(), y, rect.width(), fm.lineSpacing()), Qt::AlignCenter | Qt::TextSingleLine, lineText);
         y += fm.lineSpacing();
     }
     p.restore();
