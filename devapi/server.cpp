@@ -144,6 +144,8 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addAppRoutes();
     addNotificationRoutes();
     addStudyRoutes();
+    addDashboardRoutes();
+    addAnalyticsRoutes();
     addDevRoutes();
     addCollectionRoutes();  // last: specific routes above win
     m_pingTimer.setInterval(m_options.streamPingMs);

@@ -102,6 +102,8 @@ private:
     void addAppRoutes();
     void addNotificationRoutes();
     void addStudyRoutes();
+    void addDashboardRoutes();
+    void addAnalyticsRoutes();
     void addCollectionRoutes();
     void addDevRoutes();
 

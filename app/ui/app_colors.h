@@ -43,6 +43,21 @@ public:
     static constexpr QRgb failure = 0xFFEF4444;
     static constexpr QRgb savedForLater = 0xFFF59E0B;
 
+    // Series of charts, in order: sky blue, violet, green, amber, red, cyan
+    // (subjects, donut slices, stacked segments, bar kinds). The n-th series
+    // takes chartSeries[n % chartSeriesCount].
+    static constexpr int chartSeriesCount = 6;
+    static constexpr ColorPair chartSeries[chartSeriesCount] = {
+        {0xFF38BDF8, 0xFF38BDF8}, {0xFF8B5CF6, 0xFF8B5CF6}, {0xFF10B981, 0xFF10B981},
+        {0xFFF59E0B, 0xFFF59E0B}, {0xFFEF4444, 0xFFEF4444}, {0xFF06B6D4, 0xFF06B6D4},
+    };
+    static ColorPair chartSeriesPair(int index) {
+        return chartSeries[((index % chartSeriesCount) + chartSeriesCount) % chartSeriesCount];
+    }
+    static QColor chartSeriesColor(int index, const QWidget* context = nullptr) {
+        return chartSeriesPair(index).pick(isDark(context));
+    }
+
     // The pairs by name, for views that keep a colour role and recolour
     // themselves when the brightness changes.
     enum class Role {

@@ -40,6 +40,13 @@ bool DevApiProcess::start(const QStringList& extraArgs) {
     return true;
 }
 
+void DevApiProcess::setEnvironmentVariable(const QString& name, const QString& value) {
+    QProcessEnvironment env = m_process.processEnvironment();
+    if (env.isEmpty()) env = QProcessEnvironment::systemEnvironment();
+    env.insert(name, value);
+    m_process.setProcessEnvironment(env);
+}
+
 void DevApiProcess::stop() {
     if (m_process.state() == QProcess::NotRunning) return;
     m_process.terminate();

@@ -34,6 +34,9 @@ public:
     // Stops it with SIGTERM and waits for it to end.
     void stop();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // Sets a variable of the program's environment (for example TZ) for the
+    // next start; the rest of the environment is this process's.
+    void setEnvironmentVariable(const QString& name, const QString& value);
 
     quint16 port() const { return m_port; }
     QString origin() const;   // http://127.0.0.1:<port>
