@@ -161,6 +161,8 @@ public:
         connect(socket, &QIODevice::readyRead, this, &RequestFramer::onReadyRead);
         connect(socket, &QIODevice::bytesWritten, this, &RequestFramer::onBytesWritten);
         m_timer.setSingleShot(true);
+        // A timeout is never cut short (a coarse timer may fire 5% early).
+        m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, &RequestFramer::onTimeout);
         // A new connection has the header timeout for its first request.
         m_timer.start(m_limits.headerTimeoutMs);
