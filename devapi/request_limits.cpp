@@ -19,6 +19,12 @@ constexpr int kDrainTimeoutMs = 10'000;
 constexpr int kMaxTurningAway = 16;
 // More digits than this is beyond any limit (and beyond qint64).
 constexpr int kMaxLengthDigits = 18;
+// Pipelined requests: at most this many complete in one read, and a client
+// that sends requests without reading the answers is cut off once this much
+// of them waits to be sent; otherwise a few bytes of requests could pile up
+// any amount of answers here.
+constexpr int kMaxRequestsPerRead = 32;
+constexpr qint64 kMaxUnsentBytes = 16 * 1024 * 1024;
 
 QByteArray jsonError(int status, const QByteArray& reason, const QByteArray& message) {
     const QByteArray body = R"({"message":")" + message + R"("})";
@@ -47,6 +53,7 @@ QByteArray reasonOf(int status) {
     case 408: return "Request Timeout";
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 503: return "Service Unavailable";
     default: return "Error";
@@ -179,6 +186,12 @@ private:
             drain();
             return;
         }
+        if (m_socket->bytesToWrite() > kMaxUnsentBytes) {
+            m_state = State::Closing;
+            m_socket->abort();
+            m_socket->deleteLater();
+            return;
+        }
         // The HTTP server reads everything available after this slot, so
         // the bytes available now are exactly the ones not yet seen.
         consume(m_socket->peek(m_socket->bytesAvailable()));
@@ -213,6 +226,7 @@ private:
     }
 
     void consume(QByteArray data) {
+        int completed = 0;
         while (!data.isEmpty() && m_state != State::Closing) {
             if (m_state == State::Body) {
                 const qint64 n = qMin<qint64>(m_remaining, data.size());
@@ -253,6 +267,10 @@ private:
                 // A client that sends its body before reading gets the time
                 // to send it, so that it reads the refusal.
                 refuse(check.status, check.message, check.status == 413 ? kDrainTimeoutMs : kLingerMs);
+                return;
+            }
+            if (++completed > kMaxRequestsPerRead) {
+                refuse(429, "Too many requests at once.");
                 return;
             }
             m_served = true;

@@ -10,7 +10,9 @@
 //    Transfer-Encoding with 411, a Content-Length over the body limit with
 //    413, before the body is read;
 //  - the body is exactly Content-Length bytes counted after the real end of
-//    the header section; what follows is the next (pipelined) request.
+//    the header section; what follows is the next (pipelined) request. More
+//    than 32 requests in one read are refused with 429, and a client whose
+//    answers pile up unread (16 MiB) is cut off.
 //
 // A refused connection is answered, drained and closed; the HTTP server never
 // sees the refused request. A header section must be complete within the

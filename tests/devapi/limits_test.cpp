@@ -68,6 +68,7 @@ public:
         }
     }
     bool closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
+    QTcpSocket& socket() { return m_socket; }
     void close() { m_socket.abort(); }
 
     std::vector<RawResponse> responses() const { return parseResponses(m_received); }
@@ -228,6 +229,7 @@ TEST_F(StandInFraming, EachRequestIsFramedByItsRealHeaderSectionAndLength) {
         {"three requests in one write",
          {{health + request("POST", "/todos", R"({"title":"pipelined"})", token) + health}},
          {200, 201, 200}, false, 1},
+        {"more requests in one write than are served at once", {{health.repeated(33)}}, {429}, true, 0},
         {"a body over the limit after an answered request",
          {{health}, {post + "Content-Length: " + QByteArray::number(big.size()) + "\r\n\r\n" + big, 1}},
          {200, 413}, true, 0},
@@ -269,6 +271,34 @@ TEST_F(StandInFraming, EachRequestIsFramedByItsRealHeaderSectionAndLength) {
     // are whole.
     const RawResponse list = exchange(api->port(), request("GET", "/todos", {}, token));
     for (const Json& todo : list.json()) EXPECT_NE(todo.value("title", ""), "smuggled");
+}
+
+TEST_F(StandInFraming, AClientThatAsksWithoutReadingIsCutOff) {
+    const QByteArray reader = signUp(api->port(), "reader@example.com");
+    ASSERT_EQ(exchange(api->port(), request("POST", "/todos", paddedTodo("large", 900 * 1000), reader)).status, 201);
+
+    // Reads next to nothing, so the answers (900 KB each) pile up at the
+    // server while more requests come, a batch at a time: each batch is sent
+    // once the server has answered the one before.
+    const auto answered = [] { return api->console().count("GET /todos -> 200"); };
+    RawConnection conn(api->port());
+    ASSERT_TRUE(conn.connected());
+    conn.socket().setReadBufferSize(1024);
+    const QByteArray list = request("GET", "/todos", {}, reader);
+    constexpr int kBatch = 16;
+    constexpr int kBatches = 8;
+    int sent = 0;
+    for (; sent < kBatches && !conn.closed(); ++sent) {
+        const qsizetype before = answered();
+        conn.send(list.repeated(kBatch));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answered() >= before + kBatch || conn.closed(); }, kWaitMs));
+    }
+    conn.socket().setReadBufferSize(0);
+    ASSERT_TRUE(conn.waitUntilClosed());
+    // Cut off before everything was asked, and with a few answers out at most.
+    EXPECT_LT(sent, kBatches);
+    EXPECT_LT(conn.responses().size(), 2u * kBatch);
+    EXPECT_EQ(exchange(api->port(), request("GET", "/health")).status, 200);
 }
 
 TEST_F(StandInFraming, NumbersNoFieldCanHoldAreRefusedWith400) {
