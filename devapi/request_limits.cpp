@@ -1,8 +1,10 @@
 #include "request_limits.h"
 
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <sys/socket.h>
 
 namespace {
