@@ -167,6 +167,9 @@ public:
     RequestFramer(QTcpSocket* socket, const ConnectionLimits& limits, std::shared_ptr<int> open)
         : QObject(socket), m_socket(socket), m_limits(limits), m_open(std::move(open)) {
         ++*m_open;
+        // Counted while its descriptor is open, not until the socket object
+        // goes (a moment later).
+        connect(socket, &QAbstractSocket::disconnected, this, &RequestFramer::release);
         connect(socket, &QIODevice::readyRead, this, &RequestFramer::onReadyRead);
         connect(socket, &QIODevice::bytesWritten, this, &RequestFramer::onBytesWritten);
         m_timer.setSingleShot(true);
@@ -176,7 +179,7 @@ public:
         // A new connection has the header timeout for its first request.
         m_timer.start(m_limits.headerTimeoutMs);
     }
-    ~RequestFramer() override { --*m_open; }
+    ~RequestFramer() override { release(); }
 
 private:
     // Between: no byte of the next request yet. Head: its header section is
@@ -281,6 +284,12 @@ private:
         }
     }
 
+    void release() {
+        if (m_released) return;
+        m_released = true;
+        --*m_open;
+    }
+
     // Answers `status` and closes. `lingerMs`: how long the client has to
     // read the answer (and send the rest of a refused body, which is read
     // and thrown away) before the connection is cut.
@@ -324,6 +333,7 @@ private:
     QTimer m_timer;
     State m_state = State::Between;
     bool m_served = false;  // a request was complete on this connection
+    bool m_released = false;
     QByteArray m_head;
     qint64 m_remaining = 0;
     qint64 m_drained = 0;

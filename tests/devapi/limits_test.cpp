@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
 
 using testsupport::DevApiProcess;
 
@@ -70,6 +71,12 @@ public:
     bool closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
     QTcpSocket& socket() { return m_socket; }
     void close() { m_socket.abort(); }
+    // Ends the sending side and waits for the server to close the
+    // connection too: then it no longer counts it.
+    bool closeGracefully() {
+        if (!closed()) ::shutdown(static_cast<int>(m_socket.socketDescriptor()), SHUT_WR);
+        return waitUntilClosed();
+    }
 
     std::vector<RawResponse> responses() const { return parseResponses(m_received); }
     const QByteArray& received() const { return m_received; }
@@ -107,6 +114,7 @@ RawResponse exchange(quint16 port, const QByteArray& bytes) {
     if (!c.connected()) return {};
     c.send(bytes);
     if (!c.waitForResponses(1)) return {};
+    c.closeGracefully();
     return c.responses().front();
 }
 
@@ -455,9 +463,11 @@ TEST(StandInConnectionCap, ConnectionsAboveTheCapAre503AndHealthAnswersOnceTheyG
             four.push_back(std::make_unique<RawConnection>(api.port()));
             four.back()->send(request("GET", "/health"));
         }
-        return std::all_of(four.begin(), four.end(), [](auto& c) {
+        const bool served = std::all_of(four.begin(), four.end(), [](auto& c) {
             return c->waitForResponses(1) && c->responses().front().status == 200;
         });
+        for (auto& c : four) c->closeGracefully();
+        return served;
     };
     EXPECT_TRUE(testsupport::waitUntil(fourServedAtOnce, kWaitMs));
 }
