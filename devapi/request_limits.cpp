@@ -214,6 +214,10 @@ private:
     }
 
     void onTimeout() {
+        // The event loop may have been held up (a slow request on another
+        // connection): what has arrived is read before the connection is
+        // judged, and a request that came in time is served.
+        if (m_state != State::Closing && m_socket->waitForReadyRead(0) && m_timer.isActive()) return;
         switch (m_state) {
         case State::Head:
         case State::Body:
