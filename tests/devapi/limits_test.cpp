@@ -428,10 +428,25 @@ TEST_F(StandInTimeouts, AStreamTheServerWritesToIsNotIdle) {
     EXPECT_TRUE(stream.waitFor("Mock test tomorrow"));
 }
 
+// Whether four connections at once are all served. The connections of
+// earlier checks leave the server a moment after they close, so callers wait
+// until this holds.
+bool fourServedAtOnce(quint16 port) {
+    std::vector<std::unique_ptr<RawConnection>> four;
+    for (int i = 0; i < 4; ++i) {
+        four.push_back(std::make_unique<RawConnection>(port));
+        four.back()->send(request("GET", "/health"));
+    }
+    const bool served = std::all_of(four.begin(), four.end(), [](auto& c) {
+        return c->waitForResponses(1) && c->responses().front().status == 200;
+    });
+    for (auto& c : four) c->closeGracefully();
+    return served;
+}
+
 TEST(StandInConnectionCap, ConnectionsAboveTheCapAre503AndHealthAnswersOnceTheyGo) {
-    // The header timeout leaves far more time than the over-cap answers take.
     DevApiProcess api(false);
-    ASSERT_TRUE(api.start({"--max-connections", "4", "--header-timeout-ms", "3000"}));
+    ASSERT_TRUE(api.start({"--max-connections", "4"}));  // the timeouts are far off
 
     std::vector<std::unique_ptr<RawConnection>> silent;
     for (int i = 0; i < 4; ++i) {
@@ -450,26 +465,19 @@ TEST(StandInConnectionCap, ConnectionsAboveTheCapAre503AndHealthAnswersOnceTheyG
         EXPECT_TRUE(c->waitUntilClosed());
     }
 
-    // The silent ones are closed by the header timeout; then everyone is
-    // served again.
+    for (auto& c : silent) EXPECT_TRUE(c->closeGracefully());
+    EXPECT_EQ(exchange(api.port(), request("GET", "/health")).status, 200);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fourServedAtOnce(api.port()); }, kWaitMs));
+}
+
+TEST_F(StandInTimeouts, SilentConnectionsFillingTheCapAreClosedAndEveryoneIsServedAgain) {
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int i = 0; i < 4; ++i) {
+        silent.push_back(std::make_unique<RawConnection>(api.port()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
     for (auto& c : silent) EXPECT_TRUE(c->waitUntilClosed());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return exchange(api.port(), request("GET", "/health")).status == 200; },
-                                       kWaitMs));
-    // All four places are free again (the connections of the checks above
-    // leave the server a moment after they close).
-    const auto fourServedAtOnce = [&] {
-        std::vector<std::unique_ptr<RawConnection>> four;
-        for (int i = 0; i < 4; ++i) {
-            four.push_back(std::make_unique<RawConnection>(api.port()));
-            four.back()->send(request("GET", "/health"));
-        }
-        const bool served = std::all_of(four.begin(), four.end(), [](auto& c) {
-            return c->waitForResponses(1) && c->responses().front().status == 200;
-        });
-        for (auto& c : four) c->closeGracefully();
-        return served;
-    };
-    EXPECT_TRUE(testsupport::waitUntil(fourServedAtOnce, kWaitMs));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fourServedAtOnce(api.port()); }, kWaitMs));
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ QString DevApiProcess::lastCodeFor(const QString& target) {
 QCoro::Task<std::optional<HttpReply>> exchange(QNetworkRequest request, QByteArray verb, QByteArray payload) {
     std::optional<HttpReply> reply;
     try {
-        reply = co_await Http::send(request, verb, payload, 10'000);
+        // Signing in hashes with a memory-hard function: on a loaded machine
+        // (a parallel test run) one sign-in alone can take several seconds.
+        reply = co_await Http::send(request, verb, payload, 30'000);
     } catch (const TransportException&) {
         reply.reset();
     }
