@@ -68,8 +68,12 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 void settle(int ms = 0);
 
 // Waits until every request on the app's network manager has its reply, so
-// that the code awaiting those replies has taken them.
+// that the code awaiting those replies has taken them. An open event stream
+// does not count: its reply ends only with the stream.
 bool waitForReplies(int timeoutMs = 5000);
+// How many requests on the app's network manager still wait for their reply
+// (open event streams included).
+int openReplies();
 
 // Installs a fake clock for the lifetime of this object.
 class FakeClockScope {
