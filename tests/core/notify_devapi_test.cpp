@@ -22,7 +22,7 @@ class AgainstStandIn : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning()) << server.console().toStdString();
-        sandbox.useApi(server.baseUrl());
+        testsupport::useStandIn(server);
         Json body = Json::object();
         body["name"] = "Asha Rao";
         body["email"] = kEmail;
@@ -62,12 +62,12 @@ TEST_F(AgainstStandIn, NotificationsStayLiveThroughTheStream) {
     // one caused (the stream's own reply stays open): a count asked for
     // before a change must not land after it.
     const auto settled = [&](int unread) {
-        return waitUntil([&] { return service.unreadCount.value() == unread; }, 30'000) &&
-               testsupport::waitForReplies(30'000) && service.unreadCount.value() == unread;
+        return waitUntil([&] { return service.unreadCount.value() == unread; }) &&
+               testsupport::waitForReplies() && service.unreadCount.value() == unread;
     };
     service.onSessionStarted();
     // The stream greets with "hello": the list (the welcome note) and the count load.
-    ASSERT_TRUE(waitUntil([&] { return service.isStreamOpen() && service.notifications.value().size() == 1; }, 30'000));
+    ASSERT_TRUE(waitUntil([&] { return service.isStreamOpen() && service.notifications.value().size() == 1; }));
     ASSERT_TRUE(settled(1));
     EXPECT_EQ(service.notifications.value()[0].title, "Welcome to Velorane");
 
@@ -78,7 +78,7 @@ TEST_F(AgainstStandIn, NotificationsStayLiveThroughTheStream) {
     note["link"] = "/exam-alerts";
     dev("/dev/notifications", note);
     // Pushed on the stream: the note, then the new count.
-    ASSERT_TRUE(waitUntil([&] { return service.notifications.value().size() == 2; }, 30'000));
+    ASSERT_TRUE(waitUntil([&] { return service.notifications.value().size() == 2; }));
     const AppNotification arrived = service.notifications.value()[0];
     EXPECT_EQ(arrived.title, "Mock results are out");
     EXPECT_EQ(arrived.link, QString("/exam-alerts"));

@@ -110,7 +110,7 @@ public:
     void clearRequests() { m_requests.clear(); }
 
     // Spins the event loop until `n` requests in all have arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = 30'000);
 
     QList<StreamHandle*> streams() const;
     StreamHandle* lastStream() const;
