@@ -99,5 +99,9 @@ private:
     std::optional<QString> m_accessToken;
     std::optional<QString> m_refreshToken;
     bool m_refreshInFlight = false;
+    // Changes whenever the tokens are set or cleared (a sign-in, a restore, a
+    // sign-out): a reply that lands after its tokens were replaced belongs to
+    // a session that has ended.
+    quint64 m_tokenGeneration = 0;
     int m_timeoutMs = 20000;
 };

@@ -510,13 +510,16 @@ bool renameRecord(Json& list, const QString& localId, const QString& serverId) {
     return false;
 }
 
+// Points the queued changes of a record ("/todos/td_1" and the paths below
+// it, "/todos/td_1/…") at its server id.
 void rewriteEndpoints(const QString& from, const QString& to) {
     auto& store = LocalStorageService::instance();
     auto actions = store.getOutbox();
     bool changed = false;
     for (auto& a : actions) {
-        if (a.endpoint == from) {
-            a.endpoint = to;
+        const QString endpoint = replacePathPart(a.endpoint, from, to);
+        if (endpoint != a.endpoint) {
+            a.endpoint = endpoint;
             changed = true;
         }
     }

@@ -338,12 +338,15 @@ TEST_F(StreamTest, SendsTheTokenInTheQueryAndHeaderAndNeverLogsIt) {
 
 TEST_F(StreamTest, HelloUnreadAndNotificationEventsKeepListAndCountLive) {
     // "hello" fetches the list and the count side by side and the later reply
-    // decides the count: the server's total comes last here.
-    api.on("GET", "/notifications/unread-count", Reply::json({{"count", 4}}).after(300));
+    // decides the count: the server's total is held here until the list has
+    // landed.
+    api.on("GET", "/notifications/unread-count", Reply::held());
     open();
     send("event: hello\ndata: {\"unread\":4}\n\n");
     ASSERT_TRUE(waitUntil([&] { return service().notifications.value().size() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return api.count("GET", "/notifications/unread-count") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("GET", "/notifications/unread-count") == 1; }));
+    EXPECT_EQ(service().unreadCount.value(), 1) << "the unread entries of the list";
+    ASSERT_TRUE(api.release("GET", "/notifications/unread-count", Reply::json({{"count", 4}})));
     EXPECT_TRUE(waitUntil([&] { return service().unreadCount.value() == 4; }));
 
     // A notification split across chunks, with CR LF line ends and two data lines.
