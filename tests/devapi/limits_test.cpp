@@ -446,7 +446,9 @@ bool fourServedAtOnce(quint16 port) {
 
 TEST(StandInConnectionCap, ConnectionsAboveTheCapAre503AndHealthAnswersOnceTheyGo) {
     DevApiProcess api(false);
-    ASSERT_TRUE(api.start({"--max-connections", "4"}));  // the timeouts are far off
+    // The timeouts are far off, so that only the cap decides who is served
+    // however slow the machine is.
+    ASSERT_TRUE(api.start({"--max-connections", "4", "--header-timeout-ms", "600000", "--idle-timeout-ms", "600000"}));
 
     std::vector<std::unique_ptr<RawConnection>> silent;
     for (int i = 0; i < 4; ++i) {
