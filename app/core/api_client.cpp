@@ -195,8 +195,9 @@ QCoro::Task<bool> ApiClient::performRefresh() {
         // its new tokens are kept nowhere.
         if (generation != m_tokenGeneration) co_return false;
         if (reply.status < 200 || reply.status > 299) co_return false;
-        auto decoded = json::parse(reply.body);
-        if (!decoded) throw std::runtime_error("refresh reply is not JSON");
+        json::ParseFailure failure{};
+        auto decoded = json::parse(reply.body, &failure);
+        if (!decoded) throw std::runtime_error("refresh reply is " + json::describe(failure).toStdString());
         if (!decoded->is_object()) co_return false;
         const Json* access = json::member(*decoded, "accessToken");
         if (!access) access = json::member(*decoded, "token");
@@ -227,8 +228,18 @@ Json ApiClient::processResponse(const HttpReply& reply) {
 
     Json decoded;  // null for an empty body
     if (!reply.body.isEmpty()) {
-        if (auto parsed = json::parse(reply.body)) decoded = std::move(*parsed);
-        else decoded = reply.body.toStdString();
+        json::ParseFailure failure{};
+        if (auto parsed = json::parse(reply.body, &failure)) {
+            decoded = std::move(*parsed);
+        } else if (failure == json::ParseFailure::TooDeep) {
+            // Not a body any caller could use, and not one to pass on as
+            // text: the request failed like one that got no usable reply.
+            throw TransportException(QStringLiteral("The reply (status %1) could not be read: it is %2")
+                                         .arg(reply.status)
+                                         .arg(json::describe(failure)));
+        } else {
+            decoded = reply.body.toStdString();
+        }
     }
     const int status = reply.status;
     if (status >= 200 && status <= 299) return decoded;

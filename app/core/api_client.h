@@ -81,7 +81,8 @@ public:
     // The headers every request carries (JSON, client type, bearer when set).
     QList<QPair<QByteArray, QByteArray>> defaultHeaders() const;
 
-    // Turns a reply into its decoded body, or throws ApiException.
+    // Turns a reply into its decoded body, or throws ApiException; a body
+    // nested deeper than json::kMaxDepth throws TransportException.
     Json processResponse(const HttpReply& reply);
 
 private:

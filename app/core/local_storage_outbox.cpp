@@ -8,8 +8,9 @@ std::vector<SyncAction> LocalStorageService::getOutbox() const {
     std::vector<SyncAction> out;
     for (const QString& entry : outboxEntries()) {
         try {
-            auto parsed = json::parse(entry);
-            if (!parsed) throw SyncActionFormatError("not valid JSON");
+            json::ParseFailure failure{};
+            auto parsed = json::parse(entry, &failure);
+            if (!parsed) throw SyncActionFormatError(json::describe(failure).toStdString());
             out.push_back(SyncAction::fromJson(*parsed));
         } catch (const std::exception& e) {
             vlog::line(QStringLiteral("Failed to parse outbox action: ") + vlog::describe(e));

@@ -127,7 +127,9 @@ QCoro::Task<void> NotificationsService::refreshUnreadCount() {
             const Json* count = json::member(reply, "count");
             if (count) {
                 if (!count->is_number()) throw json::TypeError("count is not a number");
-                unreadCount = static_cast<int>(count->get<double>());
+                const auto value = json::fitInt(json::asInteger(*count));
+                if (!value) throw json::TypeError("count is out of range");
+                unreadCount = *value;
             }
         }
     } catch (...) {
@@ -290,7 +292,9 @@ void NotificationsService::onStreamData(QNetworkReply* reply) {
     if (reply != m_reply || !m_parser) return;
     const std::shared_ptr<SseParser> parser = m_parser;  // kept alive while it reads
     if (!parser->feedBytes(reply->readAll())) {
-        vlog::line(kSseTag + QStringLiteral("Stream error: the event stream is not valid UTF-8"));
+        // Bytes that are not UTF-8, or a line or an event past its limit: the
+        // event is dropped and the stream opened again after the back-off.
+        vlog::line(kSseTag + QStringLiteral("Stream error: ") + parser->error());
         scheduleReconnect();
     }
 }
@@ -330,8 +334,9 @@ void NotificationsService::handleSseEvent(const QString& event, const QString& d
     }
     if (event == QLatin1String("notification")) {
         try {
-            const auto parsed = json::parse(data);
-            if (!parsed) throw std::runtime_error("the payload is not JSON");
+            json::ParseFailure failure{};
+            const auto parsed = json::parse(data, &failure);
+            if (!parsed) throw std::runtime_error("the payload is " + json::describe(failure).toStdString());
             if (parsed->is_object()) onNewNotification(AppNotification::fromJson(*parsed));
         } catch (const std::exception& e) {
             vlog::line(kSseTag + QStringLiteral("Failed to parse payload: ") + vlog::describe(e));

@@ -441,7 +441,8 @@ QCoro::Task<void> SyncService::replayStudySession(const SyncAction& action) {
     const Json& p = *action.payload;
     const QString type = textOf(p, "type").value_or(QStringLiteral("POMODORO")).toUpper();
     const auto clientRequestId = textOf(p, "clientRequestId");
-    const qint64 duration = json::optNumber(p, {"duration"}) ? static_cast<qint64>(json::number(p, {"duration"})) : 0;
+    // Seconds; a number outside a qint64 reads as no length (no completion is sent).
+    const qint64 duration = json::optInteger(p, {"duration"}).value_or(0);
     const QString mood = textOf(p, "mood").value_or(QString());
     const QString notes = textOf(p, "notes").value_or(QString());
 

@@ -301,13 +301,19 @@ TodaySessionSummaryModel FocusTimerService::getCachedTodaySummary() const {
         return {};
     }
 
+    // Each length is bounded by the record; the day's sums are held within
+    // the same bound, so no number of cached sessions can overflow them.
     TodaySessionSummaryModel summary;
+    const auto add = [](int total, qint64 more, qint64 cap) {
+        return static_cast<int>(std::clamp<qint64>(qint64(total) + more, -cap, cap));
+    };
     for (const StudySessionModel& s : todays) {
         const int seconds = s.effectiveSeconds();
         const int minutes = std::max(1, roundedMinutes(seconds));
-        summary.todaySeconds += seconds;
-        summary.todayMinutes += minutes;
-        summary.subjectDistribution[s.subject] += minutes;
+        summary.todaySeconds = add(summary.todaySeconds, seconds, kMaxSessionSeconds);
+        summary.todayMinutes = add(summary.todayMinutes, minutes, kMaxSessionMinutes);
+        summary.subjectDistribution[s.subject] = add(summary.subjectDistribution.value(s.subject), minutes,
+                                                     kMaxSessionMinutes);
     }
     summary.sessionCount = static_cast<int>(todays.size());
     summary.currentStreak = 1;
