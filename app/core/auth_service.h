@@ -66,7 +66,9 @@ public:
     QCoro::Task<Json> sendPhoneVerificationOtp(QString phone);
     QCoro::Task<UserProfile> verifyAndAttachPhone(QString code, QString phone);
 
-    // GET /user/profile, else /auth/me. Failures are logged only.
+    // GET /user/profile, else /auth/me. Failures are logged only; a reply
+    // that names no student (no id or `_id`, no e-mail) is not taken, and one
+    // without an id keeps the signed-in student's (UserProfile::forSession).
     QCoro::Task<void> fetchCurrentUser();
     QCoro::Task<void> logout();
     // A profile stored by its caller (profile screen, server pull) becomes

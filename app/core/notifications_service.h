@@ -6,7 +6,9 @@
 //
 // Reads fall back to the cache (vlr_cached_notifications), reads and
 // deletions apply locally at once and go to the outbox when the server cannot
-// be reached, and a failed or closed stream reconnects after 4, 8, 12 … 28 s,
+// be reached (and stay applied over every fetched list until the outbox has
+// sent them), nothing is asked while signed out, and a failed or closed
+// stream reconnects after 4, 8, 12 … 28 s,
 // then every 30 s, until a connection is answered with 200. No operation lets
 // an error escape; each failure writes one log line.
 //
