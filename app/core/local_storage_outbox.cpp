@@ -28,7 +28,9 @@ void LocalStorageService::writeOutbox(const std::vector<SyncAction>& actions) {
 
 void LocalStorageService::enqueueAction(const SyncAction& action) {
     auto actions = getOutbox();
-    std::erase_if(actions, [&](const SyncAction& a) { return a.id == action.id; });
+    // A custom id names one student's change: another student's action under
+    // the same id ("notif_read_all") stays theirs.
+    std::erase_if(actions, [&](const SyncAction& a) { return a.id == action.id && a.ownerId == action.ownerId; });
     actions.push_back(action);
     writeOutbox(actions);
 }

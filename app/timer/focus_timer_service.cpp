@@ -399,15 +399,7 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
 
     if (step == Step::Create) {
         // Nothing reached the server: queue the whole session under its local id.
-        Json payload = Json::object();
-        payload["subject"] = json::ss(session.subject);
-        payload["type"] = json::ss(type);
-        payload["startedAt"] = json::ss(startedAt);
-        payload["duration"] = seconds;
-        payload["mood"] = json::ss(mood);
-        if (!session.notes.isEmpty()) payload["notes"] = json::ss(session.notes);
-        payload["clientRequestId"] = json::ss(localId);
-        recordMutation(QStringLiteral("/study-sessions"), QStringLiteral("POST"), payload, localId);
+        queueCreate(session);
         co_return session;
     }
 
@@ -425,6 +417,24 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
                        QStringLiteral("PATCH"), payload);
     }
     co_return known;
+}
+
+void FocusTimerService::queueCreate(const StudySessionModel& session) {
+    const int seconds = session.effectiveSeconds();
+    Json payload = Json::object();
+    payload["subject"] = json::ss(session.subject);
+    payload["type"] = json::ss(serverType(session.type));
+    payload["startedAt"] = json::ss(isodate::toUtcText(session.completedAt.addSecs(-seconds)));
+    payload["duration"] = seconds;
+    payload["mood"] = json::ss(serverMood(session.mood));
+    if (!session.notes.isEmpty()) payload["notes"] = json::ss(session.notes);
+    payload["clientRequestId"] = json::ss(session.id);
+    recordMutation(QStringLiteral("/study-sessions"), QStringLiteral("POST"), payload, session.id);
+}
+
+void FocusTimerService::keepSessionForLater(const StudySessionModel& session) {
+    cacheSingleSession(session);
+    queueCreate(session);
 }
 
 // ---- Reading --------------------------------------------------------------

@@ -555,6 +555,47 @@ TEST_F(SyncTest, TwoStudentsOnOneMachineNeverMixTheirChanges) {
     EXPECT_TRUE(store().getOutbox().empty());
 }
 
+TEST_F(SyncTest, ANewerChangeQueuedUnderTheSameIdWhileThePassSendsTheOlderOneStays) {
+    for (const int status : {200, 500}) {
+        SCOPED_TRACE(status);
+        drain();
+        store().writeOutbox({});
+        api.clearRequests();
+        api.on("PATCH", "/profile", Reply::json({{"ok", status == 200}}, status).after(300));
+        sync().recordMutation("/profile", "PATCH", Json{{"v", 1}}, std::nullopt, QStringLiteral("profile_patch"));
+        ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/profile") == 1; }));
+        // While the older change is on its way, a newer one takes its id (and
+        // waits for the next pass).
+        sync().recordMutation("/profile", "PATCH", Json{{"v", 2}}, std::nullopt, QStringLiteral("profile_patch"));
+        drain();
+        EXPECT_EQ(api.count("PATCH", "/profile"), 1);
+        const auto kept = queued("profile_patch");
+        ASSERT_TRUE(kept) << "the newer change is not lost with the older one";
+        EXPECT_EQ(*kept->payload, (Json{{"v", 2}}));
+        EXPECT_EQ(kept->attempts, 0);
+        EXPECT_EQ(outbox().size(), 1u);
+    }
+}
+
+TEST_F(SyncTest, ACustomIdNamesOneStudentsChange) {
+    api.on("POST", "/auth/logout", Reply::empty(204));
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/notifications/mark-all-read", "POST", std::nullopt, std::nullopt,
+                          QStringLiteral("notif_read_all"));
+    run(AuthService::instance().logout());
+    signIn("u2");
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/notifications/mark-all-read", "POST", std::nullopt, std::nullopt,
+                          QStringLiteral("notif_read_all"));
+    ASSERT_EQ(outbox().size(), 2u) << "u2's change does not replace u1's";
+    EXPECT_EQ(outbox()[0].ownerId, QStringLiteral("u1"));
+    EXPECT_EQ(outbox()[1].ownerId, QStringLiteral("u2"));
+    EXPECT_EQ(sync().queuedAction("notif_read_all")->ownerId, QStringLiteral("u2"));
+    EXPECT_EQ(sync().removeQueuedAction("notif_read_all"), 1);
+    ASSERT_EQ(outbox().size(), 1u);
+    EXPECT_EQ(outbox()[0].ownerId, QStringLiteral("u1"));
+}
+
 TEST_F(SyncTest, NothingIsSentWhileNobodyIsSignedIn) {
     api.on("POST", "/auth/logout", Reply::empty(204));
     queue("/notes", "POST", Json{{"t", 1}});
