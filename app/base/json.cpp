@@ -1,20 +1,67 @@
 #include "base/json.h"
 
+#include <climits>
 #include <cmath>
+#include <limits>
 
 namespace json {
 
-std::optional<Json> parse(std::string_view text) {
+QString describe(ParseFailure failure) {
+    switch (failure) {
+    case ParseFailure::TooDeep: return QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth);
+    case ParseFailure::NotJson: break;
+    }
+    return QStringLiteral("not valid JSON");
+}
+
+bool nestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > limit) return true;
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) --depth;
+            break;
+        default: break;
+        }
+    }
+    return false;
+}
+
+std::optional<Json> parse(std::string_view text, ParseFailure* failure) {
+    // The parser itself reads any depth without recursing, but copying,
+    // comparing or printing the value it builds recurses once per level: a
+    // deep text is refused before it becomes a value.
+    if (nestsDeeperThan(text, kMaxDepth)) {
+        if (failure) *failure = ParseFailure::TooDeep;
+        return std::nullopt;
+    }
     Json out = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (out.is_discarded()) return std::nullopt;
+    if (out.is_discarded()) {
+        if (failure) *failure = ParseFailure::NotJson;
+        return std::nullopt;
+    }
     return out;
 }
 
-std::optional<Json> parse(const QByteArray& text) {
-    return parse(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+std::optional<Json> parse(const QByteArray& text, ParseFailure* failure) {
+    return parse(std::string_view(text.constData(), static_cast<size_t>(text.size())), failure);
 }
 
-std::optional<Json> parse(const QString& text) { return parse(text.toUtf8()); }
+std::optional<Json> parse(const QString& text, ParseFailure* failure) { return parse(text.toUtf8(), failure); }
 
 QString dump(const Json& value) {
     return qs(value.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -72,7 +119,11 @@ QString str(const Json& obj, std::initializer_list<std::string_view> keys, const
 }
 
 std::optional<double> asNumber(const Json& value) {
-    if (value.is_number()) return value.get<double>();
+    if (value.is_number()) {
+        const double d = value.get<double>();  // 1e400 in the text reads as an infinity
+        if (std::isfinite(d)) return d;
+        return std::nullopt;
+    }
     if (value.is_string()) {
         bool ok = false;
         double d = qs(value.get_ref<const std::string&>()).trimmed().toDouble(&ok);
@@ -81,21 +132,40 @@ std::optional<double> asNumber(const Json& value) {
     return std::nullopt;
 }
 
+std::optional<qint64> wholeNumber(double value) {
+    // 2^63 is exact as a double; every double below it and at or above -2^63
+    // made whole fits a qint64.
+    constexpr double kBound = 9223372036854775808.0;
+    if (!std::isfinite(value)) return std::nullopt;
+    const double whole = std::trunc(value);
+    if (whole < -kBound || whole >= kBound) return std::nullopt;
+    return static_cast<qint64>(whole);
+}
+
+std::optional<int> fitInt(std::optional<qint64> value) {
+    if (!value || *value < INT_MIN || *value > INT_MAX) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+namespace {
+std::optional<qint64> unsignedInteger(const Json& value) {
+    const quint64 u = value.get<quint64>();
+    if (u > static_cast<quint64>(std::numeric_limits<qint64>::max())) return std::nullopt;
+    return static_cast<qint64>(u);
+}
+}  // namespace
+
 std::optional<qint64> asInteger(const Json& value) {
-    if (value.is_number_integer()) return value.get<qint64>();
-    if (value.is_number_unsigned()) return static_cast<qint64>(value.get<quint64>());
-    if (value.is_number_float()) {
-        double d = value.get<double>();
-        if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(d);
-    }
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<qint64>();
+    if (value.is_number_unsigned()) return unsignedInteger(value);
+    if (value.is_number_float()) return wholeNumber(value.get<double>());
     if (value.is_string()) {
         bool ok = false;
         const QString text = qs(value.get_ref<const std::string&>()).trimmed();
         qint64 i = text.toLongLong(&ok);
         if (ok) return i;
         double d = text.toDouble(&ok);
-        if (ok && std::isfinite(d)) return static_cast<qint64>(d);
+        if (ok) return wholeNumber(d);
     }
     return std::nullopt;
 }
@@ -193,15 +263,16 @@ std::optional<double> strictNumber(const Json& obj, std::string_view key) {
     const Json* v = strictMember(obj, key);
     if (!v) return std::nullopt;
     if (!v->is_number()) throw TypeError("expected a number for '" + std::string(key) + "'");
-    return v->get<double>();
+    const double d = v->get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
 }
 
 std::optional<qint64> strictInteger(const Json& obj, std::string_view key) {
     const Json* v = strictMember(obj, key);
     if (!v) return std::nullopt;
     if (!v->is_number()) throw TypeError("expected a number for '" + std::string(key) + "'");
-    if (v->is_number_float()) return static_cast<qint64>(v->get<double>());
-    return v->get<qint64>();
+    return asInteger(*v);
 }
 
 std::optional<bool> strictBool(const Json& obj, std::string_view key) {

@@ -22,11 +22,32 @@ namespace json {
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 inline std::string ss(const QString& s) { return s.toStdString(); }
 
-// Parses JSON text; top-level scalars are accepted. Returns nullopt when the
-// text is not valid JSON. Never throws.
-std::optional<Json> parse(std::string_view text);
-std::optional<Json> parse(const QByteArray& text);
-std::optional<Json> parse(const QString& text);
+// The deepest nesting of arrays and objects a JSON text read from outside
+// (a reply, a stream event, the store) may have. The records of this app nest
+// a handful of levels (an envelope, a record, a list in it, its elements);
+// 128 leaves wide room for rich documents, yet every walk over a value that
+// recurses once per level (copying, comparing, printing) stays within a few
+// tens of kilobytes of stack. Deeper text is refused before anything is built.
+inline constexpr int kMaxDepth = 128;
+
+// Why a text could not be read.
+enum class ParseFailure {
+    NotJson,  // not valid JSON
+    TooDeep,  // arrays and objects nested deeper than kMaxDepth
+};
+// "not valid JSON" or "nested deeper than 128 levels".
+QString describe(ParseFailure failure);
+
+// The one reader of JSON text from outside the process: top-level scalars are
+// accepted. Returns nullopt when the text is not valid JSON or nests deeper
+// than kMaxDepth; `failure`, when given, then says which. Never throws.
+std::optional<Json> parse(std::string_view text, ParseFailure* failure = nullptr);
+std::optional<Json> parse(const QByteArray& text, ParseFailure* failure = nullptr);
+std::optional<Json> parse(const QString& text, ParseFailure* failure = nullptr);
+
+// Whether arrays and objects in `text` nest deeper than `limit` (brackets
+// inside strings do not count). Reads the text once and builds nothing.
+bool nestsDeeperThan(std::string_view text, int limit);
 
 // Compact text of a value.
 QString dump(const Json& value);
@@ -45,7 +66,9 @@ QString toText(const Json& value);
 // or an empty string when there is none.
 QString idOf(const Json& record);
 
-// Lenient typed readers over the first present key of several.
+// Lenient typed readers over the first present key of several. A number
+// that does not fit the type read (a fraction or 1e300 for an integer, and
+// NaN or an infinity anywhere) reads as absent.
 QString str(const Json& obj, std::initializer_list<std::string_view> keys, const QString& fallback = {});
 std::optional<QString> optStr(const Json& obj, std::initializer_list<std::string_view> keys);
 qint64 integer(const Json& obj, std::initializer_list<std::string_view> keys, qint64 fallback = 0);
@@ -57,7 +80,16 @@ QStringList stringList(const Json& obj, std::initializer_list<std::string_view> 
 
 // Number from a JSON number or from numeric text ("12", "1.5"); nullopt otherwise.
 std::optional<double> asNumber(const Json& value);
+// The same made whole (the fraction dropped); nullopt when it does not fit a
+// qint64 (1e19, "1e300", 2^64 - 1).
 std::optional<qint64> asInteger(const Json& value);
+
+// `value` with its fraction dropped when that fits a qint64; nullopt for NaN,
+// the infinities and anything outside the range. Converting such a double
+// directly is undefined behaviour.
+std::optional<qint64> wholeNumber(double value);
+// A whole number for an int field: nullopt when absent or outside int's range.
+std::optional<int> fitInt(std::optional<qint64> value);
 
 // A list that may arrive bare or wrapped: returns `value` when it is an array,
 // otherwise the first of `wrapperKeys` holding an array (one level deep, then
@@ -69,7 +101,8 @@ Json list(const Json& value, std::initializer_list<std::string_view> wrapperKeys
 Json unwrapObject(const Json& value, std::initializer_list<std::string_view> wrapperKeys);
 
 // Strict readers for records whose format says a wrong type fails the whole
-// read: they throw json::TypeError, which the record's caller catches.
+// read: they throw json::TypeError, which the record's caller catches. A
+// number outside the range of the type read is absent, not an error.
 struct TypeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -3,13 +3,28 @@
 SseParser::SseParser(Dispatch dispatch) : m_dispatch(std::move(dispatch)) {}
 
 bool SseParser::feedBytes(const QByteArray& bytes) {
+    if (failed()) return false;
     const QString text = m_decoder.decode(bytes);
-    if (m_decoder.hasError()) return false;
-    feed(text);
-    return true;
+    if (m_decoder.hasError()) return fail(QStringLiteral("the event stream is not valid UTF-8"));
+    return feed(text);
 }
 
-void SseParser::feed(QStringView text) {
+bool SseParser::fail(const QString& error) {
+    m_error = error;
+    m_partial.clear();
+    m_partial.squeeze();
+    m_data.clear();
+    m_data.squeeze();
+    m_event = QStringLiteral("message");
+    m_skipLeadingLf = false;
+    return false;
+}
+
+bool SseParser::feed(QStringView text) {
+    if (failed()) return false;
+    const auto tooLong = [this] {
+        return fail(QStringLiteral("a line of the event stream is longer than %1 characters").arg(kMaxLineLength));
+    };
     qsizetype start = 0;
     const qsizetype n = text.size();
     if (m_skipLeadingLf && n > 0) {
@@ -20,6 +35,7 @@ void SseParser::feed(QStringView text) {
     for (qsizetype i = start; i < n; ++i) {
         const QChar c = text.at(i);
         if (c != QLatin1Char('\n') && c != QLatin1Char('\r')) continue;
+        if (m_partial.size() + (i - start) > kMaxLineLength) return tooLong();
         QString line = m_partial;
         line += text.mid(start, i - start);
         m_partial.clear();
@@ -32,11 +48,18 @@ void SseParser::feed(QStringView text) {
         }
         start = i + 1;
         readLine(line);
+        if (failed()) return false;
     }
-    if (start < n) m_partial += text.mid(start);
+    if (start < n) {
+        // Checked before it is kept: a line that never ends grows nothing.
+        if (m_partial.size() + (n - start) > kMaxLineLength) return tooLong();
+        m_partial += text.mid(start);
+    }
+    return true;
 }
 
 void SseParser::finish() {
+    if (failed()) return;
     m_skipLeadingLf = false;
     if (m_partial.isEmpty()) return;
     const QString line = m_partial;
@@ -63,7 +86,13 @@ void SseParser::readLine(QStringView line) {
         return;
     }
     if (line.startsWith(QLatin1String("data:"))) {
-        if (!m_data.isEmpty()) m_data += QLatin1Char('\n');
-        m_data += line.mid(5).trimmed();
+        const QStringView value = line.mid(5).trimmed();
+        const qsizetype separator = m_data.isEmpty() ? 0 : 1;
+        if (m_data.size() + separator + value.size() > kMaxEventLength) {
+            fail(QStringLiteral("an event of the event stream holds more than %1 characters").arg(kMaxEventLength));
+            return;
+        }
+        if (separator) m_data += QLatin1Char('\n');
+        m_data += value;
     }
 }

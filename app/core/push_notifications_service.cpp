@@ -106,6 +106,9 @@ QCoro::Task<void> PushNotificationsService::takeInitialMessage() {
 
 QCoro::Task<void> PushNotificationsService::syncDeviceToken() {
     if (!PushMessaging::isInstalled()) co_return;
+    // The device is registered for a signed-in student only (the session's
+    // start registers it).
+    if (!ApiClient::instance().isAuthenticated()) co_return;
     QPointer<PushNotificationsService> self(this);
     QString failure;
     bool failed = false;

@@ -44,7 +44,7 @@ int cachedStreak() {
     if (!store.isInitialized()) return 0;
     const Json list = store.getEntityList(QStringLiteral("vlr_cached_today_summary"));
     if (!list.is_array() || list.empty() || !list.front().is_object()) return 0;
-    return int(std::max<qint64>(0, json::integer(list.front(), {"currentStreak"}, 0)));
+    return std::max(0, json::fitInt(json::optInteger(list.front(), {"currentStreak"})).value_or(0));
 }
 
 // ---------------------------------------------------------------------------

@@ -43,7 +43,7 @@ bool outboxSettled() {
 TEST(TwoStudents, EachSeesOnlyTheirOwnSessionsAndOfflineWorkGoesToItsOwner) {
     testsupport::AppSandbox sandbox;
     testsupport::DevApiProcess server;
-    sandbox.useApi(server.baseUrl());
+    testsupport::useStandIn(server);
     auto& auth = AuthService::instance();
     auto& sessions = FocusTimerService::instance();
     auto& sync = SyncService::instance();

@@ -30,7 +30,7 @@ public:
         process.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                                QStringLiteral("--print-address=1")});
         if (!process.waitForStarted(5000)) return;
-        testsupport::waitUntil([&] { return process.canReadLine(); }, 5000);
+        testsupport::waitUntil([&] { return process.canReadLine(); });
         address = QString::fromUtf8(process.readLine()).trimmed();
     }
     ~PrivateBus() {

@@ -285,7 +285,7 @@ TEST_F(AvatarTest, RemovalOnlineAndThePhotoSheet) {
 TEST(AvatarEndToEnd, UploadsToTheStandInAndReadsTheFileBack) {
     testsupport::AppSandbox sandbox;
     testsupport::DevApiProcess server;
-    sandbox.useApi(server.baseUrl());
+    testsupport::useStandIn(server);
     auto& auth = AuthService::instance();
     ASSERT_TRUE(run(auth.registerUser("asha@example.org", "Asha Rao", "Secret!234", "+91 98765 43210", "", "CAT 2026")));
     QImage image(64, 64, QImage::Format_RGB32);
@@ -300,13 +300,13 @@ TEST(AvatarEndToEnd, UploadsToTheStandInAndReadsTheFileBack) {
     EXPECT_TRUE(address.startsWith(server.baseUrl() + "/uploads/file?key=avatars%2F")) << address.toStdString();
     QNetworkRequest request{QUrl(address)};
     request.setRawHeader("Authorization", "Bearer " + ApiClient::instance().accessToken()->toUtf8());
-    const HttpReply file = run(Http::send(request, "GET", {}, 10'000));
+    const HttpReply file = run(Http::send(request, "GET", {}, testsupport::kStandInReplyMs));
     EXPECT_EQ(file.status, 200);
     EXPECT_EQ(file.body, jpeg);
     EXPECT_EQ(file.header("Content-Type"), "image/jpeg");
     // Only its student reads it.
     QNetworkRequest anonymous{QUrl(address)};
-    EXPECT_EQ(run(Http::send(anonymous, "GET", {}, 10'000)).status, 401);
+    EXPECT_EQ(run(Http::send(anonymous, "GET", {}, testsupport::kStandInReplyMs)).status, 401);
     testsupport::settle(50);
 }
 

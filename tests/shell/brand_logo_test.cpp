@@ -66,10 +66,14 @@ TEST_F(BrandLogo, PicksTheAddressForTheLookAndFallsBackToTheBuiltInLogo) {
         EXPECT_TRUE(logo.address().isEmpty());
     }
     brand(url("/broken.png"), "");
-    testsupport::settle(100);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/broken.png") == 1; }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
     EXPECT_TRUE(logo.isBuiltIn());
     brand(url("/missing.png"), "");
-    testsupport::settle(100);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/missing.png") == 1; }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
     EXPECT_TRUE(logo.isBuiltIn());
 }
 

@@ -128,7 +128,8 @@ TEST_F(FrameScreens, EveryWindowSizeInBothLooks) {
             w.navigator->popUntilFirst();
 
             w.frame->setCurrentIndex(0);
-            testsupport::settle(100);  // the bell sheet's fetch has failed by now
+            testsupport::waitForReplies();  // the bell sheet's fetch has failed by now
+            testsupport::settle();
             ConnectivityService::instance().reportReachable();
             SyncService::instance().pendingCount.setValue(3);
             shot(w, QString("pending_%1_%2").arg(s.name, look));

@@ -66,11 +66,16 @@ protected:
 
 TEST_F(Bell, CachedListFirstThenTheServersThenLive) {
     cache(Json::array({notification("c1", "STREAK", false)}));
-    api.on("GET", "/notifications", Reply::json({{"items", Json::array({notification("s1", "EXAM", false), notification("s2", "GENERAL", true)})}}).after(150));
+    api.on("GET", "/notifications", Reply::held());
     NotificationModal* sheet = open();
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->isLoading());
     EXPECT_NE(row(sheet, "c1"), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/notifications") == 1; }));
+    EXPECT_NE(row(sheet, "c1"), nullptr);
+    ASSERT_TRUE(api.release("GET", "/notifications",
+                            Reply::json({{"items", Json::array({notification("s1", "EXAM", false),
+                                                                notification("s2", "GENERAL", true)})}})));
     EXPECT_TRUE(testsupport::waitUntil([&] { return row(sheet, "s1") != nullptr; }));
     EXPECT_EQ(row(sheet, "c1"), nullptr);
     EXPECT_EQ(sheet->items().size(), 2);
@@ -86,10 +91,15 @@ TEST_F(Bell, CachedListFirstThenTheServersThenLive) {
 }
 
 TEST_F(Bell, SpinnerUntilAnUnreachableServerGivesUpThenEmpty) {
-    api.on("GET", "/notifications", Reply::drop().after(100));
+    api.on("GET", "/notifications", Reply::held());
     NotificationModal* sheet = open();
     EXPECT_TRUE(sheet->isLoading());
     EXPECT_NE(sheet->findChild<QWidget*>("notificationsSpinner"), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/notifications") == 1; }));
+    EXPECT_TRUE(sheet->isLoading());
+    // The connection drops, and so does the one the network layer tries again on.
+    api.on("GET", "/notifications", Reply::drop());
+    ASSERT_TRUE(api.release("GET", "/notifications", Reply::drop()));
     EXPECT_TRUE(testsupport::waitUntil([&] { return sheet->findChild<QWidget*>("notificationsEmpty") != nullptr; }));
     EXPECT_FALSE(sheet->isLoading());
 }

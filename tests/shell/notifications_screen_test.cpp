@@ -85,10 +85,12 @@ TEST_F(NotificationsScreenTest, CachedListAtOnceThenUnreadCountAndMarkAllRead) {
 }
 
 TEST_F(NotificationsScreenTest, SkeletonUntilTheFirstListThenTheEmptyState) {
-    api.on("GET", "/notifications", Reply::json({{"items", Json::array()}}).after(150));
+    api.on("GET", "/notifications", Reply::held());
     auto* screen = open();
     EXPECT_TRUE(screen->isLoading());
     EXPECT_EQ(find<SkeletonLoader>("skeletonLoader")->currentKey(), "skeleton_view");
+    ASSERT_TRUE(waitUntil([this] { return api.heldCount("GET", "/notifications") == 1; }));
+    ASSERT_TRUE(api.release("GET", "/notifications", Reply::json({{"items", Json::array()}})));
     ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
     EXPECT_EQ(find<SkeletonLoader>("skeletonLoader")->currentKey(), "loaded_content");
     EXPECT_TRUE(find<QWidget>("notificationsEmpty")->isVisibleTo(screen));

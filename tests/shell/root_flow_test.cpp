@@ -7,6 +7,10 @@
 #include "core/popup_service.h"
 #include "core/auth_service.h"
 #include "shell/kelvara_app.h"
+#include "core/connectivity_service.h"
+#include "core/data_owner.h"
+#include "core/sync_action.h"
+#include "core/sync_service.h"
 #include "core/local_storage_service.h"
 #include "shell/main_navigation_app.h"
 #include "core/navigation_service.h"
@@ -16,6 +20,7 @@
 #include "shell/splash_screen.h"
 #include "support/api_fixture.h"
 #include "support/live_stream.h"
+#include "support/test_push_messaging.h"
 #include "support/sandbox.h"
 #include "ui/animation.h"
 #include "ui/mounted.h"
@@ -25,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
 #include <memory>
@@ -266,6 +272,50 @@ TEST_F(RootFlowTest, SignedOutFlowSignsInAndOutAgain) {
     auto* again = qobject_cast<AuthScreen*>(flow()->currentView());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->findChild<QLabel*>("authErrorText")->text(), "Your session has expired. Please sign in again.");
+}
+
+TEST_F(RootFlowTest, ASignedOutStartCallsNothingThatNeedsASession) {
+    // The stream and the push device as in a normal run.
+    testsupport::LiveStream live;
+    TestPushMessaging messaging;
+    PushMessaging::setCurrent(&messaging);
+    const auto noPush = qScopeGuard([] { PushMessaging::setCurrent(nullptr); });
+    // The previous student signed out with a change still queued.
+    auto& store = LocalStorageService::instance();
+    store.prefs().setString(DataOwner::kOwnerKey, "u0");
+    SyncAction waiting;
+    waiting.id = "a1";
+    waiting.endpoint = "/todos";
+    waiting.method = "POST";
+    waiting.payload = Json{{"title", "Polity"}};
+    waiting.createdAt = QDateTime::currentDateTime();
+    waiting.ownerId = "u0";
+    store.enqueueAction(waiting);
+    api.on("GET", "/flags", Reply::json(Json::object()));
+    api.on("GET", "/branding", Reply::json({{"branding", Json::object()}}));
+    api.on("GET", "/app-version/version-check", Reply::json(versionAnswer(false)));
+
+    app.reset(qobject_cast<KelvaraApp*>(testsupport::run(startApplication())));
+    app->show();
+    finishSplash();
+    ASSERT_EQ(flow()->stage(), Stage::SignedOut);
+    // Back to the foreground, the server lost and found again, the replay
+    // timer: every path that wakes the services.
+    flow()->didChangeAppLifecycleState(AppLifecycleState::Resumed);
+    ConnectivityService::instance().reportUnreachable();
+    ConnectivityService::instance().reportReachable();
+    SyncService::instance().onReplayTick();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/health") >= 1; }));
+    testsupport::waitForReplies();
+    testsupport::settle(50);
+
+    const QStringList open{"/health", "/flags", "/branding", "/app-version/version-check"};
+    for (const auto& r : api.requests()) {
+        const QString path = r.path.mid(QStringLiteral("/api/app/v1").size());
+        EXPECT_TRUE(open.contains(path)) << r.method.toStdString() << " " << path.toStdString();
+        EXPECT_FALSE(r.hasHeader("Authorization")) << path.toStdString();
+    }
+    EXPECT_EQ(store.getOutbox().size(), 1u) << "the previous student's change waits for them";
 }
 
 TEST_F(RootFlowTest, ResumingProbesTheServerEvenDuringTheSplash) {

@@ -36,13 +36,13 @@ TEST_F(SharedViews, SkeletonLoaderCrossFadesBothWays) {
     // Both sides are stacked while the fade runs.
     EXPECT_TRUE(skeleton->isVisible());
     EXPECT_TRUE(content->isVisible());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !loader.isFading(); }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !loader.isFading(); }));
     EXPECT_FALSE(skeleton->isVisible());
     EXPECT_TRUE(content->isVisible());
     EXPECT_EQ(content->graphicsEffect(), nullptr);
 
     loader.setLoading(true);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !loader.isFading(); }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !loader.isFading(); }));
     EXPECT_TRUE(skeleton->isVisible());
     EXPECT_FALSE(content->isVisible());
 }

@@ -131,12 +131,15 @@ TEST_F(VerifyPhoneTest, TheCheckRunsOnceAtATimeAndFailuresStayInTheSheet) {
 
     api.on("POST", "/auth/whatsapp/otp/send", Reply::json({{"ok", true}}));
     sendNumber(sheet);
-    api.on("POST", "/auth/whatsapp/phone/attach", Reply::json({{"message", "Invalid code."}}, 400).after(300));
+    api.on("POST", "/auth/whatsapp/phone/attach", Reply::held());
     typeCode("654321");
     ASSERT_TRUE(sheet->isVerifying());
     box(5)->selectAll();
     QTest::keyClick(box(5), '9');  // retyping the last digit sends nothing more
     sheet->handleVerifyOtp();
+    ASSERT_TRUE(waitUntil([this] { return api.heldCount("POST", "/auth/whatsapp/phone/attach") == 1; }));
+    EXPECT_TRUE(sheet->isVerifying());
+    ASSERT_TRUE(api.release("POST", "/auth/whatsapp/phone/attach", Reply::json({{"message", "Invalid code."}}, 400)));
     ASSERT_TRUE(waitUntil([sheet] { return !sheet->isVerifying(); }));
     testsupport::settle(50);
     EXPECT_EQ(api.count("POST", "/auth/whatsapp/phone/attach"), 1);

@@ -95,6 +95,19 @@ UserProfile localProfile(const std::optional<UserProfile>& user, const UserProfi
     return p;
 }
 
+std::optional<UserProfile> profileOfReply(const Json& reply, const std::optional<UserProfile>& current) {
+    if (!reply.is_object()) return std::nullopt;
+    return UserProfile::forSession(UserProfile::fromJson(json::unwrapObject(reply, {"user"})), current);
+}
+
+std::optional<Json> withoutExamList(const Json& saveBody) {
+    if (!saveBody.is_object()) return std::nullopt;
+    Json rest = saveBody;
+    rest.erase("preparingExams");
+    if (rest.empty()) return std::nullopt;
+    return rest;
+}
+
 QString lastSyncedLine(const std::optional<QDateTime>& time) {
     if (!time || !time->isValid()) return QStringLiteral("Never synced");
     static const QLocale us(QLocale::English, QLocale::UnitedStates);

@@ -61,6 +61,17 @@ QString passwordProblem(const QString& current, const QString& next, const QStri
 UserProfile localProfile(const std::optional<UserProfile>& user, const UserProfile::Changes& changes,
                          const QString& fallbackName = {});
 
+// The student a save or exam-list reply gives for the session of `current`
+// (the reply's `user` object, else the reply): nullopt when the reply is not
+// an object or names no student. Throws json::TypeError like
+// UserProfile::fromJson.
+std::optional<UserProfile> profileOfReply(const Json& reply, const std::optional<UserProfile>& current);
+
+// A queued save of the personal information once a newer exam list goes to
+// the server: the same body without its older `preparingExams`, or nullopt
+// when nothing else is left in it.
+std::optional<Json> withoutExamList(const Json& saveBody);
+
 // The cloud-sync card's lines: "Never synced", else "Last synced: " and the
 // time as "hh:mm a, MMM d" (en_US); and n changes waiting.
 QString lastSyncedLine(const std::optional<QDateTime>& time);

@@ -316,6 +316,20 @@ QCoro::Task<std::optional<QString>> postForProblem(QString path, Json body, QStr
 
 QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// A change of the student's record for the server; one the server cannot take
+// now waits in the outbox under `customId`, a refusal comes back to the page.
+ServerChange profileChange(const Json& body, const QString& customId, const QString& failureTag) {
+    ServerChange change;
+    change.method = QStringLiteral("PATCH");
+    change.endpoint = QStringLiteral("/user/profile");
+    change.payload = body;
+    change.customId = customId;
+    change.failureTag = failureTag;
+    change.outboxErrorTag = QStringLiteral("Profile outbox unavailable");
+    change.queueRefusals = false;
+    return change;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -1068,53 +1082,54 @@ QCoro::Task<void> ProfileScreen::saveProfile() {
     body["preparingExams"] = json::of(exams);
 
     const ui::ViewGuard alive(this);
-    Json reply;
-    bool sent = false;
-    std::optional<QString> refusal;
-    try {
-        reply = co_await ApiClient::instance().patch(QStringLiteral("/user/profile"), body);
-        sent = true;
-    } catch (const ApiException& e) {
-        vlog::debug(QStringLiteral("Save Profile Error"), e);
-        if (e.statusCode >= 400) refusal = e.message;
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Save Profile Error"), e);
-    }
-
     auto& auth = AuthService::instance();
+    auto& sync = SyncService::instance();
+    const QString session = auth.sessionOwnerKey();
+    // The save carries the whole form and exam list: an older queued save or
+    // exam list must not follow it to the server (its answer may itself start
+    // a pass, before this call returns). They are withdrawn before the call
+    // and go back to the outbox when the save is refused.
+    std::vector<SyncAction> older;  // in their queue order
+    for (const SyncAction& a : sync.queuedForSession()) {
+        if (a.id == QLatin1String(kProfilePatchId) || a.id == QLatin1String(kExamsPatchId)) older.push_back(a);
+    }
+    for (const SyncAction& a : older) sync.reviseQueuedAction(a, std::nullopt);
+
+    const WriteResult result = co_await sync.sendOrQueue(
+        profileChange(body, QString::fromLatin1(kProfilePatchId), QStringLiteral("Save Profile Error")));
+
+    if (result.outcome == WriteResult::Outcome::Refused) {
+        for (const SyncAction& a : older) sync.restoreQueuedAction(a);
+        if (!alive) co_return;
+        m_isSaving = false;
+        refreshEditMode();
+        snack(this, problemNote(result.message));
+        co_return;
+    }
+    // The session ended while the save was on its way: the queued change
+    // waits for its student; nothing is written into a signed-out device.
+    if (auth.sessionOwnerKey() != session) co_return;
     const auto localRecord = [&] {
         return profile::localProfile(auth.currentUser.value(),
                                      {.name = name, .targetExam = target, .preparingExams = exams, .bio = bio, .city = city},
                                      name);
     };
-    if (refusal) {
-        if (!alive) co_return;
-        m_isSaving = false;
-        refreshEditMode();
-        snack(this, problemNote(*refusal));
-        co_return;
-    }
-    if (sent) {
-        UserProfile saved;
+    if (result.sent()) {
+        UserProfile saved = localRecord();
         try {
-            saved = reply.is_object() ? UserProfile::fromJson(json::unwrapObject(reply, {"user"})) : localRecord();
+            if (auto fromReply = profile::profileOfReply(result.reply, auth.currentUser.value())) saved = *fromReply;
         } catch (const std::exception& e) {
             vlog::debug(QStringLiteral("Save Profile Error"), e);
-            saved = localRecord();
         }
         publish(saved);
-        // An older offline save of the same form has nothing left to send.
-        SyncService::instance().removeQueuedAction(QString::fromLatin1(kProfilePatchId));
     } else {
-        SyncService::instance().recordMutation(QStringLiteral("/user/profile"), QStringLiteral("PATCH"), body,
-                                               std::nullopt, QString::fromLatin1(kProfilePatchId));
         publish(localRecord());
     }
     if (!alive) co_return;
     m_isSaving = false;
     m_isEditing = false;
     refreshEditMode();
-    if (sent) {
+    if (result.sent()) {
         snack(this, doneNote(tr("Profile updated successfully! ✨")));
     } else {
         snack(this, savedHereNote());
@@ -1150,6 +1165,8 @@ void ProfileScreen::removeExam(const QString& name) {
 QCoro::Task<void> ProfileScreen::syncPreparingExams() {
     const ui::ViewGuard alive(this);
     auto& auth = AuthService::instance();
+    auto& sync = SyncService::instance();
+    const QString session = auth.sessionOwnerKey();
     const QStringList exams = m_preparingExams;
     const QString target = exams.value(0);
     m_examField->setText(target);
@@ -1157,51 +1174,51 @@ QCoro::Task<void> ProfileScreen::syncPreparingExams() {
     publish(profile::localProfile(before, {.targetExam = target, .preparingExams = exams}));
     if (alive) refreshExams();
 
+    // Older queued lists must never follow this one to the server: an older
+    // exam change is withdrawn, and a queued save of the form keeps its
+    // other fields but no longer its exam list. Both happen before the call,
+    // whose reply may itself start a pass.
+    if (const auto olderExams = sync.queuedAction(QString::fromLatin1(kExamsPatchId))) {
+        sync.reviseQueuedAction(*olderExams, std::nullopt);
+    }
+    if (const auto olderSave = sync.queuedAction(QString::fromLatin1(kProfilePatchId))) {
+        std::optional<SyncAction> cut;
+        if (const auto rest = profile::withoutExamList(olderSave->payload.value_or(Json()))) {
+            cut = *olderSave;
+            cut->payload = *rest;
+        }
+        sync.reviseQueuedAction(*olderSave, cut);
+    }
+
     Json body = Json::object();
     body["preparingExams"] = json::of(exams);
-    Json reply;
-    bool sent = false;
-    std::optional<QString> refusal;
-    QString failure;
-    try {
-        reply = co_await ApiClient::instance().patch(QStringLiteral("/user/profile"), body);
-        sent = true;
-    } catch (const ApiException& e) {
-        failure = vlog::describe(e);
-        // A refusal the same list will meet again is not queued.
-        if (e.statusCode >= 400 && e.statusCode < 500 && e.statusCode != 408 && e.statusCode != 429) {
-            refusal = e.message;
-        }
-    } catch (const std::exception& e) {
-        failure = vlog::describe(e);
-    }
-    auto& sync = SyncService::instance();
-    if (sent) {
-        sync.removeQueuedAction(QString::fromLatin1(kExamsPatchId));
-        if (!alive || !reply.is_object()) co_return;
+    const WriteResult result =
+        co_await sync.sendOrQueue(profileChange(body, QString::fromLatin1(kExamsPatchId), QString()));
+    if (auth.sessionOwnerKey() != session) co_return;  // another session's page now
+    if (result.sent()) {
+        if (!alive) co_return;
         try {
-            publish(UserProfile::fromJson(json::unwrapObject(reply, {"user"})));
+            if (auto fromReply = profile::profileOfReply(result.reply, auth.currentUser.value())) publish(*fromReply);
         } catch (const std::exception& e) {
             vlog::line(QStringLiteral("[Profile] Sync error for preparingExams: ") + vlog::describe(e));
         }
         co_return;
     }
-    vlog::line(QStringLiteral("[Profile] Sync error for preparingExams: ") + failure);
-    if (!refusal) {
-        sync.recordMutation(QStringLiteral("/user/profile"), QStringLiteral("PATCH"), body, std::nullopt,
-                            QString::fromLatin1(kExamsPatchId));
+    vlog::line(QStringLiteral("[Profile] Sync error for preparingExams: ") + result.failure);
+    if (result.outcome == WriteResult::Outcome::Queued) {
+        // The list stays as the student made it and waits in the outbox.
+        if (alive) snack(this, savedHereNote());
         co_return;
     }
     // Refused: back to the list the server holds (the one before this change
     // until the server's copy arrives).
-    sync.removeQueuedAction(QString::fromLatin1(kExamsPatchId));
     if (before) publish(*before);
     co_await auth.fetchCurrentUser();
     if (!alive) co_return;
     m_preparingExams = profile::seedPreparingExams(auth.currentUser.value());
     m_examField->setText(m_preparingExams.value(0));
     refreshExams();
-    snack(this, problemNote(*refusal));
+    snack(this, problemNote(result.message));
 }
 
 QCoro::Task<void> ProfileScreen::showAddExamSheet() {

@@ -36,7 +36,7 @@ WalletState WalletState::fromCache(const std::optional<Json>& cached) {
         if (!code.isEmpty()) s.referralCode = code;
     }
     if (const Json* v = json::member(c, "totalReferrals"); v && v->is_number()) {
-        s.totalReferrals = qint64(std::trunc(v->get<double>()));
+        s.totalReferrals = json::asInteger(*v);  // absent when out of range
     }
     if (const Json* v = json::member(c, "transactions"); v && v->is_array()) {
         for (const Json& row : *v) {
@@ -58,7 +58,8 @@ void WalletState::apply(const Json& reply) {
     }
     if (const Json* v = json::member(reply, "totalReferrals"); v && !v->is_null()) {
         if (!v->is_number()) throw json::TypeError("totalReferrals is not a number");
-        totalReferrals = qint64(std::trunc(v->get<double>()));
+        // A number out of range counts as not sent: the known count stays.
+        if (const auto count = json::asInteger(*v)) totalReferrals = *count;
     }
     if (const Json* v = json::member(reply, "transactions"); v && v->is_array()) {
         Json rows = Json::array();

@@ -1,10 +1,13 @@
 #include "timer/domain/background_timer_service.h"
 
 #include "base/clock.h"
+#include "core/auth_service.h"
+#include "core/data_owner.h"
 #include "core/local_storage_service.h"
 #include "base/log.h"
 #include "core/navigation_service.h"
 #include "core/local_notifications.h"
+#include "timer/domain/focus_timer_service.h"
 
 #include <QPointer>
 #include <coroutine>
@@ -37,6 +40,11 @@ PreferencesStore& store() {
     return LocalStorageService::instance().prefs();
 }
 
+// The session key of the signed-in student; empty while signed out.
+QString signedInKey() {
+    return AuthService::exists() ? AuthService::instance().sessionOwnerKey() : QString();
+}
+
 }  // namespace
 
 void BackgroundTimerService::Anchor::restart() {
@@ -52,6 +60,9 @@ BackgroundTimerService::BackgroundTimerService() {
     m_ticker.setInterval(kTickMs);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &BackgroundTimerService::tick);
+    auto& auth = AuthService::instance();
+    connect(&auth, &AuthService::sessionStarted, this, &BackgroundTimerService::onSessionStarted);
+    connect(&auth, &AuthService::sessionEnded, this, &BackgroundTimerService::onSessionEnded);
 }
 
 BackgroundTimerService::~BackgroundTimerService() = default;
@@ -121,6 +132,7 @@ QCoro::Task<void> BackgroundTimerService::startCountdown(int totalSeconds, bool 
 
     m_ticker.stop();
     m_unhandledCompletion.reset();
+    m_runner = signedInKey();
     m_countdownBaseSeconds = totalSeconds;
     m_anchor.restart();
 
@@ -150,6 +162,7 @@ QCoro::Task<void> BackgroundTimerService::startStopwatch(int seconds, QString su
     m_ticker.stop();
     cancelAlarm();
     m_unhandledCompletion.reset();
+    m_runner = signedInKey();
     m_stopwatchBaseSeconds = seconds;
     m_anchor.restart();
 
@@ -262,7 +275,7 @@ void BackgroundTimerService::complete() {
     next.remainingSeconds = 0;
 
     m_unhandledCompletion =
-        CompletedPhase{next.isBreak, next.mode, next.subject, next.totalSeconds, Clock::current().now()};
+        CompletedPhase{next.isBreak, next.mode, next.subject, next.totalSeconds, Clock::current().now(), m_runner};
     const bool isBreak = next.isBreak;
     const QString subject = next.subject;
     publish(std::move(next));
@@ -270,6 +283,54 @@ void BackgroundTimerService::complete() {
     clearStateFromPrefs();
     cancelOngoingNotification();
     showCompletionAlert(isBreak, subject);
+    // Ran out while its student is not signed in: nobody else may take it.
+    if (!m_runner.isEmpty() && signedInKey() != m_runner) keepCompletionForItsStudent();
+}
+
+void BackgroundTimerService::onSessionStarted() {
+    const QString student = signedInKey();
+    if (m_unhandledCompletion && m_unhandledCompletion->ownerKey != student) keepCompletionForItsStudent();
+    const TimerState& s = state();
+    if ((s.isRunning || s.isPaused) && !m_runner.isEmpty() && m_runner != student) {
+        vlog::line(QStringLiteral("[Timer] Another student signed in; the previous student's timer was stopped."));
+        stopTimer();
+    }
+}
+
+void BackgroundTimerService::onSessionEnded() {
+    if (m_unhandledCompletion) keepCompletionForItsStudent();
+}
+
+void BackgroundTimerService::keepCompletionForItsStudent() {
+    const std::optional<CompletedPhase> done = takeUnhandledCompletion();
+    if (!done || done->isBreak) return;  // a finished break has nothing to save
+    QString owner;
+    try {
+        owner = DataOwner::current();
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("Timer Completion Save Error"), e);
+    }
+    // Saved into its student's own data only: the device must still hold it.
+    if (done->ownerKey.isEmpty() || done->ownerKey != owner) {
+        vlog::line(QStringLiteral("[Timer] A finished focus session of a student no longer on this device was dropped."));
+        return;
+    }
+    const int seconds = std::max(1, done->totalSeconds);
+    StudySessionModel record;
+    record.id = QStringLiteral("s_") + QString::number(done->completedAt.toMSecsSinceEpoch());
+    record.subject = done->subject.isEmpty() ? record.subject : done->subject;
+    record.topic = record.subject;
+    record.durationSeconds = seconds;
+    record.durationMinutes = std::max(1, roundedMinutes(seconds));
+    record.type = done->mode.toUpper();
+    record.completedAt = done->completedAt;
+    record.createdAt = done->completedAt;
+    record.xpEarned = 2 * record.durationMinutes;
+    try {
+        FocusTimerService::instance().keepSessionForLater(record);
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("Timer Completion Save Error"), e);
+    }
 }
 
 std::optional<BackgroundTimerService::CompletedPhase> BackgroundTimerService::takeUnhandledCompletion() {

@@ -85,12 +85,19 @@ public:
     // A countdown that ran out and has not been taken by a view yet. It stays
     // until a view takes it or a new timer starts, so that a phase finishing
     // while the timer screen is not shown is still handled there later.
+    //
+    // It belongs to the student who ran the timer: when their session ends,
+    // or when it runs out while they are not signed in, a focus phase is
+    // saved for them (in their cache and outbox, sent at their next session)
+    // and a break is dropped; it is never left for another student. A timer
+    // still running when another student's session starts is stopped.
     struct CompletedPhase {
         bool isBreak = false;
         QString mode;
         QString subject;
         int totalSeconds = 0;
         QDateTime completedAt;
+        QString ownerKey;  // the session key of the student who ran it
     };
     const std::optional<CompletedPhase>& unhandledCompletion() const { return m_unhandledCompletion; }
     std::optional<CompletedPhase> takeUnhandledCompletion();
@@ -126,6 +133,11 @@ private:
     TimerState stopClock();
     void complete();
     void resyncClock();
+    void onSessionStarted();
+    void onSessionEnded();
+    // Saves a finished focus phase for the student who ran it (or drops it)
+    // while that student cannot take it on the timer screen.
+    void keepCompletionForItsStudent();
     QCoro::Task<void> replayAfterResume();
     void processLaunchUrl(const QString& url);
 
@@ -143,6 +155,7 @@ private:
     int m_stopwatchBaseSeconds = 0;
     bool m_initialized = false;
     std::optional<CompletedPhase> m_unhandledCompletion;
+    QString m_runner;  // the session key of the student who started the timer
 };
 
 // Runs for a pressed action button of the timer's notification, possibly while

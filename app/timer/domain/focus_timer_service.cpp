@@ -301,13 +301,19 @@ TodaySessionSummaryModel FocusTimerService::getCachedTodaySummary() const {
         return {};
     }
 
+    // Each length is bounded by the record; the day's sums are held within
+    // the same bound, so no number of cached sessions can overflow them.
     TodaySessionSummaryModel summary;
+    const auto add = [](int total, qint64 more, qint64 cap) {
+        return static_cast<int>(std::clamp<qint64>(qint64(total) + more, -cap, cap));
+    };
     for (const StudySessionModel& s : todays) {
         const int seconds = s.effectiveSeconds();
         const int minutes = std::max(1, roundedMinutes(seconds));
-        summary.todaySeconds += seconds;
-        summary.todayMinutes += minutes;
-        summary.subjectDistribution[s.subject] += minutes;
+        summary.todaySeconds = add(summary.todaySeconds, seconds, kMaxSessionSeconds);
+        summary.todayMinutes = add(summary.todayMinutes, minutes, kMaxSessionMinutes);
+        summary.subjectDistribution[s.subject] = add(summary.subjectDistribution.value(s.subject), minutes,
+                                                     kMaxSessionMinutes);
     }
     summary.sessionCount = static_cast<int>(todays.size());
     summary.currentStreak = 1;
@@ -393,15 +399,7 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
 
     if (step == Step::Create) {
         // Nothing reached the server: queue the whole session under its local id.
-        Json payload = Json::object();
-        payload["subject"] = json::ss(session.subject);
-        payload["type"] = json::ss(type);
-        payload["startedAt"] = json::ss(startedAt);
-        payload["duration"] = seconds;
-        payload["mood"] = json::ss(mood);
-        if (!session.notes.isEmpty()) payload["notes"] = json::ss(session.notes);
-        payload["clientRequestId"] = json::ss(localId);
-        recordMutation(QStringLiteral("/study-sessions"), QStringLiteral("POST"), payload, localId);
+        queueCreate(session);
         co_return session;
     }
 
@@ -419,6 +417,24 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
                        QStringLiteral("PATCH"), payload);
     }
     co_return known;
+}
+
+void FocusTimerService::queueCreate(const StudySessionModel& session) {
+    const int seconds = session.effectiveSeconds();
+    Json payload = Json::object();
+    payload["subject"] = json::ss(session.subject);
+    payload["type"] = json::ss(serverType(session.type));
+    payload["startedAt"] = json::ss(isodate::toUtcText(session.completedAt.addSecs(-seconds)));
+    payload["duration"] = seconds;
+    payload["mood"] = json::ss(serverMood(session.mood));
+    if (!session.notes.isEmpty()) payload["notes"] = json::ss(session.notes);
+    payload["clientRequestId"] = json::ss(session.id);
+    recordMutation(QStringLiteral("/study-sessions"), QStringLiteral("POST"), payload, session.id);
+}
+
+void FocusTimerService::keepSessionForLater(const StudySessionModel& session) {
+    cacheSingleSession(session);
+    queueCreate(session);
 }
 
 // ---- Reading --------------------------------------------------------------

@@ -38,6 +38,10 @@ public:
     // The server's record when it created, completed and returned the session;
     // otherwise the given record (with the server's id once the server knows it).
     QCoro::Task<StudySessionModel> logSession(StudySessionModel session);
+    // Logs a session while it cannot be sent (its student's session has
+    // ended): into the cache and the outbox under the device's student, as a
+    // failed logSession would, without calling the server.
+    void keepSessionForLater(const StudySessionModel& session);
     // Newest first; the timer screen asks for 30, the history for 50.
     QCoro::Task<QList<StudySessionModel>> fetchSessions(int limit);
     QCoro::Task<TodaySessionSummaryModel> fetchTodaySummary();
@@ -69,6 +73,8 @@ private:
     // rewritten; throws when an element cannot be read.
     QList<StudySessionModel> mergeFetchedSessions(const Json& reply);
     void writeSessions(const QList<StudySessionModel>& sessions);
+    // Queues the whole session's create (with its completion) under its local id.
+    void queueCreate(const StudySessionModel& session);
     void cacheSingleSession(const StudySessionModel& session);
     void replaceCachedSession(const QString& localId, const StudySessionModel& server);
     void removeCachedSession(const QString& id);

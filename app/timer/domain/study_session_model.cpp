@@ -3,26 +3,45 @@
 #include "base/clock.h"
 #include "base/iso_time.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
 
 namespace {
 
-// The first of `keys` holding a number above 0; a present value that is not a
-// number fails the read.
-std::optional<double> firstPositive(const Json& json, std::initializer_list<std::string_view> keys) {
-    for (auto key : keys) {
-        if (auto value = json::strictNumber(json, key); value && *value > 0) return value;
-    }
-    return std::nullopt;
+// A length made whole (the fraction dropped) when it lies within ±`cap`;
+// absent otherwise, the infinities included. Lengths are bounded here, before
+// any arithmetic, so that no product or sum made from them can overflow.
+std::optional<qint64> bounded(double value, qint64 cap) {
+    if (!std::isfinite(value) || std::fabs(value) >= static_cast<double>(cap) + 1.0) return std::nullopt;
+    return static_cast<qint64>(value);
 }
 
-qint64 whole(double value) {
-    if (!std::isfinite(value)) throw json::TypeError("a length is not finite");
-    if (value > 2e9) return 2'000'000'000;
-    if (value < -2e9) return -2'000'000'000;
-    return static_cast<qint64>(value);
+// The length under `key` within ±`cap`; a present value that is not a number
+// fails the read.
+std::optional<qint64> lengthAt(const Json& json, std::string_view key, qint64 cap) {
+    const auto value = json::strictNumber(json, key);
+    return value ? bounded(*value, cap) : std::nullopt;
+}
+
+// The count under `key` made whole when it fits an int; a present value that
+// is not a number fails the read.
+std::optional<int> countAt(const Json& json, std::string_view key) {
+    const auto value = json::strictNumber(json, key);
+    return value ? json::fitInt(json::wholeNumber(*value)) : std::nullopt;
+}
+
+// The first of `keys` holding a number above 0 and within `cap`, made whole;
+// a present value that is not a number fails the read.
+std::optional<qint64> firstPositive(const Json& json, std::initializer_list<std::string_view> keys, qint64 cap) {
+    for (auto key : keys) {
+        const auto value = json::strictNumber(json, key);
+        if (!value || !(*value > 0)) continue;
+        if (const auto length = bounded(*value, cap)) return length;
+    }
+    return std::nullopt;
 }
 
 bool isNonBlankText(const Json* value) {
@@ -36,7 +55,8 @@ QString text(const Json* value) {
 }  // namespace
 
 int roundedMinutes(qint64 seconds) {
-    return static_cast<int>(std::llround(static_cast<double>(seconds) / 60.0));
+    const long long minutes = std::llround(static_cast<double>(seconds) / 60.0);
+    return static_cast<int>(std::clamp<long long>(minutes, INT_MIN, INT_MAX));
 }
 
 StudySessionModel StudySessionModel::fromJson(const Json& json) {
@@ -58,11 +78,12 @@ StudySessionModel StudySessionModel::fromJson(const Json& json) {
     qint64 seconds = 0;
     qint64 minutes = 0;
     if (auto s = firstPositive(
-            json, {"durationSeconds", "totalSeconds", "seconds", "actualDuration", "durationSec", "duration"})) {
-        seconds = whole(*s);
+            json, {"durationSeconds", "totalSeconds", "seconds", "actualDuration", "durationSec", "duration"},
+            kMaxSessionSeconds)) {
+        seconds = *s;
         minutes = roundedMinutes(seconds);
-    } else if (auto mins = firstPositive(json, {"durationMinutes", "actualDurationMinutes"})) {
-        minutes = whole(*mins);
+    } else if (auto mins = firstPositive(json, {"durationMinutes", "actualDurationMinutes"}, kMaxSessionMinutes)) {
+        minutes = *mins;
         seconds = minutes * 60;
     }
     if (seconds < 1) {
@@ -73,6 +94,7 @@ StudySessionModel StudySessionModel::fromJson(const Json& json) {
             auto to = isodate::parse(json::toText(*end));
             if (from && to) {
                 seconds = std::max<qint64>(0, (to->toMSecsSinceEpoch() - from->toMSecsSinceEpoch()) / 1000);
+                if (seconds > kMaxSessionSeconds) seconds = 0;  // no session spans that
                 minutes = roundedMinutes(seconds);
             }
         }
@@ -125,7 +147,7 @@ StudySessionModel StudySessionModel::fromJson(const Json& json) {
     m.notes = notes ? json::toText(*notes) : QString();
     const Json* mood = json::member(json, "mood");
     m.mood = mood ? json::toText(*mood) : QStringLiteral("GREAT");
-    m.distractions = static_cast<int>(whole(json::strictNumber(json, "distractions").value_or(0)));
+    m.distractions = countAt(json, "distractions").value_or(0);
 
     m.createdAt = m.completedAt;
     if (const Json* created = json::member(json, "createdAt")) {
@@ -135,8 +157,8 @@ StudySessionModel StudySessionModel::fromJson(const Json& json) {
         }
     }
 
-    if (auto xp = json::strictNumber(json, "xpEarned")) {
-        m.xpEarned = static_cast<int>(whole(*xp));
+    if (auto xp = countAt(json, "xpEarned")) {
+        m.xpEarned = *xp;
     } else {
         m.xpEarned = m.durationMinutes * 2;
     }
@@ -194,17 +216,17 @@ QString StudySessionModel::title() const {
 
 TodaySessionSummaryModel TodaySessionSummaryModel::fromJson(const Json& json) {
     TodaySessionSummaryModel m;
-    if (auto s = json::strictNumber(json, "todaySeconds")) {
-        m.todaySeconds = static_cast<int>(whole(*s));
+    if (auto s = lengthAt(json, "todaySeconds", kMaxSessionSeconds)) {
+        m.todaySeconds = static_cast<int>(*s);
         m.todayMinutes = roundedMinutes(m.todaySeconds);
-    } else if (auto total = json::strictNumber(json, "totalSeconds")) {
-        m.todaySeconds = static_cast<int>(whole(*total));
+    } else if (auto total = lengthAt(json, "totalSeconds", kMaxSessionSeconds)) {
+        m.todaySeconds = static_cast<int>(*total);
         m.todayMinutes = roundedMinutes(m.todaySeconds);
-    } else if (auto minutes = json::strictNumber(json, "todayMinutes")) {
-        m.todayMinutes = static_cast<int>(whole(*minutes));
+    } else if (auto minutes = lengthAt(json, "todayMinutes", kMaxSessionMinutes)) {
+        m.todayMinutes = static_cast<int>(*minutes);
         m.todaySeconds = m.todayMinutes * 60;
-    } else if (auto duration = json::strictNumber(json, "duration")) {
-        m.todayMinutes = static_cast<int>(whole(*duration));
+    } else if (auto duration = lengthAt(json, "duration", kMaxSessionMinutes)) {
+        m.todayMinutes = static_cast<int>(*duration);
         m.todaySeconds = m.todayMinutes * 60;
     }
 
@@ -212,28 +234,30 @@ TodaySessionSummaryModel TodaySessionSummaryModel::fromJson(const Json& json) {
         distribution && distribution->is_object()) {
         for (auto it = distribution->begin(); it != distribution->end(); ++it) {
             if (!it.value().is_number()) continue;
-            m.subjectDistribution.insert(json::qs(it.key()), static_cast<int>(whole(it.value().get<double>())));
+            if (const auto minutes = bounded(it.value().get<double>(), kMaxSessionMinutes)) {
+                m.subjectDistribution.insert(json::qs(it.key()), static_cast<int>(*minutes));
+            }
         }
     }
 
-    std::optional<double> count;
+    std::optional<int> count;
     for (auto key : {"totalSessions", "sessionCount", "sessionsCount", "count"}) {
-        if ((count = json::strictNumber(json, key))) break;
+        if ((count = countAt(json, key))) break;
     }
     if (count) {
-        m.sessionCount = static_cast<int>(whole(*count));
+        m.sessionCount = *count;
     } else if (const Json* sessions = json::member(json, "sessions"); sessions && sessions->is_array()) {
         m.sessionCount = static_cast<int>(sessions->size());
     }
 
-    if (auto streak = json::strictNumber(json, "currentStreak")) {
-        m.currentStreak = static_cast<int>(whole(*streak));
-    } else if (auto other = json::strictNumber(json, "streak")) {
-        m.currentStreak = static_cast<int>(whole(*other));
+    if (auto streak = countAt(json, "currentStreak")) {
+        m.currentStreak = *streak;
+    } else if (auto other = countAt(json, "streak")) {
+        m.currentStreak = *other;
     }
 
-    if (auto xp = json::strictNumber(json, "xpEarned")) {
-        m.xpEarned = static_cast<int>(whole(*xp));
+    if (auto xp = countAt(json, "xpEarned")) {
+        m.xpEarned = *xp;
     } else {
         m.xpEarned = m.todayMinutes * 2;
     }

@@ -8,9 +8,18 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <algorithm>
+
+// The longest length a session record or a day's total may hold: 31 days in
+// seconds. No focus session runs that long (nor a day's study), and every
+// figure made from a length within it (minutes × 60, points = 2 × minutes,
+// the sums of a day) stays far inside an int. A length read from outside that
+// is longer reads as absent.
+inline constexpr qint64 kMaxSessionSeconds = 31LL * 24 * 60 * 60;
+inline constexpr qint64 kMaxSessionMinutes = kMaxSessionSeconds / 60;
 
 // Minutes of a length in seconds: rounded to the nearest whole minute, halves
-// away from zero.
+// away from zero (held within an int).
 int roundedMinutes(qint64 seconds);
 
 struct StudySessionModel {
@@ -29,13 +38,18 @@ struct StudySessionModel {
     int xpEarned = 0;
 
     // Reads any of the server's shapes. Throws json::TypeError when a value
-    // that must be a number is not one.
+    // that must be a number is not one; a number out of its field's range
+    // (a length beyond kMaxSessionSeconds, a count beyond an int) is absent.
     static StudySessionModel fromJson(const Json& json);
     // The cached form.
     Json toJson() const;
 
-    // `durationSeconds`, or the minutes in seconds when only those are known.
-    int effectiveSeconds() const { return durationSeconds >= 1 ? durationSeconds : durationMinutes * 60; }
+    // `durationSeconds`, or the minutes in seconds when only those are known
+    // (held within kMaxSessionSeconds).
+    int effectiveSeconds() const {
+        if (durationSeconds >= 1) return durationSeconds;
+        return static_cast<int>(std::clamp<qint64>(qint64(durationMinutes) * 60, -kMaxSessionSeconds, kMaxSessionSeconds));
+    }
 
     // "Pomodoro", "Stopwatch", "Timed", "Manual" or the type capitalised.
     QString formattedMode() const;
@@ -54,7 +68,8 @@ struct TodaySessionSummaryModel {
     QMap<QString, int> subjectDistribution;
     int xpEarned = 0;
 
-    // Throws json::TypeError when a present key does not hold a number.
+    // Throws json::TypeError when a present key does not hold a number; a
+    // number out of its field's range is absent, as for the session.
     static TodaySessionSummaryModel fromJson(const Json& json);
     Json toJson() const;
 };
