@@ -34,17 +34,22 @@ Button::Variant variantOf(DialogAction::Style style) {
     return Button::Variant::Primary;
 }
 
+// Closes the route of `owner` with `id` unless the guard keeps it open.
+void choose(QWidget* owner, const std::function<bool(const QString&)>& guard, const QString& id) {
+    if (guard && !guard(id)) return;
+    if (auto* route = Route::of(owner)) route->complete(id);
+}
+
 // The buttons of `actions`, each closing the route of `owner` with its id.
-QList<Button*> makeActions(QWidget* owner, const QList<DialogAction>& actions, const QString& name) {
+QList<Button*> makeActions(QWidget* owner, const QList<DialogAction>& actions, const QString& name,
+                           const std::function<bool(const QString&)>& guard) {
     QList<Button*> out;
     for (const DialogAction& a : actions) {
         auto* b = new Button(a.text, variantOf(a.style), owner);
         b->setObjectName(a.objectName.isEmpty() ? name + QStringLiteral("Action") + capitalised(a.id) : a.objectName);
         b->setPadding(QMargins(16, 12, 16, 12));
         const QString id = a.id;
-        QObject::connect(b, &QAbstractButton::clicked, owner, [owner, id] {
-            if (auto* route = Route::of(owner)) route->complete(id);
-        });
+        QObject::connect(b, &QAbstractButton::clicked, owner, [owner, guard, id] { choose(owner, guard, id); });
         out << b;
     }
     return out;
@@ -167,7 +172,7 @@ DialogContent::DialogContent(DialogSpec spec, QWidget* parent) : QWidget(parent)
     }
     if (!m_spec.actions.isEmpty()) {
         column->addSpacing(22);
-        m_buttons = makeActions(this, m_spec.actions, name);
+        m_buttons = makeActions(this, m_spec.actions, name, m_spec.guard);
         column->addWidget(new ActionBar(m_buttons, m_spec.centered, this));
     }
     restyle();
@@ -262,6 +267,11 @@ DialogBuilder& DialogBuilder::content(QWidget* widget) {
 DialogBuilder& DialogBuilder::action(const QString& id, const QString& text, DialogAction::Style style,
                                      const QString& objectName) {
     m_spec.actions.append({id, text, style, objectName});
+    return *this;
+}
+
+DialogBuilder& DialogBuilder::guard(std::function<bool(const QString&)> guard) {
+    m_spec.guard = std::move(guard);
     return *this;
 }
 
@@ -412,9 +422,7 @@ SheetContent::SheetContent(SheetSpec spec, QWidget* parent) : QWidget(parent), m
             row->setObjectName(option.objectName.isEmpty() ? name + QStringLiteral("Option") + capitalised(option.id)
                                                            : option.objectName);
             const QString id = option.id;
-            connect(row, &QAbstractButton::clicked, this, [this, id] {
-                if (auto* route = Route::of(this)) route->complete(id);
-            });
+            connect(row, &QAbstractButton::clicked, this, [this, id] { choose(this, m_spec.guard, id); });
             column->addWidget(row);
         }
     }
@@ -425,7 +433,7 @@ SheetContent::SheetContent(SheetSpec spec, QWidget* parent) : QWidget(parent), m
     }
     if (!m_spec.actions.isEmpty()) {
         column->addSpacing(20);
-        column->addWidget(new ActionBar(makeActions(this, m_spec.actions, name), true, this));
+        column->addWidget(new ActionBar(makeActions(this, m_spec.actions, name, m_spec.guard), true, this));
     }
     onThemeChange(this, [this] { update(); });
 }
@@ -467,6 +475,11 @@ SheetBuilder& SheetBuilder::content(QWidget* widget) {
 SheetBuilder& SheetBuilder::action(const QString& id, const QString& text, DialogAction::Style style,
                                    const QString& objectName) {
     m_spec.actions.append({id, text, style, objectName});
+    return *this;
+}
+
+SheetBuilder& SheetBuilder::guard(std::function<bool(const QString&)> guard) {
+    m_spec.guard = std::move(guard);
     return *this;
 }
 

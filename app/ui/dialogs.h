@@ -27,6 +27,7 @@
 #include <QList>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -118,6 +119,9 @@ struct DialogSpec {
     bool centered = false;     // icon, title and body centred, the actions sharing the width
     QList<DialogAction> actions;
     QPointer<QWidget> content;  // taken over by the dialog
+    // Asked before an action closes the dialog; false keeps it open (a form
+    // in the content whose check failed).
+    std::function<bool(const QString& id)> guard;
     int maxWidth = 420;
     bool barrierDismissible = true;
     QString objectName = QStringLiteral("dialog");  // the parts: "<name>Title", "<name>Body"
@@ -184,6 +188,9 @@ public:
     DialogBuilder& content(QWidget* widget);
     DialogBuilder& action(const QString& id, const QString& text, DialogAction::Style style = DialogAction::Style::Primary,
                           const QString& objectName = {});
+    // Asked before an action closes the dialog; false keeps it open:
+    //   .guard([form](const QString& id) { return id == "cancel" || form->validate(); })
+    DialogBuilder& guard(std::function<bool(const QString& id)> guard);
     DialogBuilder& maxWidth(int px);
     DialogBuilder& barrierDismissible(bool on);
     DialogBuilder& objectName(const QString& name);
@@ -214,6 +221,7 @@ struct SheetSpec {
     QList<SheetOption> options;
     QPointer<QWidget> content;  // taken over by the sheet
     QList<DialogAction> actions;
+    std::function<bool(const QString& id)> guard;  // as DialogSpec::guard, for options and actions
     bool dismissible = true;
     bool scrollControlled = false;  // may take the full height
     QString objectName = QStringLiteral("sheet");
@@ -244,6 +252,7 @@ public:
     SheetBuilder& content(QWidget* widget);
     SheetBuilder& action(const QString& id, const QString& text, DialogAction::Style style = DialogAction::Style::Primary,
                          const QString& objectName = {});
+    SheetBuilder& guard(std::function<bool(const QString& id)> guard);
     SheetBuilder& dismissible(bool on);
     SheetBuilder& scrollControlled(bool on = true);
     SheetBuilder& objectName(const QString& name);

@@ -16,6 +16,7 @@
 #include "ui/toggles.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -48,9 +49,8 @@ struct Sample {
     std::function<QWidget*()> make;
 };
 
-TEST_F(ControlsRender, EachControlDrawsAndFitsThreeHundredSeventyWide) {
-    ui::Theme::install();
-    const Sample samples[] = {
+std::vector<Sample> allSamples() {
+    return {
         {"checkbox", [] {
              auto* c = new ui::Checkbox("I agree to Velorane Terms of Service and Privacy Policy, and to receive reminders.");
              c->setChecked(true);
@@ -134,6 +134,11 @@ TEST_F(ControlsRender, EachControlDrawsAndFitsThreeHundredSeventyWide) {
                                              .spec());
          }},
     };
+}
+
+TEST_F(ControlsRender, EachControlDrawsAndFitsThreeHundredSeventyWide) {
+    ui::Theme::install();
+    const std::vector<Sample> samples = allSamples();
     for (bool dark : {false, true}) {
         AppTheme::brightness() = dark ? Brightness::Dark : Brightness::Light;
         for (const Sample& s : samples) {
@@ -159,6 +164,31 @@ TEST_F(ControlsRender, EachControlDrawsAndFitsThreeHundredSeventyWide) {
             navigator->setHome(nullptr);
             testsupport::settle();
         }
+    }
+    AppTheme::brightness() = Brightness::Light;
+}
+
+// A control built in the light look and switched to the dark one draws as
+// one built in the dark look: nothing keeps a colour of the old look.
+TEST_F(ControlsRender, EachControlRereadsThePaletteOnAThemeChange) {
+    ui::Theme::install();
+    auto shoot = [&](const Sample& s, bool switchAfterBuilding) {
+        AppTheme::brightness() = switchAfterBuilding ? Brightness::Light : Brightness::Dark;
+        QWidget* w = s.make();
+        w->setParent(navigator->home());
+        w->setFixedSize(370, w->hasHeightForWidth() ? w->heightForWidth(370) : w->sizeHint().height());
+        w->show();
+        testsupport::settle();
+        if (switchAfterBuilding) AppTheme::brightness() = Brightness::Dark;
+        testsupport::settle();
+        const QImage shot = w->grab().toImage();
+        delete w;
+        return shot;
+    };
+    for (const Sample& s : allSamples()) {
+        const QImage builtDark = shoot(s, false);
+        const QImage switched = shoot(s, true);
+        EXPECT_TRUE(switched == builtDark) << s.name;
     }
     AppTheme::brightness() = Brightness::Light;
 }

@@ -3,8 +3,11 @@
 #include "kit_fixture.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
+#include "ui/form.h"
+#include "ui/text_field.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -134,6 +137,34 @@ TEST_F(Dialogs, ABuiltSheetYieldsTheChosenOptionOrAction) {
     auto dismissed = sheet.show(home);
     QTest::keyClick(navigator->topRoute(), Qt::Key_Escape);
     EXPECT_EQ(testsupport::run(std::move(dismissed)), std::nullopt);
+}
+
+TEST_F(Dialogs, AGuardKeepsTheDialogOpenUntilItsFormIsValid) {
+    ui::TextField::Options o;
+    o.hint = "e.g. Urgent, Revision, Math...";
+    auto* field = new ui::TextField(o);
+    auto* form = new ui::Form(field);
+    form->add(field, [field] { return field->text().trimmed().isEmpty() ? QString("Enter a label") : QString(); });
+    auto task = ui::DialogBuilder("Add Custom Priority")
+                    .content(field)
+                    .action("cancel", "Cancel", ui::DialogAction::Style::Text)
+                    .action("add", "Add Priority")
+                    .guard([form](const QString& id) { return id == "cancel" || form->validate(); })
+                    .show(home);
+    QApplication::setActiveWindow(navigator);
+    auto* add = navigator->findChild<QAbstractButton*>("dialogActionAdd");
+    add->click();
+    EXPECT_TRUE(navigator->topRoute()->isActive());  // kept open, the message shown
+    EXPECT_EQ(field->error(), "Enter a label");
+    EXPECT_EQ(QApplication::focusWidget(), field->editor());
+    // Enter in the field chooses the main action through the same guard.
+    QTest::keyClicks(field->lineEdit(), "  ");
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(navigator->topRoute()->isActive());
+    QTest::keyClicks(field->lineEdit(), "Urgent");
+    EXPECT_TRUE(field->error().isEmpty());
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(testsupport::run(std::move(task)), std::optional<QString>("add"));
 }
 
 TEST_F(Dialogs, OwnContentSitsInsideAndIsFreedWithoutANavigator) {

@@ -132,8 +132,9 @@ TEST_F(Forms, TheFirstFaultScrollsIntoViewWithItsMessage) {
     auto* terms = new ui::Checkbox("I agree to the terms");
     page->addWidget(terms);
     navigator->setHome(page);
-    testsupport::settle();
     focusWindow(page);
+    // The page is laid out: taller than the window, the box below the fold.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->verticalScrollBar()->maximum() > 0; }));
     ASSERT_FALSE(inView(page, terms));
 
     ui::Form form;
