@@ -13,7 +13,7 @@ namespace ui {
 namespace {
 constexpr qreal kThumb = 18;
 constexpr qreal kTrack = 4;
-constexpr qreal kInset = 14;  // room for the thumb's halo at the ends
+constexpr qreal kInset = 18;  // room for the thumb's halo at the ends
 }  // namespace
 
 Slider::Slider(QWidget* parent) : QAbstractSlider(parent) {
@@ -40,8 +40,8 @@ void Slider::setColor(const QColor& color) {
 
 QColor Slider::color() const { return m_color.value_or(AppColors::primary(this)); }
 
-QSize Slider::sizeHint() const { return {200, 32}; }
-QSize Slider::minimumSizeHint() const { return {int(2 * kInset + kThumb), 32}; }
+QSize Slider::sizeHint() const { return {200, 38}; }
+QSize Slider::minimumSizeHint() const { return {int(2 * kInset + kThumb), 38}; }
 
 QRectF Slider::trackRect() const {
     return QRectF(kInset, (height() - kTrack) / 2.0, std::max<qreal>(0, width() - 2 * kInset), kTrack);
