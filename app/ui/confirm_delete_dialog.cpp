@@ -1,7 +1,7 @@
 #include "ui/confirm_delete_dialog.h"
 
-ui::DialogSpec ConfirmDeleteDialog::spec(const QString& label, const QString& message) {
-    ui::DialogSpec s;
+ui::DialogSetup ConfirmDeleteDialog::question(const QString& label, const QString& message) {
+    ui::DialogSetup s;
     s.title = QStringLiteral("Delete ") + label + QStringLiteral("?");
     s.body = message;
     s.icon = QStringLiteral("delete_forever");
@@ -19,11 +19,11 @@ ui::DialogSpec ConfirmDeleteDialog::spec(const QString& label, const QString& me
 }
 
 ConfirmDeleteDialog::ConfirmDeleteDialog(const QString& label, const QString& message, QWidget* parent)
-    : ui::DialogContent(spec(label, message), parent) {}
+    : ui::DialogContent(question(label, message), parent) {}
 
-ui::DialogOptions ConfirmDeleteDialog::options() { return ui::DialogContent::optionsFor(spec(QString(), QString())); }
+ui::DialogOptions ConfirmDeleteDialog::options() { return ui::DialogContent::optionsFor(question(QString(), QString())); }
 
 QCoro::Task<bool> showConfirmDeleteDialog(const QWidget* context, QString label, QString message) {
-    const std::optional<QString> answer = co_await ui::showDialogSpec(context, ConfirmDeleteDialog::spec(label, message));
+    const std::optional<QString> answer = co_await ui::showDialogSetup(context, ConfirmDeleteDialog::question(label, message));
     co_return answer == QStringLiteral("delete");
 }

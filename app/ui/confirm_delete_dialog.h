@@ -22,7 +22,7 @@ class ConfirmDeleteDialog : public ui::DialogContent {
     Q_OBJECT
 public:
     ConfirmDeleteDialog(const QString& label, const QString& message, QWidget* parent = nullptr);
-    static ui::DialogSpec spec(const QString& label, const QString& message);
+    static ui::DialogSetup question(const QString& label, const QString& message);
     static ui::DialogOptions options();
 };
 

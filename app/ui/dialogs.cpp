@@ -136,28 +136,28 @@ void ActionBar::resizeEvent(QResizeEvent*) {
 // ---------------------------------------------------------------------------
 // DialogContent
 
-DialogContent::DialogContent(DialogSpec spec, QWidget* parent) : QWidget(parent), m_spec(std::move(spec)) {
-    setObjectName(m_spec.objectName);
-    const QString name = m_spec.objectName;
-    const Qt::Alignment align = m_spec.centered ? Qt::AlignHCenter : Qt::AlignLeft;
+DialogContent::DialogContent(DialogSetup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
+    setObjectName(m_setup.objectName);
+    const QString name = m_setup.objectName;
+    const Qt::Alignment align = m_setup.centered ? Qt::AlignHCenter : Qt::AlignLeft;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (!m_spec.icon.isEmpty()) {
-        m_disc = new IconDisc(m_spec.icon, 52, 28, this);
+    if (!m_setup.icon.isEmpty()) {
+        m_disc = new IconDisc(m_setup.icon, 52, 28, this);
         m_disc->setObjectName(name + QStringLiteral("Icon"));
         column->addWidget(m_disc, 0, align);
         column->addSpacing(16);
     }
-    auto* title = new Label(m_spec.title, TextStyles::Title, this);
-    title->setObjectName(m_spec.titleObjectName.isEmpty() ? name + QStringLiteral("Title") : m_spec.titleObjectName);
+    auto* title = new Label(m_setup.title, TextStyles::Title, this);
+    title->setObjectName(m_setup.titleObjectName.isEmpty() ? name + QStringLiteral("Title") : m_setup.titleObjectName);
     title->setAlignment(align);
     title->setWordWrap(true);
     column->addWidget(title);
-    if (!m_spec.body.isEmpty()) {
+    if (!m_setup.body.isEmpty()) {
         column->addSpacing(8);
-        auto* body = new Label(m_spec.body, TextStyles::Body, this);
-        body->setObjectName(m_spec.bodyObjectName.isEmpty() ? name + QStringLiteral("Body") : m_spec.bodyObjectName);
+        auto* body = new Label(m_setup.body, TextStyles::Body, this);
+        body->setObjectName(m_setup.bodyObjectName.isEmpty() ? name + QStringLiteral("Body") : m_setup.bodyObjectName);
         body->setTextStyle(TextStyles::get(TextStyles::Body).size, 400);
         body->setRole(AppColors::Role::TextSecondary);
         body->setAlignment(align);
@@ -165,15 +165,15 @@ DialogContent::DialogContent(DialogSpec spec, QWidget* parent) : QWidget(parent)
         body->setLineHeight(1.4);
         column->addWidget(body);
     }
-    if (m_spec.content) {
+    if (m_setup.content) {
         column->addSpacing(16);
-        m_spec.content->setParent(this);
-        column->addWidget(m_spec.content);
+        m_setup.content->setParent(this);
+        column->addWidget(m_setup.content);
     }
-    if (!m_spec.actions.isEmpty()) {
+    if (!m_setup.actions.isEmpty()) {
         column->addSpacing(22);
-        m_buttons = makeActions(this, m_spec.actions, name, m_spec.guard);
-        column->addWidget(new ActionBar(m_buttons, m_spec.centered, this));
+        m_buttons = makeActions(this, m_setup.actions, name, m_setup.guard);
+        column->addWidget(new ActionBar(m_buttons, m_setup.centered, this));
     }
     restyle();
     onThemeChange(this, [this] { restyle(); });
@@ -181,13 +181,13 @@ DialogContent::DialogContent(DialogSpec spec, QWidget* parent) : QWidget(parent)
 
 void DialogContent::restyle() {
     if (!m_disc) return;
-    const QColor ink = m_spec.destructive ? QColor::fromRgba(AppColors::danger) : AppColors::primary(this);
+    const QColor ink = m_setup.destructive ? QColor::fromRgba(AppColors::danger) : AppColors::primary(this);
     m_disc->setColors(AppColors::withOpacity(ink, 0.15), ink);
 }
 
 QAbstractButton* DialogContent::defaultAction() const {
-    for (int i = int(m_spec.actions.size()) - 1; i >= 0; --i) {
-        const auto style = m_spec.actions[i].style;
+    for (int i = int(m_setup.actions.size()) - 1; i >= 0; --i) {
+        const auto style = m_setup.actions[i].style;
         if (style == DialogAction::Style::Primary || style == DialogAction::Style::Destructive) return m_buttons.value(i);
     }
     return nullptr;
@@ -215,13 +215,13 @@ bool DialogContent::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-DialogOptions DialogContent::optionsFor(const DialogSpec& spec) {
+DialogOptions DialogContent::optionsFor(const DialogSetup& setup) {
     DialogOptions o;
-    o.objectName = spec.routeObjectName.isEmpty() ? spec.objectName + QStringLiteral("Route") : spec.routeObjectName;
-    o.maxWidth = spec.maxWidth;
-    o.barrierDismissible = spec.barrierDismissible;
+    o.objectName = setup.routeObjectName.isEmpty() ? setup.objectName + QStringLiteral("Route") : setup.routeObjectName;
+    o.maxWidth = setup.maxWidth;
+    o.barrierDismissible = setup.barrierDismissible;
     o.padding = QMargins(22, 22, 22, 22);
-    const bool destructive = spec.destructive;
+    const bool destructive = setup.destructive;
     o.decoration = [destructive](const QWidget* context) {
         BoxDecoration d;
         d.color = AppColors::getCardSurface(context);
@@ -237,71 +237,71 @@ DialogOptions DialogContent::optionsFor(const DialogSpec& spec) {
 // ---------------------------------------------------------------------------
 // DialogBuilder
 
-DialogBuilder::DialogBuilder(const QString& title) { m_spec.title = title; }
+DialogBuilder::DialogBuilder(const QString& title) { m_setup.title = title; }
 
 DialogBuilder& DialogBuilder::body(const QString& text) {
-    m_spec.body = text;
+    m_setup.body = text;
     return *this;
 }
 
 DialogBuilder& DialogBuilder::icon(const QString& name) {
-    m_spec.icon = name;
+    m_setup.icon = name;
     return *this;
 }
 
 DialogBuilder& DialogBuilder::destructive(bool on) {
-    m_spec.destructive = on;
+    m_setup.destructive = on;
     return *this;
 }
 
 DialogBuilder& DialogBuilder::centered(bool on) {
-    m_spec.centered = on;
+    m_setup.centered = on;
     return *this;
 }
 
 DialogBuilder& DialogBuilder::content(QWidget* widget) {
-    m_spec.content = widget;
+    m_setup.content = widget;
     return *this;
 }
 
 DialogBuilder& DialogBuilder::action(const QString& id, const QString& text, DialogAction::Style style,
                                      const QString& objectName) {
-    m_spec.actions.append({id, text, style, objectName});
+    m_setup.actions.append({id, text, style, objectName});
     return *this;
 }
 
 DialogBuilder& DialogBuilder::guard(std::function<bool(const QString&)> guard) {
-    m_spec.guard = std::move(guard);
+    m_setup.guard = std::move(guard);
     return *this;
 }
 
 DialogBuilder& DialogBuilder::maxWidth(int px) {
-    m_spec.maxWidth = px;
+    m_setup.maxWidth = px;
     return *this;
 }
 
 DialogBuilder& DialogBuilder::barrierDismissible(bool on) {
-    m_spec.barrierDismissible = on;
+    m_setup.barrierDismissible = on;
     return *this;
 }
 
 DialogBuilder& DialogBuilder::objectName(const QString& name) {
-    m_spec.objectName = name;
+    m_setup.objectName = name;
     return *this;
 }
 
 QCoro::Task<std::optional<QString>> DialogBuilder::show(const QWidget* context) const {
-    return showDialogSpec(context, m_spec);
+    return showDialogSetup(context, m_setup);
 }
 
-QCoro::Task<std::optional<QString>> showDialogSpec(const QWidget* context, DialogSpec spec) {
+QCoro::Task<std::optional<QString>> showDialogSetup(const QWidget* context, DialogSetup setup) {
     RootNavigator* navigator = RootNavigator::of(context);
     if (!navigator) {
-        delete spec.content.data();
+        delete setup.content.data();
         co_return std::nullopt;
     }
-    const DialogOptions options = DialogContent::optionsFor(spec);
-    Route* route = navigator->showDialog(new DialogContent(std::move(spec)), options);
+    const DialogOptions options = DialogContent::optionsFor(setup);
+    Route* route = navigator->showDialog(new DialogContent(std::move(setup)), options);
     co_return co_await awaitRoute<QString>(route);
 }
 
@@ -396,50 +396,50 @@ private:
 
 }  // namespace
 
-SheetContent::SheetContent(SheetSpec spec, QWidget* parent) : QWidget(parent), m_spec(std::move(spec)) {
-    setObjectName(m_spec.objectName);
-    const QString name = m_spec.objectName;
+SheetContent::SheetContent(SheetSetup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
+    setObjectName(m_setup.objectName);
+    const QString name = m_setup.objectName;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 28, 20, 24);  // room above for the drag handle
     column->setSpacing(0);
-    if (!m_spec.title.isEmpty()) {
-        auto* title = new Label(m_spec.title, TextStyles::Title, this);
+    if (!m_setup.title.isEmpty()) {
+        auto* title = new Label(m_setup.title, TextStyles::Title, this);
         title->setObjectName(name + QStringLiteral("Title"));
         title->setWordWrap(true);
         column->addWidget(title);
     }
-    if (!m_spec.subtitle.isEmpty()) {
+    if (!m_setup.subtitle.isEmpty()) {
         column->addSpacing(4);
-        auto* sub = new Label(m_spec.subtitle, TextStyles::Caption, this);
+        auto* sub = new Label(m_setup.subtitle, TextStyles::Caption, this);
         sub->setObjectName(name + QStringLiteral("Subtitle"));
         sub->setWordWrap(true);
         column->addWidget(sub);
     }
-    if (!m_spec.options.isEmpty()) {
+    if (!m_setup.options.isEmpty()) {
         column->addSpacing(12);
-        for (const SheetOption& option : m_spec.options) {
+        for (const SheetOption& option : m_setup.options) {
             auto* row = new SheetOptionRow(option, this);
             row->setObjectName(option.objectName.isEmpty() ? name + QStringLiteral("Option") + capitalised(option.id)
                                                            : option.objectName);
             const QString id = option.id;
-            connect(row, &QAbstractButton::clicked, this, [this, id] { choose(this, m_spec.guard, id); });
+            connect(row, &QAbstractButton::clicked, this, [this, id] { choose(this, m_setup.guard, id); });
             column->addWidget(row);
         }
     }
-    if (m_spec.content) {
+    if (m_setup.content) {
         column->addSpacing(16);
-        m_spec.content->setParent(this);
-        column->addWidget(m_spec.content);
+        m_setup.content->setParent(this);
+        column->addWidget(m_setup.content);
     }
-    if (!m_spec.actions.isEmpty()) {
+    if (!m_setup.actions.isEmpty()) {
         column->addSpacing(20);
-        column->addWidget(new ActionBar(makeActions(this, m_spec.actions, name, m_spec.guard), true, this));
+        column->addWidget(new ActionBar(makeActions(this, m_setup.actions, name, m_setup.guard), true, this));
     }
     onThemeChange(this, [this] { update(); });
 }
 
 void SheetContent::paintEvent(QPaintEvent*) {
-    if (!m_spec.dismissible) return;  // a sheet that stays shows no handle
+    if (!m_setup.dismissible) return;  // a sheet that stays shows no handle
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -447,69 +447,69 @@ void SheetContent::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF((width() - 40) / 2.0, 10, 40, 4), 2, 2);
 }
 
-SheetOptions SheetContent::optionsFor(const SheetSpec& spec) {
-    SheetOptions o = spec.scrollControlled ? SheetOptions::scrollControlled() : SheetOptions();
-    o.dismissible = spec.dismissible;
-    o.objectName = spec.objectName + QStringLiteral("Route");
+SheetOptions SheetContent::optionsFor(const SheetSetup& setup) {
+    SheetOptions o = setup.scrollControlled ? SheetOptions::scrollControlled() : SheetOptions();
+    o.dismissible = setup.dismissible;
+    o.objectName = setup.objectName + QStringLiteral("Route");
     return o;
 }
 
-SheetBuilder::SheetBuilder(const QString& title) { m_spec.title = title; }
+SheetBuilder::SheetBuilder(const QString& title) { m_setup.title = title; }
 
 SheetBuilder& SheetBuilder::subtitle(const QString& text) {
-    m_spec.subtitle = text;
+    m_setup.subtitle = text;
     return *this;
 }
 
 SheetBuilder& SheetBuilder::option(const QString& id, const QString& icon, const QString& text, const QString& subtitle,
                                    bool destructive) {
-    m_spec.options.append({id, icon, text, subtitle, destructive, {}});
+    m_setup.options.append({id, icon, text, subtitle, destructive, {}});
     return *this;
 }
 
 SheetBuilder& SheetBuilder::content(QWidget* widget) {
-    m_spec.content = widget;
+    m_setup.content = widget;
     return *this;
 }
 
 SheetBuilder& SheetBuilder::action(const QString& id, const QString& text, DialogAction::Style style,
                                    const QString& objectName) {
-    m_spec.actions.append({id, text, style, objectName});
+    m_setup.actions.append({id, text, style, objectName});
     return *this;
 }
 
 SheetBuilder& SheetBuilder::guard(std::function<bool(const QString&)> guard) {
-    m_spec.guard = std::move(guard);
+    m_setup.guard = std::move(guard);
     return *this;
 }
 
 SheetBuilder& SheetBuilder::dismissible(bool on) {
-    m_spec.dismissible = on;
+    m_setup.dismissible = on;
     return *this;
 }
 
 SheetBuilder& SheetBuilder::scrollControlled(bool on) {
-    m_spec.scrollControlled = on;
+    m_setup.scrollControlled = on;
     return *this;
 }
 
 SheetBuilder& SheetBuilder::objectName(const QString& name) {
-    m_spec.objectName = name;
+    m_setup.objectName = name;
     return *this;
 }
 
 QCoro::Task<std::optional<QString>> SheetBuilder::show(const QWidget* context) const {
-    return showSheetSpec(context, m_spec);
+    return showSheetSetup(context, m_setup);
 }
 
-QCoro::Task<std::optional<QString>> showSheetSpec(const QWidget* context, SheetSpec spec) {
+QCoro::Task<std::optional<QString>> showSheetSetup(const QWidget* context, SheetSetup setup) {
     RootNavigator* navigator = RootNavigator::of(context);
     if (!navigator) {
-        delete spec.content.data();
+        delete setup.content.data();
         co_return std::nullopt;
     }
-    const SheetOptions options = SheetContent::optionsFor(spec);
-    Route* route = navigator->showSheet(new SheetContent(std::move(spec)), options);
+    const SheetOptions options = SheetContent::optionsFor(setup);
+    Route* route = navigator->showSheet(new SheetContent(std::move(setup)), options);
     co_return co_await awaitRoute<QString>(route);
 }
 

@@ -111,7 +111,7 @@ struct DialogAction {
 
 // What a built dialog shows, top to bottom: an icon on a disc, the title,
 // the body text, content of the caller's own, and the actions.
-struct DialogSpec {
+struct DialogSetup {
     QString title;
     QString body;
     QString icon;              // a Material icon; none when empty
@@ -158,10 +158,10 @@ private:
 class DialogContent : public QWidget {
     Q_OBJECT
 public:
-    explicit DialogContent(DialogSpec spec, QWidget* parent = nullptr);
-    const DialogSpec& spec() const { return m_spec; }
-    // The route options that go with the spec (width, box, barrier).
-    static DialogOptions optionsFor(const DialogSpec& spec);
+    explicit DialogContent(DialogSetup setup, QWidget* parent = nullptr);
+    const DialogSetup& setup() const { return m_setup; }
+    // The route options that go with the setup (width, box, barrier).
+    static DialogOptions optionsFor(const DialogSetup& setup);
     // The action Enter chooses: the last filled (primary or destructive) one.
     QAbstractButton* defaultAction() const;
 
@@ -171,7 +171,7 @@ protected:
 
 private:
     void restyle();
-    DialogSpec m_spec;
+    DialogSetup m_setup;
     QList<Button*> m_buttons;
     IconDisc* m_disc = nullptr;
     QPointer<QWidget> m_filtered;
@@ -194,7 +194,7 @@ public:
     DialogBuilder& maxWidth(int px);
     DialogBuilder& barrierDismissible(bool on);
     DialogBuilder& objectName(const QString& name);
-    const DialogSpec& spec() const { return m_spec; }
+    const DialogSetup& setup() const { return m_setup; }
 
     // Shows it on the root navigator of `context` and yields the id of the
     // chosen action, or nullopt when it was dismissed (barrier, Escape, the
@@ -202,7 +202,7 @@ public:
     QCoro::Task<std::optional<QString>> show(const QWidget* context) const;
 
 private:
-    DialogSpec m_spec;
+    DialogSetup m_setup;
 };
 
 // One entry of a built sheet's list: a tap chooses it.
@@ -215,13 +215,13 @@ struct SheetOption {
     QString objectName;  // default: the sheet's name, "Option" and the id
 };
 
-struct SheetSpec {
+struct SheetSetup {
     QString title;
     QString subtitle;
     QList<SheetOption> options;
     QPointer<QWidget> content;  // taken over by the sheet
     QList<DialogAction> actions;
-    std::function<bool(const QString& id)> guard;  // as DialogSpec::guard, for options and actions
+    std::function<bool(const QString& id)> guard;  // as DialogSetup::guard, for options and actions
     bool dismissible = true;
     bool scrollControlled = false;  // may take the full height
     QString objectName = QStringLiteral("sheet");
@@ -232,15 +232,15 @@ struct SheetSpec {
 class SheetContent : public QWidget {
     Q_OBJECT
 public:
-    explicit SheetContent(SheetSpec spec, QWidget* parent = nullptr);
-    const SheetSpec& spec() const { return m_spec; }
-    static SheetOptions optionsFor(const SheetSpec& spec);
+    explicit SheetContent(SheetSetup setup, QWidget* parent = nullptr);
+    const SheetSetup& setup() const { return m_setup; }
+    static SheetOptions optionsFor(const SheetSetup& setup);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    SheetSpec m_spec;
+    SheetSetup m_setup;
 };
 
 class SheetBuilder {
@@ -256,18 +256,18 @@ public:
     SheetBuilder& dismissible(bool on);
     SheetBuilder& scrollControlled(bool on = true);
     SheetBuilder& objectName(const QString& name);
-    const SheetSpec& spec() const { return m_spec; }
+    const SheetSetup& setup() const { return m_setup; }
 
     // Shows it as a bottom sheet and yields the id of the chosen option or
     // action, or nullopt when it was dismissed.
     QCoro::Task<std::optional<QString>> show(const QWidget* context) const;
 
 private:
-    SheetSpec m_spec;
+    SheetSetup m_setup;
 };
 
-// The two in one call, for code that builds its spec itself.
-QCoro::Task<std::optional<QString>> showDialogSpec(const QWidget* context, DialogSpec spec);
-QCoro::Task<std::optional<QString>> showSheetSpec(const QWidget* context, SheetSpec spec);
+// The two in one call, for code that fills a setup itself.
+QCoro::Task<std::optional<QString>> showDialogSetup(const QWidget* context, DialogSetup setup);
+QCoro::Task<std::optional<QString>> showSheetSetup(const QWidget* context, SheetSetup setup);
 
 }  // namespace ui

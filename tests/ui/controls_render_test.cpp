@@ -125,13 +125,13 @@ std::vector<Sample> allSamples() {
                                               .centered()
                                               .action("cancel", "Cancel", ui::DialogAction::Style::Secondary)
                                               .action("delete", "Delete", ui::DialogAction::Style::Destructive)
-                                              .spec());
+                                              .setup());
          }},
         {"sheet", [] {
              return new ui::SheetContent(ui::SheetBuilder("Profile Photo")
                                              .option("camera", "photo_camera", "Take a Photo with the Camera of This Device")
                                              .option("remove", "delete", "Remove Photo", "Your initials show instead", true)
-                                             .spec());
+                                             .setup());
          }},
     };
 }
