@@ -7,7 +7,6 @@
 #define VELORANE_BENCHMARK_MAIN()                                                          \
     int main(int argc, char** argv) {                                                      \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
-        qputenv("VELORANE_TEST_RUN", "1");                                                  \
         QApplication app(argc, argv);                                                      \
         ::benchmark::Initialize(&argc, argv);                                              \
         ::benchmark::RunSpecifiedBenchmarks();                                             \

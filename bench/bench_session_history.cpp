@@ -3,12 +3,12 @@
 // the totals, the focus distribution and the mood share.
 
 #include "core/local_storage_service.h"
-#include "core/log.h"
-#include "timer/focus_timer_service.h"
-#include "timer/session_history_figures.h"
+#include "base/log.h"
+#include "timer/domain/focus_timer_service.h"
+#include "timer/domain/session_history_figures.h"
 
 #include "core/api_client.h"
-#include "timer/session_history_screen.h"
+#include "timer/views/session_history_screen.h"
 #include "ui/animation.h"
 
 #include <QApplication>

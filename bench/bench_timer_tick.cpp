@@ -2,10 +2,10 @@
 // displayed second unchanged, and the tick that publishes a new second to a
 // listener.
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
-#include "timer/background_timer_service.h"
+#include "base/log.h"
+#include "timer/domain/background_timer_service.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 // velorane-devapi: a local stand-in of Velorane's REST service.
 //
-//   velorane-devapi [--port N] [--data DIR] [--reset]
+//   velorane-devapi [--port N] [--data DIR] [--reset] [--max-connections N]
+//                   [--header-timeout-ms MS] [--idle-timeout-ms MS]
 //
 // Listens on 127.0.0.1 only. The first line on stdout is the port it listens
 // on (useful with --port 0, which picks a free one); everything else, the
@@ -19,6 +20,8 @@
 #include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +31,10 @@ namespace {
 constexpr quint16 kDefaultPort = 8787;
 constexpr qint64 kMaxBodyBytes = 1024 * 1024;
 const char* const kDatabaseFile = "devapi.sqlite3";
+// Descriptors kept free of connections: the database, the console, the
+// listening socket and connections being turned away.
+constexpr int kReservedDescriptors = 48;
+constexpr int kMaxStreamPingMs = 20'000;
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -39,6 +46,27 @@ void onSignal(int) {
 int fail(const QString& message) {
     DevApiServer::console(QStringLiteral("velorane-devapi: ") + message);
     return 1;
+}
+
+// A whole number option within [min, max], or nullopt.
+std::optional<int> intOption(const QCommandLineParser& parser, const QCommandLineOption& option, int min, int max) {
+    bool ok = false;
+    const qlonglong value = parser.value(option).toLongLong(&ok);
+    if (!ok || value < min || value > max) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// The connection cap, lowered when the descriptor limit would be reached
+// first: out of descriptors, nobody could connect at all.
+int connectionCap(int wanted) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+    const auto fits = static_cast<long long>(limit.rlim_cur) - kReservedDescriptors;
+    if (fits >= wanted) return wanted;
+    const int cap = static_cast<int>(qMax<long long>(fits, 4));
+    DevApiServer::console(
+        QStringLiteral("[devapi] at most %1 connections at once (descriptor limit %2)").arg(cap).arg(limit.rlim_cur));
+    return cap;
 }
 
 }  // namespace
@@ -65,12 +93,32 @@ int main(int argc, char** argv) {
         QStringLiteral("dir"));
     const QCommandLineOption resetOption(QStringLiteral("reset"),
                                          QStringLiteral("Delete all stored data before starting."));
-    parser.addOptions({portOption, dataOption, resetOption});
+    const ConnectionLimits defaults;
+    const QCommandLineOption maxConnectionsOption(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Connections served at once; more are answered 503 (default %1).").arg(defaults.maxConnections),
+        QStringLiteral("n"), QString::number(defaults.maxConnections));
+    const QCommandLineOption headerTimeoutOption(
+        QStringLiteral("header-timeout-ms"),
+        QStringLiteral("Time for a request's headers to arrive (default %1).").arg(defaults.headerTimeoutMs),
+        QStringLiteral("ms"), QString::number(defaults.headerTimeoutMs));
+    const QCommandLineOption idleTimeoutOption(
+        QStringLiteral("idle-timeout-ms"),
+        QStringLiteral("Time a connection may stay silent (default %1).").arg(defaults.idleTimeoutMs),
+        QStringLiteral("ms"), QString::number(defaults.idleTimeoutMs));
+    parser.addOptions(
+        {portOption, dataOption, resetOption, maxConnectionsOption, headerTimeoutOption, idleTimeoutOption});
     parser.process(app);
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535) return fail(QStringLiteral("--port needs a number from 0 to 65535."));
+    const auto maxConnections = intOption(parser, maxConnectionsOption, 1, 100'000);
+    if (!maxConnections) return fail(QStringLiteral("--max-connections needs a number from 1 to 100000."));
+    const auto headerTimeout = intOption(parser, headerTimeoutOption, 100, 3'600'000);
+    if (!headerTimeout) return fail(QStringLiteral("--header-timeout-ms needs a number from 100 to 3600000."));
+    const auto idleTimeout = intOption(parser, idleTimeoutOption, 100, 3'600'000);
+    if (!idleTimeout) return fail(QStringLiteral("--idle-timeout-ms needs a number from 100 to 3600000."));
 
     if (!security::init()) return fail(QStringLiteral("libsodium could not be initialised."));
 
@@ -106,8 +154,18 @@ int main(int argc, char** argv) {
     }
     QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
 
-    DevApiServer server(db);
-    auto* tcp = new LimitedTcpServer(kMaxBodyBytes);
+    ConnectionLimits limits;
+    limits.maxBodyBytes = kMaxBodyBytes;
+    limits.maxConnections = connectionCap(*maxConnections);
+    limits.headerTimeoutMs = *headerTimeout;
+    limits.idleTimeoutMs = *idleTimeout;
+    ServerOptions options;
+    // Streams are written to well within the idle time, so an open stream is
+    // never taken for an idle connection.
+    options.streamPingMs = qMin(kMaxStreamPingMs, qMax(limits.idleTimeoutMs / 3, 30));
+
+    DevApiServer server(db, options);
+    auto* tcp = new LimitedTcpServer(limits);
     if (!tcp->listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
         const QString error = tcp->errorString();
         delete tcp;

@@ -44,11 +44,11 @@ Json DevApiServer::studySummary(const QString& userId) const {
         const QDate day = localDay(completedAtMs(s));
         days.insert(day);
         if (day != today) continue;
-        const qint64 sec = s.value("durationSeconds", 0);
-        const qint64 min = s.value("durationMinutes", 0);
+        const qint64 sec = s.value("durationSeconds", qint64{0});
+        const qint64 min = s.value("durationMinutes", qint64{0});
         seconds += sec;
         minutes += min;
-        xp += s.value("xpEarned", 0);
+        xp += s.value("xpEarned", qint64{0});
         ++count;
         const std::string subject = s.value("subject", "General Study");
         distribution[subject] = distribution.value(subject, 0) + min;
@@ -119,7 +119,7 @@ void DevApiServer::addStudyRoutes() {
         const auto notes = api::text(body, "notes", 2000);
         const qint64 pomodoros = api::integer(body, "pomodoroCount").value_or(0);
         if (pomodoros < 0 || pomodoros > 100) api::invalid("pomodoroCount", QStringLiteral("pomodoroCount is out of range."));
-        const qint64 distractions = api::integer(body, "distractions").value_or(session.value("distractions", 0));
+        const qint64 distractions = api::integer(body, "distractions").value_or(session.value("distractions", qint64{0}));
         if (distractions < 0) api::invalid("distractions", QStringLiteral("distractions cannot be negative."));
 
         // The session ended when its time was up, not when this call arrived:

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -101,10 +102,26 @@ std::optional<QString> text(const Json& body, const char* key, int maxLength) {
 std::optional<qint64> integer(const Json& body, const char* key) {
     const auto it = body.find(key);
     if (it == body.end() || it->is_null()) return std::nullopt;
-    if (it->is_number_integer() || it->is_number_unsigned()) return it->get<qint64>();
+    const auto outOfRange = [key]() -> qint64 {
+        const QString message = QStringLiteral("%1 is out of range.").arg(QLatin1String(key));
+        HttpError error{400, message};
+        error.errors.push_back({{"field", key}, {"message", message.toStdString()}});
+        throw error;
+    };
+    if (it->is_number_unsigned()) {
+        const auto n = it->get<std::uint64_t>();
+        return n > static_cast<std::uint64_t>(kMaxWholeNumber) ? outOfRange() : static_cast<qint64>(n);
+    }
+    if (it->is_number_integer()) {
+        const auto n = it->get<std::int64_t>();
+        return n < -kMaxWholeNumber || n > kMaxWholeNumber ? outOfRange() : static_cast<qint64>(n);
+    }
     if (it->is_number_float()) {
+        // Compared as a double before any conversion: a double that does not
+        // fit an integer must never be converted to one.
         const double d = it->get<double>();
-        if (d == static_cast<double>(static_cast<qint64>(d))) return static_cast<qint64>(d);
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(kMaxWholeNumber)) return outOfRange();
+        if (std::trunc(d) == d) return static_cast<qint64>(d);
     }
     invalid(key, QStringLiteral("%1 must be a whole number.").arg(QLatin1String(key)));
 }

@@ -6,7 +6,7 @@
 // Every record belongs to one student; asking for another student's record
 // answers 404, exactly like a record that does not exist.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "database.h"
 
 #include <QAbstractHttpServer>
@@ -165,9 +165,15 @@ QString isoUtc(qint64 ms);
 // Milliseconds since the epoch of an ISO-8601 text, or nullopt.
 std::optional<qint64> parseIso(const QString& text);
 
+// The largest whole number a field takes (2^53, what every JSON reader
+// holds exactly); arithmetic on fields read below it cannot overflow.
+inline constexpr qint64 kMaxWholeNumber = qint64{1} << 53;
+
 // Typed readers of a request body that refuse a wrong type with 422.
 // A missing or null key gives nullopt.
 std::optional<QString> text(const Json& body, const char* key, int maxLength = 2000);
+// A whole number (1e3 counts as one); a number beyond ±kMaxWholeNumber is
+// refused with 400, before it is converted.
 std::optional<qint64> integer(const Json& body, const char* key);
 QString requiredText(const Json& body, const char* key, const QString& label, int maxLength = 2000);
 

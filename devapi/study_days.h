@@ -8,7 +8,7 @@
 // (QDate), never in 86,400-second steps, so a daylight-saving change never
 // moves a session to another day.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QDate>
 #include <QSet>

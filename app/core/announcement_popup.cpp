@@ -19,10 +19,10 @@ Json optJson(const std::optional<QString>& value) { return value ? Json(value->t
 
 PollResultOption PollResultOption::fromJson(const Json& map) {
     PollResultOption o;
-    o.index = static_cast<int>(json::strictInteger(map, "index").value_or(0));
+    o.index = json::fitInt(json::strictInteger(map, "index")).value_or(0);
     o.text = textOf(map, "text");
     o.count = json::strictInteger(map, "count").value_or(0);
-    o.percentage = static_cast<int>(json::strictInteger(map, "percentage").value_or(0));
+    o.percentage = json::fitInt(json::strictInteger(map, "percentage")).value_or(0);
     return o;
 }
 
@@ -72,7 +72,7 @@ AnnouncementPopup AnnouncementPopup::fromJson(const Json& map) {
         }
     }
     p.pollHideAfterVote = json::strictBool(map, "pollHideAfterVote").value_or(false);
-    if (auto voted = json::strictInteger(map, "userVotedOption")) p.userVotedOption = static_cast<int>(*voted);
+    p.userVotedOption = json::fitInt(json::strictInteger(map, "userVotedOption"));
     if (const Json* results = json::member(map, "pollResults"); results && results->is_object()) {
         p.pollResults = PollStats::fromJson(*results);
     }

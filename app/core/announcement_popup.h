@@ -3,7 +3,7 @@
 // kind, optionally with an image, a call to action and a one-question poll,
 // and the poll's totals.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QList>
 #include <QString>

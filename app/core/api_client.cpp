@@ -2,7 +2,7 @@
 
 #include "core/connectivity_service.h"
 #include "core/http.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -76,11 +76,13 @@ QString ApiClient::segment(const QString& value) {
 }
 
 void ApiClient::setTokens(const QString& access, const std::optional<QString>& refresh) {
+    ++m_tokenGeneration;
     m_accessToken = access;
     if (refresh) m_refreshToken = *refresh;
 }
 
 void ApiClient::clearTokens() {
+    ++m_tokenGeneration;
     m_accessToken.reset();
     m_refreshToken.reset();
 }
@@ -135,12 +137,18 @@ QCoro::Task<Json> ApiClient::request(QByteArray method, QString path, std::optio
         }
         const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
 
+        const quint64 generation = m_tokenGeneration;
         HttpReply reply = co_await sendOnce(method, url, payload);
         const bool refreshable =
             !(method == "POST" && (path == QLatin1String("/auth/login") || path == QLatin1String("/auth/refresh")));
-        if (reply.status == 401 && m_refreshToken && refreshable) {
+        if (reply.status == 401 && m_refreshToken && refreshable && generation == m_tokenGeneration) {
             const bool refreshed = co_await tryRefreshToken();
-            if (refreshed) reply = co_await sendOnce(method, url, payload);
+            if (refreshed && generation == m_tokenGeneration) reply = co_await sendOnce(method, url, payload);
+        }
+        if (reply.status == 401 && generation != m_tokenGeneration) {
+            // Refused under tokens that were signed out or replaced meanwhile:
+            // neither sent again under the new ones nor the end of their session.
+            throw ApiException(401, QStringLiteral("The session that sent this request has ended."));
         }
         co_return processResponse(reply);
     } catch (const ApiException& e) {
@@ -175,6 +183,7 @@ QCoro::Task<bool> ApiClient::tryRefreshToken() {
 
 QCoro::Task<bool> ApiClient::performRefresh() {
     if (!m_refreshToken || m_refreshToken->isEmpty()) co_return false;
+    const quint64 generation = m_tokenGeneration;
     try {
         QNetworkRequest req{QUrl(m_baseUrl + QStringLiteral("/auth/refresh"))};
         req.setRawHeader("Content-Type", "application/json");
@@ -182,9 +191,13 @@ QCoro::Task<bool> ApiClient::performRefresh() {
         req.setRawHeader("X-Client-Type", "mobile");
         const Json body = {{"refreshToken", m_refreshToken->toStdString()}};
         const HttpReply reply = co_await Http::send(req, "POST", QByteArray::fromStdString(body.dump()), m_timeoutMs);
+        // The session that asked signed out or another signed in meanwhile:
+        // its new tokens are kept nowhere.
+        if (generation != m_tokenGeneration) co_return false;
         if (reply.status < 200 || reply.status > 299) co_return false;
-        auto decoded = json::parse(reply.body);
-        if (!decoded) throw std::runtime_error("refresh reply is not JSON");
+        json::ParseFailure failure{};
+        auto decoded = json::parse(reply.body, &failure);
+        if (!decoded) throw std::runtime_error("refresh reply is " + json::describe(failure).toStdString());
         if (!decoded->is_object()) co_return false;
         const Json* access = json::member(*decoded, "accessToken");
         if (!access) access = json::member(*decoded, "token");
@@ -215,8 +228,18 @@ Json ApiClient::processResponse(const HttpReply& reply) {
 
     Json decoded;  // null for an empty body
     if (!reply.body.isEmpty()) {
-        if (auto parsed = json::parse(reply.body)) decoded = std::move(*parsed);
-        else decoded = reply.body.toStdString();
+        json::ParseFailure failure{};
+        if (auto parsed = json::parse(reply.body, &failure)) {
+            decoded = std::move(*parsed);
+        } else if (failure == json::ParseFailure::TooDeep) {
+            // Not a body any caller could use, and not one to pass on as
+            // text: the request failed like one that got no usable reply.
+            throw TransportException(QStringLiteral("The reply (status %1) could not be read: it is %2")
+                                         .arg(reply.status)
+                                         .arg(json::describe(failure)));
+        } else {
+            decoded = reply.body.toStdString();
+        }
     }
     const int status = reply.status;
     if (status >= 200 && status <= 299) return decoded;

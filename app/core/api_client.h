@@ -1,8 +1,8 @@
 #pragma once
 // The one client of the REST service.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 
 #include <QObject>
 #include <QString>
@@ -81,7 +81,8 @@ public:
     // The headers every request carries (JSON, client type, bearer when set).
     QList<QPair<QByteArray, QByteArray>> defaultHeaders() const;
 
-    // Turns a reply into its decoded body, or throws ApiException.
+    // Turns a reply into its decoded body, or throws ApiException; a body
+    // nested deeper than json::kMaxDepth throws TransportException.
     Json processResponse(const HttpReply& reply);
 
 private:
@@ -99,5 +100,9 @@ private:
     std::optional<QString> m_accessToken;
     std::optional<QString> m_refreshToken;
     bool m_refreshInFlight = false;
+    // Changes whenever the tokens are set or cleared (a sign-in, a restore, a
+    // sign-out): a reply that lands after its tokens were replaced belongs to
+    // a session that has ended.
+    quint64 m_tokenGeneration = 0;
     int m_timeoutMs = 20000;
 };

@@ -1,6 +1,6 @@
 #include "core/app_notification.h"
 
-#include "core/clock.h"
+#include "base/clock.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // One in-app notification: the element of the list that the notifications
 // screen and the bell sheet show, and of the cache vlr_cached_notifications.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QDateTime>
 #include <QList>

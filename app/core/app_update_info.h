@@ -2,7 +2,7 @@
 // The answer of the version check: whether a newer release exists for this
 // platform and build, whether it is required, and its release notes.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 #include <QStringList>

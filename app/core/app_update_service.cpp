@@ -1,19 +1,22 @@
 #include "core/app_update_service.h"
 
 #include "core/api_client.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
-#include "platform/app_version.h"
-#include "platform/url_launcher.h"
-#include "ui/mounted.h"
+#include "base/log.h"
+#include "core/app_version.h"
+#include "core/navigation_service.h"
+#include "core/url_launcher.h"
 
-#include <QWidget>
+#include <QPointer>
 
 namespace {
 const QString kTag = QStringLiteral("[AppUpdateService] ");
 constexpr auto kFallbackVersion = "1.0.2";
 constexpr int kFallbackBuild = 3;
+
+// Whether a root navigator is on screen to show a dialog over.
+bool rootShown() { return NavigationService::instance().navigatorKey.isShown(); }
 }  // namespace
 
 std::pair<QString, int> AppUpdateService::getInstalledVersion() const {
@@ -62,13 +65,12 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateService::checkForUpdate() {
     co_return std::nullopt;
 }
 
-QCoro::Task<void> AppUpdateService::checkAndPrompt(const QWidget* context) {
+QCoro::Task<void> AppUpdateService::checkAndPrompt() {
     if (m_showing) co_return;
     QPointer<AppUpdateService> self(this);
-    QPointer<const QWidget> ctx(context);
 
     const std::optional<AppUpdateInfo> info = co_await checkForUpdate();
-    if (!self || !info || !info->updateAvailable || !ui::isMounted(ctx.data())) co_return;
+    if (!self || !info || !info->updateAvailable || !rootShown()) co_return;
     if (!m_presenter) {
         vlog::line(kTag + QStringLiteral("No update dialog is installed; prompt skipped."));
         co_return;
@@ -84,7 +86,7 @@ QCoro::Task<void> AppUpdateService::checkAndPrompt(const QWidget* context) {
             AppUpdateService::instance().launchStoreUrl(storeUrl, fallbackUrl);
         };
         try {
-            co_await presenter->showForceUpdate(ctx.data(), *info, std::move(onUpdate));
+            co_await presenter->showForceUpdate(*info, std::move(onUpdate));
         } catch (const std::exception& e) {
             vlog::line(kTag + QStringLiteral("Update prompt failed: ") + vlog::describe(e));
         }
@@ -92,11 +94,11 @@ QCoro::Task<void> AppUpdateService::checkAndPrompt(const QWidget* context) {
         co_return;
     }
 
-    if (isVersionSnoozed(info->latestVersion) || !ui::isMounted(ctx.data())) co_return;
+    if (isVersionSnoozed(info->latestVersion) || !rootShown()) co_return;
     m_showing = true;
     auto choice = UpdatePromptPresenter::OptionalChoice::Dismissed;
     try {
-        choice = co_await presenter->showOptionalUpdate(ctx.data(), *info);
+        choice = co_await presenter->showOptionalUpdate(*info);
     } catch (const std::exception& e) {
         vlog::line(kTag + QStringLiteral("Update prompt failed: ") + vlog::describe(e));
     }

@@ -8,10 +8,9 @@
 // UpdatePromptPresenter, installed once at start-up.
 
 #include "core/app_update_info.h"
-#include "core/singleton.h"
+#include "base/singleton.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -19,9 +18,7 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
-class QWidget;
-
-// Shows the two update dialogs. `context` is the root navigator's context.
+// Shows the two update dialogs over the root navigator.
 class UpdatePromptPresenter {
 public:
     enum class OptionalChoice {
@@ -35,11 +32,10 @@ public:
     // action is refused; "Update Now" runs `onUpdate` and leaves the dialog
     // open. Completes only if the dialog is ever closed (the navigator may
     // close every dialog, for example when a screen is opened from outside).
-    virtual QCoro::Task<void> showForceUpdate(const QWidget* context, AppUpdateInfo info,
-                                              std::function<void()> onUpdate) = 0;
+    virtual QCoro::Task<void> showForceUpdate(AppUpdateInfo info, std::function<void()> onUpdate) = 0;
     // OptionalUpdateDialog: modal; a tap outside closes it. Completes when
     // it has closed, with how it was closed.
-    virtual QCoro::Task<OptionalChoice> showOptionalUpdate(const QWidget* context, AppUpdateInfo info) = 0;
+    virtual QCoro::Task<OptionalChoice> showOptionalUpdate(AppUpdateInfo info) = 0;
 };
 
 class AppUpdateService : public QObject, public Singleton<AppUpdateService> {
@@ -54,10 +50,11 @@ public:
     static constexpr qint64 kCacheMs = 3'600'000;    // 1 hour
     static constexpr qint64 kSnoozeMs = 86'400'000;  // 24 hours
 
-    // Checks, then shows the dialog that is due over `context` (the root
-    // navigator's). Completes when no prompt is due or when the dialog has
-    // closed. Returns at once while a prompt is showing.
-    QCoro::Task<void> checkAndPrompt(const QWidget* context);
+    // Checks, then shows the dialog that is due over the root navigator.
+    // Completes when no prompt is due or when the dialog has closed. Returns
+    // at once while a prompt is showing; shows nothing while no root
+    // navigator is on screen.
+    QCoro::Task<void> checkAndPrompt();
     // The server's answer, or nullopt; never throws.
     QCoro::Task<std::optional<AppUpdateInfo>> checkForUpdate();
     bool isVersionSnoozed(const QString& version);

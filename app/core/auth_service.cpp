@@ -1,14 +1,14 @@
 #include "core/auth_service.h"
 
 #include "core/api_client.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/data_owner.h"
 #include "core/http.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/secret_store.h"
 #include "core/sync_service.h"
-#include "core/text_hash.h"
+#include "base/text_hash.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -106,12 +106,23 @@ QCoro::Task<void> AuthService::storeTokens(const SignInReply& reply) {
     if (reply.refreshToken) co_await secrets.write(QString::fromLatin1(SecretStore::kRefreshToken), *reply.refreshToken);
 }
 
-// The student's id; without one the e-mail; without both a key of this
-// session alone, so that nobody else's data is ever taken for theirs.
-QString AuthService::ownerKeyOf(const UserProfile& profile) const {
+// The student's id; without one the e-mail. A profile that names no student
+// changes no owner: a restored session is the device owner's (the record was
+// stored by their sign-in); a new sign-in without an identity gets a key of
+// its own, so that nobody else's data is ever taken for theirs.
+QString AuthService::ownerKeyOf(const UserProfile& profile, bool restored) const {
     if (!profile.id.isEmpty()) return profile.id;
     if (!profile.email.trimmed().isEmpty()) return QStringLiteral("email:") + profile.email.trimmed().toLower();
     if (!m_ownerKey.isEmpty() && isAuthenticated.value()) return m_ownerKey;
+    if (restored) {
+        QString owner;
+        try {
+            owner = DataOwner::current();
+        } catch (const std::exception& e) {
+            vlog::debug(QStringLiteral("AuthService data owner error"), e);
+        }
+        if (!owner.isEmpty()) return owner;
+    }
     return QStringLiteral("session:") + QString::number(Clock::current().nowMs());
 }
 
@@ -130,9 +141,9 @@ void AuthService::setUser(const UserProfile& profile) {
     if (SyncService::exists()) SyncService::instance().refreshStatus();
 }
 
-void AuthService::startSession() {
+void AuthService::startSession(bool restored) {
     ++m_sessionEpoch;
-    m_ownerKey = currentUser.value() ? ownerKeyOf(*currentUser.value()) : ownerKeyOf(UserProfile{});
+    m_ownerKey = ownerKeyOf(currentUser.value().value_or(UserProfile{}), restored);
     try {
         DataOwner::claim(m_ownerKey);
     } catch (const std::exception& e) {
@@ -184,7 +195,7 @@ QCoro::Task<bool> AuthService::finishSignIn(bool ok, bool tokensSet, bool wrongS
     QPointer<AuthService> self(this);
     isLoading = false;
     if (ok) {
-        startSession();
+        startSession(/*restored=*/false);
         if (syncAvatar) startAvatarSync();
         co_return true;
     }
@@ -395,12 +406,14 @@ QCoro::Task<UserProfile> AuthService::verifyAndAttachPhone(QString code, QString
     if (!self) throw std::runtime_error("The session has ended.");
     if (const Json* user = json::member(reply, "user")) {
         if (!user->is_object()) throw json::TypeError("the user in the reply is not an object");
-        const UserProfile profile = UserProfile::fromJson(*user);
+        const auto profile = UserProfile::forSession(UserProfile::fromJson(*user), currentUser.value());
         if (epoch != m_sessionEpoch || !isAuthenticated.value()) throw std::runtime_error("The session has ended.");
-        LocalStorageService::instance().setUserData(profile.toJson());
-        setUser(profile);
-        notifyListeners();
-        co_return profile;
+        if (profile) {
+            LocalStorageService::instance().setUserData(profile->toJson());
+            setUser(*profile);
+            notifyListeners();
+            co_return *profile;
+        }
     }
     co_await fetchCurrentUser();
     if (!self || !currentUser.value()) throw std::runtime_error("No signed-in profile after the phone verification.");
@@ -445,9 +458,15 @@ QCoro::Task<void> AuthService::fetchCurrentUser() {
         QString localAvatar = currentUser.value() ? currentUser.value()->avatarUrl : QString();
         if (localAvatar.isEmpty()) localAvatar = LocalStorageService::instance().getCustomAvatarData().value_or(QString());
         if (serverAvatar.isEmpty() && !localAvatar.isEmpty()) object["avatar"] = localAvatar.toStdString();
-        const UserProfile profile = UserProfile::fromJson(object);
-        LocalStorageService::instance().setUserData(profile.toJson());
-        setUser(profile);
+        const auto profile = UserProfile::forSession(UserProfile::fromJson(object), currentUser.value());
+        if (!profile) {
+            // An empty reply or another envelope says nothing about who is
+            // signed in: the stored student stays as they are.
+            vlog::debug(QStringLiteral("AuthService fetchCurrentUser"), QStringLiteral("the reply names no student"));
+            co_return;
+        }
+        LocalStorageService::instance().setUserData(profile->toJson());
+        setUser(*profile);
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("AuthService fetchCurrentUser"), e);
         co_return;
@@ -564,7 +583,7 @@ void AuthService::restoreCachedSession() {
         vlog::debug(QStringLiteral("AuthService restore error"), e);
         return;
     }
-    startSession();
+    startSession(/*restored=*/true);
     fetchCurrentUser();
     startAvatarSync();
 }

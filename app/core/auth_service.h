@@ -25,10 +25,10 @@
 //                    goes on. Not run for an expired session (the token no
 //                    longer works). One step per key.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 #include "core/user_profile.h"
-#include "core/value_notifier.h"
+#include "base/value_notifier.h"
 
 #include <QObject>
 #include <QString>
@@ -66,7 +66,9 @@ public:
     QCoro::Task<Json> sendPhoneVerificationOtp(QString phone);
     QCoro::Task<UserProfile> verifyAndAttachPhone(QString code, QString phone);
 
-    // GET /user/profile, else /auth/me. Failures are logged only.
+    // GET /user/profile, else /auth/me. Failures are logged only; a reply
+    // that names no student (no id or `_id`, no e-mail) is not taken, and one
+    // without an id keeps the signed-in student's (UserProfile::forSession).
     QCoro::Task<void> fetchCurrentUser();
     QCoro::Task<void> logout();
     // A profile stored by its caller (profile screen, server pull) becomes
@@ -107,7 +109,8 @@ private:
     static SignInReply readSignInReply(const Json& reply);
     QCoro::Task<void> storeTokens(const SignInReply& reply);
     void setUser(const UserProfile& profile);
-    void startSession();
+    // `restored`: the stored session of the device's student, not a new sign-in.
+    void startSession(bool restored);
     void endSession(const std::optional<QString>& message);
     void notifyListeners() { Q_EMIT changed(); }
     QCoro::Task<void> clearStoredSession();
@@ -134,7 +137,7 @@ private:
     std::vector<SignOutStep> m_signOutSteps;
     bool m_signingOut = false;
     // Who owns the device's data during this session (see data_owner.h).
-    QString ownerKeyOf(const UserProfile& profile) const;
+    QString ownerKeyOf(const UserProfile& profile, bool restored) const;
     QString m_ownerKey;
     // Changes on every start and end of a session; work that finishes after
     // the session it began in has ended is dropped.

@@ -2,7 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QPointer>
 
@@ -16,7 +16,7 @@ const QString kVersion = QStringLiteral("app_branding_version");
 // An integer as it is; anything else through its text, 1 when that is no integer.
 qint64 readVersion(const Json& branding) {
     const Json* v = json::member(branding, "version");
-    if (v && (v->is_number_integer() || v->is_number_unsigned())) return v->get<qint64>();
+    if (v && v->is_number_integer()) return json::asInteger(*v).value_or(1);
     bool ok = false;
     const qint64 parsed = (v ? json::toText(*v) : QStringLiteral("null")).trimmed().toLongLong(&ok);
     return ok ? parsed : 1;

@@ -4,8 +4,8 @@
 // a version number of these settings. Kept in the local store under the
 // app_branding_* keys.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/http.h"
-#include "core/log.h"
+#include "base/log.h"
 
 ConnectivityService::ConnectivityService() {
     m_probeTimer.setInterval(m_intervalMs);

@@ -2,8 +2,8 @@
 // Whether the REST service is reachable. The flag follows what happens to
 // requests; while it is false, a health probe asks the service every 8 s.
 
-#include "core/singleton.h"
-#include "core/value_notifier.h"
+#include "base/singleton.h"
+#include "base/value_notifier.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "core/data_owner.h"
 
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/sync_action.h"
 
 namespace DataOwner {

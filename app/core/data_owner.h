@@ -7,7 +7,9 @@
 // A session start for another student clears the previous student's caches
 // and stores; that student's queued changes stay in the outbox under their
 // owner and are sent when they sign in again. A change of id within one
-// session (a stand-in profile replaced by the server's) is a rename.
+// session (a stand-in profile replaced by the server's) is a rename. The owner
+// changes only when another student's identity is known: a profile that names
+// nobody (no id, no e-mail) never makes a new owner.
 
 #include <QString>
 

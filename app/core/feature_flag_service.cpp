@@ -3,7 +3,7 @@
 #include "core/api_client.h"
 #include "core/connectivity_service.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QPointer>
 
@@ -51,13 +51,13 @@ const QStringList& FeatureFlagService::defaultFlagKeys() {
     return keys;
 }
 
-QColor FeatureFlagService::colorForStyle(const QString& style) {
-    static const QHash<QString, QRgb> colors{
+quint32 FeatureFlagService::colorForStyle(const QString& style) {
+    static const QHash<QString, quint32> colors{
         {QStringLiteral("emerald"), 0xFF10B981}, {QStringLiteral("purple"), 0xFF8B5CF6},
         {QStringLiteral("rose"), 0xFFEF4444},    {QStringLiteral("cyan"), 0xFF06B6D4},
         {QStringLiteral("blue"), 0xFF3B82F6},    {QStringLiteral("rainbow"), 0xFFEC4899},
     };
-    return QColor::fromRgba(colors.value(style, 0xFFF59E0B));
+    return colors.value(style, 0xFFF59E0B);
 }
 
 QStringList FeatureFlagService::keyForms(const QString& n) {
@@ -169,7 +169,7 @@ const FeatureFlagService::Badge* FeatureFlagService::badgeFor(const QString& n) 
     return nullptr;
 }
 
-QColor FeatureFlagService::getBadgeColor(const QString& name) const {
+quint32 FeatureFlagService::getBadgeColor(const QString& name) const {
     const Badge* badge = badgeFor(name);
     return colorForStyle(badge ? badge->style : QStringLiteral("amber"));
 }

@@ -6,10 +6,9 @@
 // Callers pass a bare feature name ("notes"); the service tries, in order,
 // "app_<n>_enabled", "app_<n>", "<n>_enabled" and "<n>".
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 
-#include <QColor>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -41,11 +40,12 @@ public:
     bool isEnabled(const QString& name) const;
     bool isBeta(const QString& name) const;
     std::optional<QString> getBadge(const QString& name) const;
-    QColor getBadgeColor(const QString& name) const;
+    // The badge colour as 0xAARRGGBB.
+    quint32 getBadgeColor(const QString& name) const;
 
     static const QStringList& defaultFlagKeys();
     // The colour of a badge style ("amber" for any style not listed).
-    static QColor colorForStyle(const QString& style);
+    static quint32 colorForStyle(const QString& style);
 
 Q_SIGNALS:
     void flagsChanged();

@@ -26,7 +26,10 @@ QNetworkAccessManager& manager() {
     // still deliver events to objects that are already gone.
     if (!g_manager) {
         g_manager = new QNetworkAccessManager(QCoreApplication::instance());
-        g_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Same scheme, host and port, compared as written: a redirect that
+        // spells out the default port the request left implicit (or the
+        // reverse) is refused too, which errs on the safe side.
+        g_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
         qAddPostRoutine([] {
             delete g_manager;
             g_manager = nullptr;
@@ -65,8 +68,11 @@ QCoro::Task<HttpReply> send(QNetworkRequest request, QByteArray verb, QByteArray
     const bool transportFailure = timedOut || (error != QNetworkReply::NoError && static_cast<int>(error) < 200) ||
                                   !status.isValid();
     if (transportFailure) {
-        const QString message = timedOut ? QStringLiteral("Request timed out after %1 ms").arg(timeoutMs)
-                                         : raw->errorString();
+        QString message;
+        if (timedOut) message = QStringLiteral("Request timed out after %1 ms").arg(timeoutMs);
+        else if (error == QNetworkReply::InsecureRedirectError)
+            message = QStringLiteral("The server redirected the request to another origin; it was not followed");
+        else message = raw->errorString();
         raw->deleteLater();
         throw TransportException(message, timedOut);
     }

@@ -12,8 +12,9 @@
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
 
-// A request that got no HTTP reply: no connection, a dropped connection, or
-// the time-out.
+// A request that got no usable HTTP reply: no connection, a dropped
+// connection, the time-out, a redirect to another origin (never followed), or
+// a reply too deeply nested to read.
 struct TransportException : std::runtime_error {
     explicit TransportException(const QString& message, bool timedOut = false)
         : std::runtime_error(message.toStdString()), timedOut(timedOut) {}
@@ -29,7 +30,10 @@ struct HttpReply {
 
 namespace Http {
 
-// The process-wide manager; created on first use, on the UI thread.
+// The process-wide manager; created on first use, on the UI thread. It
+// follows a redirect only within the request's origin (scheme, host and
+// port), so a bearer token, a refresh token, a password or an upload never
+// reaches another server; a redirect anywhere else fails the request.
 QNetworkAccessManager& manager();
 
 // Sends `verb` with `body` (empty for none) and waits for the full reply.

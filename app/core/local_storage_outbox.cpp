@@ -1,15 +1,16 @@
 // The outbox operations of the local store: one JSON text per queued action
 // in the string list vlr_sync_outbox, oldest first.
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/sync_action.h"
 
 std::vector<SyncAction> LocalStorageService::getOutbox() const {
     std::vector<SyncAction> out;
     for (const QString& entry : outboxEntries()) {
         try {
-            auto parsed = json::parse(entry);
-            if (!parsed) throw SyncActionFormatError("not valid JSON");
+            json::ParseFailure failure{};
+            auto parsed = json::parse(entry, &failure);
+            if (!parsed) throw SyncActionFormatError(json::describe(failure).toStdString());
             out.push_back(SyncAction::fromJson(*parsed));
         } catch (const std::exception& e) {
             vlog::line(QStringLiteral("Failed to parse outbox action: ") + vlog::describe(e));
@@ -27,7 +28,9 @@ void LocalStorageService::writeOutbox(const std::vector<SyncAction>& actions) {
 
 void LocalStorageService::enqueueAction(const SyncAction& action) {
     auto actions = getOutbox();
-    std::erase_if(actions, [&](const SyncAction& a) { return a.id == action.id; });
+    // A custom id names one student's change: another student's action under
+    // the same id ("notif_read_all") stays theirs.
+    std::erase_if(actions, [&](const SyncAction& a) { return a.id == action.id && a.ownerId == action.ownerId; });
     actions.push_back(action);
     writeOutbox(actions);
 }

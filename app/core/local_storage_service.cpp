@@ -1,7 +1,7 @@
 #include "core/local_storage_service.h"
 
-#include "core/clock.h"
-#include "core/log.h"
+#include "base/clock.h"
+#include "base/log.h"
 
 #include <QDir>
 #include <QFile>
@@ -287,9 +287,10 @@ void LocalStorageService::setCustomAvatarData(const std::optional<QString>& data
 Json LocalStorageService::getEntityList(const QString& key) const {
     const auto text = prefs().getString(key);
     if (!text || text->isEmpty()) return Json::array();
-    auto parsed = json::parse(*text);
+    json::ParseFailure failure{};
+    auto parsed = json::parse(*text, &failure);
     if (!parsed) {
-        vlog::line(QStringLiteral("Error reading store ") + key + QStringLiteral(": not valid JSON"));
+        vlog::line(QStringLiteral("Error reading store ") + key + QStringLiteral(": ") + json::describe(failure));
         return Json::array();
     }
     if (!parsed->is_array()) return Json::array();

@@ -5,8 +5,8 @@
 // once and is committed to the file before the call returns, so a crash right
 // after a write loses nothing. Reads come from the map.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -142,7 +142,7 @@ public:
     // The outbox as actions, oldest first (local_storage_outbox.cpp). An entry
     // that cannot be read is logged and left out, so the next write drops it.
     std::vector<SyncAction> getOutbox() const;
-    // Replaces a queued action with the same id and appends at the end.
+    // Replaces a queued action with the same id and owner and appends at the end.
     void enqueueAction(const SyncAction& action);
     // Replaces the first action with the same id in place; nothing when absent.
     void updateAction(const SyncAction& action);

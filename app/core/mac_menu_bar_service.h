@@ -2,7 +2,7 @@
 // The application's menu bar on platforms that have one of their own. Start-up
 // makes sure the instance exists; on this platform it offers no operations.
 
-#include "core/singleton.h"
+#include "base/singleton.h"
 
 #include <QObject>
 

@@ -1,14 +1,6 @@
 #include "core/navigation_service.h"
 
-#include "core/log.h"
-#include "ui/root_navigator.h"
-
-// Out of line: QPointer needs the complete navigator type, which the header
-// only declares, so that any file may include the header.
-void NavigatorKey::attach(ui::RootNavigator* navigator) { m_navigator = navigator; }
-ui::RootNavigator* NavigatorKey::currentState() const { return m_navigator.data(); }
-
-QWidget* NavigatorKey::currentContext() const { return m_navigator.data(); }
+#include "base/log.h"
 
 void NavigationService::openTab(int index) {
     currentTab = index;

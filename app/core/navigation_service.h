@@ -1,29 +1,37 @@
 #pragma once
-// Selecting a screen of the main navigation from anywhere, and finding the
-// root navigator (and a context for dialogs) from outside the view tree.
+// Selecting a screen of the main navigation from anywhere, and reaching the
+// root navigator from outside the view tree.
 
-#include "core/singleton.h"
-#include "core/value_notifier.h"
+#include "base/singleton.h"
+#include "base/value_notifier.h"
 
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
-namespace ui {
-class RootNavigator;
-}
+// What the services need of the root navigator (the widget navigator of the
+// UI, adapted by the app shell).
+class Navigator : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Whether the navigator is on screen (not gone, not being disposed).
+    virtual bool isShown() const = 0;
+    // Closes every page, dialog and sheet above the main view.
+    virtual void popUntilFirst() = 0;
+};
 
 // The handle of the root navigator: the root view attaches it; services read
-// the navigator and a context for dialogs through it.
+// it through here.
 class NavigatorKey {
 public:
-    void attach(ui::RootNavigator* navigator);
-    ui::RootNavigator* currentState() const;
-    // The navigator's own widget; dialogs opened on it go over everything.
-    QWidget* currentContext() const;
+    void attach(Navigator* navigator) { m_navigator = navigator; }
+    // The attached navigator, or nullptr once it is gone.
+    Navigator* currentState() const { return m_navigator.data(); }
+    // Whether a navigator is attached and on screen.
+    bool isShown() const { return m_navigator && m_navigator->isShown(); }
 
 private:
-    QPointer<ui::RootNavigator> m_navigator;
+    QPointer<Navigator> m_navigator;
 };
 
 class NavigationService : public QObject, public Singleton<NavigationService> {

@@ -3,10 +3,11 @@
 #include "core/api_client.h"
 #include "core/http.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
-#include "core/sse_parser.h"
+#include "base/log.h"
+#include "base/sse_parser.h"
+#include "core/pending_overlay.h"
 #include "core/sync_service.h"
-#include "core/test_run.h"
+#include "core/event_stream.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -42,6 +43,29 @@ ServerChange outboxChange(const QString& method, const QString& endpoint, const 
     return change;
 }
 
+// The queued read marks and deletions of the signed-in student, laid over
+// every list the server sends until the outbox has sent them.
+const PendingOverlay& queuedChanges() {
+    static const PendingOverlay overlay =
+        PendingOverlay()
+            .edits(QStringLiteral("PATCH"), QStringLiteral("/notifications/{id}/read"),
+                   [](Json& record, const Json&) { record["isRead"] = true; })
+            .editsAll(QStringLiteral("POST"), QStringLiteral("/notifications/mark-all-read"),
+                      [](Json& record, const Json&) { record["isRead"] = true; })
+            .deletes(QStringLiteral("DELETE"), QStringLiteral("/notifications/{id}"));
+    return overlay;
+}
+
+bool signedIn() { return ApiClient::instance().isAuthenticated(); }
+
+int unreadRecords(const Json& records) {
+    int n = 0;
+    for (const auto& r : records) {
+        if (r.is_object() && !json::strictBool(r, "isRead").value_or(false)) ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 NotificationsService::NotificationsService() {
@@ -53,7 +77,7 @@ NotificationsService::NotificationsService() {
 
 NotificationsService::~NotificationsService() { stopStream(); }
 
-bool NotificationsService::isTesting() const { return TestRun::isActive(); }
+bool NotificationsService::streamDisabled() const { return EventStreamTransport::installed() == nullptr; }
 
 QList<AppNotification> NotificationsService::readList(const Json& array) const {
     QList<AppNotification> out;
@@ -87,6 +111,8 @@ QCoro::Task<QList<AppNotification>> NotificationsService::fetch() {
     QPointer<NotificationsService> self(this);
     bool failed = false;
     QString failure;
+    // Signed out there is nobody to ask for, and no list to show.
+    if (!signedIn()) co_return {};
     try {
         Json query = Json::object();
         query["limit"] = std::string("30");
@@ -94,15 +120,17 @@ QCoro::Task<QList<AppNotification>> NotificationsService::fetch() {
         if (!self) co_return {};
         const Json* items = json::member(reply, "items");
         if (reply.is_object() && items && items->is_array()) {
-            QList<AppNotification> list;
-            Json cached = Json::array();
+            Json server = Json::array();
             for (const auto& element : *items) {
                 if (!element.is_object()) continue;
-                AppNotification n = AppNotification::fromJson(element);
-                cached.push_back(n.toJson());
-                list.append(std::move(n));
+                server.push_back(AppNotification::fromJson(element).toJson());
             }
-            LocalStorageService::instance().saveEntityList(QString::fromLatin1(kCacheKey), cached);
+            m_serverCopy = server;
+            // What the student changed here and the outbox has not sent yet
+            // stays changed.
+            const Json shown = queuedChanges().apply(server);
+            const QList<AppNotification> list = readList(shown);
+            LocalStorageService::instance().saveEntityList(QString::fromLatin1(kCacheKey), shown);
             publish(list);
             unreadCount = AppNotification::unreadIn(list);
             co_return list;
@@ -119,6 +147,7 @@ QCoro::Task<QList<AppNotification>> NotificationsService::fetch() {
 }
 
 QCoro::Task<void> NotificationsService::refreshUnreadCount() {
+    if (!signedIn()) co_return;  // the count is a signed-in student's
     QPointer<NotificationsService> self(this);
     try {
         const Json reply = co_await ApiClient::instance().get(QStringLiteral("/notifications/unread-count"));
@@ -127,12 +156,27 @@ QCoro::Task<void> NotificationsService::refreshUnreadCount() {
             const Json* count = json::member(reply, "count");
             if (count) {
                 if (!count->is_number()) throw json::TypeError("count is not a number");
-                unreadCount = static_cast<int>(count->get<double>());
+                const auto value = json::fitInt(json::asInteger(*count));
+                if (!value) throw json::TypeError("count is out of range");
+                unreadCount = countWithQueued(*value);
             }
         }
     } catch (...) {
         vlog::debug(QStringLiteral("Unread count unavailable"), vlog::describeCurrent());
     }
+}
+
+int NotificationsService::countWithQueued(int serverCount) const {
+    const std::vector<SyncAction> queued = queuedChanges().pending();
+    if (queued.empty()) return serverCount;
+    for (const auto& a : queued) {
+        // Everything is read once the queued "mark all read" goes out.
+        if (a.endpoint == QLatin1String("/notifications/mark-all-read")) return 0;
+    }
+    // The unread ones of the server's last list that queued marks and
+    // deletions hide.
+    const int hidden = unreadRecords(m_serverCopy) - unreadRecords(queuedChanges().apply(m_serverCopy, queued));
+    return std::max(0, serverCount - hidden);
 }
 
 bool NotificationsService::updateCached(const QString& id) {
@@ -218,13 +262,14 @@ void NotificationsService::onSessionStarted() {
 
 void NotificationsService::onSessionEnded() {
     stopStream();
+    m_serverCopy = Json::array();
     publish({});
     unreadCount = 0;
 }
 
 void NotificationsService::startStream() {
     auto& api = ApiClient::instance();
-    if (isTesting() || m_reply || m_isConnecting || !api.isAuthenticated()) return;
+    if (streamDisabled() || m_reply || m_isConnecting || !api.isAuthenticated()) return;
     m_isConnecting = true;
     m_reconnectTimer.stop();
 
@@ -249,7 +294,7 @@ void NotificationsService::startStream() {
         // follows it to another address.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        reply = Http::manager().get(request);
+        reply = EventStreamTransport::installed()->open(request);
     } catch (const std::exception& e) {
         m_isConnecting = false;
         vlog::line(kSseTag + QStringLiteral("Init error: ") + vlog::describe(e));
@@ -290,7 +335,9 @@ void NotificationsService::onStreamData(QNetworkReply* reply) {
     if (reply != m_reply || !m_parser) return;
     const std::shared_ptr<SseParser> parser = m_parser;  // kept alive while it reads
     if (!parser->feedBytes(reply->readAll())) {
-        vlog::line(kSseTag + QStringLiteral("Stream error: the event stream is not valid UTF-8"));
+        // Bytes that are not UTF-8, or a line or an event past its limit: the
+        // event is dropped and the stream opened again after the back-off.
+        vlog::line(kSseTag + QStringLiteral("Stream error: ") + parser->error());
         scheduleReconnect();
     }
 }
@@ -330,8 +377,9 @@ void NotificationsService::handleSseEvent(const QString& event, const QString& d
     }
     if (event == QLatin1String("notification")) {
         try {
-            const auto parsed = json::parse(data);
-            if (!parsed) throw std::runtime_error("the payload is not JSON");
+            json::ParseFailure failure{};
+            const auto parsed = json::parse(data, &failure);
+            if (!parsed) throw std::runtime_error("the payload is " + json::describe(failure).toStdString());
             if (parsed->is_object()) onNewNotification(AppNotification::fromJson(*parsed));
         } catch (const std::exception& e) {
             vlog::line(kSseTag + QStringLiteral("Failed to parse payload: ") + vlog::describe(e));
@@ -371,7 +419,7 @@ void NotificationsService::onNewNotification(const AppNotification& notification
 void NotificationsService::scheduleReconnect() {
     stopStream();
     const auto& token = ApiClient::instance().accessToken();
-    if (isTesting() || !token || token->isEmpty()) return;
+    if (streamDisabled() || !token || token->isEmpty()) return;
     ++m_reconnectAttempts;
     const int seconds = std::clamp(4 * m_reconnectAttempts, 3, 30);
     vlog::line(kSseTag + QStringLiteral("Reconnecting in %1s (attempt #%2)...").arg(seconds).arg(m_reconnectAttempts));

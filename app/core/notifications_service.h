@@ -6,25 +6,28 @@
 //
 // Reads fall back to the cache (vlr_cached_notifications), reads and
 // deletions apply locally at once and go to the outbox when the server cannot
-// be reached, and a failed or closed stream reconnects after 4, 8, 12 … 28 s,
+// be reached (and stay applied over every fetched list until the outbox has
+// sent them), nothing is asked while signed out, and a failed or closed
+// stream reconnects after 4, 8, 12 … 28 s,
 // then every 30 s, until a connection is answered with 200. No operation lets
 // an error escape; each failure writes one log line.
 //
-// Under test runs (TestRun) the stream stays closed and never reconnects.
+// Without an installed transport (EventStreamTransport) the stream stays
+// closed and never reconnects.
 
 #include "core/app_notification.h"
-#include "core/clock_timer.h"
-#include "core/singleton.h"
-#include "core/value_notifier.h"
+#include "base/clock_timer.h"
+#include "base/singleton.h"
+#include "base/value_notifier.h"
 
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-class QNetworkReply;
 class SseParser;
 
 class NotificationsService : public QObject, public Singleton<NotificationsService> {
@@ -39,11 +42,15 @@ public:
     // The list the screens show; every change publishes a new list.
     ValueNotifier<QList<AppNotification>> notifications{{}, /*notifyAlways=*/true};
 
-    // The server's latest 30, or the cached list; publishes both values.
+    // The server's latest 30 with the student's queued read marks and
+    // deletions laid over them (see pending_overlay.h), or the cached list;
+    // publishes both values. Signed out: nothing is asked, published or given.
     QCoro::Task<QList<AppNotification>> fetch();
     // Publishes the cached list (leaves the count alone) and returns it.
     QList<AppNotification> getCached();
-    // Asks the server for the unread count; a failure keeps the count.
+    // Asks the server for the unread count, less the notifications that
+    // queued read marks and deletions hide; a failure keeps the count.
+    // Nothing is asked while signed out.
     QCoro::Task<void> refreshUnreadCount();
     // Marks one notification read here and on the server (outbox on failure).
     QCoro::Task<void> markRead(QString id);
@@ -53,8 +60,8 @@ public:
     // keyword.)
     QCoro::Task<void> del(QString id);
 
-    // Opens the event stream unless one is open or being opened, the
-    // process is a test run, or nobody is signed in. Returns at once.
+    // Opens the event stream unless one is open or being opened, no
+    // transport is installed, or nobody is signed in. Returns at once.
     void startStream();
     // Closes the stream and cancels a pending reconnect.
     void stopStream();
@@ -79,12 +86,13 @@ private:
     NotificationsService();
 
     QList<AppNotification> readList(const Json& array) const;
+    int countWithQueued(int serverCount) const;
     void publish(const QList<AppNotification>& list);
     bool updateCached(const QString& id);
     void handleSseEvent(const QString& event, const QString& data);
     void onNewNotification(const AppNotification& notification);
     void scheduleReconnect();
-    bool isTesting() const;
+    bool streamDisabled() const;
 
     void onStreamHead(QNetworkReply* reply);
     void onStreamData(QNetworkReply* reply);
@@ -98,4 +106,5 @@ private:
     ClockTimer m_reconnectTimer;
     bool m_isConnecting = false;
     int m_reconnectAttempts = 0;
+    Json m_serverCopy = Json::array();  // the last list as the server sent it
 };

@@ -1,13 +1,10 @@
 #include "core/popup_service.h"
 
 #include "core/api_client.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/navigation_service.h"
-#include "ui/mounted.h"
-#include "ui/root_navigator.h"  // navigation_service.h needs the complete navigator type
 
 #include <QPointer>
-#include <QWidget>
 
 namespace {
 
@@ -16,20 +13,15 @@ bool signedIn() {
     return token && !token->isEmpty();
 }
 
-// The caller's context, else the root navigator's; nullptr when it is gone.
-const QWidget* promptContext(const QPointer<const QWidget>& given, bool hadContext) {
-    const QWidget* context = hadContext ? given.data() : NavigationService::instance().navigatorKey.currentContext();
-    return ui::isMounted(context) ? context : nullptr;
-}
+// Whether a root navigator is on screen to show the announcement over.
+bool rootShown() { return NavigationService::instance().navigatorKey.isShown(); }
 
 }  // namespace
 
-QCoro::Task<void> PopupService::checkAndPrompt(const QWidget* context) {
+QCoro::Task<void> PopupService::checkAndPrompt() {
     if (m_showing) co_return;
     if (!signedIn()) co_return;
-    const bool hadContext = context != nullptr;
-    const QPointer<const QWidget> given(context);
-    if (!promptContext(given, hadContext)) co_return;
+    if (!rootShown()) co_return;
 
     QPointer<PopupService> self(this);
     QString failure;
@@ -38,8 +30,7 @@ QCoro::Task<void> PopupService::checkAndPrompt(const QWidget* context) {
         const std::optional<AnnouncementPopup> popup = co_await fetchPending();
         if (!self || !popup) co_return;
         if (!popup->showEveryTime && m_shownIds.contains(popup->id)) co_return;
-        const QWidget* target = promptContext(given, hadContext);
-        if (!target) co_return;
+        if (!rootShown()) co_return;
         if (!m_presenter) {
             vlog::line(QStringLiteral("[PopupService] No announcement dialog is installed; prompt skipped."));
             co_return;
@@ -54,7 +45,7 @@ QCoro::Task<void> PopupService::checkAndPrompt(const QWidget* context) {
         };
         actions.vote = [id](int optionIndex) { return PopupService::instance().vote(id, optionIndex); };
         AnnouncementPresenter* presenter = m_presenter.get();
-        co_await presenter->showAnnouncement(target, *popup, std::move(actions));
+        co_await presenter->showAnnouncement(*popup, std::move(actions));
     } catch (...) {
         failed = true;
         failure = vlog::describeCurrent();

@@ -8,7 +8,7 @@
 // through AnnouncementPresenter, installed once at start-up.
 
 #include "core/announcement_popup.h"
-#include "core/singleton.h"
+#include "base/singleton.h"
 
 #include <QObject>
 #include <QSet>
@@ -17,8 +17,6 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
-
-class QWidget;
 
 // What the announcement dialog may do with the announcement it shows.
 struct AnnouncementActions {
@@ -36,10 +34,10 @@ struct AnnouncementActions {
 class AnnouncementPresenter {
 public:
     virtual ~AnnouncementPresenter() = default;
-    // AnnouncementPopupDialog over `context`: modal, a tap outside closes it,
-    // the barrier is black at 72 % opacity. Completes when it has closed.
-    virtual QCoro::Task<void> showAnnouncement(const QWidget* context, AnnouncementPopup popup,
-                                               AnnouncementActions actions) = 0;
+    // AnnouncementPopupDialog over the root navigator: modal, a tap outside
+    // closes it, the barrier is black at 72 % opacity. Completes when it has
+    // closed.
+    virtual QCoro::Task<void> showAnnouncement(AnnouncementPopup popup, AnnouncementActions actions) = 0;
 };
 
 class PopupService : public QObject, public Singleton<PopupService> {
@@ -47,10 +45,11 @@ class PopupService : public QObject, public Singleton<PopupService> {
     friend class Singleton<PopupService>;
 
 public:
-    // Shows the pending announcement over `context`, or over the root
-    // navigator's context when none is given. Returns at once while an
-    // announcement is showing, when nobody is signed in, or without a context.
-    QCoro::Task<void> checkAndPrompt(const QWidget* context = nullptr);
+    // Shows the pending announcement over the root navigator. Returns at
+    // once while an announcement is showing, when nobody is signed in, or
+    // while no root navigator is on screen (also when it goes while the
+    // announcement is fetched).
+    QCoro::Task<void> checkAndPrompt();
     // The pending announcement, or nullopt (also for an unreadable one).
     QCoro::Task<std::optional<AnnouncementPopup>> fetchPending();
     QCoro::Task<std::optional<PollStats>> vote(QString id, int optionIndex);

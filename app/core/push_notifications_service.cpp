@@ -1,13 +1,11 @@
 #include "core/push_notifications_service.h"
 
 #include "core/api_client.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/navigation_service.h"
 #include "core/notifications_service.h"
-#include "core/test_run.h"
-#include "platform/app_version.h"
-#include "platform/desktop_notifications.h"
-#include "ui/root_navigator.h"  // navigation_service.h needs the complete navigator type
+#include "core/app_version.h"
+#include "core/desktop_notifications.h"
 
 namespace {
 
@@ -32,8 +30,8 @@ PushNotificationsService::PushNotificationsService() {
 
 QCoro::Task<void> PushNotificationsService::initialize() {
     if (m_initialized) co_return;
-    if (TestRun::isActive()) {
-        vlog::line(kTag + QStringLiteral("Running inside test harness; skipping native FCM initialization."));
+    if (!PushMessaging::isInstalled()) {
+        vlog::line(kTag + QStringLiteral("No push messaging client is installed; push messages stay off."));
         m_initialized = true;
         co_return;
     }
@@ -107,7 +105,10 @@ QCoro::Task<void> PushNotificationsService::takeInitialMessage() {
 }
 
 QCoro::Task<void> PushNotificationsService::syncDeviceToken() {
-    if (TestRun::isActive()) co_return;
+    if (!PushMessaging::isInstalled()) co_return;
+    // The device is registered for a signed-in student only (the session's
+    // start registers it).
+    if (!ApiClient::instance().isAuthenticated()) co_return;
     QPointer<PushNotificationsService> self(this);
     QString failure;
     bool failed = false;
@@ -148,7 +149,7 @@ QCoro::Task<void> PushNotificationsService::syncDeviceToken() {
 }
 
 QCoro::Task<void> PushNotificationsService::unregisterDeviceToken() {
-    if (TestRun::isActive()) co_return;
+    if (!PushMessaging::isInstalled()) co_return;
     // A removal that meets an expired session may end the session again
     // while it runs; that second call has nothing more to do.
     if (m_unregistering) co_return;

@@ -5,12 +5,13 @@
 // notifications, and opens the screen that a tapped message points to.
 //
 // Every operation catches and logs its own failures: where the platform has
-// no push service (the default here) the start-up logs it and goes on
-// without push messages. Under test runs (TestRun) nothing is started.
+// no push service (the case here) the start-up logs it and goes on without
+// push messages. While no messaging client is installed (PushMessaging),
+// nothing is started and nothing is sent.
 
-#include "core/clock_timer.h"
-#include "core/singleton.h"
-#include "platform/push_messaging.h"
+#include "base/clock_timer.h"
+#include "base/singleton.h"
+#include "core/push_messaging.h"
 
 #include <QObject>
 #include <QPointer>

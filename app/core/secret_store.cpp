@@ -1,12 +1,12 @@
 #include "core/secret_store.h"
 
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
 
-SecretStore::SecretStore() : m_backend(makeSystemSecretBackend(QStringLiteral("Velorane"))) {}
+SecretStore::SecretStore() = default;
 
 void SecretStore::setBackend(std::unique_ptr<SecretBackend> backend) {
     m_backend = std::move(backend);

@@ -1,14 +1,14 @@
 #pragma once
 // Where the session's tokens are kept: the operating system's credential store
-// when this machine has one that answers, else the local store (whose file is
+// when one is installed and answers, else the local store (whose file is
 // readable by its owner only). The names are those of the local store,
 // vlr_access_token and vlr_refresh_token. Values are never logged.
 //
 // Reads are synchronous and come from memory; load() fills it once. Writes
 // change memory at once and complete when the value is persisted.
 
-#include "core/singleton.h"
-#include "platform/secret_backend.h"
+#include "base/singleton.h"
+#include "core/secret_backend.h"
 
 #include <QHash>
 #include <QObject>
@@ -40,8 +40,9 @@ public:
     // Whether the credential store is in use (false once it has failed).
     bool usesSystemStore() const { return m_backend != nullptr; }
 
-    // Replaces the credential store (nullptr: the local store alone). Tests
-    // call it before first use.
+    // Replaces the credential store (nullptr: the local store alone). The app
+    // installs the system's at start-up, before the first use; without one
+    // the local store alone holds the session.
     void setBackend(std::unique_ptr<SecretBackend> backend);
 
 Q_SIGNALS:

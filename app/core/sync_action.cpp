@@ -1,7 +1,5 @@
 #include "core/sync_action.h"
 
-#include <cmath>
-
 namespace {
 
 QString requiredText(const Json& object, const char* key) {
@@ -50,8 +48,8 @@ SyncAction SyncAction::fromJson(const Json& object) {
     a.localId = optionalText(object, "localId");
     if (const Json* n = json::member(object, "attempts")) {
         if (!n->is_number()) throw SyncActionFormatError("attempts is not a number");
-        const double d = n->get<double>();
-        a.attempts = std::isfinite(d) ? static_cast<int>(std::trunc(d)) : 0;
+        // A count outside an int's range reads as none made yet.
+        a.attempts = json::fitInt(json::asInteger(*n)).value_or(0);
     }
     a.lastError = optionalText(object, "lastError");
     a.ownerId = optionalText(object, "ownerId");

@@ -1,7 +1,7 @@
 #pragma once
 // One pending change in the offline outbox, and the outcome of a replay pass.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,13 +3,13 @@
 #include "core/api_client.h"
 #include "core/auth_service.h"
 #include "core/branding_service.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
 #include "core/feature_flag_service.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
-#include "core/text_hash.h"
+#include "base/log.h"
+#include "base/text_hash.h"
 #include "core/user_profile.h"
 
 #include <QPointer>
@@ -101,6 +101,19 @@ QString sessionOwner() {
 
 QString plural(int n) { return n == 1 ? QStringLiteral("change") : QStringLiteral("changes"); }
 
+// Replaces (or, with nullopt, removes) the queued action that stands exactly
+// as `expected`; nothing when it has changed or gone meanwhile.
+bool replaceQueued(const SyncAction& expected, const std::optional<SyncAction>& replacement) {
+    auto& store = LocalStorageService::instance();
+    auto actions = store.getOutbox();
+    const auto it = std::find(actions.begin(), actions.end(), expected);
+    if (it == actions.end()) return false;
+    if (replacement) *it = *replacement;
+    else actions.erase(it);
+    store.writeOutbox(actions);
+    return true;
+}
+
 QCoro::Task<void> runPass(QPointer<SyncService> service) {
     if (!service) co_return;
     try {
@@ -108,6 +121,15 @@ QCoro::Task<void> runPass(QPointer<SyncService> service) {
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("SyncService pass error"), e);
     }
+}
+
+// A session starts with changes waiting: one pass as soon as the server
+// answers. When the probe finds no server, the reconnect listener runs the
+// pass once it is back.
+QCoro::Task<void> passWhenReachable(QPointer<SyncService> service) {
+    const bool online = co_await ConnectivityService::instance().probe();
+    if (!service || !online) co_return;
+    if (service->pendingCount.value() > 0 && !service->isSyncing.value()) co_await runPass(service);
 }
 
 QCoro::Task<void> runPull(QPointer<SyncService> service) {
@@ -129,8 +151,14 @@ SyncService::SyncService() {
     connect(&m_timer, &QTimer::timeout, this, &SyncService::onReplayTick);
     // The counts follow the signed-in student.
     auto& auth = AuthService::instance();
-    connect(&auth, &AuthService::sessionStarted, this, &SyncService::refreshStatus);
+    connect(&auth, &AuthService::sessionStarted, this, &SyncService::onSessionStarted);
     connect(&auth, &AuthService::sessionEnded, this, &SyncService::refreshStatus);
+}
+
+void SyncService::onSessionStarted() {
+    refreshStatus();
+    // The student's queued changes go out without waiting for the timer.
+    if (pendingCount.value() > 0) passWhenReachable(this);
 }
 
 void SyncService::init() {
@@ -144,13 +172,16 @@ void SyncService::init() {
     m_timer.start();
 }
 
+// Signed out nothing can be sent: the passes wait for a session.
 void SyncService::onReplayTick() {
+    if (sessionOwner().isEmpty()) return;
     if (pendingCount.value() > 0 && !isSyncing.value() && ConnectivityService::instance().online()) {
         runPass(this);
     }
 }
 
 void SyncService::onReconnect() {
+    if (sessionOwner().isEmpty()) return;
     if (pendingCount.value() > 0 && !isSyncing.value()) runPass(this);
 }
 
@@ -186,32 +217,50 @@ void SyncService::recordMutation(const QString& endpoint, const QString& method,
     runPass(this);
 }
 
-QCoro::Task<bool> SyncService::sendOrQueue(ServerChange change) {
+bool SyncService::isRefusal(int status) {
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
+QCoro::Task<WriteResult> SyncService::sendOrQueue(ServerChange change) {
     QPointer<SyncService> self(this);
     auto& api = ApiClient::instance();
+    WriteResult result;
     QString failure;
     try {
         if (change.method == QLatin1String("POST")) {
-            co_await api.post(change.endpoint, change.payload);
+            result.reply = co_await api.post(change.endpoint, change.payload);
         } else if (change.method == QLatin1String("PUT")) {
-            co_await api.put(change.endpoint, change.payload);
+            result.reply = co_await api.put(change.endpoint, change.payload);
         } else if (change.method == QLatin1String("PATCH")) {
-            co_await api.patch(change.endpoint, change.payload);
+            result.reply = co_await api.patch(change.endpoint, change.payload);
         } else {
-            co_await api.del(change.endpoint, change.payload);
+            result.reply = co_await api.del(change.endpoint, change.payload);
         }
-        co_return true;
+        result.outcome = WriteResult::Outcome::Sent;
+        co_return result;
+    } catch (const ApiException& e) {
+        failure = e.toString();
+        if (isRefusal(e.statusCode) && !change.queueRefusals) {
+            result.outcome = WriteResult::Outcome::Refused;
+            result.message = e.message;
+        }
     } catch (...) {
         failure = vlog::describeCurrent();
     }
+    result.failure = failure;
+    if (result.outcome == WriteResult::Outcome::Refused) {
+        if (!change.failureTag.isEmpty()) vlog::debug(change.failureTag, failure);
+        co_return result;
+    }
     // An outbox that went meanwhile (the app is closing) takes nothing more.
     if (self) queueUnsent(change, failure);
-    else vlog::debug(change.failureTag, failure);
-    co_return false;
+    else if (!change.failureTag.isEmpty()) vlog::debug(change.failureTag, failure);
+    result.outcome = WriteResult::Outcome::Queued;
+    co_return result;
 }
 
 void SyncService::queueUnsent(const ServerChange& change, const QString& failure) {
-    vlog::debug(change.failureTag, failure);
+    if (!change.failureTag.isEmpty()) vlog::debug(change.failureTag, failure);
     try {
         recordMutation(change.endpoint, change.method, change.payload, change.localId, change.customId);
     } catch (const std::exception& e) {
@@ -262,10 +311,50 @@ void SyncService::refreshStatus() {
 int SyncService::removeQueuedAction(const QString& actionId) {
     auto& store = LocalStorageService::instance();
     auto actions = store.getOutbox();
-    const auto removed = std::erase_if(actions, [&](const SyncAction& a) { return a.id == actionId; });
+    const QString owner = DataOwner::current();
+    // The device's student's action (or one recorded before anyone owned the
+    // device); another student's change under the same id stays.
+    const auto removed = std::erase_if(actions, [&](const SyncAction& a) {
+        return a.id == actionId && (ownedBy(a, owner) || !a.ownerId || a.ownerId->isEmpty());
+    });
     if (removed) store.writeOutbox(actions);
     refreshStatus();
     return static_cast<int>(removed);
+}
+
+std::optional<SyncAction> SyncService::queuedAction(const QString& actionId) const {
+    for (auto& a : queuedForSession()) {
+        if (a.id == actionId) return a;
+    }
+    return std::nullopt;
+}
+
+bool SyncService::reviseQueuedAction(const SyncAction& expected, const std::optional<SyncAction>& replacement) {
+    if (!replaceQueued(expected, replacement)) return false;
+    refreshStatus();
+    return true;
+}
+
+bool SyncService::restoreQueuedAction(const SyncAction& action) {
+    auto& store = LocalStorageService::instance();
+    const auto actions = store.getOutbox();
+    if (std::any_of(actions.begin(), actions.end(),
+                    [&](const SyncAction& a) { return a.id == action.id && a.ownerId == action.ownerId; })) {
+        return false;
+    }
+    store.enqueueAction(action);
+    refreshStatus();
+    return true;
+}
+
+std::vector<SyncAction> SyncService::queuedForSession() {
+    const QString owner = sessionOwner();
+    std::vector<SyncAction> out;
+    if (owner.isEmpty()) return out;
+    for (auto& a : LocalStorageService::instance().getOutbox()) {
+        if (ownedBy(a, owner)) out.push_back(std::move(a));
+    }
+    return out;
 }
 
 int SyncService::removeQueuedByLocalId(const QString& localId) {
@@ -363,8 +452,10 @@ QCoro::Task<SyncResult> SyncService::syncNow() {
                 error = vlog::describe(e);
             }
             if (!self) co_return SyncResult{false, QString()};
+            // Only the action that went out leaves or changes: a newer change
+            // queued under the same id while it was on its way stays as it is.
             if (sent) {
-                store.removeAction(action.id);
+                replaceQueued(action, std::nullopt);
                 ++synced;
                 continue;
             }
@@ -372,13 +463,13 @@ QCoro::Task<SyncResult> SyncService::syncNow() {
             const SyncAction& base = remaining ? *remaining : action;
             if (isDiscarded(status)) {
                 vlog::line(QStringLiteral("[Sync Discarding Unrecoverable %1 Mutation]: ").arg(status) + base.endpoint);
-                store.removeAction(action.id);
+                replaceQueued(action, std::nullopt);
                 continue;
             }
             SyncAction updated = base;
             updated.attempts += 1;
             updated.lastError = error;
-            store.updateAction(updated);
+            replaceQueued(action, updated);
             ++failed;
             if (stopsPass(status)) break;
         }
@@ -441,7 +532,8 @@ QCoro::Task<void> SyncService::replayStudySession(const SyncAction& action) {
     const Json& p = *action.payload;
     const QString type = textOf(p, "type").value_or(QStringLiteral("POMODORO")).toUpper();
     const auto clientRequestId = textOf(p, "clientRequestId");
-    const qint64 duration = json::optNumber(p, {"duration"}) ? static_cast<qint64>(json::number(p, {"duration"})) : 0;
+    // Seconds; a number outside a qint64 reads as no length (no completion is sent).
+    const qint64 duration = json::optInteger(p, {"duration"}).value_or(0);
     const QString mood = textOf(p, "mood").value_or(QString());
     const QString notes = textOf(p, "notes").value_or(QString());
 
@@ -510,13 +602,16 @@ bool renameRecord(Json& list, const QString& localId, const QString& serverId) {
     return false;
 }
 
+// Points the queued changes of a record ("/todos/td_1" and the paths below
+// it, "/todos/td_1/…") at its server id.
 void rewriteEndpoints(const QString& from, const QString& to) {
     auto& store = LocalStorageService::instance();
     auto actions = store.getOutbox();
     bool changed = false;
     for (auto& a : actions) {
-        if (a.endpoint == from) {
-            a.endpoint = to;
+        const QString endpoint = replacePathPart(a.endpoint, from, to);
+        if (endpoint != a.endpoint) {
+            a.endpoint = endpoint;
             changed = true;
         }
     }
@@ -613,9 +708,11 @@ QCoro::Task<bool> SyncService::pullServerData() {
                 QString deviceAvatar = auth.currentUser.value() ? auth.currentUser.value()->avatarUrl : QString();
                 if (deviceAvatar.isEmpty()) deviceAvatar = store.getCustomAvatarData().value_or(QString());
                 if (serverAvatar.isEmpty() && !deviceAvatar.isEmpty()) copy["avatar"] = deviceAvatar.toStdString();
-                const UserProfile profile = UserProfile::fromJson(copy);
-                store.setUserData(profile.toJson());
-                auth.updateUserFromSync(profile);
+                // A record that names no student leaves the signed-in one as it is.
+                if (const auto profile = UserProfile::forSession(UserProfile::fromJson(copy), auth.currentUser.value())) {
+                    store.setUserData(profile->toJson());
+                    auth.updateUserFromSync(*profile);
+                }
             } catch (const std::exception& e) {
                 vlog::debug(QStringLiteral("SyncService user profile parse error"), e);
             }

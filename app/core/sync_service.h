@@ -13,16 +13,17 @@
 // A queued "POST /study-sessions" becomes the create and the completion
 // ("PATCH /study-sessions/<id>/complete"); when only the completion fails,
 // only the completion stays queued. Passes run after every recording, every 180 s while
-// changes wait, and whenever the server becomes reachable again.
+// changes wait, whenever the server becomes reachable again, and when a
+// session starts with changes waiting (as soon as the server answers).
 //
 // Each queued change belongs to the student who made it (see data_owner.h);
 // a pass sends only the signed-in student's changes, and the status values
 // count only that student's changes.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 #include "core/sync_action.h"
-#include "core/value_notifier.h"
+#include "base/value_notifier.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -39,8 +40,25 @@ struct ServerChange {
     std::optional<Json> payload;      // the body, sent now or from the outbox
     std::optional<QString> localId;   // a record created offline under this id
     std::optional<QString> customId;  // replaces a queued change with this id
-    QString failureTag;               // the failed call: "[failureTag]: <error>"
+    QString failureTag;               // the failed call: "[failureTag]: <error>" (none when empty)
     QString outboxErrorTag;           // the outbox could not take it either
+    // Whether a refusal of the server (a 4xx other than 401, 408 and 429) is
+    // queued as well. Forms that show the server's message say false: the
+    // refusal comes back to them and nothing is queued.
+    bool queueRefusals = true;
+};
+
+// What became of a change given to SyncService::sendOrQueue: sent (with the
+// server's reply), queued for a later pass, or refused (with the server's
+// message; nothing queued).
+struct WriteResult {
+    enum class Outcome { Sent, Queued, Refused };
+    Outcome outcome = Outcome::Queued;
+    Json reply;
+    QString message;
+    QString failure;  // the error of a call that was not sent
+    bool sent() const { return outcome == Outcome::Sent; }
+    explicit operator bool() const { return sent(); }
 };
 
 class SyncService : public QObject, public Singleton<SyncService> {
@@ -66,9 +84,15 @@ public:
                         const std::optional<QString>& customId = std::nullopt);
 
     // Sends a change to the server now; when the call fails, logs the failure
-    // and queues the same change in the outbox. True when the server took it.
+    // and queues the same change in the outbox. The one write policy: a 2xx
+    // is done; no connection, a time-out, a 5xx, 408 and 429 are queued; a 401
+    // is queued too (the session's own rule signs out an expired session);
+    // any other 4xx is a refusal, queued only when the change says so.
     // Never throws: an outbox that cannot take the change is logged too.
-    QCoro::Task<bool> sendOrQueue(ServerChange change);
+    QCoro::Task<WriteResult> sendOrQueue(ServerChange change);
+    // Whether a failed write with this HTTP status is the server's refusal
+    // rather than something a later pass may get through (see sendOrQueue).
+    static bool isRefusal(int status);
     // The fallback alone, for a change that never reached the call: logs
     // `failure` under the change's failureTag and queues it.
     void queueUnsent(const ServerChange& change, const QString& failure);
@@ -84,19 +108,36 @@ public:
     // Removes the queued actions that can never succeed (see the .cpp).
     void purgeInvalidActions();
 
-    // Drops queued actions: by action id, or every action that creates the
+    // Drops queued actions: by action id (the device's student's, never
+    // another student's under the same id), or every action that creates the
     // record with this local id (a record deleted before it was ever sent).
     // Returns how many were removed; the status is refreshed.
     int removeQueuedAction(const QString& actionId);
     int removeQueuedByLocalId(const QString& localId);
+    // The signed-in student's queued action with this id, when there is one.
+    std::optional<SyncAction> queuedAction(const QString& actionId) const;
+    // Replaces (`replacement`) or drops (nullopt) the queued action `expected`
+    // only while it stands in the outbox as it was given: a newer change
+    // queued under the same id meanwhile stays. True when something changed.
+    bool reviseQueuedAction(const SyncAction& expected, const std::optional<SyncAction>& replacement);
+    // Puts back at the end an action withdrawn with reviseQueuedAction, unless
+    // its student has queued another under its id since. True when put back.
+    bool restoreQueuedAction(const SyncAction& action);
+
+    // The signed-in student's queued actions, oldest first (none while
+    // signed out): what a fetched list has not seen yet.
+    static std::vector<SyncAction> queuedForSession();
 
     // Fetches /sync/pull and writes it into the local stores; true when the
     // reply was an object and every step ran.
     QCoro::Task<bool> pullServerData();
 
-    // The step of the 180-second timer and of the reconnect listener.
+    // The step of the 180-second timer and of the reconnect listener (only
+    // while a session runs), and of a session's start: a student whose
+    // changes wait gets one pass as soon as the server answers.
     void onReplayTick();
     void onReconnect();
+    void onSessionStarted();
     int replayIntervalMs() const { return m_timer.interval(); }
     bool replayTimerActive() const { return m_timer.isActive(); }
 

@@ -1,8 +1,8 @@
 #include "core/theme_controller.h"
 
 #include "core/local_storage_service.h"
-#include "core/log.h"
-#include "platform/system_appearance.h"
+#include "base/log.h"
+#include "core/system_appearance.h"
 
 ThemeController::ThemeController() {
     themeMode.listen(this, [this](ThemeMode) { applyBrightness(); });
@@ -20,7 +20,7 @@ Brightness ThemeController::resolve(ThemeMode mode, bool platformPrefersDark) {
 }
 
 void ThemeController::applyBrightness() {
-    AppTheme::brightness() = resolve(themeMode.value(), SystemAppearance::instance().prefersDark.value());
+    appBrightness() = resolve(themeMode.value(), SystemAppearance::instance().prefersDark.value());
 }
 
 QString ThemeController::toText(ThemeMode mode) {

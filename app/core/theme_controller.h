@@ -1,10 +1,10 @@
 #pragma once
 // The student's theme mode (system, light or dark), kept in the local store,
-// and the brightness it puts in force (AppTheme::brightness).
+// and the brightness it puts in force (appBrightness()).
 
-#include "core/app_theme.h"
-#include "core/singleton.h"
-#include "core/value_notifier.h"
+#include "base/brightness.h"
+#include "base/singleton.h"
+#include "base/value_notifier.h"
 
 #include <QObject>
 #include <QString>
@@ -33,7 +33,7 @@ public:
 
     // The brightness a mode puts in force given the platform's preference.
     static Brightness resolve(ThemeMode mode, bool platformPrefersDark);
-    bool isDark() const { return AppTheme::brightness().value() == Brightness::Dark; }
+    bool isDark() const { return appBrightness().value() == Brightness::Dark; }
 
     // "light", "dark", "system"; parse also reads "automatic" as system and
     // yields nullopt for any other text.

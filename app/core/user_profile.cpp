@@ -38,7 +38,7 @@ QString readTargetExam(const Json& object) {
 
 UserProfile UserProfile::fromJson(const Json& object) {
     UserProfile p;
-    if (const Json* id = json::member(object, "id")) p.id = json::toText(*id);
+    if (const Json* id = json::firstOf(object, {"id", "_id"})) p.id = json::toText(*id);
     p.name = firstText(object, {"name", "fullName", "username"}).value_or(QStringLiteral("Aspirant"));
     p.email = firstText(object, {"email"}).value_or(QString());
     p.avatarUrl = firstText(object, {"avatar", "avatarUrl"}).value_or(QString());
@@ -78,6 +78,12 @@ UserProfile UserProfile::copyWith(const Changes& c) const {
     if (c.bio) p.bio = *c.bio;
     if (c.city) p.city = *c.city;
     return p;
+}
+
+std::optional<UserProfile> UserProfile::forSession(UserProfile fetched, const std::optional<UserProfile>& current) {
+    if (!fetched.namesStudent()) return std::nullopt;
+    if (fetched.id.isEmpty() && current) fetched.id = current->id;
+    return fetched;
 }
 
 QString UserProfile::initials() const {

@@ -1,6 +1,6 @@
 #include "platform/desktop_notifications.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -15,8 +15,6 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr int kCallTimeoutMs = 5000;
 
-DesktopNotifications* g_backend = nullptr;
-
 QString escapeMarkup(const QString& text) {
     QString out = text;
     out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
@@ -26,20 +24,6 @@ QString escapeMarkup(const QString& text) {
 }
 
 }  // namespace
-
-DesktopNotifications& DesktopNotifications::current() {
-    if (g_backend) return *g_backend;
-    if (!qEnvironmentVariableIsEmpty("VELORANE_TEST_RUN")) {
-        static SilentDesktopNotifications silent;
-        return silent;
-    }
-    static FreedesktopNotifications* session = new FreedesktopNotifications();
-    return *session;
-}
-
-void DesktopNotifications::setCurrent(DesktopNotifications* backend) { g_backend = backend; }
-
-// ---------------------------------------------------------------------------
 
 FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)) {}

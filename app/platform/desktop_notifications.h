@@ -1,42 +1,15 @@
 #pragma once
-// Notifications shown by the desktop while the application runs (a push
-// message that arrives in the foreground).
-//
-// On a freedesktop session they go to the notification service
+// The desktop's notification service: on a freedesktop session notices go to
 // org.freedesktop.Notifications over the session bus; without a session bus
-// (and under test runs) nothing is shown and nothing fails.
+// nothing is shown and nothing fails.
+
+#include "core/desktop_notifications.h"
 
 #include <QDBusConnection>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <optional>
-
-struct LocalNotice {
-    int id = 0;  // the application's own identifier of the notice
-    QString title;
-    QString body;
-    std::optional<QString> payload;  // the link the notice points to
-};
-
-class DesktopNotifications {
-public:
-    virtual ~DesktopNotifications() = default;
-    // Shows a notice; never throws.
-    virtual void show(const LocalNotice& notice) = 0;
-
-    // The backend in use: the freedesktop one on the session bus, or the
-    // silent one under test runs, unless another was installed.
-    static DesktopNotifications& current();
-    // Installs `backend` (not owned); nullptr restores the default.
-    static void setCurrent(DesktopNotifications* backend);
-};
-
-class SilentDesktopNotifications final : public DesktopNotifications {
-public:
-    void show(const LocalNotice&) override {}
-};
 
 // The freedesktop notification service. Titles and bodies are plain text:
 // where the service reads markup in bodies, the body is escaped first.

@@ -1,7 +1,8 @@
 #include "platform/engine_bridge.h"
 
-#include "core/app_main.h"
-#include "core/log.h"
+#include "platform/engine_start.h"
+
+#include "base/log.h"
 #include "platform/platform_plugins.h"
 
 #include <QEvent>
@@ -21,7 +22,7 @@ QPointer<QWidget>& rootSlot() {
 }
 
 // Runs the start-up to its end; a failure ends the start with one log line.
-QCoro::Task<void> runStartUp(QStringList args) {
+QCoro::Task<void> runStartUp(AppMain appMain, QStringList args) {
     QString failure;
     try {
         co_await appMain(std::move(args));
@@ -33,8 +34,8 @@ QCoro::Task<void> runStartUp(QStringList args) {
 
 }  // namespace
 
-extern "C" int velorane_app_start(const VeloraneEngineStart* start) {
-    if (!start || start->abi != VELORANE_ENGINE_ABI) {
+int startEngine(const VeloraneEngineStart* start, AppMain appMain) {
+    if (!start || start->abi != VELORANE_ENGINE_ABI || !appMain) {
         vlog::debug(QStringLiteral("App Start"), QStringLiteral("the engine speaks another interface version"));
         return 1;
     }
@@ -47,7 +48,7 @@ extern "C" int velorane_app_start(const VeloraneEngineStart* start) {
         for (int i = 0; i < start->argc; ++i) {
             args.append(start->argv && start->argv[i] ? QString::fromUtf8(start->argv[i]) : QString());
         }
-        runStartUp(std::move(args));  // goes on by itself on the event loop
+        runStartUp(appMain, std::move(args));  // goes on by itself on the event loop
     } catch (const std::exception& error) {
         vlog::debug(QStringLiteral("App Start"), error);
         return 1;

@@ -20,7 +20,8 @@ struct VeloraneEngineStart {
     const char* const* plugins;
 };
 
-// The application's default entry point. Gives 0 when the application has
+// The application's default entry point (defined by the app shell, which
+// hands its start-up to startEngine(), platform/engine_start.h). Gives 0 when the application has
 // started; the start-up itself goes on asynchronously on the event loop.
 __attribute__((visibility("default"))) int velorane_app_start(const VeloraneEngineStart* start);
 

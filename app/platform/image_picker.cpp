@@ -12,16 +12,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
-
-ImagePicker*& installed() {
-    static ImagePicker* picker = nullptr;
-    return picker;
-}
-
-}  // namespace
-
-QByteArray ImagePicker::toJpeg(const QImage& image, int maxWidth, int maxHeight, int quality) {
+QByteArray DesktopImagePicker::toJpeg(const QImage& image, int maxWidth, int maxHeight, int quality) {
     if (image.isNull()) throw std::runtime_error("the file is not a readable image");
     QImage out = image;
     if (out.width() > maxWidth || out.height() > maxHeight) {
@@ -45,7 +36,7 @@ QByteArray ImagePicker::toJpeg(const QImage& image, int maxWidth, int maxHeight,
     return bytes;
 }
 
-QByteArray ImagePicker::shrinkToJpeg(const QByteArray& bytes, int maxWidth, int maxHeight, int quality) {
+QByteArray DesktopImagePicker::shrinkToJpeg(const QByteArray& bytes, int maxWidth, int maxHeight, int quality) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -56,18 +47,11 @@ QByteArray ImagePicker::shrinkToJpeg(const QByteArray& bytes, int maxWidth, int 
     return toJpeg(image, maxWidth, maxHeight, quality);
 }
 
-ImagePicker& ImagePicker::current() {
-    static DesktopImagePicker desktop;
-    ImagePicker* p = installed();
-    return p ? *p : desktop;
-}
-
-void ImagePicker::setCurrent(ImagePicker* picker) { installed() = picker; }
-
-QCoro::Task<std::optional<QByteArray>> DesktopImagePicker::pickImage(const QWidget* context, ImageSource source,
+QCoro::Task<std::optional<QByteArray>> DesktopImagePicker::pickImage(const QObject* context, ImageSource source,
                                                                      int maxWidth, int maxHeight, int quality) {
     if (source == ImageSource::Camera) throw std::runtime_error("no camera is available on this computer");
-    QWidget* parent = context ? context->window() : nullptr;
+    const auto* view = qobject_cast<const QWidget*>(context);
+    QWidget* parent = view ? view->window() : nullptr;
     QPointer<QFileDialog> dialog = new QFileDialog(parent, QObject::tr("Choose a photo"),
                                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
                                                    QObject::tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp)"));

@@ -1,4 +1,4 @@
-#include "platform/secret_backend.h"
+#include "platform/keychain_backend.h"
 
 #ifdef VELORANE_HAVE_KEYCHAIN
 #include <QDBusConnection>
@@ -71,9 +71,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SecretBackend> makeSystemSecretBackend(const QString& service, int timeoutMs) {
-    if (!qEnvironmentVariableIsEmpty("VELORANE_NO_KEYCHAIN") || !qEnvironmentVariableIsEmpty("VELORANE_TEST_RUN")) {
-        return nullptr;
-    }
+    if (!qEnvironmentVariableIsEmpty("VELORANE_NO_KEYCHAIN")) return nullptr;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // The desktop's secret service lives on the session bus; without one the
     // keychain can only fail.

@@ -1,6 +1,6 @@
 #include "platform/platform_plugins.h"
 
-#include "core/singleton.h"
+#include "base/singleton.h"
 
 #include <QSet>
 

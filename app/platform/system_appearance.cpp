@@ -14,14 +14,14 @@ const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
 }  // namespace
 
-void SystemAppearance::start() {
-    if (m_started) return;
-    m_started = true;
-    if (!qEnvironmentVariableIsEmpty("VELORANE_TEST_RUN")) return;
+void PortalAppearance::start(SystemAppearance& appearance) {
+    m_appearance = &appearance;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    if (!m_following) {
+        m_following = bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     call << kGroup << kKey;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
@@ -33,11 +33,11 @@ void SystemAppearance::start() {
     });
 }
 
-void SystemAppearance::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+void PortalAppearance::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
     if (group == kGroup && key == kKey) applyPortalValue(value.variant());
 }
 
-void SystemAppearance::applyPortalValue(const QVariant& value) {
+void PortalAppearance::applyPortalValue(const QVariant& value) {
     QVariant v = value;
     // Read() wraps the value in one more variant.
     while (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>())
@@ -46,5 +46,5 @@ void SystemAppearance::applyPortalValue(const QVariant& value) {
     const uint scheme = v.toUInt(&ok);
     if (!ok) return;
     // 1: prefer dark; 2: prefer light; 0: no preference (light).
-    setPrefersDark(scheme == 1);
+    if (m_appearance) m_appearance->setPrefersDark(scheme == 1);
 }

@@ -1,30 +1,25 @@
 #pragma once
-// Whether the desktop prefers a dark look. On a freedesktop session it is the
-// `color-scheme` setting of the desktop portal (read once, then followed);
-// elsewhere, and under test runs, it stays light unless set.
+// The desktop's preference for a dark look from the `color-scheme` setting of
+// the freedesktop desktop portal: read once, then followed. Without a session
+// bus or a portal nothing is reported.
 
-#include "core/singleton.h"
-#include "core/value_notifier.h"
+#include "core/system_appearance.h"
 
 #include <QDBusVariant>
 #include <QObject>
+#include <QPointer>
 
-class SystemAppearance : public QObject, public Singleton<SystemAppearance> {
+class PortalAppearance final : public QObject, public AppearanceSource {
     Q_OBJECT
-    friend class Singleton<SystemAppearance>;
-
 public:
-    ValueNotifier<bool> prefersDark{false};
-
-    // Reads the desktop's preference and follows its changes (once).
-    void start();
-    void setPrefersDark(bool dark) { prefersDark = dark; }
+    using QObject::QObject;
+    void start(SystemAppearance& appearance) override;
 
 private Q_SLOTS:
     void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
-    SystemAppearance() = default;
     void applyPortalValue(const QVariant& value);
-    bool m_started = false;
+    QPointer<SystemAppearance> m_appearance;
+    bool m_following = false;
 };

@@ -1,13 +1,13 @@
 #include "shell/announcement_popup_dialog.h"
 
 #include "core/api_client.h"
-#include "core/app_colors.h"
-#include "core/log.h"
+#include "ui/app_colors.h"
+#include "base/log.h"
 #include "core/navigation_service.h"
-#include "platform/url_launcher.h"
-#include "shell/account_widgets.h"
-#include "shell/link_targets.h"
-#include "shell/network_image.h"
+#include "core/url_launcher.h"
+#include "ui/sheet_widgets.h"
+#include "core/link_targets.h"
+#include "ui/network_image.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
@@ -117,9 +117,9 @@ private:
 };
 
 // One option of the poll before the vote.
-class OptionRow : public shell::TapBox {
+class OptionRow : public ui::TapBox {
 public:
-    OptionRow(const QString& text, bool voting, QRgb accent, QWidget* parent) : shell::TapBox(parent) {
+    OptionRow(const QString& text, bool voting, QRgb accent, QWidget* parent) : ui::TapBox(parent) {
         setDecoration([accent](const QWidget* w) {
             BoxDecoration d;
             d.color = AppColors::getCardSurface(w);
@@ -255,10 +255,10 @@ void AnnouncementPopupDialog::build() {
     column->setContentsMargins(22, 20, 22, 22);
     column->setSpacing(14);
     auto* chipRow = new QHBoxLayout;
-    shell::PillTag::Style chip = shell::PillTag::tinted(accent, m_meta.icon);
+    ui::PillTag::Style chip = ui::PillTag::tinted(accent, m_meta.icon);
     chip.fill = AppColors::withOpacity(m_meta.accent, m_meta.tintOpacity);
     chip.px = 11;
-    auto* kind = new shell::PillTag(m_meta.label.toUpper(), chip, body);
+    auto* kind = new ui::PillTag(m_meta.label.toUpper(), chip, body);
     kind->setObjectName(QStringLiteral("announcementKind"));
     chipRow->addWidget(kind);
     chipRow->addStretch();
@@ -325,7 +325,7 @@ void AnnouncementPopupDialog::build() {
     }
 
     if (m_popup.hasCta()) {
-        auto* cta = new shell::GradientButton(*m_popup.ctaLabel, body);
+        auto* cta = new ui::GradientButton(*m_popup.ctaLabel, body);
         cta->setObjectName(QStringLiteral("announcementCta"));
         if (m_meta.gradient) cta->setColors(QColor::fromRgba(m_meta.gradient->first), QColor::fromRgba(m_meta.gradient->second));
         else cta->setColors(accent, accent);
@@ -422,7 +422,7 @@ void AnnouncementPopupDialog::handleDismiss(std::optional<int> snoozeDays) {
 QCoro::Task<void> AnnouncementPopupDialog::handleCta(QString link) {
     handleDismiss(std::nullopt);
     // The dialog has gone: only the link is left to follow.
-    if (shell::isBrowserLink(link)) {
+    if (navigation::isBrowserLink(link)) {
         try {
             const QUrl url(link, QUrl::StrictMode);
             if (!UrlLauncher::isWebAddress(url)) throw std::runtime_error("not a web address");
@@ -432,7 +432,7 @@ QCoro::Task<void> AnnouncementPopupDialog::handleCta(QString link) {
         }
         co_return;
     }
-    NavigationService::instance().openTab(shell::linkTabIndex(link, shell::LinkSource::Announcement));
+    NavigationService::instance().openTab(navigation::linkTabIndex(link, navigation::LinkSource::Announcement));
 }
 
 void AnnouncementPopupDialog::setBannerImage(const QImage& image) {
@@ -461,8 +461,7 @@ void AnnouncementPopupDialog::loadBanner(const QString& url) {
     images.request(url, true);
 }
 
-QCoro::Task<void> AnnouncementDialogPresenter::showAnnouncement(const QWidget* context, AnnouncementPopup popup,
-                                                                AnnouncementActions actions) {
+QCoro::Task<void> AnnouncementDialogPresenter::showAnnouncement(AnnouncementPopup popup, AnnouncementActions actions) {
     const announcement::KindMeta meta = announcement::kindMeta(popup.kind);
     ui::DialogOptions options;
     options.maxWidth = 440;
@@ -483,5 +482,5 @@ QCoro::Task<void> AnnouncementDialogPresenter::showAnnouncement(const QWidget* c
         return d;
     };
     auto* dialog = new AnnouncementPopupDialog(std::move(popup), std::move(actions));
-    co_await ui::showDialog<QVariant>(context, dialog, options);
+    co_await ui::showDialog<QVariant>(nullptr, dialog, options);
 }

@@ -75,6 +75,6 @@ private:
 
 class AnnouncementDialogPresenter : public AnnouncementPresenter {
 public:
-    QCoro::Task<void> showAnnouncement(const QWidget* context, AnnouncementPopup popup,
-                                       AnnouncementActions actions) override;
+    // Over the application's root navigator.
+    QCoro::Task<void> showAnnouncement(AnnouncementPopup popup, AnnouncementActions actions) override;
 };

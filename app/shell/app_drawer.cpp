@@ -1,13 +1,12 @@
 #include "shell/app_drawer.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "core/auth_service.h"
 #include "core/feature_flag_service.h"
 #include "core/local_storage_service.h"
-#include "core/navigation_service.h"
 #include "shell/brand_logo.h"
 #include "shell/frame_layout.h"
-#include "shell/user_avatar_widget.h"
+#include "account/views/user_avatar_widget.h"
 #include "ui/animation.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
@@ -45,7 +44,7 @@ int cachedStreak() {
     if (!store.isInitialized()) return 0;
     const Json list = store.getEntityList(QStringLiteral("vlr_cached_today_summary"));
     if (!list.is_array() || list.empty() || !list.front().is_object()) return 0;
-    return int(std::max<qint64>(0, json::integer(list.front(), {"currentStreak"}, 0)));
+    return std::max(0, json::fitInt(json::optInteger(list.front(), {"currentStreak"})).value_or(0));
 }
 
 // ---------------------------------------------------------------------------
@@ -573,8 +572,7 @@ void AppDrawer::toggleSection(const QString& key) {
 void AppDrawer::openReport(const QString& type) {
     // Until the report sheet exists the entries do nothing visible.
     if (!reportOpener()) return;
-    QWidget* context = NavigationService::instance().navigatorKey.currentContext();
-    if (!context) context = ui::RootNavigator::of(this);
+    QWidget* context = ui::RootNavigator::of(this);
     const auto opener = reportOpener();
     if (auto* route = ui::Route::of(this)) route->dismiss();
     opener(context, type);
@@ -728,7 +726,7 @@ QWidget* AppDrawer::buildTile(const shell::DrawerTileSpec& item, bool withBadge)
     if (withBadge && !item.flag.isEmpty()) {
         auto& flags = FeatureFlagService::instance();
         if (const auto badge = flags.getBadge(item.flag)) {
-            auto* b = new PulsingBadge(*badge, flags.getBadgeColor(item.flag));
+            auto* b = new PulsingBadge(*badge, QColor::fromRgba(flags.getBadgeColor(item.flag)));
             b->setObjectName(QStringLiteral("drawerBadge_%1").arg(item.flag));
             tile->addBadge(b);
         }

@@ -1,6 +1,6 @@
 #include "shell/auth_screen.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "core/auth_service.h"
 #include "core/feature_flag_service.h"
 #include "shell/brand_logo_image.h"

@@ -1,8 +1,8 @@
 #include "shell/brand_logo.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "core/branding_service.h"
-#include "shell/network_image.h"
+#include "ui/network_image.h"
 #include "ui/fonts.h"
 #include "ui/style.h"
 

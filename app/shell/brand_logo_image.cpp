@@ -1,9 +1,9 @@
 #include "shell/brand_logo_image.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "core/branding_service.h"
 #include "core/http.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "ui/style.h"
 
 #include <QHash>

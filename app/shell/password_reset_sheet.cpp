@@ -1,6 +1,6 @@
 #include "shell/password_reset_sheet.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "core/auth_service.h"
 #include "shell/auth_screen.h"
 #include "ui/buttons.h"

@@ -21,7 +21,7 @@
 // changes then). The frame owns the screen it shows and disposes of it
 // (ui::dispose) when it replaces it.
 
-#include "core/navigation_frame.h"
+#include "shell/navigation_frame.h"
 #include "shell/frame_layout.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "shell/splash_screen.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "shell/brand_logo_image.h"
 #include "ui/box_painter.h"
 #include "ui/fonts.h"

@@ -1,8 +1,8 @@
 #include "shell/update_dialogs.h"
 
-#include "core/app_colors.h"
-#include "core/app_theme.h"
-#include "shell/account_widgets.h"
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
+#include "ui/sheet_widgets.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
@@ -183,8 +183,8 @@ void ReleaseNotesBox::paintEvent(QPaintEvent*) {
 ForceUpdateDialog::ForceUpdateDialog(const AppUpdateInfo& info, std::function<void()> onUpdate, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("forceUpdateDialog"));
-    auto* tag = new shell::PillTag(tr("CRITICAL UPDATE REQUIRED"),
-                                   shell::PillTag::tinted(QColor::fromRgba(kRed), QString(), true), this);
+    auto* tag = new ui::PillTag(tr("CRITICAL UPDATE REQUIRED"),
+                                   ui::PillTag::tinted(QColor::fromRgba(kRed), QString(), true), this);
     tag->setObjectName(QStringLiteral("updateTag"));
     auto* column = dialogHead(this, new GradientBadge(64, kRed, kOrange, QStringLiteral("system_update"), this), tag,
                               info.title.isEmpty() ? tr("Update Required") : info.title, info);
@@ -198,7 +198,7 @@ ForceUpdateDialog::ForceUpdateDialog(const AppUpdateInfo& info, std::function<vo
     const QStringList bullets = info.formattedBulletPoints();
     if (!bullets.isEmpty()) column->addWidget(new shell::ReleaseNotesBox(bullets, kSky, this));
     column->addSpacing(4);
-    auto* update = new shell::GradientButton(tr("Update Now"), this);
+    auto* update = new ui::GradientButton(tr("Update Now"), this);
     update->setObjectName(QStringLiteral("updateNow"));
     update->setColors(QColor::fromRgba(kBlue), QColor::fromRgba(kDeepBlue), QColor::fromRgba(kBlue));
     update->setIconName(QStringLiteral("open_in_new"));
@@ -213,14 +213,14 @@ OptionalUpdateDialog::OptionalUpdateDialog(const AppUpdateInfo& info, std::funct
                                            std::function<void()> onLater, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("optionalUpdateDialog"));
-    auto* tag = new shell::PillTag(tr("NEW UPDATE AVAILABLE"), shell::PillTag::tinted(QColor::fromRgba(kSky)), this);
+    auto* tag = new ui::PillTag(tr("NEW UPDATE AVAILABLE"), ui::PillTag::tinted(QColor::fromRgba(kSky)), this);
     tag->setObjectName(QStringLiteral("updateTag"));
     auto* column = dialogHead(this, new GradientBadge(60, kSky, kBlue, QStringLiteral("auto_awesome"), this), tag,
                               info.title.isEmpty() ? tr("A New Version is Here!") : info.title, info);
     const QStringList bullets = info.formattedBulletPoints();
     if (!bullets.isEmpty()) column->addWidget(new shell::ReleaseNotesBox(bullets, kGreen, this));
     column->addSpacing(4);
-    auto* update = new shell::GradientButton(tr("Update Now"), this);
+    auto* update = new ui::GradientButton(tr("Update Now"), this);
     update->setObjectName(QStringLiteral("updateNow"));
     update->setColors(QColor::fromRgba(kSky), QColor::fromRgba(kBlue), QColor::fromRgba(kSky));
     update->setIconName(QStringLiteral("rocket_launch"));
@@ -238,8 +238,7 @@ OptionalUpdateDialog::OptionalUpdateDialog(const AppUpdateInfo& info, std::funct
     column->addWidget(later, 0, Qt::AlignHCenter);
 }
 
-QCoro::Task<void> UpdateDialogPresenter::showForceUpdate(const QWidget* context, AppUpdateInfo info,
-                                                         std::function<void()> onUpdate) {
+QCoro::Task<void> UpdateDialogPresenter::showForceUpdate(AppUpdateInfo info, std::function<void()> onUpdate) {
     const bool dark = appIsDark();
     auto* dialog = new ForceUpdateDialog(info, std::move(onUpdate));
     AppColors::setBrightnessOverride(dialog, dark);
@@ -247,11 +246,10 @@ QCoro::Task<void> UpdateDialogPresenter::showForceUpdate(const QWidget* context,
     // No way out but updating: neither a tap outside nor the back action closes it.
     options.barrierDismissible = false;
     options.escapeDismisses = false;
-    co_await ui::showDialog<QVariant>(context, dialog, options);
+    co_await ui::showDialog<QVariant>(nullptr, dialog, options);
 }
 
-QCoro::Task<UpdatePromptPresenter::OptionalChoice> UpdateDialogPresenter::showOptionalUpdate(const QWidget* context,
-                                                                                            AppUpdateInfo info) {
+QCoro::Task<UpdatePromptPresenter::OptionalChoice> UpdateDialogPresenter::showOptionalUpdate(AppUpdateInfo info) {
     const bool dark = appIsDark();
     // The dialog's buttons close it with the choice; a tap outside, without one.
     auto* content = new QWidget;
@@ -267,6 +265,6 @@ QCoro::Task<UpdatePromptPresenter::OptionalChoice> UpdateDialogPresenter::showOp
         info, [finish] { finish(OptionalChoice::Update); }, [finish] { finish(OptionalChoice::Later); }, content));
     AppColors::setBrightnessOverride(content, dark);
     const ui::DialogOptions options = frameOptions(dark, kSky, QStringLiteral("optionalUpdateRoute"));
-    const std::optional<int> choice = co_await ui::showDialog<int>(context, content, options);
+    const std::optional<int> choice = co_await ui::showDialog<int>(nullptr, content, options);
     co_return choice ? OptionalChoice(*choice) : OptionalChoice::Dismissed;
 }

@@ -52,7 +52,7 @@ public:
 
 class UpdateDialogPresenter : public UpdatePromptPresenter {
 public:
-    QCoro::Task<void> showForceUpdate(const QWidget* context, AppUpdateInfo info,
-                                      std::function<void()> onUpdate) override;
-    QCoro::Task<OptionalChoice> showOptionalUpdate(const QWidget* context, AppUpdateInfo info) override;
+    // Both over the application's root navigator.
+    QCoro::Task<void> showForceUpdate(AppUpdateInfo info, std::function<void()> onUpdate) override;
+    QCoro::Task<OptionalChoice> showOptionalUpdate(AppUpdateInfo info) override;
 };

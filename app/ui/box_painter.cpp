@@ -1,6 +1,6 @@
 #include "ui/box_painter.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 
 #include <QCache>
 #include <QImage>

@@ -4,7 +4,7 @@
 // colour, cached, and drawn as nine slices, so painting a card costs a few
 // image blits however large it is and however often it scrolls.
 
-#include "core/app_theme.h"
+#include "ui/app_theme.h"
 
 #include <QImage>
 #include <QMarginsF>

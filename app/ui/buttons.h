@@ -8,7 +8,7 @@
 //   del->setObjectName("confirmDeleteButton");
 //   connect(del, &QAbstractButton::clicked, this, ...);
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/animation.h"
 
 #include <QAbstractButton>

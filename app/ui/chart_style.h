@@ -4,7 +4,7 @@
 // the base that repaints a chart when the brightness changes and carries its
 // empty-state text. Colours come from AppColors at paint time.
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 
 #include <QFont>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ui/color_picker_row.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/box_painter.h"
 #include "ui/style.h"
 #include "ui/text_styles.h"

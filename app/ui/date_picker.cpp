@@ -1,7 +1,7 @@
 #include "ui/date_picker.h"
 
-#include "core/clock.h"
-#include "core/log.h"
+#include "base/clock.h"
+#include "base/log.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/label.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
 #include "ui/focus_ring.h"

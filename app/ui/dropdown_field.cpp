@@ -1,6 +1,6 @@
 #include "ui/dropdown_field.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/field_frame.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"

@@ -1,6 +1,6 @@
 #include "ui/field_frame.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/box_painter.h"
 #include "ui/icon.h"
 #include "ui/label.h"

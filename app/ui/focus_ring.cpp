@@ -1,6 +1,6 @@
 #include "ui/focus_ring.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 
 #include <QFocusEvent>
 #include <QPainter>

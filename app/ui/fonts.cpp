@@ -1,6 +1,6 @@
 #include "ui/fonts.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QDir>
 #include <QFile>

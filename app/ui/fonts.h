@@ -7,7 +7,7 @@
 // "Outfit ExtraBold"…). They are registered as one family "Outfit" with six
 // weights, so a font asks for "Outfit" and a weight like any other family.
 
-#include "core/app_theme.h"
+#include "ui/app_theme.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -3,7 +3,7 @@
 // icon font, at a size and colour. A name the font does not know draws
 // nothing (never its letters).
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 
 #include <QWidget>
 #include <optional>

@@ -8,8 +8,8 @@
 //   title->setAlignment(Qt::AlignHCenter);
 //   title->setWordWrap(true);
 
-#include "core/app_colors.h"
-#include "core/app_theme.h"
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
 #include "ui/text_styles.h"
 
 #include <QLabel>

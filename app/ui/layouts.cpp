@@ -1,6 +1,6 @@
 #include "ui/layouts.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/animation.h"
 #include "ui/box_painter.h"
 #include "ui/fonts.h"

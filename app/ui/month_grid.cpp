@@ -1,6 +1,6 @@
 #include "ui/month_grid.h"
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "ui/fonts.h"
 #include "ui/style.h"
 #include "ui/text_styles.h"

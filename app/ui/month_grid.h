@@ -21,7 +21,7 @@
 // first and last day of the month, Enter or a double click picks it; the
 // choice never leaves the range.
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/focus_ring.h"
 
 #include <QDate>

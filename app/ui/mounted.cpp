@@ -1,5 +1,7 @@
 #include "ui/mounted.h"
 
+#include "base/log.h"
+
 #include <QVariant>
 
 namespace ui {
@@ -26,5 +28,17 @@ void dispose(QWidget* widget) {
     widget->hide();
     widget->deleteLater();
 }
+
+namespace detail {
+
+Relay relay(std::coroutine_handle<> target, QPointer<const QWidget> view) {
+    if (isMounted(view.data())) target.resume();
+    else target.destroy();
+    co_return;
+}
+
+void logEscaped() { vlog::debug(QStringLiteral("View task"), vlog::describeCurrent()); }
+
+}  // namespace detail
 
 }  // namespace ui

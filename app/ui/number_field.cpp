@@ -1,6 +1,6 @@
 #include "ui/number_field.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/buttons.h"
 #include "ui/field_frame.h"
 #include "ui/fonts.h"

@@ -1,7 +1,6 @@
 #include "ui/root_navigator.h"
 
-#include "core/app_colors.h"
-#include "core/navigation_service.h"
+#include "ui/app_colors.h"
 #include "ui/box_painter.h"
 #include "ui/mounted.h"
 #include "ui/snack_bar.h"
@@ -432,8 +431,19 @@ RootNavigator* RootNavigator::of(const QWidget* context) {
     for (QWidget* w = const_cast<QWidget*>(context); w; w = w->parentWidget()) {
         if (auto* nav = qobject_cast<RootNavigator*>(w)) return nav;
     }
-    return NavigationService::instance().navigatorKey.currentState();
+    return applicationNavigator();
 }
+
+namespace {
+QPointer<RootNavigator>& applicationSlot() {
+    static QPointer<RootNavigator> navigator;
+    return navigator;
+}
+}  // namespace
+
+void RootNavigator::setApplicationNavigator(RootNavigator* navigator) { applicationSlot() = navigator; }
+
+RootNavigator* RootNavigator::applicationNavigator() { return applicationSlot().data(); }
 
 void RootNavigator::resizeEvent(QResizeEvent*) {
     if (m_home) m_home->setGeometry(rect());

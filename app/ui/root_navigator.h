@@ -18,7 +18,7 @@
 // proxy hands it to the proxy.
 // Callers that do not await connect to Route::closed instead.
 
-#include "core/app_theme.h"
+#include "ui/app_theme.h"
 #include "ui/animation.h"
 
 #include <QColor>
@@ -241,8 +241,13 @@ public:
     SnackBarMessenger* messenger() const { return m_messenger; }
 
     // The navigator that holds `context`; else the application's root
-    // navigator (NavigationService.navigatorKey); else nullptr.
+    // navigator; else nullptr.
     static RootNavigator* of(const QWidget* context);
+
+    // The application's root navigator (the root view sets it; nullptr once
+    // it is gone).
+    static void setApplicationNavigator(RootNavigator* navigator);
+    static RootNavigator* applicationNavigator();
 
 Q_SIGNALS:
     void routesChanged();

@@ -1,6 +1,6 @@
 #include "ui/shimmer_effect.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/animation.h"
 #include "ui/style.h"
 

@@ -1,6 +1,6 @@
 #include "ui/slider.h"
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/style.h"
 
 #include <QMouseEvent>

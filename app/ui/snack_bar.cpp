@@ -1,7 +1,7 @@
 #include "ui/snack_bar.h"
 
-#include "core/app_colors.h"
-#include "core/app_theme.h"
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
 #include "ui/animation.h"
 #include "ui/box_painter.h"
 #include "ui/fonts.h"

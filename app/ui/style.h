@@ -3,8 +3,8 @@
 // the Qt palette, the application font and the scroll-bar style, re-applied
 // whenever the brightness in force changes.
 
-#include "core/app_colors.h"
-#include "core/app_theme.h"
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
 
 #include <QObject>
 #include <QPalette>

@@ -9,7 +9,7 @@
 // that paints its own background in paintEvent calls
 // ShadowHost::paintShadows(painter, region) after it.
 
-#include "core/app_theme.h"
+#include "ui/app_theme.h"
 
 #include <QHash>
 #include <QPointer>

@@ -12,8 +12,8 @@
 // chips, Caption for hints, timestamps and field messages, Numeric for the
 // figures of tiles and counters. The sizes come from AppTheme's text theme.
 
-#include "core/app_colors.h"
-#include "core/app_theme.h"
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
 
 #include <QFont>
 

@@ -18,7 +18,7 @@
 //   auto* level = new ui::RadioGroup({.label = tr("Level"), .items = {"Easy", "Hard"}}, this);
 //   connect(level, &ui::RadioGroup::currentChanged, this, [](int index) { ... });
 
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "ui/focus_ring.h"
 #include "ui/text_styles.h"
 

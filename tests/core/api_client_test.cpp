@@ -1,7 +1,7 @@
 #include "core/api_client.h"
 #include "core/connectivity_service.h"
 #include "core/http.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "support/api_fixture.h"
 #include "support/sandbox.h"
 
@@ -110,12 +110,16 @@ TEST_F(ApiClientTest, ConcurrentUnauthorizedRepliesShareOneRefresh) {
         return r.header("Authorization") == "Bearer new" ? Reply::json({{"who", "me"}})
                                                           : Reply::json({{"message", "expired"}}, 401);
     });
-    // The refresh answers slowly so both 401s meet it in flight; it uses the
-    // alternative `token` key and rotates the refresh token.
-    api.on("POST", "/auth/refresh", Reply::json({{"token", "new"}, {"refreshToken", "refresh-2"}}).after(150));
+    // The refresh is answered only once both 401s have met it in flight; it
+    // uses the alternative `token` key and rotates the refresh token.
+    api.on("POST", "/auth/refresh", Reply::held());
 
     auto first = client().get("/me");
     auto second = client().get("/me");
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return api.heldCount("POST", "/auth/refresh") == 1 && testsupport::openReplies() == 1;
+    }));
+    ASSERT_TRUE(api.release("POST", "/auth/refresh", Reply::json({{"token", "new"}, {"refreshToken", "refresh-2"}})));
     EXPECT_EQ(run(std::move(first)), (Json{{"who", "me"}}));
     EXPECT_EQ(run(std::move(second)), (Json{{"who", "me"}}));
 

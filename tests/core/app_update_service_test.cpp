@@ -1,3 +1,4 @@
+#include "core/navigation_service.h"
 #include "core/api_client.h"
 #include "core/app_update_service.h"
 #include "core/local_storage_service.h"
@@ -6,7 +7,6 @@
 #include "support/sandbox.h"
 
 #include <QTimer>
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
 
@@ -26,14 +26,14 @@ using Choice = UpdatePromptPresenter::OptionalChoice;
 // close() is called; the optional one answers `answer` at once.
 class FakeUpdateDialogs final : public UpdatePromptPresenter {
 public:
-    QCoro::Task<void> showForceUpdate(const QWidget* context, AppUpdateInfo info, std::function<void()> onUpdate) override {
-        contexts.append(context);
+    QCoro::Task<void> showForceUpdate(AppUpdateInfo info, std::function<void()> onUpdate) override {
+        shownWhileNavigatorShown.append(NavigationService::instance().navigatorKey.isShown());
         forced.append(info);
         for (int i = 0; i < forcedTaps; ++i) onUpdate();
         co_await qCoro(&closer, &QTimer::timeout);
     }
-    QCoro::Task<Choice> showOptionalUpdate(const QWidget* context, AppUpdateInfo info) override {
-        contexts.append(context);
+    QCoro::Task<Choice> showOptionalUpdate(AppUpdateInfo info) override {
+        shownWhileNavigatorShown.append(NavigationService::instance().navigatorKey.isShown());
         optional.append(info);
         co_return answer;
     }
@@ -41,7 +41,7 @@ public:
 
     int forcedTaps = 0;
     Choice answer = Choice::Dismissed;
-    QList<const QWidget*> contexts;
+    QList<bool> shownWhileNavigatorShown;
     QList<AppUpdateInfo> forced;
     QList<AppUpdateInfo> optional;
     QTimer closer;
@@ -69,7 +69,7 @@ protected:
     RecordingUrlLauncher launcher;
     LogCapture log;
     FakeUpdateDialogs* dialogs = nullptr;
-    QWidget context;
+    notifytest::ShownNavigator navigator;
 };
 
 }  // namespace
@@ -194,10 +194,10 @@ TEST_F(AppUpdateTest, PromptDecisionTable) {
         api.once("GET", "/app-version/version-check", Reply::json(c.reply));
 
         if (c.forced) fake->close();  // the forced dialog closes only from outside
-        run(service().checkAndPrompt(&context));
+        run(service().checkAndPrompt());
         EXPECT_EQ(fake->forced.size(), c.forced);
         EXPECT_EQ(fake->optional.size(), c.optional);
-        for (const QWidget* shownOver : fake->contexts) EXPECT_EQ(shownOver, &context);
+        for (bool overTheNavigator : fake->shownWhileNavigatorShown) EXPECT_TRUE(overTheNavigator);
         EXPECT_FALSE(service().isPromptShowing());
     }
 }
@@ -207,7 +207,7 @@ TEST_F(AppUpdateTest, ForcedDialogStaysOpenAndBlocksLaterPrompts) {
     dialogs->forcedTaps = 2;
     bool finished = false;
     auto prompt = [&]() -> QCoro::Task<void> {
-        co_await service().checkAndPrompt(&context);
+        co_await service().checkAndPrompt();
         finished = true;
     };
     prompt();
@@ -218,7 +218,7 @@ TEST_F(AppUpdateTest, ForcedDialogStaysOpenAndBlocksLaterPrompts) {
     EXPECT_FALSE(finished) << "Update Now leaves the dialog open";
 
     // Returning to the foreground asks again: nothing while it shows.
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     EXPECT_EQ(dialogs->forced.size(), 1);
     EXPECT_EQ(checks(), 1);
 
@@ -230,21 +230,21 @@ TEST_F(AppUpdateTest, ForcedDialogStaysOpenAndBlocksLaterPrompts) {
 TEST_F(AppUpdateTest, OptionalDialogLaterPostponesThatVersionForADay) {
     api.on("GET", "/app-version/version-check", Reply::json(answer(true, false, "2.0.0")));
     dialogs->answer = Choice::Later;
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     EXPECT_EQ(dialogs->optional.size(), 1);
     EXPECT_TRUE(service().isVersionSnoozed("2.0.0"));
     EXPECT_FALSE(service().isVersionSnoozed("2.0.1"));
     EXPECT_TRUE(launcher.attempts.isEmpty());
 
     time.clock.advance(AppUpdateService::kCacheMs);  // a new check each time
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     EXPECT_EQ(dialogs->optional.size(), 1) << "postponed";
 
     // A new latest version is prompted at once.
     api.on("GET", "/app-version/version-check", Reply::json(answer(true, false, "2.1.0")));
     time.clock.advance(AppUpdateService::kCacheMs);
     dialogs->answer = Choice::Dismissed;
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     EXPECT_EQ(dialogs->optional.size(), 2);
     EXPECT_FALSE(service().isVersionSnoozed("2.1.0")) << "a tap outside postpones nothing";
 
@@ -253,19 +253,28 @@ TEST_F(AppUpdateTest, OptionalDialogLaterPostponesThatVersionForADay) {
     time.clock.advance(AppUpdateService::kSnoozeMs - 2 * AppUpdateService::kCacheMs);
     EXPECT_FALSE(service().isVersionSnoozed("2.0.0"));
     dialogs->answer = Choice::Update;
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     EXPECT_EQ(dialogs->optional.size(), 3);
     EXPECT_EQ(launcher.opened, QList<QUrl>({QUrl("https://store.example/velorane")}));
 }
 
-TEST_F(AppUpdateTest, NoPromptWithoutAShownContextOrADialog) {
+TEST_F(AppUpdateTest, NoPromptWithoutAShownNavigatorOrADialog) {
     api.on("GET", "/app-version/version-check", Reply::json(answer(true, false)));
-    run(service().checkAndPrompt(nullptr));
+    navigator.shown = false;
+    run(service().checkAndPrompt());
+    EXPECT_TRUE(dialogs->optional.isEmpty());
+    {
+        notifytest::ShownNavigator other;  // attached, then gone
+    }
+    time.clock.advance(AppUpdateService::kCacheMs);
+    run(service().checkAndPrompt());
     EXPECT_TRUE(dialogs->optional.isEmpty());
 
+    navigator.shown = true;
+    NavigationService::instance().navigatorKey.attach(&navigator);
     service().setPresenter(nullptr);
     time.clock.advance(AppUpdateService::kCacheMs);
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     EXPECT_TRUE(log.has("[AppUpdateService] No update dialog is installed"));
 }
 

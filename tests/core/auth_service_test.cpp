@@ -1,7 +1,7 @@
 // The session: sign-in and sign-up, password reset, phone verification,
 // profile refresh, avatar copy, restore, expiry and sign-out.
 #include "core/api_client.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/data_owner.h"
 #include "core/local_storage_service.h"
 #include "core/secret_store.h"
@@ -325,6 +325,141 @@ TEST_F(AuthTest, TheAvatarCopyIsReusedForADayAndTheTokenStaysWithTheApiHost) {
     ASSERT_TRUE(waitUntil([&] { return api.count("GET", "/files/a.png") == 3; }));
     EXPECT_FALSE(api.requests("GET", "/files/a.png").last().hasHeader("Authorization"));
     testsupport::settle(20);
+}
+
+TEST_F(AuthTest, ANewServerPhotoReplacesTheDevicesCopyFromThePullOrTheProfile) {
+    signIn("u1");
+    const QString oldUrl = api.baseUrl() + "/files/old.png";
+    const QString newUrl = api.baseUrl() + "/files/new.png";
+    const QString oldCopy = "data:image/png;base64," + QByteArray("OLDPNG").toBase64();
+    const QString newCopy = "data:image/png;base64," + QByteArray("NEWPNG").toBase64();
+    api.on("GET", "/files/new.png", Reply::text("NEWPNG", 200, "image/png"));
+    api.on("GET", "/files/old.png", Reply::text("OLDPNG", 200, "image/png"));
+    struct Case {
+        const char* name;
+        Json avatar;  // the avatar keys of the server's profile
+        bool serverPhoto;
+    };
+    const Case cases[] = {
+        {"a new photo", Json{{"avatar", newUrl.toStdString()}}, true},
+        {"a new photo under avatarUrl", Json{{"avatarUrl", newUrl.toStdString()}}, true},
+        {"a null avatar and a new avatarUrl", Json{{"avatar", nullptr}, {"avatarUrl", newUrl.toStdString()}}, true},
+        {"an empty avatar", Json{{"avatar", ""}}, false},
+        {"no avatar", Json::object(), false},
+    };
+    for (const bool fromPull : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(fromPull ? "pull, " : "profile, ") + c.name);
+            // The device shows the photo it downloaded earlier.
+            store().setCustomAvatarData(oldCopy, oldUrl, QDateTime::currentDateTime());
+            const UserProfile before = auth().currentUser.value()->copyWith({.avatarUrl = oldUrl});
+            store().setUserData(before.toJson());
+            auth().updateUserFromSync(before);
+            drain();
+            api.clearRequests();
+
+            Json user = coretest::userJson("u1", "Meera");
+            user.update(c.avatar);
+            if (fromPull) {
+                api.once("GET", "/sync/pull", Reply::json({{"user", user}}));
+                EXPECT_TRUE(run(SyncService::instance().pullServerData()));
+            } else {
+                api.once("GET", "/user/profile", Reply::json({{"user", user}}));
+                run(auth().fetchCurrentUser());
+            }
+            const QString expected = c.serverPhoto ? newUrl : oldUrl;
+            EXPECT_EQ(auth().currentUser.value()->avatarUrl, expected);
+            EXPECT_EQ(store().getUserData()->at("avatarUrl"), expected.toStdString());
+            if (c.serverPhoto) {
+                ASSERT_TRUE(waitUntil([&] { return store().getAvatarSourceUrl() == newUrl; }));
+                EXPECT_EQ(store().getCustomAvatarData(), newCopy);
+            } else {
+                drain();
+                EXPECT_EQ(api.count("GET", "/files/new.png") + api.count("GET", "/files/old.png"), 0);
+                EXPECT_EQ(store().getCustomAvatarData(), oldCopy);
+                EXPECT_EQ(store().getAvatarSourceUrl(), oldUrl);
+            }
+        }
+    }
+}
+
+QCoro::Task<void> pullIgnoringTheResult() { co_await SyncService::instance().pullServerData(); }
+
+TEST_F(AuthTest, RepliesThatLandAfterTheirSessionWriteNothing) {
+    enum class Late { Profile, Pull, Refresh };
+    struct Case {
+        const char* name;
+        Late late;
+        bool anotherStudent;  // else only signed out
+    };
+    const Case cases[] = {
+        {"profile after sign-out", Late::Profile, false},
+        {"profile after another student signed in", Late::Profile, true},
+        {"pull after sign-out", Late::Pull, false},
+        {"pull after another student signed in", Late::Pull, true},
+        {"token refresh after sign-out", Late::Refresh, false},
+        {"token refresh after another student signed in", Late::Refresh, true},
+    };
+    api.on("POST", "/auth/logout", Reply::empty(204));
+    api.on("GET", "/auth/me", Reply::empty(500));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (auth().isAuthenticated.value()) run(auth().logout());
+        signIn("u1");
+        api.clearRequests();
+
+        // u1's request is answered only once u1's session has ended.
+        QByteArray method = "GET";
+        QString path;
+        Json late;
+        if (c.late == Late::Refresh) {
+            api.once("GET", "/user/profile", Reply::empty(401));
+            method = "POST";
+            path = "/auth/refresh";
+            late = Json{{"accessToken", "late-access"}, {"refreshToken", "late-refresh"}};
+        } else if (c.late == Late::Profile) {
+            path = "/user/profile";
+            late = Json{{"user", coretest::userJson("u1", "Late Meera")}};
+        } else {
+            path = "/sync/pull";
+            late = Json{{"user", coretest::userJson("u1", "Late Meera")}, {"doubts", {{{"id", "late"}}}}};
+        }
+        api.once(method, path, Reply::held());
+        std::optional<QCoro::Task<void>> task;
+        if (c.late == Late::Pull) task.emplace(pullIgnoringTheResult());
+        else task.emplace(auth().fetchCurrentUser());
+        ASSERT_TRUE(waitUntil([&] { return api.heldCount(method, path) == 1; }));
+        run(auth().logout());
+        if (c.anotherStudent) signIn("u2");
+        ASSERT_TRUE(api.release(method, path, Reply::json(late)));
+        run(std::move(*task));
+        drain();
+
+        const std::optional<QString> access = c.anotherStudent ? std::optional<QString>("access-u2") : std::nullopt;
+        const std::optional<QString> refresh = c.anotherStudent ? std::optional<QString>("refresh-u2") : std::nullopt;
+        EXPECT_EQ(auth().isAuthenticated.value(), c.anotherStudent);
+        EXPECT_FALSE(auth().errorMessage.value().has_value()) << auth().errorMessage.value()->toStdString();
+        EXPECT_EQ(ApiClient::instance().accessToken(), access);
+        EXPECT_EQ(ApiClient::instance().refreshToken(), refresh);
+        EXPECT_EQ(SecretStore::instance().read(SecretStore::kAccessToken), access);
+        EXPECT_EQ(SecretStore::instance().read(SecretStore::kRefreshToken), refresh);
+        EXPECT_EQ(storedSecret("vlr_access_token"), access);
+        EXPECT_EQ(storedSecret("vlr_refresh_token"), refresh);
+        if (c.anotherStudent) {
+            ASSERT_TRUE(auth().currentUser.value().has_value());
+            EXPECT_EQ(auth().currentUser.value()->id, "u2");
+            EXPECT_EQ(auth().currentUser.value()->name, "Meera");
+            EXPECT_EQ(*store().getUserData(), auth().currentUser.value()->toJson());
+        } else {
+            EXPECT_FALSE(auth().currentUser.value().has_value());
+            EXPECT_FALSE(store().getUserData().has_value());
+        }
+        EXPECT_EQ(DataOwner::current(), c.anotherStudent ? "u2" : "u1");
+        EXPECT_TRUE(store().getDoubts().empty());
+        for (const auto& r : api.requests()) {
+            EXPECT_NE(r.header("Authorization"), "Bearer late-access") << r.path.toStdString();
+        }
+    }
 }
 
 }  // namespace

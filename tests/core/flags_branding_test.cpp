@@ -29,7 +29,7 @@ TEST_F(FlagsTest, DefaultsAreAllOnWithoutBadges) {
         EXPECT_TRUE(flags().isEnabled(name)) << name;
         EXPECT_FALSE(flags().isBeta(name)) << name;
         EXPECT_FALSE(flags().getBadge(name)) << name;
-        EXPECT_EQ(flags().getBadgeColor(name), QColor::fromRgba(0xFFF59E0B)) << name;
+        EXPECT_EQ(flags().getBadgeColor(name), 0xFFF59E0Bu) << name;
     }
 }
 
@@ -40,7 +40,7 @@ TEST_F(FlagsTest, LookupRules) {
         bool enabled;
         bool beta;
         std::optional<QString> badge;
-        QRgb color;
+        quint32 color;
     };
     const Case cases[] = {
         {R"({"flags":{"app_notes_enabled":false}})", "notes", false, false, {}, 0xFFF59E0B},
@@ -63,7 +63,7 @@ TEST_F(FlagsTest, LookupRules) {
         EXPECT_EQ(flags().isEnabled(c.name), c.enabled);
         EXPECT_EQ(flags().isBeta(c.name), c.beta);
         EXPECT_EQ(flags().getBadge(c.name), c.badge);
-        EXPECT_EQ(flags().getBadgeColor(c.name), QColor::fromRgba(c.color));
+        EXPECT_EQ(flags().getBadgeColor(c.name), c.color);
     }
 }
 
@@ -112,8 +112,24 @@ TEST_F(FlagsTest, StartReadsTheStoredDocumentAndFetchesWhenOnline) {
 }
 
 TEST_F(FlagsTest, AStoredDocumentThatIsNoObjectMeansDefaults) {
-    startWith("[1,2]");
-    EXPECT_TRUE(flags().isEnabled("notes"));
+    // A start on the defaults seeds them as the server's switches, so a badge
+    // under the bare key is then not found for "notes"; a stored object is
+    // read as it is and seeds nothing.
+    const QString badge = QStringLiteral(R"({"badges":{"notes_enabled":{"text":"Y"}}})");
+    for (const char* stored : {"[1,2]", "\"flags\"", "{not json", "null"}) {
+        SCOPED_TRACE(stored);
+        FeatureFlagService::resetInstance();
+        startWith(stored);
+        EXPECT_TRUE(flags().isEnabled("notes"));
+        EXPECT_FALSE(flags().isBeta("notes"));
+        flags().applyServerFlags(*json::parse(badge));
+        EXPECT_EQ(flags().getBadge("notes"), std::nullopt);
+        EXPECT_EQ(flags().getBadge("notes_enabled"), "Y");
+    }
+    FeatureFlagService::resetInstance();
+    startWith(R"({"beta":{}})");
+    flags().applyServerFlags(*json::parse(badge));
+    EXPECT_EQ(flags().getBadge("notes"), "Y");
 }
 
 class BrandingTest : public coretest::ServiceTest {

@@ -154,19 +154,6 @@ TEST(LocalStorage, StoreFileIsReadableByItsOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600);
 }
 
-// Run as a child process by the durability test: writes one value, says so,
-// then waits to be killed.
-TEST(LocalStorageDurability, ChildWriter) {
-    const QString dir = qEnvironmentVariable("VELORANE_DURABILITY_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "runs only as the durability test's child";
-    LocalStorageService::setDirectoryOverride(dir);
-    store().init();
-    store().saveEntity("vlr_store_todos", Json{{"id", "td_1"}, {"title", "Revise polity"}});
-    std::fputs("written\n", stdout);
-    std::fflush(stdout);
-    for (;;) QThread::sleep(1);
-}
-
 TEST(LocalStorageDurability, AWriteSurvivesAKillRightAfterItReturns) {
     QTemporaryDir dir;
     QProcess child;
@@ -174,7 +161,7 @@ TEST(LocalStorageDurability, AWriteSurvivesAKillRightAfterItReturns) {
     env.insert("VELORANE_DURABILITY_DIR", dir.path());
     env.remove("VELORANE_DATA_DIR");
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LocalStorageDurability.ChildWriter"});
+    child.start(QStringLiteral(DURABILITY_WRITER), {});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
     while (!out.contains("written") && child.waitForReadyRead(20000)) out += child.readAllStandardOutput();

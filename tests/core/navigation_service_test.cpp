@@ -1,17 +1,12 @@
 #include "core/navigation_service.h"
 #include "support/sandbox.h"
-#include "ui/animation.h"
-#include "ui/root_navigator.h"
 
-#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
 
 class NavigationServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { ui::Motion::setEnabled(false); }
-    void TearDown() override { ui::Motion::setEnabled(true); }
     testsupport::AppSandbox sandbox;
 };
 
@@ -31,33 +26,30 @@ TEST_F(NavigationServiceTest, OpenTabBumpsTheTriggerEvenForTheSameIndexAndWithou
     EXPECT_EQ(nav.currentTab.value(), 1);
 }
 
-TEST_F(NavigationServiceTest, OpenTabClosesEveryPageDialogAndSheet) {
-    ui::RootNavigator navigator;
-    navigator.resize(800, 600);
-    navigator.setHome(new QLabel("home"));
-    navigator.show();
+TEST_F(NavigationServiceTest, OpenTabClosesWhatIsAboveTheMainViewOfTheAttachedNavigator) {
+    // Stands in for the root navigator: counts the closes and can go away.
+    class FakeNavigator final : public Navigator {
+    public:
+        bool isShown() const override { return shown; }
+        void popUntilFirst() override { ++pops; }
+        bool shown = true;
+        int pops = 0;
+    };
     auto& nav = NavigationService::instance();
-    nav.navigatorKey.attach(&navigator);
-    EXPECT_EQ(nav.navigatorKey.currentContext(), &navigator);
-
-    auto* page = navigator.pushPage(new QLabel("page"));
-    auto* dialog = navigator.showDialog(new QLabel("dialog"));
-    ui::DialogOptions forced;
-    forced.barrierDismissible = false;
-    forced.escapeDismisses = false;
-    auto* blocking = navigator.showDialog(new QLabel("forced"), forced);
-    auto* sheet = navigator.showSheet(new QLabel("sheet"));
-    ASSERT_EQ(navigator.routes().size(), 4);
-    const ui::RouteResult results[] = {page->result(), dialog->result(), blocking->result(), sheet->result()};
-
+    auto* navigator = new FakeNavigator;
+    nav.navigatorKey.attach(navigator);
+    EXPECT_EQ(nav.navigatorKey.currentState(), navigator);
+    EXPECT_TRUE(nav.navigatorKey.isShown());
     nav.openTab(3);
-    EXPECT_TRUE(navigator.routes().isEmpty());
-    for (const auto& r : results) {
-        EXPECT_TRUE(r.isDone());
-        EXPECT_FALSE(r.value().has_value());
-    }
+    EXPECT_EQ(navigator->pops, 1);
     EXPECT_EQ(nav.currentTab.value(), 3);
-    EXPECT_NE(navigator.home(), nullptr);  // the main view stays
+    navigator->shown = false;
+    EXPECT_FALSE(nav.navigatorKey.isShown());
+    delete navigator;
+    EXPECT_EQ(nav.navigatorKey.currentState(), nullptr);
+    EXPECT_FALSE(nav.navigatorKey.isShown());
+    nav.openTab(4);  // nothing to close
+    EXPECT_EQ(nav.currentTab.value(), 4);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "core/notifications_service.h"
 #include "core/popup_service.h"
 #include "core/push_notifications_service.h"
-#include "core/test_run.h"
-#include "platform/push_messaging.h"
 #include "service_fixture.h"
+#include "support/live_stream.h"
+#include "support/test_push_messaging.h"
 
 using testsupport::Reply;
 using testsupport::run;
@@ -35,7 +35,7 @@ protected:
         PushMessaging::setCurrent(nullptr);
     }
 
-    TestRun::LiveScope live;
+    testsupport::LiveStream live;
     TestPushMessaging messaging;
 };
 

@@ -1,13 +1,14 @@
 #include "core/api_client.h"
-#include "core/clock_timer.h"
+#include "base/clock_timer.h"
 #include "core/connectivity_service.h"
 #include "core/local_storage_service.h"
 #include "core/notifications_service.h"
 #include "core/sync_service.h"
-#include "core/test_run.h"
 #include "notify_support.h"
 #include "support/api_fixture.h"
+#include "support/live_stream.h"
 #include "support/sandbox.h"
+#include "support/session.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,106 @@ TEST_F(NotificationsTest, ARefusedDeleteIsQueuedAndTheCountFollowsTheRest) {
 }
 
 // ---------------------------------------------------------------------------
+// Queued changes over the server's list.
+
+namespace {
+
+// A server that keeps one student's notifications; it refuses every write
+// until `takesWrites` is set.
+class QueuedChangesTest : public NotificationsTest {
+protected:
+    void SetUp() override {
+        NotificationsTest::SetUp();
+        ASSERT_TRUE(testsupport::signInAs(api, "u1"));
+        api.on("GET", "/notifications", [this](const testsupport::RecordedRequest&) {
+            return Reply::json({{"items", server}});
+        });
+        api.on("GET", "/notifications/unread-count", [this](const testsupport::RecordedRequest&) {
+            int unread = 0;
+            for (const auto& n : server) unread += n["isRead"].get<bool>() ? 0 : 1;
+            return Reply::json({{"count", unread + 10}});  // ten more than the list holds
+        });
+        api.on("PATCH", "/notifications/*/read", [this](const testsupport::RecordedRequest& r) {
+            if (!takesWrites) return Reply::json({{"message", "unavailable"}}, 503);
+            const std::string id = QUrl::fromPercentEncoding(r.path.section('/', -2, -2).toUtf8()).toStdString();
+            for (auto& n : server) {
+                if (n["id"] == id) n["isRead"] = true;
+            }
+            return Reply::json({{"ok", true}});
+        });
+        api.on("DELETE", "/notifications/*", [this](const testsupport::RecordedRequest& r) {
+            if (!takesWrites) return Reply::json({{"message", "boom"}}, 500);
+            const std::string id = QUrl::fromPercentEncoding(r.path.section('/', -1).toUtf8()).toStdString();
+            Json rest = Json::array();
+            for (auto& n : server) {
+                if (n["id"] != id) rest.push_back(n);
+            }
+            server = rest;
+            return Reply::empty(204);
+        });
+        api.on("POST", "/notifications/mark-all-read", [this](const testsupport::RecordedRequest&) {
+            if (!takesWrites) return Reply::json({{"message", "unavailable"}}, 503);
+            for (auto& n : server) n["isRead"] = true;
+            return Reply::json({{"ok", true}});
+        });
+    }
+    void TearDown() override { testsupport::drainSync(); }
+    QStringList shownIds() {
+        QStringList ids;
+        for (const auto& n : service().notifications.value()) ids << n.id + (n.isRead ? "" : "*");
+        return ids;
+    }
+
+    Json server = Json::array({item("a", false), item("b/1", false), item("c", false), item("d", true)});
+    bool takesWrites = false;
+};
+
+}  // namespace
+
+TEST_F(QueuedChangesTest, AReadMarkAndADeleteTheServerRefusedStayAfterEveryFetch) {
+    run(service().fetch());
+    EXPECT_EQ(shownIds(), QStringList({"a*", "b/1*", "c*", "d"}));
+    run(service().markRead("a"));
+    run(service().del("b/1"));
+    testsupport::drainSync();
+    ASSERT_EQ(outbox().size(), 2) << "both wait in the outbox";
+
+    // The server's copy still has them: the fetch shows them read and gone,
+    // in the list, the cache and the count.
+    const auto list = run(service().fetch());
+    EXPECT_EQ(shownIds(), QStringList({"a", "c*", "d"}));
+    EXPECT_EQ(list, service().notifications.value());
+    EXPECT_EQ(cache().size(), 3u);
+    EXPECT_TRUE(cache()[0]["isRead"].get<bool>());
+    EXPECT_EQ(service().unreadCount.value(), 1);
+    run(service().refreshUnreadCount());
+    EXPECT_EQ(service().unreadCount.value(), 11) << "the server's 13, less the read mark and the deletion";
+    EXPECT_EQ(service().getCached().size(), 3);
+
+    // Once the server takes writes the outbox sends both; the list agrees.
+    takesWrites = true;
+    run(SyncService::instance().syncNow());
+    testsupport::drainSync();
+    EXPECT_TRUE(outbox().isEmpty());
+    EXPECT_EQ(server.size(), 3u);
+    run(service().fetch());
+    EXPECT_EQ(shownIds(), QStringList({"a", "c*", "d"}));
+    run(service().refreshUnreadCount());
+    EXPECT_EQ(service().unreadCount.value(), 11);
+}
+
+TEST_F(QueuedChangesTest, AQueuedMarkAllReadShowsEverythingRead) {
+    run(service().fetch());
+    run(service().markAllRead());
+    testsupport::drainSync();
+    ASSERT_EQ(outbox().size(), 1);
+    run(service().fetch());
+    EXPECT_EQ(shownIds(), QStringList({"a", "b/1", "c", "d"}));
+    run(service().refreshUnreadCount());
+    EXPECT_EQ(service().unreadCount.value(), 0);
+}
+
+// ---------------------------------------------------------------------------
 // The live stream.
 
 namespace {
@@ -268,18 +369,13 @@ protected:
     }
     void send(const QByteArray& chunk) { api.lastStream()->write(chunk); }
 
-    TestRun::LiveScope live;
+    testsupport::LiveStream live;
     testsupport::FakeClockScope time;
 };
 
 }  // namespace
 
-TEST_F(StreamTest, StaysInertUnderTestRunsAndWithoutASession) {
-    {
-        // Only the scope in this test makes the process count as a normal run.
-        TestRun::LiveScope nested;
-    }
-    ASSERT_FALSE(TestRun::isActive());
+TEST_F(StreamTest, StaysClosedWithoutASession) {
     ApiClient::instance().clearTokens();
     service().startStream();
     EXPECT_FALSE(service().isStreamConnecting());
@@ -288,14 +384,19 @@ TEST_F(StreamTest, StaysInertUnderTestRunsAndWithoutASession) {
     EXPECT_EQ(streamRequests(), 0);
 }
 
-TEST(NotificationsInertTest, TheTestRunMarkerKeepsTheStreamClosed) {
+TEST(NotificationsInertTest, WithoutATransportTheStreamStaysClosed) {
     testsupport::AppSandbox sandbox;
     ApiFixture api;
     sandbox.useApi(api.baseUrl());
     ApiClient::instance().setTokens("access-1");
-    ASSERT_TRUE(TestRun::isActive());
-    NotificationsService::instance().startStream();
-    EXPECT_FALSE(NotificationsService::instance().isStreamConnecting());
+    ASSERT_EQ(EventStreamTransport::installed(), nullptr);
+    auto& service = NotificationsService::instance();
+    service.startStream();
+    EXPECT_FALSE(service.isStreamConnecting());
+    // A session start neither opens it nor schedules a reconnect.
+    service.onSessionStarted();
+    EXPECT_FALSE(service.isStreamConnecting());
+    EXPECT_FALSE(service.isReconnectPending());
     testsupport::settle(50);
     EXPECT_EQ(api.count("GET", "/notifications/stream"), 0);
 }
@@ -338,12 +439,15 @@ TEST_F(StreamTest, SendsTheTokenInTheQueryAndHeaderAndNeverLogsIt) {
 
 TEST_F(StreamTest, HelloUnreadAndNotificationEventsKeepListAndCountLive) {
     // "hello" fetches the list and the count side by side and the later reply
-    // decides the count: the server's total comes last here.
-    api.on("GET", "/notifications/unread-count", Reply::json({{"count", 4}}).after(300));
+    // decides the count: the server's total is held here until the list has
+    // landed.
+    api.on("GET", "/notifications/unread-count", Reply::held());
     open();
     send("event: hello\ndata: {\"unread\":4}\n\n");
     ASSERT_TRUE(waitUntil([&] { return service().notifications.value().size() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return api.count("GET", "/notifications/unread-count") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("GET", "/notifications/unread-count") == 1; }));
+    EXPECT_EQ(service().unreadCount.value(), 1) << "the unread entries of the list";
+    ASSERT_TRUE(api.release("GET", "/notifications/unread-count", Reply::json({{"count", 4}})));
     EXPECT_TRUE(waitUntil([&] { return service().unreadCount.value() == 4; }));
 
     // A notification split across chunks, with CR LF line ends and two data lines.

@@ -5,11 +5,11 @@
 #include "core/notifications_service.h"
 #include "core/popup_service.h"
 #include "core/push_notifications_service.h"
-#include "core/test_run.h"
 #include "notify_support.h"
-#include "platform/push_messaging.h"
 #include "support/devapi_process.h"
+#include "support/live_stream.h"
 #include "support/sandbox.h"
+#include "support/test_push_messaging.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class AgainstStandIn : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning()) << server.console().toStdString();
-        sandbox.useApi(server.baseUrl());
+        testsupport::useStandIn(server);
         Json body = Json::object();
         body["name"] = "Asha Rao";
         body["email"] = kEmail;
@@ -37,29 +37,38 @@ protected:
         NotificationsService::instance().stopStream();
         testsupport::settle(20);
     }
-    // A development route of the stand-in (loopback only, no sign-in).
-    Json dev(const QString& path, Json body) {
-        const auto saved = ApiClient::instance().accessToken();
-        ApiClient::instance().clearTokens();
-        const Json reply = run(ApiClient::instance().post(path, std::move(body)));
-        if (saved) ApiClient::instance().setTokens(*saved, ApiClient::instance().refreshToken());
-        return reply;
+    // A development route of the stand-in (loopback only, no sign-in). Sent
+    // beside the app's client, whose session stays as it is meanwhile: stream
+    // events that arrive during this call still reach the server with it.
+    Json dev(const QString& path, const Json& body) {
+        QNetworkRequest request(QUrl(server.baseUrl() + path));
+        request.setRawHeader("Content-Type", "application/json");
+        const auto reply = run(testsupport::exchange(request, "POST", QByteArray::fromStdString(body.dump())));
+        EXPECT_TRUE(reply && reply->status >= 200 && reply->status <= 299) << path.toStdString();
+        return reply ? json::parse(reply->body).value_or(Json()) : Json();
     }
 
     static constexpr const char* kEmail = "asha@example.com";
     testsupport::DevApiProcess server;
     testsupport::AppSandbox sandbox;
-    TestRun::LiveScope live;
+    testsupport::LiveStream live;
 };
 
 }  // namespace
 
 TEST_F(AgainstStandIn, NotificationsStayLiveThroughTheStream) {
     auto& service = NotificationsService::instance();
+    // Each step waits until the server has answered every request the last
+    // one caused (the stream's own reply stays open): a count asked for
+    // before a change must not land after it.
+    const auto settled = [&](int unread) {
+        return waitUntil([&] { return service.unreadCount.value() == unread; }) &&
+               testsupport::waitForReplies() && service.unreadCount.value() == unread;
+    };
     service.onSessionStarted();
     // The stream greets with "hello": the list (the welcome note) and the count load.
     ASSERT_TRUE(waitUntil([&] { return service.isStreamOpen() && service.notifications.value().size() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return service.unreadCount.value() == 1; }));
+    ASSERT_TRUE(settled(1));
     EXPECT_EQ(service.notifications.value()[0].title, "Welcome to Velorane");
 
     Json note = Json::object();
@@ -68,15 +77,16 @@ TEST_F(AgainstStandIn, NotificationsStayLiveThroughTheStream) {
     note["body"] = "SBI PO prelims mock 4";
     note["link"] = "/exam-alerts";
     dev("/dev/notifications", note);
+    // Pushed on the stream: the note, then the new count.
     ASSERT_TRUE(waitUntil([&] { return service.notifications.value().size() == 2; }));
     const AppNotification arrived = service.notifications.value()[0];
     EXPECT_EQ(arrived.title, "Mock results are out");
     EXPECT_EQ(arrived.link, QString("/exam-alerts"));
-    ASSERT_TRUE(waitUntil([&] { return service.unreadCount.value() == 2; }));
+    ASSERT_TRUE(settled(2));
 
     run(service.markRead(arrived.id));
     run(service.refreshUnreadCount());
-    EXPECT_EQ(service.unreadCount.value(), 1) << "the server took the read";
+    EXPECT_TRUE(settled(1)) << "the server took the read";
 
     run(service.del(arrived.id));
     const auto list = run(service.fetch());
@@ -85,7 +95,7 @@ TEST_F(AgainstStandIn, NotificationsStayLiveThroughTheStream) {
 
     run(service.markAllRead());
     run(service.refreshUnreadCount());
-    EXPECT_EQ(service.unreadCount.value(), 0);
+    EXPECT_TRUE(settled(0));
     EXPECT_TRUE(service.isStreamOpen());
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Helpers shared by the notification, announcement, update and push tests.
 
-#include "platform/app_version.h"
-#include "platform/desktop_notifications.h"
-#include "platform/url_launcher.h"
+#include "core/app_version.h"
+#include "core/navigation_service.h"
+#include "core/desktop_notifications.h"
+#include "core/url_launcher.h"
 #include "support/log_capture.h"
 
 #include <QList>
@@ -28,6 +29,17 @@ public:
     QList<QUrl> attempts;
     QList<QUrl> opened;
     QStringList failing;
+};
+
+// Stands in for the root navigator on screen: prompts show only while one is
+// attached and shown. Attaches itself; deleting it detaches it.
+class ShownNavigator final : public Navigator {
+public:
+    ShownNavigator() { NavigationService::instance().navigatorKey.attach(this); }
+    bool isShown() const override { return shown; }
+    void popUntilFirst() override { ++pops; }
+    bool shown = true;
+    int pops = 0;
 };
 
 // Records desktop notices.

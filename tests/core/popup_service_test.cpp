@@ -4,12 +4,8 @@
 #include "notify_support.h"
 #include "support/api_fixture.h"
 #include "support/sandbox.h"
-#include "ui/animation.h"
-#include "ui/root_navigator.h"
 
-#include <QLabel>
 #include <QTimer>
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
 
@@ -25,9 +21,8 @@ namespace {
 // and stays open until close() when `holdOpen` is set.
 class FakeAnnouncementDialog final : public AnnouncementPresenter {
 public:
-    QCoro::Task<void> showAnnouncement(const QWidget* context, AnnouncementPopup popup,
-                                       AnnouncementActions actions) override {
-        contexts.append(context);
+    QCoro::Task<void> showAnnouncement(AnnouncementPopup popup, AnnouncementActions actions) override {
+        shownWhileNavigatorShown.append(NavigationService::instance().navigatorKey.isShown());
         shown.append(popup);
         if (script) co_await script(actions);
         if (holdOpen) co_await qCoro(&closer, &QTimer::timeout);
@@ -36,7 +31,7 @@ public:
 
     std::function<QCoro::Task<void>(AnnouncementActions)> script;
     bool holdOpen = false;
-    QList<const QWidget*> contexts;
+    QList<bool> shownWhileNavigatorShown;
     QList<AnnouncementPopup> shown;
     QTimer closer;
 };
@@ -67,7 +62,7 @@ protected:
     ApiFixture api;
     LogCapture log;
     FakeAnnouncementDialog* dialog = nullptr;
-    QWidget context;
+    notifytest::ShownNavigator navigator;
 };
 
 }  // namespace
@@ -126,7 +121,7 @@ TEST(AnnouncementPopupTest, ReadsTheAnnouncementLeniently) {
 TEST_F(PopupTest, FetchesOnlyWhenSignedInAndOnlyAnObjectPopup) {
     ApiClient::instance().clearTokens();
     EXPECT_FALSE(run(service().fetchPending()).has_value());
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     EXPECT_EQ(fetches(), 0);
 
     ApiClient::instance().setTokens("access-1");
@@ -139,7 +134,7 @@ TEST_F(PopupTest, FetchesOnlyWhenSignedInAndOnlyAnObjectPopup) {
     };
     for (const auto& reply : replies) {
         api.once("GET", "/popups/pending", reply);
-        run(service().checkAndPrompt(&context));
+        run(service().checkAndPrompt());
     }
     EXPECT_EQ(fetches(), 5);
     EXPECT_TRUE(dialog->shown.isEmpty());
@@ -149,21 +144,21 @@ TEST_F(PopupTest, FetchesOnlyWhenSignedInAndOnlyAnObjectPopup) {
 
 TEST_F(PopupTest, ShownOncePerSignInUnlessItAsksForEveryTime) {
     api.on("GET", "/popups/pending", Reply::json({{"popup", popup("p1")}}));
-    run(service().checkAndPrompt(&context));
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
+    run(service().checkAndPrompt());
     EXPECT_EQ(dialog->shown.size(), 1);
-    EXPECT_EQ(dialog->contexts.value(0), &context);
+    EXPECT_TRUE(dialog->shownWhileNavigatorShown.value(0));
     EXPECT_EQ(dialog->shown[0].kind, "EVENT");
 
     // Signing out and in again shows it again.
     service().onSessionEnded();
     service().onSessionStarted();
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     EXPECT_EQ(dialog->shown.size(), 2);
 
     api.on("GET", "/popups/pending", Reply::json({{"popup", popup("p2", true)}}));
-    run(service().checkAndPrompt(&context));
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
+    run(service().checkAndPrompt());
     EXPECT_EQ(dialog->shown.size(), 4);
     EXPECT_TRUE(service().shownIds().contains("p2"));
 }
@@ -173,40 +168,41 @@ TEST_F(PopupTest, WhileOneShowsOtherPromptsReturnAtOnce) {
     dialog->holdOpen = true;
     bool done = false;
     auto first = [&]() -> QCoro::Task<void> {
-        co_await service().checkAndPrompt(&context);
+        co_await service().checkAndPrompt();
         done = true;
     };
     first();
     ASSERT_TRUE(testsupport::waitUntil([&] { return dialog->shown.size() == 1; }));
     EXPECT_TRUE(service().isShowing());
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     EXPECT_EQ(fetches(), 1);
     dialog->close();
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
     EXPECT_FALSE(service().isShowing());
 }
 
-TEST_F(PopupTest, UsesTheRootNavigatorWhenNoContextIsGiven) {
+TEST_F(PopupTest, NothingIsAskedWithoutARootNavigatorOnScreen) {
     api.on("GET", "/popups/pending", Reply::json({{"popup", popup("p1")}}));
+    navigator.shown = false;
     run(service().checkAndPrompt());
-    EXPECT_EQ(fetches(), 0) << "no navigator yet";
+    EXPECT_EQ(fetches(), 0) << "the navigator is not on screen";
+    NavigationService::instance().navigatorKey.attach(nullptr);
+    navigator.shown = true;
+    run(service().checkAndPrompt());
+    EXPECT_EQ(fetches(), 0) << "no navigator";
 
-    ui::Motion::setEnabled(false);
-    ui::RootNavigator navigator;
-    navigator.setHome(new QLabel("home"));
     NavigationService::instance().navigatorKey.attach(&navigator);
     run(service().checkAndPrompt());
-    ui::Motion::setEnabled(true);
     ASSERT_EQ(dialog->shown.size(), 1);
-    EXPECT_EQ(dialog->contexts[0], NavigationService::instance().navigatorKey.currentContext());
+    EXPECT_TRUE(dialog->shownWhileNavigatorShown[0]);
 }
 
-TEST_F(PopupTest, AContextThatGoesWhileFetchingShowsNothing) {
+TEST_F(PopupTest, ANavigatorThatGoesWhileFetchingShowsNothing) {
     api.on("GET", "/popups/pending", Reply::json({{"popup", popup("p1")}}).after(100));
-    auto* gone = new QWidget;
+    auto* gone = new notifytest::ShownNavigator;
     bool done = false;
     auto prompt = [&]() -> QCoro::Task<void> {
-        co_await service().checkAndPrompt(gone);
+        co_await service().checkAndPrompt();
         done = true;
     };
     prompt();
@@ -228,7 +224,7 @@ TEST_F(PopupTest, TheDialogVotesAndDismissesThroughTheService) {
         voted = co_await actions.vote(1);
         dismissed = co_await actions.dismiss(3);
     };
-    run(service().checkAndPrompt(&context));
+    run(service().checkAndPrompt());
     ASSERT_TRUE(voted.has_value());
     EXPECT_EQ(voted->totalVotes, 3);
     EXPECT_EQ(voted->results.value(0).percentage, 67);

@@ -1,13 +1,11 @@
 #include "core/api_client.h"
-#include "core/clock_timer.h"
+#include "base/clock_timer.h"
 #include "core/navigation_service.h"
 #include "core/push_notifications_service.h"
-#include "core/test_run.h"
 #include "notify_support.h"
-#include "platform/push_messaging.h"
 #include "support/api_fixture.h"
 #include "support/sandbox.h"
-#include "ui/root_navigator.h"
+#include "support/test_push_messaging.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +32,6 @@ protected:
     void SetUp() override {
         sandbox.useApi(api.baseUrl());
         ApiClient::instance().setTokens("access-1");
-        PushMessaging::setCurrent(&messaging);
         api.on("POST", "/push/devices", Reply::json({{"ok", true}}));
         api.on("DELETE", "/push/devices", Reply::json({{"ok", true}}));
         api.on("GET", "/notifications/unread-count", Reply::json({{"count", 2}}));
@@ -52,9 +49,13 @@ protected:
     testsupport::FakeClockScope time;
 };
 
+// With a working messaging client installed.
 class LivePushTest : public PushTest {
 protected:
-    TestRun::LiveScope live;
+    void SetUp() override {
+        PushTest::SetUp();
+        PushMessaging::setCurrent(&messaging);
+    }
 };
 
 }  // namespace
@@ -91,28 +92,14 @@ TEST(PushRoutingTest, MessagesOpenTheScreenTheyPointTo) {
     }
 }
 
-TEST_F(PushTest, UnderTestRunsNothingStartsAndNothingIsSent) {
-    ASSERT_TRUE(TestRun::isActive());
+TEST_F(PushTest, WithoutAMessagingClientNothingStartsAndNothingIsSent) {
+    ASSERT_FALSE(PushMessaging::isInstalled());
     run(service().initialize());
     EXPECT_TRUE(service().isInitialized());
-    EXPECT_TRUE(log.has("[PushNotificationsService] Running inside test harness; skipping native FCM initialization."));
+    EXPECT_TRUE(log.has("[PushNotificationsService] No push messaging client is installed; push messages stay off."));
     EXPECT_EQ(messaging.initializeCalls, 0);
     run(service().syncDeviceToken());
     run(service().unregisterDeviceToken());
-    EXPECT_EQ(api.requests().size(), 0);
-}
-
-TEST_F(LivePushTest, WithoutAPushServiceStartUpLogsAndGoesOn) {
-    PushMessaging::setCurrent(nullptr);  // this platform's default
-    run(service().initialize());
-    EXPECT_FALSE(service().isInitialized());
-    EXPECT_TRUE(log.has("[PushNotificationsService Init Error]: push messaging is not available on this platform\n"));
-    // A session start tries the initialisation again, then gives up quietly.
-    run(service().syncDeviceToken());
-    EXPECT_EQ(log.count("[PushNotificationsService Init Error]: "), 2);
-    EXPECT_TRUE(log.has("[PushNotificationsService syncDeviceToken Error]: "));
-    run(service().unregisterDeviceToken());
-    EXPECT_TRUE(log.has("[PushNotificationsService unregisterDeviceToken Error]: "));
     EXPECT_EQ(api.requests().size(), 0);
 }
 

@@ -93,9 +93,8 @@ TEST_F(SecretStoreTest, ACredentialStoreThatFailsLaterHandsOverToTheLocalStore) 
     EXPECT_EQ(secrets().read(SecretStore::kAccessToken), "a2");
 }
 
-TEST_F(SecretStoreTest, TheSystemStoreIsNotUsedInTestRunsOrWithoutASessionBus) {
-    // Tests never depend on a keychain: the default is the local store here.
-    EXPECT_EQ(makeSystemSecretBackend("Velorane"), nullptr);
+TEST_F(SecretStoreTest, WithoutAnInstalledCredentialStoreTheLocalStoreHoldsTheSession) {
+    // Only the app's start-up installs the system's credential store.
     EXPECT_FALSE(secrets().usesSystemStore());
     run(secrets().write(SecretStore::kAccessToken, "t"));
     EXPECT_EQ(prefs().getString(SecretStore::kAccessToken), "t");

@@ -3,7 +3,7 @@
 // store, the loopback API, captured log lines and a signed-in student.
 
 #include "core/auth_service.h"
-#include "core/json.h"
+#include "base/json.h"
 #include "core/sync_service.h"
 #include "core/user_profile.h"
 #include "support/api_fixture.h"

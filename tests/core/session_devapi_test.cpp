@@ -20,7 +20,7 @@ protected:
     testsupport::DevApiProcess server;
     coretest::LogCapture log;
 
-    void SetUp() override { sandbox.useApi(server.baseUrl()); }
+    void SetUp() override { testsupport::useStandIn(server); }
     void TearDown() override { settleAll(); }
 
     void settleAll() {
@@ -32,7 +32,7 @@ protected:
         settleAll();
         Singletons::resetAll();
         LocalStorageService::instance().init();
-        sandbox.useApi(server.baseUrl());
+        testsupport::useStandIn(server);
     }
     PreferencesStore& prefs() { return LocalStorageService::instance().prefs(); }
 };

@@ -1,4 +1,4 @@
-#include "core/sse_parser.h"
+#include "base/sse_parser.h"
 
 #include <QList>
 #include <QPair>

@@ -96,10 +96,13 @@ TEST_F(PullTest, FailuresEndThePullAndKeepWhatWasDone) {
 }
 
 TEST_F(PullTest, APullThatOutlivesItsSessionWritesNothing) {
-    api.on("GET", "/sync/pull", Reply::json({{"user", coretest::userJson("u1", "Late")}, {"doubts", {{{"id", "d9"}}}}}).after(150));
+    api.on("GET", "/sync/pull", Reply::held());
     api.on("POST", "/auth/logout", Reply::empty(204));
     auto pull = sync().pullServerData();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/sync/pull") == 1; }));
     run(AuthService::instance().logout());
+    ASSERT_TRUE(api.release("GET", "/sync/pull",
+                            Reply::json({{"user", coretest::userJson("u1", "Late")}, {"doubts", {{{"id", "d9"}}}}})));
     EXPECT_FALSE(run(std::move(pull)));
     EXPECT_FALSE(store().getUserData().has_value());
     EXPECT_EQ(ids(store().getDoubts()), std::vector<QString>{"doubt_1"});

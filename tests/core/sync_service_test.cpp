@@ -254,6 +254,151 @@ TEST_F(SyncTest, AFailedCompletionKeepsOnlyTheCompletionQueued) {
     EXPECT_TRUE(outbox().empty());
 }
 
+TEST_F(SyncTest, TheCompletionLeftOverIsNoLongerACreateUnderTheLocalId) {
+    api.on("POST", "/study-sessions", Reply::json({{"data", {{"id", "ss8"}}}}));
+    api.on("PATCH", "/study-sessions/ss8/complete", Reply::empty(502));
+    const auto action = queue("/study-sessions", "POST", Json{{"duration", 300}, {"clientRequestId", "s_8"}},
+                              QStringLiteral("s_8"));
+    pass();
+    const auto left = queued(action.id);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->endpoint, "/study-sessions/ss8/complete");
+    EXPECT_FALSE(left->localId.has_value()) << left->localId->toStdString();
+    // Withdrawing the local session's never-sent create (what deleting it from
+    // the history does) leaves the server's session its completion.
+    EXPECT_EQ(sync().removeQueuedByLocalId("s_8"), 0);
+    EXPECT_TRUE(queued(action.id));
+}
+
+TEST_F(SyncTest, AChangeWaitsWhileTheCreateOfItsRecordIsStillQueued) {
+    // No cache holds the record (it was made on a screen whose cache is gone
+    // since); only the queued create knows it. The create fails with a 5xx.
+    struct Case {
+        const char* collection;
+        const char* localId;
+        const char* change;
+        const char* serverId;
+    };
+    const Case cases[] = {
+        {"/todos", "td_1", "/todos/td_1", "t9"},
+        {"/habits", "hb_1", "/habits/hb_1/ticks", "h9"},  // a path below the record
+        {"/mocks", "mock_1", "/mocks/mock_1/finalize", "m9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.collection);
+        store().writeOutbox({});
+        api.clearRequests();
+        const QString collection = QString::fromLatin1(c.collection);
+        api.once("POST", collection, Reply::text("upstream down", 503));
+        api.on("POST", collection, Reply::json({{"id", c.serverId}}));
+        api.on("POST", collection + "/*", Reply::json({{"ok", true}}));
+        api.on("POST", collection + "/*/*", Reply::json({{"ok", true}}));
+        queue(collection, "POST", Json{{"title", "Polity"}}, QString::fromLatin1(c.localId));
+        const auto change = queue(QString::fromLatin1(c.change), "POST", Json{{"n", 1}});
+
+        EXPECT_EQ(pass().message, "0 synced, 1 pending (will retry automatically)");
+        ASSERT_TRUE(queued(change.id)) << "dropped as orphaned while its create waits";
+        EXPECT_FALSE(log.contains(QStringLiteral("[Sync Dropping Orphaned Mutation]: ") + c.change));
+
+        // The create goes through: the change follows under the server's id.
+        pass();
+        drain();
+        const QString sent = QString::fromLatin1(c.change).replace(QString::fromLatin1(c.localId),
+                                                                   QString::fromLatin1(c.serverId));
+        EXPECT_EQ(api.count("POST", sent), 1) << sent.toStdString();
+        EXPECT_TRUE(outbox().empty());
+    }
+}
+
+TEST_F(SyncTest, APassStopsWhenAnotherStudentSignsInMidPass) {
+    // u1's first change is answered only after u1 has signed out and u2 has
+    // signed in; u1's second change must not go out under u2's token.
+    api.on("POST", "/notes/1", Reply::held());
+    api.on("POST", "/notes/2", Reply::json({{"ok", true}}));
+    api.on("POST", "/auth/logout", Reply::empty(204));
+    queue("/notes/1", "POST", Json{{"n", 1}});
+    const auto second = queue("/notes/2", "POST", Json{{"n", 2}});
+
+    auto running = sync().syncNow();
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("POST", "/notes/1") == 1; }));
+    run(AuthService::instance().logout());
+    signIn("u2");
+    ASSERT_TRUE(api.release("POST", "/notes/1", Reply::json({{"ok", true}})));
+    run(std::move(running));
+    drain();
+
+    EXPECT_EQ(api.count("POST", "/notes/2"), 0);
+    const auto kept = queued(second.id);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->ownerId, "u1");
+    EXPECT_EQ(kept->attempts, 0);
+
+    // u1's next session sends it, under u1's token.
+    run(AuthService::instance().logout());
+    signIn("u1");
+    pass();
+    ASSERT_EQ(api.count("POST", "/notes/2"), 1);
+    EXPECT_EQ(api.requests("POST", "/notes/2")[0].header("Authorization"), "Bearer access-u1");
+}
+
+TEST_F(SyncTest, UnownedChangesStayTheDeviceOwnersWhenAnotherStudentSignsIn) {
+    api.on("POST", "/auth/logout", Reply::empty(204));
+    api.on("POST", "/notes", Reply::json({{"id", "n"}}));
+    run(AuthService::instance().logout());
+    // Left by a build that did not record owners.
+    SyncAction old;
+    old.id = QStringLiteral("legacy");
+    old.endpoint = QStringLiteral("/notes");
+    old.method = QStringLiteral("POST");
+    old.payload = Json{{"title", "u1's note"}};
+    old.createdAt = QDateTime::currentDateTime();
+    store().enqueueAction(old);
+
+    signIn("u2");
+    EXPECT_EQ(queued("legacy")->ownerId, "u1");
+    EXPECT_EQ(sync().pendingCount.value(), 0);
+    pass();
+    EXPECT_EQ(api.count("POST", "/notes"), 0);
+
+    run(AuthService::instance().logout());
+    signIn("u1");
+    EXPECT_EQ(sync().pendingCount.value(), 1);
+    pass();
+    ASSERT_EQ(api.count("POST", "/notes"), 1);
+    EXPECT_EQ(api.requests("POST", "/notes")[0].header("Authorization"), "Bearer access-u1");
+    EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(SyncTest, TheServersIdForTheStudentRenamesTheOwnerAndTheQueueIsSent) {
+    api.on("POST", "/auth/logout", Reply::empty(204));
+    api.on("POST", "/notes", Reply::json({{"id", "n"}}));
+    run(AuthService::instance().logout());
+    // A sign-in reply without the student: a stand-in profile under a
+    // temporary id owns the device and the change made now.
+    api.once("POST", "/auth/login", Reply::json({{"accessToken", "access-tmp"}, {"refreshToken", "refresh-tmp"}}));
+    ASSERT_TRUE(run(AuthService::instance().login("asha@example.org", "pw")));
+    const QString temporary = AuthService::instance().currentUser.value()->id;
+    ASSERT_TRUE(temporary.startsWith("u_"));
+    EXPECT_EQ(DataOwner::current(), temporary);
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/notes", "POST", Json{{"title", "Polity"}});
+    EXPECT_EQ(outbox().front().ownerId, temporary);
+
+    // The profile from the server names the student's real id.
+    ConnectivityService::instance().reportReachable();
+    api.once("GET", "/user/profile", Reply::json({{"user", coretest::userJson("srv-42", "Asha")}}));
+    run(AuthService::instance().fetchCurrentUser());
+    EXPECT_EQ(AuthService::instance().sessionOwnerKey(), "srv-42");
+    EXPECT_EQ(DataOwner::current(), "srv-42");
+    EXPECT_EQ(outbox().front().ownerId, "srv-42");
+    EXPECT_EQ(sync().pendingCount.value(), 1);
+
+    EXPECT_EQ(pass().message, "Successfully synced 1 changes");
+    ASSERT_EQ(api.count("POST", "/notes"), 1);
+    EXPECT_EQ(api.requests("POST", "/notes")[0].header("Authorization"), "Bearer access-tmp");
+    EXPECT_TRUE(outbox().empty());
+}
+
 TEST_F(SyncTest, PurgeRulesDropActionsThatCanNeverSucceedAtOnce) {
     ConnectivityService::instance().reportUnreachable();
     struct Case {
@@ -408,6 +553,47 @@ TEST_F(SyncTest, TwoStudentsOnOneMachineNeverMixTheirChanges) {
     EXPECT_EQ(api.requests("POST", "/notes")[1].json().at("title"), "u1's note");
     EXPECT_EQ(api.requests("POST", "/notes")[1].header("Authorization"), "Bearer access-u1");
     EXPECT_TRUE(store().getOutbox().empty());
+}
+
+TEST_F(SyncTest, ANewerChangeQueuedUnderTheSameIdWhileThePassSendsTheOlderOneStays) {
+    for (const int status : {200, 500}) {
+        SCOPED_TRACE(status);
+        drain();
+        store().writeOutbox({});
+        api.clearRequests();
+        api.on("PATCH", "/profile", Reply::json({{"ok", status == 200}}, status).after(300));
+        sync().recordMutation("/profile", "PATCH", Json{{"v", 1}}, std::nullopt, QStringLiteral("profile_patch"));
+        ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/profile") == 1; }));
+        // While the older change is on its way, a newer one takes its id (and
+        // waits for the next pass).
+        sync().recordMutation("/profile", "PATCH", Json{{"v", 2}}, std::nullopt, QStringLiteral("profile_patch"));
+        drain();
+        EXPECT_EQ(api.count("PATCH", "/profile"), 1);
+        const auto kept = queued("profile_patch");
+        ASSERT_TRUE(kept) << "the newer change is not lost with the older one";
+        EXPECT_EQ(*kept->payload, (Json{{"v", 2}}));
+        EXPECT_EQ(kept->attempts, 0);
+        EXPECT_EQ(outbox().size(), 1u);
+    }
+}
+
+TEST_F(SyncTest, ACustomIdNamesOneStudentsChange) {
+    api.on("POST", "/auth/logout", Reply::empty(204));
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/notifications/mark-all-read", "POST", std::nullopt, std::nullopt,
+                          QStringLiteral("notif_read_all"));
+    run(AuthService::instance().logout());
+    signIn("u2");
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/notifications/mark-all-read", "POST", std::nullopt, std::nullopt,
+                          QStringLiteral("notif_read_all"));
+    ASSERT_EQ(outbox().size(), 2u) << "u2's change does not replace u1's";
+    EXPECT_EQ(outbox()[0].ownerId, QStringLiteral("u1"));
+    EXPECT_EQ(outbox()[1].ownerId, QStringLiteral("u2"));
+    EXPECT_EQ(sync().queuedAction("notif_read_all")->ownerId, QStringLiteral("u2"));
+    EXPECT_EQ(sync().removeQueuedAction("notif_read_all"), 1);
+    ASSERT_EQ(outbox().size(), 1u);
+    EXPECT_EQ(outbox()[0].ownerId, QStringLiteral("u1"));
 }
 
 TEST_F(SyncTest, NothingIsSentWhileNobodyIsSignedIn) {

@@ -13,7 +13,9 @@ struct ReadCase {
 
 TEST(UserProfile, ReadsServerRepliesLeniently) {
     const ReadCase cases[] = {
-        {R"({"_id":"x","name":"Ravi"})", "", "Ravi", "", {}, ""},
+        {R"({"_id":"x","name":"Ravi"})", "x", "Ravi", "", {}, ""},
+        {R"({"id":"u1","_id":"x"})", "u1", "Aspirant", "", {}, ""},
+        {R"({"id":null,"_id":7})", "7", "Aspirant", "", {}, ""},
         {R"({"id":12,"fullName":"Asha K"})", "12", "Asha K", "", {}, ""},
         {R"({})", "", "Aspirant", "", {}, ""},
         {R"({"name":""})", "", "", "", {}, ""},
@@ -36,6 +38,35 @@ TEST(UserProfile, ReadsServerRepliesLeniently) {
         EXPECT_EQ(p.avatarUrl, c.avatar);
         EXPECT_EQ(p.role, "STUDENT");
     }
+}
+
+TEST(UserProfile, AReplyWithinASessionNeverLosesTheStudentsIdentity) {
+    UserProfile signedIn;
+    signedIn.id = "u1";
+    signedIn.email = "meera@example.org";
+    struct Case {
+        const char* reply;
+        std::optional<QString> id;  // nullopt: not taken at all
+    };
+    const Case cases[] = {
+        {R"({})", std::nullopt},
+        {R"({"name":"Meera R"})", std::nullopt},
+        {R"({"email":"  "})", std::nullopt},
+        {R"({"email":"meera@example.org","name":"Meera R"})", "u1"},
+        {R"({"_id":"u1"})", "u1"},
+        {R"({"id":"srv_9","email":"meera@example.org"})", "srv_9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const auto taken = UserProfile::forSession(UserProfile::fromJson(Json::parse(c.reply)), signedIn);
+        ASSERT_EQ(taken.has_value(), c.id.has_value());
+        if (taken) {
+            EXPECT_EQ(taken->id, *c.id);
+        }
+    }
+    // Without a signed-in student a reply keeps what it says.
+    EXPECT_EQ(UserProfile::forSession(UserProfile::fromJson(Json::parse(R"({"email":"a@b.c"})")), std::nullopt)->id, "");
+    EXPECT_FALSE(UserProfile::forSession(UserProfile{}, std::nullopt));
 }
 
 TEST(UserProfile, ATextFieldOfAnotherTypeFailsTheRead) {

@@ -2,7 +2,7 @@
 // endpoints, run as the real program and spoken to over HTTP. Expected days
 // are worked out here in the same local time zone the program runs in.
 #include "core/http.h"
-#include "core/json.h"
+#include "base/json.h"
 #include "support/devapi_process.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"

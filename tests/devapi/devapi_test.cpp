@@ -1,7 +1,7 @@
 // The REST stand-in, run as the real program on a free loopback port and
 // spoken to over HTTP with the app's own transport.
 #include "core/http.h"
-#include "core/json.h"
+#include "base/json.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
 

@@ -3,7 +3,7 @@
 // checks the type and size it was given for and works once; nobody else
 // reads the file.
 #include "core/http.h"
-#include "core/json.h"
+#include "base/json.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
 

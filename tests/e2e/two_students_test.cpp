@@ -9,7 +9,7 @@
 #include "core/sync_service.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
-#include "timer/focus_timer_service.h"
+#include "timer/domain/focus_timer_service.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ bool outboxSettled() {
 TEST(TwoStudents, EachSeesOnlyTheirOwnSessionsAndOfflineWorkGoesToItsOwner) {
     testsupport::AppSandbox sandbox;
     testsupport::DevApiProcess server;
-    sandbox.useApi(server.baseUrl());
+    testsupport::useStandIn(server);
     auto& auth = AuthService::instance();
     auto& sessions = FocusTimerService::instance();
     auto& sync = SyncService::instance();

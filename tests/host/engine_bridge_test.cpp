@@ -6,6 +6,11 @@
 #include "platform/permission_handler.h"
 #include "platform/speech_to_text.h"
 #include "platform/url_launcher.h"
+#include "core/desktop_notifications.h"
+#include "core/event_stream.h"
+#include "core/image_picker.h"
+#include "core/push_messaging.h"
+#include "core/system_appearance.h"
 #include "support/sandbox.h"
 
 #include <QPointer>
@@ -16,6 +21,18 @@ namespace {
 
 class EngineBridgeTest : public ::testing::Test {
 protected:
+    // The start installs this desktop's stand-ins; the credential store stays
+    // out of the test, and the inert defaults come back afterwards.
+    void SetUp() override { qputenv("VELORANE_NO_KEYCHAIN", "1"); }
+    void TearDown() override {
+        PushMessaging::setCurrent(nullptr);
+        UrlLauncher::setCurrent(nullptr);
+        ImagePicker::setCurrent(nullptr);
+        EventStreamTransport::install(nullptr);
+        DesktopNotifications::setCurrent(nullptr);
+        SystemAppearance::setSource(nullptr);
+        qunsetenv("VELORANE_NO_KEYCHAIN");
+    }
     testsupport::AppSandbox sandbox;
 };
 
@@ -33,7 +50,7 @@ TEST_F(EngineBridgeTest, StartConnectsThePluginsAndMountsTheRootViewIntoTheEngin
     EXPECT_TRUE(MessagingCore::isConnected());
     EXPECT_TRUE(PermissionHandler::isConnected());
     EXPECT_TRUE(SpeechToText::isConnected());
-    EXPECT_TRUE(UrlLauncher::isConnected());
+    EXPECT_TRUE(DesktopUrlLauncher::isConnected());
 
     QWidget* root = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] {
@@ -42,6 +59,11 @@ TEST_F(EngineBridgeTest, StartConnectsThePluginsAndMountsTheRootViewIntoTheEngin
     }));
     EXPECT_EQ(root->parentWidget(), &view);
     EXPECT_EQ(root->geometry(), view.rect());
+    // The stand-ins behind the services' interfaces were installed first.
+    EXPECT_TRUE(PushMessaging::isInstalled());
+    EXPECT_NE(EventStreamTransport::installed(), nullptr);
+    EXPECT_NE(dynamic_cast<DesktopUrlLauncher*>(&UrlLauncher::current()), nullptr);
+    EXPECT_TRUE(ImagePicker::current().supports(ImageSource::Gallery));
 }
 
 TEST_F(EngineBridgeTest, AnEngineOfAnotherInterfaceVersionIsRefused) {
@@ -69,7 +91,7 @@ TEST_F(EngineBridgeTest, WithoutAnEngineTheRootViewIsAWindowAndALaterRootReplace
 }
 
 TEST_F(EngineBridgeTest, PluginsAreNotConnectedWithoutAnEngine) {
-    EXPECT_FALSE(UrlLauncher::isConnected());
+    EXPECT_FALSE(DesktopUrlLauncher::isConnected());
     EXPECT_FALSE(MessagingCore::isConnected());
 }
 

@@ -4,7 +4,7 @@
 // the snack bars it shows, captured log lines and a signed-in student.
 
 #include "core/auth_service.h"
-#include "core/json.h"
+#include "base/json.h"
 #include "core/local_storage_service.h"
 #include "core/sync_service.h"
 #include "core/user_profile.h"

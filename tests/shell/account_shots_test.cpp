@@ -2,18 +2,20 @@
 // PNG files for a look by eye (VELORANE_SCREENS_DIR, else <build>/screens),
 // and checks that the two looks differ where the palette says they should.
 #include "account_fixture.h"
-#include "core/app_colors.h"
-#include "core/app_theme.h"
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
 #include "core/app_update_service.h"
 #include "core/sync_service.h"
-#include "core/main_navigation_app.h"
+#include "shell/main_navigation_app.h"
+#include "shell/responsive_navigation_scaffold.h"
+#include "shell/bottom_nav_bar.h"
 #include "core/notifications_service.h"
 #include "shell/announcement_popup_dialog.h"
-#include "shell/network_image.h"
-#include "shell/notifications_screen.h"
-#include "shell/profile_screen.h"
+#include "ui/network_image.h"
+#include "account/views/notifications_screen.h"
+#include "account/views/profile_screen.h"
 #include "shell/update_dialogs.h"
-#include "shell/wallet_screen.h"
+#include "account/views/wallet_screen.h"
 #include "ui/style.h"
 
 #include <QBuffer>
@@ -145,12 +147,12 @@ TEST_F(AccountShots, ProfileWalletAndUpdateDialogsInBothLooks) {
                             "Smoother dark mode";
         mount(new QWidget);
         UpdateDialogPresenter presenter;
-        auto forced = presenter.showForceUpdate(navigator, info, [] {});
+        auto forced = presenter.showForceUpdate(info, [] {});
         shoot("update_required", dark, QSize(820, 900));
         navigator->popUntilFirst();
         testsupport::settle(30);
         info.releaseNotes = "New planner views\nStreak freeze";
-        auto optional = presenter.showOptionalUpdate(navigator, info);
+        auto optional = presenter.showOptionalUpdate(info);
         shoot("update_optional", dark, QSize(820, 900));
         navigator->popUntilFirst();
         testsupport::settle(30);
@@ -172,7 +174,7 @@ TEST_F(AccountShots, ProfileWalletAndUpdateDialogsInBothLooks) {
                           {{"index", 1}, {"text", "b"}, {"count", 356}, {"percentage", 28}},
                           {{"index", 2}, {"text", "c"}, {"count", 128}, {"percentage", 10}}}}}}};
         AnnouncementDialogPresenter announcements;
-        auto shown = announcements.showAnnouncement(navigator, AnnouncementPopup::fromJson(popup), {});
+        auto shown = announcements.showAnnouncement(AnnouncementPopup::fromJson(popup), {});
         ASSERT_TRUE(waitUntil([this] { return !NetworkImages::instance().image(api.baseUrl() + "/banner.png").isNull(); }));
         testsupport::settle(100);
         shoot("announcement", dark, QSize(820, 1000));
@@ -187,20 +189,61 @@ TEST_F(AccountShots, ProfileWalletAndUpdateDialogsInBothLooks) {
 }
 
 TEST_F(AccountShots, InsideTheFrame) {
+    struct Shown {
+        int index;
+        const char* shot;
+        const char* view;
+        const char* keyPrefix;
+    };
+    const Shown screens[] = {{7, "frame_profile", "ProfileScreen", "profile_"},
+                             {14, "frame_notifications", "NotificationsScreen", "notifications_"},
+                             {26, "frame_wallet", "WalletScreen", "wallet_"}};
+    QList<QRgb> pageColour[2];
     for (bool dark : {false, true}) {
         auto* app = mount(new MainNavigationApp);
-        for (const auto& [index, name] : {std::pair{7, "frame_profile"}, std::pair{14, "frame_notifications"},
-                                          std::pair{26, "frame_wallet"}}) {
-            app->_setScreenIndex(index);
+        for (const Shown& s : screens) {
+            SCOPED_TRACE(std::string(s.shot) + (dark ? " dark" : " light"));
+            app->_setScreenIndex(s.index);
             testsupport::settle(50);
             drain();
-            shoot(name, dark, QSize(1280, 800));
+            const QImage image = shoot(s.shot, dark, QSize(1280, 800));
+            auto* frame = qobject_cast<ResponsiveNavigationScaffold*>(app->frame());
+            ASSERT_NE(frame, nullptr);
+            QWidget* screen = app->currentScreen();
+            ASSERT_NE(screen, nullptr);
+            // The account's own screen, built through its slot, inside the
+            // wide frame: beside the rail, under the top bar.
+            EXPECT_STREQ(screen->metaObject()->className(), s.view);
+            EXPECT_TRUE(app->currentKey().startsWith(QString::fromLatin1(s.keyPrefix))) << app->currentKey().toStdString();
+            EXPECT_TRUE(frame->isWide());
+            EXPECT_TRUE(frame->rail()->isVisible());
+            EXPECT_FALSE(frame->bottomBar()->isVisible());
+            EXPECT_TRUE(screen->isVisible());
+            const QRect area(screen->mapTo(navigator, QPoint(0, 0)), screen->size());
+            const QRect rail(frame->rail()->mapTo(navigator, QPoint(0, 0)), frame->rail()->size());
+            const QRect top(frame->topBar()->mapTo(navigator, QPoint(0, 0)), frame->topBar()->size());
+            EXPECT_GE(area.left(), rail.right());
+            EXPECT_GE(area.top(), top.bottom());
+            EXPECT_GT(area.width(), 600);
+            // The page under the screen's content, to compare the looks.
+            pageColour[dark].append(image.pixelColor(area.center().x(), area.bottom() - 2).rgb());
         }
         app->_setScreenIndex(7);
         testsupport::settle(50);
-        const QImage narrow = shoot("frame_profile_narrow", dark, QSize(420, 860));
-        EXPECT_FALSE(narrow.isNull());
+        shoot("frame_profile_narrow", dark, QSize(420, 860));
+        auto* frame = qobject_cast<ResponsiveNavigationScaffold*>(app->frame());
+        ASSERT_NE(frame, nullptr);
+        // Narrow: the bottom bar instead of the rail, the profile again.
+        EXPECT_FALSE(frame->isWide());
+        EXPECT_FALSE(frame->rail()->isVisible());
+        EXPECT_TRUE(frame->bottomBar()->isVisible());
+        ASSERT_NE(app->currentScreen(), nullptr);
+        EXPECT_STREQ(app->currentScreen()->metaObject()->className(), "ProfileScreen");
+        EXPECT_TRUE(app->currentScreen()->isVisible());
     }
+    // Each screen follows the look it is shown in.
+    ASSERT_EQ(pageColour[0].size(), pageColour[1].size());
+    for (int i = 0; i < pageColour[0].size(); ++i) EXPECT_NE(pageColour[0][i], pageColour[1][i]) << screens[i].shot;
 }
 
 }  // namespace

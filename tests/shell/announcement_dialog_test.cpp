@@ -2,11 +2,12 @@
 // links, the poll flow with its results, and the buttons as the pop-up
 // service shows the dialog against the loopback API.
 #include "account_fixture.h"
+#include "core/navigation_service.h"
 #include "core/popup_service.h"
 #include "platform/url_launcher.h"
-#include "shell/account_widgets.h"
+#include "ui/sheet_widgets.h"
 #include "shell/announcement_popup_dialog.h"
-#include "shell/link_targets.h"
+#include "core/link_targets.h"
 #include "ui/label.h"
 
 #include <qcoro/qcorosignal.h>
@@ -56,13 +57,13 @@ TEST(LinkTargets, FirstWordOfTheTableDecides) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
-        EXPECT_EQ(shell::linkTabIndex(c.link, shell::LinkSource::Notification), c.notification);
-        EXPECT_EQ(shell::linkTabIndex(c.link, shell::LinkSource::Announcement), c.announcement);
+        EXPECT_EQ(navigation::linkTabIndex(c.link, navigation::LinkSource::Notification), c.notification);
+        EXPECT_EQ(navigation::linkTabIndex(c.link, navigation::LinkSource::Announcement), c.announcement);
     }
-    EXPECT_TRUE(shell::isBrowserLink("https://velorane.app/x"));
-    EXPECT_TRUE(shell::isBrowserLink("http://x"));
-    EXPECT_FALSE(shell::isBrowserLink("HTTPS://VELORANE.APP/WALLET"));
-    EXPECT_EQ(shell::linkTabIndex("HTTPS://VELORANE.APP/WALLET", shell::LinkSource::Announcement), 26);
+    EXPECT_TRUE(navigation::isBrowserLink("https://velorane.app/x"));
+    EXPECT_TRUE(navigation::isBrowserLink("http://x"));
+    EXPECT_FALSE(navigation::isBrowserLink("HTTPS://VELORANE.APP/WALLET"));
+    EXPECT_EQ(navigation::linkTabIndex("HTTPS://VELORANE.APP/WALLET", navigation::LinkSource::Announcement), 26);
 }
 
 TEST(AnnouncementLook, KindsAndImageLinks) {
@@ -128,7 +129,7 @@ protected:
     }
     AnnouncementPopupDialog* show(const Json& json) {
         AnnouncementDialogPresenter presenter;
-        presenter.showAnnouncement(navigator, AnnouncementPopup::fromJson(json), actions());
+        presenter.showAnnouncement(AnnouncementPopup::fromJson(json), actions());
         testsupport::settle();
         return find<AnnouncementPopupDialog>("announcementDialog");
     }
@@ -142,7 +143,7 @@ TEST_F(AnnouncementTest, VotingTurnsThePollIntoItsResultsOnce) {
     voteDelayMs = 150;
     auto* dialog = show(poll("p1"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(find<shell::PillTag>("announcementKind")->text(), "WHAT'S NEW");
+    EXPECT_EQ(find<ui::PillTag>("announcementKind")->text(), "WHAT'S NEW");
     EXPECT_EQ(label("announcementPollQuestion"), "Will you join?");
     ASSERT_NE(find<QWidget>("announcementOption2"), nullptr);
 
@@ -243,7 +244,7 @@ TEST_F(AnnouncementTest, ThePopupServiceShowsItAndATapOutsideReportsNothing) {
     api.on("POST", "/popups/p6/vote",
            Reply::json({{"pollResults", {{"totalVotes", 1}, {"results", {{{"index", 0}, {"text", "Yes"}, {"count", 1}, {"percentage", 100}}}}}}}));
     api.on("POST", "/popups/p6/dismiss", Reply::json({{"ok", true}}));
-    auto prompt = PopupService::instance().checkAndPrompt(navigator);
+    auto prompt = PopupService::instance().checkAndPrompt();
     ASSERT_TRUE(waitUntil([this] { return find<QWidget>("announcementDialog") != nullptr; }));
     EXPECT_NE(find<QWidget>("announcementBanner"), nullptr);
     ASSERT_TRUE(waitUntil([this] { return api.count("GET", "/banner.png") == 1; }));

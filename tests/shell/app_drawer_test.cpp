@@ -232,6 +232,29 @@ TEST_F(Drawer, HeaderNamesTheStudentOrTheDefaults) {
     EXPECT_EQ(streak->text(), "🔥 4-day streak");
 }
 
+TEST_F(Drawer, AStreakOutOfRangeInTheCachedSummaryShowsNoLine) {
+    AppDrawer* drawer = open(0);
+    UserProfile p;
+    p.name = "Riya Sharma";
+    const std::pair<const char*, const char*> cases[] = {
+        {"1e19", nullptr},       {"-1e19", nullptr}, {"1e300", nullptr}, {"\"1e300\"", nullptr},
+        {"2147483648", nullptr}, {"18446744073709551615", nullptr},
+        {"4", "🔥 4-day streak"}};  // last: a line drawn earlier could linger until deleted
+    for (const auto& [streak, line] : cases) {
+        SCOPED_TRACE(streak);
+        LocalStorageService::instance().saveEntityList(
+            "vlr_cached_today_summary", *json::parse(std::string(R"([{"currentStreak":)") + streak + "}]"));
+        AuthService::instance().updateUserFromSync(p);  // the header is drawn again
+        auto* label = drawer->findChild<QLabel*>("drawerStreak");
+        if (line) {
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), QString::fromUtf8(line));
+        } else {
+            EXPECT_EQ(label, nullptr) << label->text().toStdString();
+        }
+    }
+}
+
 TEST_F(Drawer, ThemeButtonsSetTheModeAndStayOpen) {
     AppDrawer* drawer = open(0);
     auto* dark = drawer->findChild<QAbstractButton*>("drawerTheme_dark");

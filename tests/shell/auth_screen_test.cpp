@@ -154,9 +154,7 @@ TEST_F(AuthScreenTest, SignInSendsTrimmedValuesAndShowsTheServersRefusalAsPlainT
 }
 
 TEST_F(AuthScreenTest, BusyWhileSigningInThenAuthenticated) {
-    api.once("POST", "/auth/login",
-             Reply::json({{"accessToken", "a1"}, {"refreshToken", "r1"}, {"user", {{"id", "u1"}, {"name", "Meera"}}}})
-                 .after(300));
+    api.once("POST", "/auth/login", Reply::held());
     mount();
     type("authEmail", "meera@example.org");
     type("authPassword", kStrong);
@@ -169,6 +167,11 @@ TEST_F(AuthScreenTest, BusyWhileSigningInThenAuthenticated) {
     EXPECT_FALSE(button("forgotPasswordLink")->isEnabled());
     EXPECT_FALSE(input("authEmail")->isReadOnly());
     submit();  // a second press while busy sends nothing
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("POST", "/auth/login") == 1; }));
+    EXPECT_TRUE(screen->isLoading());
+    ASSERT_TRUE(api.release(
+        "POST", "/auth/login",
+        Reply::json({{"accessToken", "a1"}, {"refreshToken", "r1"}, {"user", {{"id", "u1"}, {"name", "Meera"}}}})));
     ASSERT_TRUE(testsupport::waitUntil([&] { return authenticated == 1; }));
     EXPECT_FALSE(screen->isLoading());
     EXPECT_EQ(api.count("POST", "/auth/login"), 1);

@@ -7,9 +7,9 @@
 #include "core/connectivity_service.h"
 #include "core/http.h"
 #include "platform/image_picker.h"
-#include "shell/avatar_upload.h"
-#include "shell/profile_photo_sheet.h"
-#include "shell/profile_screen.h"
+#include "account/domain/avatar_upload.h"
+#include "account/views/profile_photo_sheet.h"
+#include "account/views/profile_screen.h"
 #include "support/devapi_process.h"
 
 #include <QBuffer>
@@ -45,7 +45,7 @@ public:
     int calls = 0;
     int lastMax = 0, lastQuality = 0;
     bool supports(ImageSource source) const override { return source == ImageSource::Gallery || camera; }
-    QCoro::Task<std::optional<QByteArray>> pickImage(const QWidget*, ImageSource, int maxWidth, int, int quality) override {
+    QCoro::Task<std::optional<QByteArray>> pickImage(const QObject*, ImageSource, int maxWidth, int, int quality) override {
         ++calls;
         lastMax = maxWidth;
         lastQuality = quality;
@@ -57,19 +57,19 @@ public:
 TEST(ImagePickerShrink, FitsTheLargestSideAndEncodesJpeg) {
     QImage big(1200, 800, QImage::Format_ARGB32);
     big.fill(QColor(20, 120, 200, 128));
-    const QImage out = decoded(ImagePicker::shrinkToJpeg(encoded(big, "PNG"), 600, 600, 80));
+    const QImage out = decoded(DesktopImagePicker::shrinkToJpeg(encoded(big, "PNG"), 600, 600, 80));
     EXPECT_EQ(out.size(), QSize(600, 400));
     QBuffer buffer;
-    buffer.setData(ImagePicker::shrinkToJpeg(encoded(big, "PNG"), 600, 600, 80));
+    buffer.setData(DesktopImagePicker::shrinkToJpeg(encoded(big, "PNG"), 600, 600, 80));
     EXPECT_EQ(QImageReader(&buffer).format(), "jpeg");
 
     QImage tall(300, 900, QImage::Format_RGB32);
     tall.fill(Qt::red);
-    EXPECT_EQ(decoded(ImagePicker::shrinkToJpeg(encoded(tall, "PNG"), 600, 600, 80)).size(), QSize(200, 600));
+    EXPECT_EQ(decoded(DesktopImagePicker::shrinkToJpeg(encoded(tall, "PNG"), 600, 600, 80)).size(), QSize(200, 600));
     QImage small(120, 90, QImage::Format_RGB32);
     small.fill(Qt::green);
-    EXPECT_EQ(decoded(ImagePicker::shrinkToJpeg(encoded(small, "BMP"), 600, 600, 80)).size(), QSize(120, 90));
-    EXPECT_THROW(ImagePicker::shrinkToJpeg("not an image", 600, 600, 80), std::runtime_error);
+    EXPECT_EQ(decoded(DesktopImagePicker::shrinkToJpeg(encoded(small, "BMP"), 600, 600, 80)).size(), QSize(120, 90));
+    EXPECT_THROW(DesktopImagePicker::shrinkToJpeg("not an image", 600, 600, 80), std::runtime_error);
 }
 
 TEST(PresignReply, UploadAndFileAddresses) {
@@ -113,7 +113,7 @@ protected:
         ImagePicker::setCurrent(&picker);
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
-        photo = ImagePicker::toJpeg(image, 600, 600, 80);
+        photo = DesktopImagePicker::toJpeg(image, 600, 600, 80);
         picker.next = photo;
         Json user = accounttest::userJson("u1");
         user["avatar"] = "https://cdn.example.org/old.jpg";
@@ -285,12 +285,12 @@ TEST_F(AvatarTest, RemovalOnlineAndThePhotoSheet) {
 TEST(AvatarEndToEnd, UploadsToTheStandInAndReadsTheFileBack) {
     testsupport::AppSandbox sandbox;
     testsupport::DevApiProcess server;
-    sandbox.useApi(server.baseUrl());
+    testsupport::useStandIn(server);
     auto& auth = AuthService::instance();
     ASSERT_TRUE(run(auth.registerUser("asha@example.org", "Asha Rao", "Secret!234", "+91 98765 43210", "", "CAT 2026")));
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::magenta);
-    const QByteArray jpeg = ImagePicker::toJpeg(image, 600, 600, 80);
+    const QByteArray jpeg = DesktopImagePicker::toJpeg(image, 600, 600, 80);
     AvatarUploadService::instance().stagePhoto(jpeg, QString());
     const auto result = run(AvatarUploadService::instance().uploadPhoto());
     ASSERT_EQ(result.outcome, AvatarUploadService::Outcome::Synced) << result.message.toStdString();
@@ -300,13 +300,13 @@ TEST(AvatarEndToEnd, UploadsToTheStandInAndReadsTheFileBack) {
     EXPECT_TRUE(address.startsWith(server.baseUrl() + "/uploads/file?key=avatars%2F")) << address.toStdString();
     QNetworkRequest request{QUrl(address)};
     request.setRawHeader("Authorization", "Bearer " + ApiClient::instance().accessToken()->toUtf8());
-    const HttpReply file = run(Http::send(request, "GET", {}, 10'000));
+    const HttpReply file = run(Http::send(request, "GET", {}, testsupport::kStandInReplyMs));
     EXPECT_EQ(file.status, 200);
     EXPECT_EQ(file.body, jpeg);
     EXPECT_EQ(file.header("Content-Type"), "image/jpeg");
     // Only its student reads it.
     QNetworkRequest anonymous{QUrl(address)};
-    EXPECT_EQ(run(Http::send(anonymous, "GET", {}, 10'000)).status, 401);
+    EXPECT_EQ(run(Http::send(anonymous, "GET", {}, testsupport::kStandInReplyMs)).status, 401);
     testsupport::settle(50);
 }
 

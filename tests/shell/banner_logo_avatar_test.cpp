@@ -8,8 +8,9 @@
 #include "core/sync_service.h"
 #include "shell/brand_logo.h"
 #include "shell/connectivity_banner.h"
-#include "shell/network_image.h"
-#include "shell/user_avatar_widget.h"
+#include "shell/image_loader.h"
+#include "ui/network_image.h"
+#include "account/views/user_avatar_widget.h"
 #include "shell_fixture.h"
 #include "support/api_fixture.h"
 #include "ui/label.h"
@@ -152,7 +153,7 @@ TEST_F(LogoView, BuiltInUntilTheDownloadArrivesAndWhenItFails) {
 
 TEST(Avatar, ChoiceOfSource) {
     const QString good = dataUrl(pngBytes());
-    using Kind = shell::AvatarSource::Kind;
+    using Kind = account::AvatarSource::Kind;
     struct Case {
         const char* name;
         QString cached, url;
@@ -174,13 +175,13 @@ TEST(Avatar, ChoiceOfSource) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto s = shell::chooseAvatarSource(c.cached, c.url);
+        const auto s = account::chooseAvatarSource(c.cached, c.url);
         EXPECT_EQ(s.kind, c.kind);
         EXPECT_EQ(!s.fallbackBytes.isEmpty(), c.hasFallback);
     }
-    EXPECT_EQ(shell::decodeDataUrl(good).value(), pngBytes());
-    EXPECT_EQ(shell::decodeDataUrl(QString::fromLatin1(pngBytes().toBase64())).value(), pngBytes());  // no comma
-    EXPECT_FALSE(shell::decodeDataUrl("data:image/png;base64,").has_value());
+    EXPECT_EQ(account::decodeDataUrl(good).value(), pngBytes());
+    EXPECT_EQ(account::decodeDataUrl(QString::fromLatin1(pngBytes().toBase64())).value(), pngBytes());  // no comma
+    EXPECT_FALSE(account::decodeDataUrl("data:image/png;base64,").has_value());
 }
 
 TEST(NetworkImagesRule, TokenOnlyForTheApiOrigin) {
@@ -228,7 +229,7 @@ TEST_F(AvatarView, FetchesWithTheTokenOnlyFromTheApiOrigin) {
         signInWith(url);
         UserAvatarWidget avatar(sized(30));
         avatar.show();
-        EXPECT_EQ(avatar.sourceKind(), shell::AvatarSource::Kind::Network);
+        EXPECT_EQ(avatar.sourceKind(), account::AvatarSource::Kind::Network);
         // The avatar's own fetch arrived.
         EXPECT_TRUE(testsupport::waitUntil([&] { return !NetworkImages::instance().image(url).isNull(); })) << url.toStdString();
         testsupport::settle(50);
@@ -260,7 +261,7 @@ TEST_F(AvatarView, PicturesThatFailShowTheInitials) {
     LocalStorageService::instance().setCustomAvatarData(QString("data:image/png;base64,") + QString::fromLatin1(QByteArray("junk").toBase64()));
     signInWith(api.baseUrl() + "/broken.png");
     UserAvatarWidget avatar(sized(30));
-    EXPECT_EQ(avatar.sourceKind(), shell::AvatarSource::Kind::Image);
+    EXPECT_EQ(avatar.sourceKind(), account::AvatarSource::Kind::Image);
     EXPECT_FALSE(avatar.showsPicture());  // bytes that are not a picture: initials
     LocalStorageService::instance().setCustomAvatarData(dataUrl(pngBytes()));
     AuthService::instance().updateUserFromSync(AuthService::instance().currentUser.value().value());

@@ -1,6 +1,6 @@
 // The brand logo: the branding's address for the look in force, or the
 // built-in logo when there is none, while it loads and when it fails.
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "core/branding_service.h"
 #include "shell/brand_logo_image.h"
 #include "support/api_fixture.h"
@@ -66,10 +66,14 @@ TEST_F(BrandLogo, PicksTheAddressForTheLookAndFallsBackToTheBuiltInLogo) {
         EXPECT_TRUE(logo.address().isEmpty());
     }
     brand(url("/broken.png"), "");
-    testsupport::settle(100);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/broken.png") == 1; }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
     EXPECT_TRUE(logo.isBuiltIn());
     brand(url("/missing.png"), "");
-    testsupport::settle(100);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/missing.png") == 1; }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
     EXPECT_TRUE(logo.isBuiltIn());
 }
 

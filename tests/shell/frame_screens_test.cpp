@@ -1,8 +1,9 @@
 // Renders the signed-in frame at the window sizes students use, in both
 // looks, to PNG files for a look by eye (VELORANE_SCREENS_DIR, else
 // <build>/screens), and checks the frame chose the right layout at each.
+#include "core/navigation_service.h"
 #include "core/auth_service.h"
-#include "core/main_navigation_app.h"
+#include "shell/main_navigation_app.h"
 #include "core/connectivity_service.h"
 #include "core/local_storage_service.h"
 #include "core/notifications_service.h"
@@ -12,8 +13,11 @@
 #include "shell/bottom_nav_bar.h"
 #include "shell/connectivity_banner.h"
 #include "shell/responsive_navigation_scaffold.h"
-#include "shell/shared_views.h"
-#include "shell/skeletons.h"
+#include "ui/shared_views.h"
+#include "shell/features.h"
+#include "shell/navigator_binding.h"
+#include "ui/screen_slots.h"
+#include "ui/skeletons.h"
 #include "shell_fixture.h"
 #include "ui/layouts.h"
 #include "ui/shimmer_effect.h"
@@ -81,7 +85,7 @@ protected:
         auto* nav = new ui::RootNavigator;
         auto* banner = new ConnectivityBanner(nav);
         banner->resize(size);
-        NavigationService::instance().navigatorKey.attach(nav);
+        shell::attachRootNavigator(nav);
         auto* frame = new ResponsiveNavigationScaffold(
             index, [](int) {}, [] {}, [](int i) { return sampleScreen(i); });
         nav->setHome(frame);
@@ -124,7 +128,8 @@ TEST_F(FrameScreens, EveryWindowSizeInBothLooks) {
             w.navigator->popUntilFirst();
 
             w.frame->setCurrentIndex(0);
-            testsupport::settle(100);  // the bell sheet's fetch has failed by now
+            testsupport::waitForReplies();  // the bell sheet's fetch has failed by now
+            testsupport::settle();
             ConnectivityService::instance().reportReachable();
             SyncService::instance().pendingCount.setValue(3);
             shot(w, QString("pending_%1_%2").arg(s.name, look));
@@ -144,7 +149,7 @@ TEST_F(FrameScreens, TheMainNavigationsScreensInTheFrame) {
                 auto* nav = new ui::RootNavigator;
                 auto* banner = new ConnectivityBanner(nav);
                 banner->resize(size);
-                NavigationService::instance().navigatorKey.attach(nav);
+                shell::attachRootNavigator(nav);
                 auto* app = new MainNavigationApp;
                 nav->setHome(app);
                 banner->show();
@@ -164,15 +169,19 @@ TEST_F(FrameScreens, TheMainNavigationsScreensInTheFrame) {
 }
 
 TEST_F(FrameScreens, SkeletonsInBothLooks) {
+    shell::registerFeatures();
+    std::vector<SkeletonSpec> specs;
+    for (int i = 0; i < navigation::kScreenCount; ++i) {
+        if (!navigation::slot(i).skeleton.isEmpty()) specs.push_back(navigation::slot(i).skeleton);
+    }
+    specs.push_back(skeleton::list(4));
+    ASSERT_GE(specs.size(), 9u);
     for (bool dark : {false, true}) {
         AppTheme::brightness().setValue(dark ? Brightness::Dark : Brightness::Light);
         const QString look = dark ? "dark" : "light";
-        std::vector<std::pair<QString, ScreenSkeleton*>> all = {
-            {"dashboard", new DashboardSkeleton}, {"timer", new TimerSkeleton},       {"timetable", new TimetableSkeleton},
-            {"statistics", new StatisticsSkeleton}, {"habits", new HabitsSkeleton},   {"tutorials", new TutorialsSkeleton},
-            {"aichat", new AIChatSkeleton},       {"profile", new ProfileSkeleton},  {"list", new GenericListSkeleton(4, "Loading...")},
-        };
-        for (auto& [name, skeleton] : all) {
+        const QRgb base = ui::ShimmerEffect::baseColor(dark).rgb();
+        for (const SkeletonSpec& spec : specs) {
+            SCOPED_TRACE(spec.name.toStdString() + " " + look.toStdString());
             QWidget host;
             host.resize(400, 760);
             QPalette pal;
@@ -181,11 +190,33 @@ TEST_F(FrameScreens, SkeletonsInBothLooks) {
             host.setAutoFillBackground(true);
             auto* l = new QVBoxLayout(&host);
             l->setContentsMargins(0, 0, 0, 0);
+            auto* skeleton = new ScreenSkeleton(spec);
             l->addWidget(skeleton);
             host.show();
             testsupport::settle();
+            EXPECT_EQ(skeleton->objectName(), spec.name);
+            EXPECT_EQ(skeleton->size(), host.size()) << "it fills its slot";
+            // Past the sweeping band (on the right quarter while the band is at
+            // the left edge) every solid block shows the look's base colour;
+            // the gaps stay empty for the page behind.
+            const QImage frame = skeleton->shimmer()->frame(0.0);
+            int solid = 0, offColour = 0, empty = 0;
+            for (int y = 0; y < frame.height(); y += 3) {
+                for (int x = frame.width() * 3 / 4; x < frame.width(); x += 3) {
+                    const QColor c = frame.pixelColor(x, y);
+                    if (c.alpha() == 0) ++empty;
+                    if (c.alpha() != 255) continue;
+                    ++solid;
+                    if (c.rgb() != base) ++offColour;
+                }
+            }
+            EXPECT_GT(solid, 50);
+            EXPECT_EQ(offColour, 0);
+            EXPECT_GT(empty, 0);
             skeleton->shimmer()->setValue(0.45);
-            host.grab().toImage().save(screensDir() + QString("/skeleton_%1_%2.png").arg(name, look));
+            const QImage shot = host.grab().toImage();
+            EXPECT_EQ(shot.pixelColor(0, host.height() - 1), AppColors::getBg()) << "the page behind";
+            shot.save(screensDir() + QString("/skeleton_%1_%2.png").arg(spec.name, look));
         }
     }
 }

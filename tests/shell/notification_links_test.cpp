@@ -1,12 +1,12 @@
 // Where a notification leads, as a table; its time text; which links may open
 // the browser.
-#include "shell/notification_links.h"
+#include "account/domain/notification_links.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using shell::notificationTarget;
+using account::notificationTarget;
 
 TEST(NotificationLinks, TypeThenLinkKeyword) {
     struct Case {
@@ -15,7 +15,7 @@ TEST(NotificationLinks, TypeThenLinkKeyword) {
         int index;
         QString label;
         QString category;
-        QRgb color;
+        quint32 color;
     };
     const std::optional<QString> none;
     const Case cases[] = {
@@ -78,11 +78,11 @@ TEST(NotificationLinks, RelativeTimeTexts) {
         {8 * 86400, "6/3/2025"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shell::relativeTime(now.addSecs(-c.secondsAgo), now), c.text) << c.secondsAgo;
+        EXPECT_EQ(account::relativeTime(now.addSecs(-c.secondsAgo), now), c.text) << c.secondsAgo;
     }
     // The date of the time as it was read, without conversion to local time.
     const QDateTime late = QDateTime::fromString("2025-03-01T23:30:00-05:00", Qt::ISODate);
-    EXPECT_EQ(shell::relativeTime(late, now), "1/3/2025");
+    EXPECT_EQ(account::relativeTime(late, now), "1/3/2025");
 }
 
 TEST(NotificationLinks, OnlyHttpAndHttpsOpenTheBrowser) {
@@ -102,7 +102,7 @@ TEST(NotificationLinks, OnlyHttpAndHttpsOpenTheBrowser) {
         {"ftp://example.org", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(shell::browserUrl(c.link).has_value(), c.opens) << c.link.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(account::browserUrl(c.link).has_value(), c.opens) << c.link.toStdString();
 }
 
 }  // namespace

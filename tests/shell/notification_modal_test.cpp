@@ -1,10 +1,10 @@
 // The bell sheet against the notification service and the loopback server.
 #include "core/api_client.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/notifications_service.h"
 #include "platform/url_launcher.h"
-#include "shell/notification_modal.h"
+#include "account/views/notification_modal.h"
 #include "shell_fixture.h"
 #include "support/api_fixture.h"
 #include "ui/snack_bar.h"
@@ -66,11 +66,16 @@ protected:
 
 TEST_F(Bell, CachedListFirstThenTheServersThenLive) {
     cache(Json::array({notification("c1", "STREAK", false)}));
-    api.on("GET", "/notifications", Reply::json({{"items", Json::array({notification("s1", "EXAM", false), notification("s2", "GENERAL", true)})}}).after(150));
+    api.on("GET", "/notifications", Reply::held());
     NotificationModal* sheet = open();
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->isLoading());
     EXPECT_NE(row(sheet, "c1"), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/notifications") == 1; }));
+    EXPECT_NE(row(sheet, "c1"), nullptr);
+    ASSERT_TRUE(api.release("GET", "/notifications",
+                            Reply::json({{"items", Json::array({notification("s1", "EXAM", false),
+                                                                notification("s2", "GENERAL", true)})}})));
     EXPECT_TRUE(testsupport::waitUntil([&] { return row(sheet, "s1") != nullptr; }));
     EXPECT_EQ(row(sheet, "c1"), nullptr);
     EXPECT_EQ(sheet->items().size(), 2);
@@ -86,10 +91,15 @@ TEST_F(Bell, CachedListFirstThenTheServersThenLive) {
 }
 
 TEST_F(Bell, SpinnerUntilAnUnreachableServerGivesUpThenEmpty) {
-    api.on("GET", "/notifications", Reply::drop().after(100));
+    api.on("GET", "/notifications", Reply::held());
     NotificationModal* sheet = open();
     EXPECT_TRUE(sheet->isLoading());
     EXPECT_NE(sheet->findChild<QWidget*>("notificationsSpinner"), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/notifications") == 1; }));
+    EXPECT_TRUE(sheet->isLoading());
+    // The connection drops, and so does the one the network layer tries again on.
+    api.on("GET", "/notifications", Reply::drop());
+    ASSERT_TRUE(api.release("GET", "/notifications", Reply::drop()));
     EXPECT_TRUE(testsupport::waitUntil([&] { return sheet->findChild<QWidget*>("notificationsEmpty") != nullptr; }));
     EXPECT_FALSE(sheet->isLoading());
 }
@@ -192,7 +202,7 @@ TEST(NotificationItemMapping, FromApiKeepsTheTypeLookAndTrimsTheLink) {
     EXPECT_EQ(item.targetIndex, 17);
     EXPECT_EQ(item.actionLabel, "Take Mock");
     EXPECT_EQ(item.category, "streak");
-    EXPECT_EQ(item.color, QColor::fromRgba(0xFFF97316));
+    EXPECT_EQ(item.color, 0xFFF97316u);
     EXPECT_EQ(item.timeAgo, "2d ago");
     EXPECT_FALSE(item.isRead);
 }

@@ -2,12 +2,13 @@
 // the unread count and "Mark all read", what a tap opens, the detail dialog,
 // swiping a notification away, and the skeleton and empty state.
 #include "account_fixture.h"
+#include "core/navigation_service.h"
 #include "core/connectivity_service.h"
 #include "core/notifications_service.h"
 #include "platform/url_launcher.h"
-#include "shell/notifications_screen.h"
-#include "shell/pull_to_refresh.h"
-#include "shell/skeletons.h"
+#include "account/views/notifications_screen.h"
+#include "ui/pull_to_refresh.h"
+#include "ui/skeletons.h"
 #include "ui/label.h"
 
 using testsupport::Reply;
@@ -84,10 +85,12 @@ TEST_F(NotificationsScreenTest, CachedListAtOnceThenUnreadCountAndMarkAllRead) {
 }
 
 TEST_F(NotificationsScreenTest, SkeletonUntilTheFirstListThenTheEmptyState) {
-    api.on("GET", "/notifications", Reply::json({{"items", Json::array()}}).after(150));
+    api.on("GET", "/notifications", Reply::held());
     auto* screen = open();
     EXPECT_TRUE(screen->isLoading());
     EXPECT_EQ(find<SkeletonLoader>("skeletonLoader")->currentKey(), "skeleton_view");
+    ASSERT_TRUE(waitUntil([this] { return api.heldCount("GET", "/notifications") == 1; }));
+    ASSERT_TRUE(api.release("GET", "/notifications", Reply::json({{"items", Json::array()}})));
     ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
     EXPECT_EQ(find<SkeletonLoader>("skeletonLoader")->currentKey(), "loaded_content");
     EXPECT_TRUE(find<QWidget>("notificationsEmpty")->isVisibleTo(screen));

@@ -109,16 +109,20 @@ TEST_F(PasswordReset, ThreeStepsFromCodeToNewPassword) {
 }
 
 TEST_F(PasswordReset, ClosingWhileARequestRunsLeavesNothingBehind) {
-    api.on("POST", "/auth/forgot-password", Reply::json({{"ok", true}}).after(300));
+    api.on("POST", "/auth/forgot-password", Reply::held());
     ASSERT_NE(open("meera@example.org"), nullptr);
     QPointer<PasswordResetSheet> watched(sheet);
     press();
     EXPECT_TRUE(sheet->isBusy());
     navigator->pop();  // closed while the code is being sent
-    ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("POST", "/auth/forgot-password") == 1; }));
-    testsupport::waitForReplies();
-    testsupport::settle(400);
-    EXPECT_TRUE(watched.isNull());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("POST", "/auth/forgot-password") == 1; }));
+    ASSERT_TRUE(api.release("POST", "/auth/forgot-password", Reply::json({{"ok", true}})));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    // Deleted later, once its closing animation has run.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        testsupport::settle();
+        return watched.isNull();
+    }));
     EXPECT_TRUE(snack().isEmpty());
     EXPECT_TRUE(navigator->routes().isEmpty());
 

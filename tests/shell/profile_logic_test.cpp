@@ -2,7 +2,7 @@
 // filter, the server's presets and beta status, the password checks and the
 // cloud-sync lines.
 #include "account_fixture.h"
-#include "shell/profile_logic.h"
+#include "account/domain/profile_logic.h"
 
 namespace {
 
@@ -92,3 +92,41 @@ TEST(ProfileLogic, CloudSyncLines) {
 }
 
 }  // namespace
+
+TEST(ProfileLogic, AQueuedSaveLosesOnlyItsOlderExamList) {
+    struct Case {
+        const char* save;
+        const char* rest;  // nullptr: nothing left to send
+    };
+    const Case cases[] = {
+        {R"({"name":"Meera","bio":"","city":"Pune","preparingExams":["SSC CGL 2026"]})",
+         R"({"name":"Meera","bio":"","city":"Pune"})"},
+        {R"({"name":"Meera"})", R"({"name":"Meera"})"},
+        {R"({"preparingExams":["SSC CGL 2026"]})", nullptr},
+        {R"([1,2])", nullptr},
+        {"null", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save);
+        const auto rest = profile::withoutExamList(Json::parse(c.save));
+        ASSERT_EQ(rest.has_value(), c.rest != nullptr);
+        if (rest) {
+            EXPECT_EQ(rest->dump(), Json::parse(c.rest).dump());
+        }
+    }
+}
+
+TEST(ProfileLogic, AReplyGivesTheSignedInStudentOnlyWhenItNamesOne) {
+    UserProfile meera;
+    meera.id = "u1";
+    meera.email = "u1@example.org";
+    EXPECT_FALSE(profile::profileOfReply(Json::parse(R"({"ok":true})"), meera));
+    EXPECT_FALSE(profile::profileOfReply(Json::parse(R"({"user":{"name":"X"}})"), meera));
+    EXPECT_FALSE(profile::profileOfReply(Json::parse(R"("saved")"), meera));
+    const auto fromUser = profile::profileOfReply(Json::parse(R"({"user":{"email":"u1@example.org","city":"Pune"}})"), meera);
+    ASSERT_TRUE(fromUser);
+    EXPECT_EQ(fromUser->id, "u1");
+    EXPECT_EQ(fromUser->city, "Pune");
+    EXPECT_EQ(profile::profileOfReply(Json::parse(R"({"id":"u1","name":"Meera R"})"), meera)->name, "Meera R");
+    EXPECT_THROW(profile::profileOfReply(Json::parse(R"({"id":"u1","name":5})"), meera), json::TypeError);
+}

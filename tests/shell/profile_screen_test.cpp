@@ -3,10 +3,12 @@
 // list with its sheet, the beta programme, the manual sync and following the
 // signed-in student.
 #include "account_fixture.h"
+#include "core/api_client.h"
 #include "core/connectivity_service.h"
 #include "core/theme_controller.h"
-#include "shell/add_exam_sheet.h"
-#include "shell/profile_screen.h"
+#include "account/views/add_exam_sheet.h"
+#include "account/views/profile_screen.h"
+#include "support/devapi_process.h"
 #include "ui/label.h"
 #include "ui/text_field.h"
 
@@ -135,6 +137,129 @@ TEST_F(ProfileTest, OfflineSaveIsQueuedOnceAndKeptOnThisDevice) {
     EXPECT_EQ(AuthService::instance().currentUser.value()->name, "Meera Rao");
 }
 
+TEST_F(ProfileTest, ASaveAndAnExamChangeFollowTheOneWritePolicy) {
+    signIn("u1", student());
+    auto* screen = open();
+    api.on("GET", "/user/profile", Reply::json({{"user", student()}}));
+    struct Case {
+        int status;
+        bool queued;  // else refused: nothing queued, the server's message shown
+    };
+    const Case cases[] = {{500, true}, {503, true}, {408, true}, {429, true},
+                          {400, false}, {409, false}, {422, false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        drain();
+        store().writeOutbox({});
+        clearSnacks();
+        api.on("PATCH", "/user/profile", Reply::json({{"message", "Status " + std::to_string(c.status)}}, c.status));
+
+        const QString nameBefore = stored()->name;
+        click("profileEditToggle");
+        field("profileName")->setText(QStringLiteral("Meera %1").arg(++n));
+        click("profileSave");
+        ASSERT_TRUE(waitUntil([screen] { return !screen->isSaving(); }));
+        EXPECT_EQ(queued(ProfileScreen::kProfilePatchId).has_value(), c.queued);
+        EXPECT_EQ(screen->isEditing(), !c.queued);
+        EXPECT_EQ(lastSnack()->text, c.queued ? QStringLiteral("Saved on this device — will sync when you're back online.")
+                                              : QStringLiteral("Status %1").arg(c.status));
+        EXPECT_EQ(stored()->name, c.queued ? QStringLiteral("Meera %1").arg(n) : nameBefore);
+        if (screen->isEditing()) click("profileEditToggle");
+
+        drain();
+        clearSnacks();
+        const QString exam = QStringLiteral("Exam %1").arg(c.status);
+        screen->addExam(exam);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto s = lastSnack();
+            return s && !s->text.startsWith("Added");
+        }));
+        drain();
+        EXPECT_EQ(queued(ProfileScreen::kExamsPatchId).has_value(), c.queued);
+        EXPECT_EQ(screen->preparingExams().contains(exam), c.queued) << "a queued list is kept, a refused one undone";
+        EXPECT_EQ(stored()->preparingExams.contains(exam), c.queued);
+        EXPECT_EQ(lastSnack()->text, c.queued ? QStringLiteral("Saved on this device — will sync when you're back online.")
+                                              : QStringLiteral("Status %1").arg(c.status));
+        EXPECT_EQ(lastSnack()->kind, c.queued ? ui::SnackBar::Kind::SavedForLater : ui::SnackBar::Kind::Failure);
+    }
+}
+
+TEST_F(ProfileTest, AnOnlineSaveWithdrawsTheOlderQueuedChangesBeforeTheyCanFollowIt) {
+    signIn("u1", student());
+    auto* screen = open();
+    // A server that keeps what it takes.
+    Json server = student();
+    bool reachable = false;
+    api.on("PATCH", "/user/profile", [&](const testsupport::RecordedRequest& r) {
+        if (!reachable) return Reply::drop();
+        const Json body = r.json();
+        for (auto it = body.begin(); it != body.end(); ++it) server[it.key()] = it.value();
+        return Reply::json({{"user", server}});
+    });
+    // Offline: a save and then an exam change wait in the outbox.
+    click("profileEditToggle");
+    field("profileName")->setText("Meera R");
+    click("profileSave");
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isSaving(); }));
+    screen->addExam("CAT 2026");
+    ASSERT_TRUE(waitUntil([this] { return queued(ProfileScreen::kExamsPatchId).has_value(); }));
+    drain();
+    ASSERT_TRUE(queued(ProfileScreen::kProfilePatchId));
+
+    // Back online, a newer save: its answer starts a pass, which finds
+    // nothing older left to send after it.
+    reachable = true;
+    click("profileEditToggle");
+    field("profileName")->setText("Meera Rao");
+    click("profileSave");
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isSaving(); }));
+    drain();
+    EXPECT_EQ(lastSnack()->text, "Profile updated successfully! ✨");
+    EXPECT_TRUE(outbox().empty());
+    EXPECT_EQ(server["name"], "Meera Rao");
+    EXPECT_EQ(server["preparingExams"], (Json{"SSC CGL 2026", "CAT 2026"}));
+    const auto patches = api.requests("PATCH", "/user/profile");
+    ASSERT_FALSE(patches.isEmpty());
+    EXPECT_EQ(patches.last().json().value("name", ""), "Meera Rao") << "nothing older was sent after the save";
+}
+
+TEST_F(ProfileTest, AnOfflineSaveNeverUndoesALaterExamChangeOnTheStandIn) {
+    testsupport::DevApiProcess server;
+    sandbox.useApi(server.baseUrl());
+    SyncService::instance().init();
+    auto& auth = AuthService::instance();
+    ASSERT_TRUE(run(auth.registerUser("asha@example.org", "Asha Rao", "Secret!234", "+91 98765 43210", "",
+                                      "SSC CGL 2026")));
+    auto* screen = open();
+    ASSERT_EQ(screen->preparingExams(), QStringList({"SSC CGL 2026"}));
+
+    // The server goes away: the save waits in the outbox.
+    server.stop();
+    click("profileEditToggle");
+    field("profileName")->setText("Asha R");
+    click("profileSave");
+    ASSERT_TRUE(waitUntil([screen] { return !screen->isSaving(); }));
+    ASSERT_TRUE(queued(ProfileScreen::kProfilePatchId));
+
+    // It is back: the exam change is sent at once, and its answer starts the
+    // pass that sends the older save after it.
+    ASSERT_TRUE(server.start());
+    screen->addExam("CAT 2026");
+    ASSERT_TRUE(waitUntil([this] { return outbox().empty() && SyncService::instance().isIdle(); }, 10'000));
+    drain();
+    const Json onServer = run(ApiClient::instance().get("/user/profile"))["user"];
+    EXPECT_EQ(onServer["name"], "Asha R");
+    EXPECT_EQ(onServer["preparingExams"], (Json{"SSC CGL 2026", "CAT 2026"}));
+
+    // The pull brings the same list back to the device.
+    ASSERT_TRUE(run(SyncService::instance().pullServerData()));
+    drain();
+    EXPECT_EQ(stored()->preparingExams, QStringList({"SSC CGL 2026", "CAT 2026"}));
+    EXPECT_EQ(stored()->name, "Asha R");
+    EXPECT_EQ(screen->preparingExams(), QStringList({"SSC CGL 2026", "CAT 2026"}));
+}
+
 TEST_F(ProfileTest, PasswordChangeChecksThenSendsAndReports) {
     signIn("u1", student());
     auto* screen = open();
@@ -247,7 +372,7 @@ TEST_F(ProfileTest, AddExamSheetFiltersPresetsAndAddsACustomName) {
     EXPECT_EQ(store().prefs().getStringList(ProfileScreen::kCachedExamPresets), screen->examPresets());
 
     click("profileAddExam");
-    auto* sheet = find<shell::AddExamSheet>("addExamSheet");
+    auto* sheet = find<account::AddExamSheet>("addExamSheet");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->shownPresets(), QStringList({"SSC CHSL 2026", "SBI PO 2026"}));
     sheet->setQuery("ssc");

@@ -3,7 +3,7 @@
 #include "core/local_storage_service.h"
 #include "core/notifications_service.h"
 #include "core/theme_controller.h"
-#include "platform/system_appearance.h"
+#include "core/system_appearance.h"
 #include "shell/bottom_nav_bar.h"
 #include "shell/responsive_navigation_scaffold.h"
 #include "shell_fixture.h"

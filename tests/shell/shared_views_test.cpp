@@ -1,6 +1,8 @@
 // Skeleton loader, pills, empty state and section header.
-#include "shell/shared_views.h"
-#include "shell/skeletons.h"
+#include "ui/shared_views.h"
+#include "shell/features.h"
+#include "ui/screen_slots.h"
+#include "ui/skeletons.h"
 #include "shell_fixture.h"
 #include "ui/buttons.h"
 #include "ui/label.h"
@@ -17,7 +19,7 @@ using SharedViews = ShellTest;
 TEST_F(SharedViews, SkeletonLoaderCrossFadesBothWays) {
     ui::Motion::setEnabled(true);
     auto* content = new QLabel("content");
-    auto* skeleton = new GenericListSkeleton(4, "Loading...");
+    auto* skeleton = new ScreenSkeleton(skeleton::list(4));
     SkeletonLoader loader(true, skeleton, content);
     loader.resize(400, 600);
     loader.show();
@@ -34,21 +36,21 @@ TEST_F(SharedViews, SkeletonLoaderCrossFadesBothWays) {
     // Both sides are stacked while the fade runs.
     EXPECT_TRUE(skeleton->isVisible());
     EXPECT_TRUE(content->isVisible());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !loader.isFading(); }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !loader.isFading(); }));
     EXPECT_FALSE(skeleton->isVisible());
     EXPECT_TRUE(content->isVisible());
     EXPECT_EQ(content->graphicsEffect(), nullptr);
 
     loader.setLoading(true);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !loader.isFading(); }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !loader.isFading(); }));
     EXPECT_TRUE(skeleton->isVisible());
     EXPECT_FALSE(content->isVisible());
 }
 
-TEST_F(SharedViews, GenericListSkeletonWithNoCardsAndAShimmerOverAll) {
-    GenericListSkeleton none(0, "Session History");
-    GenericListSkeleton four(4, "Session History");
-    EXPECT_EQ(none.label(), "Session History");
+TEST_F(SharedViews, ListSkeletonWithNoCardsAndAShimmerOverAll) {
+    ScreenSkeleton none(skeleton::list(0));
+    ScreenSkeleton four(skeleton::list(4));
+    EXPECT_EQ(none.objectName(), "genericListSkeleton");
     EXPECT_EQ(none.findChildren<SkeletonCard*>().size(), 0);
     EXPECT_EQ(four.findChildren<SkeletonCard*>().size(), 4);
     EXPECT_EQ(four.findChildren<ui::ShimmerEffect*>().size(), 1);
@@ -58,16 +60,15 @@ TEST_F(SharedViews, GenericListSkeletonWithNoCardsAndAShimmerOverAll) {
     EXPECT_EQ(four.minimumSizeHint(), QSize(0, 0));
 }
 
-TEST_F(SharedViews, EverySkeletonBuildsAndShimmers) {
+TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
+    shell::registerFeatures();
     std::vector<std::unique_ptr<ScreenSkeleton>> all;
-    all.emplace_back(new DashboardSkeleton);
-    all.emplace_back(new TimerSkeleton);
-    all.emplace_back(new TimetableSkeleton);
-    all.emplace_back(new StatisticsSkeleton);
-    all.emplace_back(new HabitsSkeleton);
-    all.emplace_back(new TutorialsSkeleton);
-    all.emplace_back(new AIChatSkeleton);
-    all.emplace_back(new ProfileSkeleton);
+    for (int i = 0; i < navigation::kScreenCount; ++i) {
+        if (!navigation::slot(i).skeleton.isEmpty()) all.emplace_back(new ScreenSkeleton(navigation::slot(i).skeleton));
+    }
+    // The home, timer, timetable, AI coach, statistics, profile, habits,
+    // tutorials and notifications slots have one.
+    ASSERT_EQ(all.size(), 9u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);

@@ -2,7 +2,7 @@
 // A root navigator on screen with animations off, attached as the
 // application's navigator, over fresh services and a fresh store.
 
-#include "core/app_theme.h"
+#include "ui/app_theme.h"
 #include "support/navigator.h"
 #include "support/sandbox.h"
 #include "ui/style.h"

@@ -1,6 +1,6 @@
 // The splash: its timeline, its completion timer and its look.
-#include "core/app_colors.h"
-#include "core/app_theme.h"
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
 #include "core/branding_service.h"
 #include "shell/brand_logo_image.h"
 #include "shell/splash_screen.h"

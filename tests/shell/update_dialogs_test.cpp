@@ -5,7 +5,7 @@
 #include "account_fixture.h"
 #include "core/app_update_service.h"
 #include "platform/url_launcher.h"
-#include "shell/account_widgets.h"
+#include "ui/sheet_widgets.h"
 #include "shell/update_dialogs.h"
 #include "ui/label.h"
 
@@ -46,10 +46,10 @@ TEST_F(UpdateDialogsTest, RequiredUpdateStaysOpenAndEveryTapOpensTheStore) {
     api.on("GET", "/app-version/version-check", Reply::json(answer(true)));
     AppTheme::brightness() = Brightness::Dark;
     AppColors::setBrightnessOverride(navigator, false);
-    auto prompt = AppUpdateService::instance().checkAndPrompt(navigator);
+    auto prompt = AppUpdateService::instance().checkAndPrompt();
     ASSERT_TRUE(waitUntil([this] { return find<QWidget>("forceUpdateDialog") != nullptr; }));
     EXPECT_EQ(text("updateTitle"), "Update Required");
-    EXPECT_EQ(find<shell::PillTag>("updateTag")->text(), "CRITICAL UPDATE REQUIRED");
+    EXPECT_EQ(find<ui::PillTag>("updateTag")->text(), "CRITICAL UPDATE REQUIRED");
     // The application's look, not the page's: a light page under a dark app.
     EXPECT_TRUE(AppColors::isDark(find<QWidget>("forceUpdateDialog")));
     EXPECT_EQ(text("updateClientVersion"), "v1.0.8");
@@ -82,7 +82,7 @@ TEST_F(UpdateDialogsTest, OptionalUpdateButtonsAnswerTheCheck) {
     const Case cases[] = {{nullptr, 0, false}, {"updateNow", 1, false}, {"updateLater", 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control ? c.control : "outside");
-        auto prompt = AppUpdateService::instance().checkAndPrompt(navigator);
+        auto prompt = AppUpdateService::instance().checkAndPrompt();
         ASSERT_TRUE(waitUntil([this] { return find<QWidget>("optionalUpdateDialog") != nullptr; }));
         EXPECT_EQ(text("updateTitle"), "Focus mode is here");
         if (c.control) click(c.control);

@@ -3,9 +3,9 @@
 // texts of its failures.
 #include "account_fixture.h"
 #include "core/api_client.h"
-#include "core/clock.h"
-#include "shell/account_widgets.h"
-#include "shell/verify_phone_modal.h"
+#include "base/clock.h"
+#include "ui/sheet_widgets.h"
+#include "account/views/verify_phone_modal.h"
 #include "ui/label.h"
 #include "ui/text_field.h"
 
@@ -59,7 +59,7 @@ protected:
         testsupport::settle();
         return find<VerifyWhatsAppPhoneModal>("verifyPhoneModal");
     }
-    QString banner() { return find<shell::ErrorBanner>("verifyPhoneError")->message(); }
+    QString banner() { return find<ui::ErrorBanner>("verifyPhoneError")->message(); }
     QLineEdit* box(int i) { return find<QLineEdit>(QStringLiteral("verifyPhoneOtp%1").arg(i)); }
     void typeCode(const QString& digits) {
         for (int i = 0; i < digits.size(); ++i) QTest::keyClick(box(i), digits[i].toLatin1());
@@ -131,12 +131,15 @@ TEST_F(VerifyPhoneTest, TheCheckRunsOnceAtATimeAndFailuresStayInTheSheet) {
 
     api.on("POST", "/auth/whatsapp/otp/send", Reply::json({{"ok", true}}));
     sendNumber(sheet);
-    api.on("POST", "/auth/whatsapp/phone/attach", Reply::json({{"message", "Invalid code."}}, 400).after(300));
+    api.on("POST", "/auth/whatsapp/phone/attach", Reply::held());
     typeCode("654321");
     ASSERT_TRUE(sheet->isVerifying());
     box(5)->selectAll();
     QTest::keyClick(box(5), '9');  // retyping the last digit sends nothing more
     sheet->handleVerifyOtp();
+    ASSERT_TRUE(waitUntil([this] { return api.heldCount("POST", "/auth/whatsapp/phone/attach") == 1; }));
+    EXPECT_TRUE(sheet->isVerifying());
+    ASSERT_TRUE(api.release("POST", "/auth/whatsapp/phone/attach", Reply::json({{"message", "Invalid code."}}, 400)));
     ASSERT_TRUE(waitUntil([sheet] { return !sheet->isVerifying(); }));
     testsupport::settle(50);
     EXPECT_EQ(api.count("POST", "/auth/whatsapp/phone/attach"), 1);

@@ -2,7 +2,7 @@
 // either; what it keeps in the cache; the copy actions and the invitation link.
 #include "account_fixture.h"
 #include "core/api_client.h"
-#include "shell/wallet_screen.h"
+#include "account/views/wallet_screen.h"
 #include "ui/label.h"
 
 #include <QClipboard>
@@ -93,12 +93,15 @@ TEST_F(WalletTest, ShowsTheCacheAtOnceThenTheServersWalletAndKeepsIt) {
     signIn("u1");
     store().saveWallet(Json::parse(R"J({"balance":249.6,"referralCode":"VLR-OLD","totalReferrals":2,
         "transactions":[{"title":"Referral Reward (Ravi)","date":"Yesterday","amount":"+₹50","isCredit":true}]})J"));
-    api.on("GET", "/wallet", Reply::json(Json::parse(R"({"balance":300,"referralCode":"VLR-NEW","totalReferrals":6})")).after(200));
+    api.on("GET", "/wallet", Reply::held());
     auto* screen = open();
     EXPECT_EQ(text("walletBalance"), "₹250");
     EXPECT_EQ(text("walletFriends"), "2 Friends Invited");
     EXPECT_EQ(text("walletCode"), "VLR-OLD");
     ASSERT_NE(find<QWidget>("walletActivityRow0"), nullptr);
+    ASSERT_TRUE(waitUntil([this] { return api.heldCount("GET", "/wallet") == 1; }));
+    ASSERT_TRUE(api.release("GET", "/wallet",
+                            Reply::json(Json::parse(R"({"balance":300,"referralCode":"VLR-NEW","totalReferrals":6})"))));
     ASSERT_TRUE(waitUntil([this] { return text("walletBalance") == "₹300"; }));
     EXPECT_EQ(text("walletCode"), "VLR-NEW");
     EXPECT_EQ(text("walletFriends"), "6 Friends Invited");

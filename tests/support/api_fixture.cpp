@@ -99,6 +99,12 @@ Reply Reply::stream(int status) {
     return r;
 }
 
+Reply Reply::held() {
+    Reply r;
+    r.mode = Mode::Held;
+    return r;
+}
+
 // ---------------------------------------------------------------------------
 
 ApiFixture::ApiFixture(QString apiPrefix, QObject* parent) : QObject(parent), m_prefix(std::move(apiPrefix)) {
@@ -163,6 +169,28 @@ QList<RecordedRequest> ApiFixture::requests(const QByteArray& method, const QStr
         if (r.method == method && matches(path, r.path)) out << r;
     }
     return out;
+}
+
+int ApiFixture::heldCount(const QByteArray& method, const QString& path) const {
+    int n = 0;
+    for (const auto& h : m_held) {
+        if (h.socket && h.method == method && matches(path, h.path)) ++n;
+    }
+    return n;
+}
+
+bool ApiFixture::release(const QByteArray& method, const QString& path, const Reply& reply) {
+    for (auto it = m_held.begin(); it != m_held.end(); ++it) {
+        if (it->method != method || !matches(path, it->path)) continue;
+        const QPointer<QTcpSocket> socket = it->socket;
+        m_held.erase(it);
+        if (!socket) return false;
+        Reply answer = reply;
+        if (answer.mode == Reply::Mode::Held) answer.mode = Reply::Mode::Normal;
+        respond(socket, answer);
+        return true;
+    }
+    return false;
 }
 
 bool ApiFixture::waitForRequests(int n, int timeoutMs) {
@@ -250,6 +278,10 @@ void ApiFixture::dispatch(QTcpSocket* socket, RecordedRequest request) {
         }
     }
     QPointer<QTcpSocket> guard(socket);
+    if (reply.mode == Reply::Mode::Held) {
+        m_held.push_back({request.method, request.path, guard});
+        return;
+    }
     auto send = [this, guard, reply] {
         if (guard) respond(guard, reply);
     };

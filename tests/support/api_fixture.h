@@ -4,9 +4,11 @@
 // Routes are scripted per test; every request is recorded (method, path,
 // query, headers, body). A reply can carry any status, body, headers and
 // delay; it can drop the connection before or in the middle of the reply,
-// hang without answering, or stream chunks the test writes one by one.
+// hang without answering, stream chunks the test writes one by one, or be
+// held until the test releases it with the reply of its choice (to order
+// replies by events, never by time).
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -56,7 +58,7 @@ private:
 };
 
 struct Reply {
-    enum class Mode { Normal, DropBeforeReply, DropMidReply, Hang, Stream };
+    enum class Mode { Normal, DropBeforeReply, DropMidReply, Hang, Stream, Held };
     int status = 200;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -70,6 +72,8 @@ struct Reply {
     static Reply dropMidReply(const Json& body);
     static Reply hang();
     static Reply stream(int status = 200);
+    // Waits for ApiFixture::release().
+    static Reply held();
     Reply& after(int ms) {
         delayMs = ms;
         return *this;
@@ -106,10 +110,17 @@ public:
     void clearRequests() { m_requests.clear(); }
 
     // Spins the event loop until `n` requests in all have arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = 30'000);
 
     QList<StreamHandle*> streams() const;
     StreamHandle* lastStream() const;
+
+    // Requests whose reply is held (Reply::held()), oldest first, matching
+    // `method` and `path` as routes do.
+    int heldCount(const QByteArray& method, const QString& path) const;
+    // Answers the oldest of them with `reply`; false when none waits (or its
+    // connection has gone).
+    bool release(const QByteArray& method, const QString& path, const Reply& reply);
 
     // Stops listening and drops every connection (the server goes down);
     // start() listens again on the same port.
@@ -144,6 +155,12 @@ private:
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, Connection> m_connections;
     std::vector<std::unique_ptr<StreamHandle>> m_streams;
+    struct HeldReply {
+        QByteArray method;
+        QString path;
+        QPointer<QTcpSocket> socket;
+    };
+    std::vector<HeldReply> m_held;
 };
 
 }  // namespace testsupport

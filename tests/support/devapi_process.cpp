@@ -1,5 +1,7 @@
 #include "support/devapi_process.h"
 
+#include "core/api_client.h"
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <csignal>
@@ -26,8 +28,10 @@ bool DevApiProcess::start(const QStringList& extraArgs) {
                                        m_data.path()} +
                            extraArgs);
     m_process.start(QIODevice::ReadOnly);
-    if (!m_process.waitForStarted(10'000)) return false;
-    QDeadlineTimer deadline(15'000);
+    // Generous: a loaded machine can take long to start a process; the wait
+    // ends as soon as the port line is in.
+    if (!m_process.waitForStarted(30'000)) return false;
+    QDeadlineTimer deadline(60'000);
     while (!m_process.canReadLine() && m_process.state() == QProcess::Running && !deadline.hasExpired())
         m_process.waitForReadyRead(100);
     bool ok = false;
@@ -74,10 +78,15 @@ QString DevApiProcess::lastCodeFor(const QString& target) {
     return code;
 }
 
+void useStandIn(const DevApiProcess& server) {
+    ApiClient::instance().setBaseUrlForTesting(server.baseUrl());
+    ApiClient::instance().setTimeoutMs(kStandInReplyMs);
+}
+
 QCoro::Task<std::optional<HttpReply>> exchange(QNetworkRequest request, QByteArray verb, QByteArray payload) {
     std::optional<HttpReply> reply;
     try {
-        reply = co_await Http::send(request, verb, payload, 10'000);
+        reply = co_await Http::send(request, verb, payload, kStandInReplyMs);
     } catch (const TransportException&) {
         reply.reset();
     }

@@ -58,9 +58,19 @@ private:
     QString m_console;
 };
 
-// One request over the app's transport; nothing when no server answered. The
-// transport's failure is caught inside the coroutine: an exception that left
-// it would never end the nested event loop of testsupport::run.
+// How long a test gives the stand-in for one reply. Generous: it hashes
+// passwords with a memory-hard function, which takes seconds on a loaded
+// machine; a test still goes on as soon as the reply is in.
+inline constexpr int kStandInReplyMs = 60'000;
+
+// Points the app's REST client at the stand-in, with kStandInReplyMs for
+// each reply.
+void useStandIn(const DevApiProcess& server);
+
+// One request over the app's transport; nothing when no server answered
+// within kStandInReplyMs. The transport's failure is caught inside the
+// coroutine: an exception that left it would never end the nested event loop
+// of testsupport::run.
 QCoro::Task<std::optional<HttpReply>> exchange(QNetworkRequest request, QByteArray verb, QByteArray payload);
 
 }  // namespace testsupport

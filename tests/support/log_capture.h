@@ -1,7 +1,7 @@
 #pragma once
 // Collects the app's log lines while it lives (one at a time).
 
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QStringList>
 

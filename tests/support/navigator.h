@@ -5,7 +5,7 @@
 //   …
 //   testsupport::closeNavigator(navigator);
 
-#include "core/navigation_service.h"
+#include "shell/navigator_binding.h"
 #include "support/sandbox.h"
 #include "ui/animation.h"
 #include "ui/root_navigator.h"
@@ -22,7 +22,7 @@ inline ui::RootNavigator* showNavigator(QSize size, QWidget* home = nullptr) {
     navigator->resize(size);
     if (home) navigator->setHome(home);
     navigator->show();
-    NavigationService::instance().navigatorKey.attach(navigator);
+    shell::attachRootNavigator(navigator);
     return navigator;
 }
 

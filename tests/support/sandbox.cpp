@@ -17,10 +17,12 @@ AppSandbox::AppSandbox(bool openStore) {
 }
 
 namespace {
-QList<QNetworkReply*> unfinishedReplies() {
+QList<QNetworkReply*> unfinishedReplies(bool withEventStreams = true) {
     QList<QNetworkReply*> out;
     for (QNetworkReply* r : Http::manager().findChildren<QNetworkReply*>()) {
-        if (!r->isFinished()) out << r;
+        if (r->isFinished()) continue;
+        if (!withEventStreams && r->request().rawHeader("Accept") == "text/event-stream") continue;
+        out << r;
     }
     return out;
 }
@@ -69,8 +71,10 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 bool waitForReplies(int timeoutMs) {
-    return waitUntil([] { return unfinishedReplies().isEmpty(); }, timeoutMs);
+    return waitUntil([] { return unfinishedReplies(/*withEventStreams=*/false).isEmpty(); }, timeoutMs);
 }
+
+int openReplies() { return static_cast<int>(unfinishedReplies().size()); }
 
 void settle(int ms) {
     QDeadlineTimer deadline(ms);

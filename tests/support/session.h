@@ -3,7 +3,7 @@
 // sends it, a sign-in through the loopback API, and waiting for the outbox.
 
 #include "core/auth_service.h"
-#include "core/json.h"
+#include "base/json.h"
 #include "core/sync_service.h"
 #include "support/api_fixture.h"
 #include "support/sandbox.h"

@@ -3,11 +3,11 @@
 // the outbox.
 
 #include "screen_fixture.h"
-#include "timer/focus_session_complete_modal.h"
-#include "timer/focus_timer_service.h"
-#include "timer/iso_time.h"
-#include "timer/session_history_screen.h"
-#include "timer/timer_screen.h"
+#include "timer/views/focus_session_complete_modal.h"
+#include "timer/domain/focus_timer_service.h"
+#include "base/iso_time.h"
+#include "timer/views/session_history_screen.h"
+#include "timer/views/timer_screen.h"
 #include "timer_support.h"
 #include "ui/text_field.h"
 

@@ -3,9 +3,9 @@
 
 #include "core/local_storage_service.h"
 #include "core/navigation_service.h"
-#include "platform/local_notifications.h"
+#include "core/local_notifications.h"
 #include "support/sandbox.h"
-#include "timer/background_timer_service.h"
+#include "timer/domain/background_timer_service.h"
 #include "timer_support.h"
 
 #include <gtest/gtest.h>
@@ -372,6 +372,92 @@ TEST_F(EngineTest, APendingPauseFreezesAtTheMomentOfThePress) {
     EXPECT_EQ(engine.state().remainingSeconds, 1400);
     EXPECT_FALSE(prefs.containsKey(BackgroundTimerService::kPendingActionKey));
     EXPECT_FALSE(prefs.containsKey(BackgroundTimerService::kPendingActionAtKey));
+}
+
+TEST_F(EngineTest, AStopwatchPausedFromTheNotificationCountsUpToThePress) {
+    stopwatch(30);
+    elapse(100'000);
+    timerNotificationBackgroundHandler(QStringLiteral("timer_pause"));
+    time.clock.advance(200'000);  // in the background: no ticks until the app wakes
+
+    engine.syncOnResume();
+    testsupport::settle();
+    EXPECT_TRUE(engine.state().isPaused);
+    EXPECT_EQ(engine.state().stopwatchSeconds, 130) << "counted to the press, not to the wake-up";
+    EXPECT_FALSE(engine.state().stopwatchStartTime.has_value());
+    EXPECT_EQ(prefs.getInt(BackgroundTimerService::kStopwatchSecondsKey), 130);
+
+    engine.resumeTimer();
+    elapse(1'000);
+    EXPECT_EQ(engine.state().stopwatchSeconds, 131);
+}
+
+TEST_F(EngineTest, ARestoredTimerIsReadFromItsWallClockAnchorOnResync) {
+    // A running state this process did not start (no in-process anchor): the
+    // wall-clock anchor alone decides, as after a restore.
+    struct Case {
+        const char* name;
+        bool stopwatch;
+        qint64 anchorOffsetMs;  // the countdown's end or the stopwatch's start, from now
+        bool completes;
+        int remaining;  // after the resync, while it runs
+        int counted;
+    };
+    const Case cases[] = {
+        {"a countdown whose end passed while the app was closed", false, -300'000, true, 0, 0},
+        {"a countdown still running", false, 90'500, false, 91, 0},
+        {"a stopwatch", true, -600'000, false, 1500, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(engine.stopTimer());
+        engine.takeUnhandledCompletion();
+        const qint64 now = time.clock.nowMs();
+        TimerState restored;
+        restored.isRunning = true;
+        if (c.stopwatch) {
+            restored.mode = QStringLiteral("Stopwatch");
+            restored.subject = QStringLiteral("English");
+            restored.stopwatchStartTime = QDateTime::fromMSecsSinceEpoch(now + c.anchorOffsetMs);
+        } else {
+            restored.mode = QStringLiteral("Timed");
+            restored.subject = QStringLiteral("Polity");
+            restored.totalSeconds = 2700;
+            restored.remainingSeconds = 2700;
+            restored.targetEndTime = QDateTime::fromMSecsSinceEpoch(now + c.anchorOffsetMs);
+        }
+        engine.stateNotifier.setValue(restored);
+        Publications pubs(engine);
+        engine.syncOnResume();
+        testsupport::settle();
+        const TimerState& s = engine.state();
+        if (c.completes) {
+            ASSERT_EQ(pubs.size(), 1u) << "the completed state at once, without a 0 first";
+            EXPECT_FALSE(s.isRunning);
+            EXPECT_EQ(s.remainingSeconds, 0);
+            EXPECT_EQ(s.totalSeconds, 2700);
+            const auto completion = engine.takeUnhandledCompletion();
+            ASSERT_TRUE(completion.has_value()) << "a completion is left for the timer screen to save";
+            EXPECT_FALSE(completion->isBreak);
+            EXPECT_EQ(completion->mode, "Timed");
+            EXPECT_EQ(completion->subject, "Polity");
+            EXPECT_EQ(completion->totalSeconds, 2700);
+            EXPECT_EQ(completion->completedAt.toMSecsSinceEpoch(), now);
+            continue;
+        }
+        EXPECT_TRUE(s.isRunning);
+        EXPECT_EQ(s.remainingSeconds, c.remaining);
+        EXPECT_EQ(s.stopwatchSeconds, c.counted);
+        EXPECT_FALSE(engine.unhandledCompletion().has_value());
+        // From here the in-process anchor counts on.
+        elapse(91'000);
+        if (c.stopwatch) {
+            EXPECT_EQ(engine.state().stopwatchSeconds, c.counted + 91);
+        } else {
+            EXPECT_FALSE(engine.state().isRunning);
+            EXPECT_TRUE(engine.unhandledCompletion().has_value());
+        }
+    }
 }
 
 TEST_F(EngineTest, APendingActionWithoutItsTimePausesWithTheCurrentCount) {

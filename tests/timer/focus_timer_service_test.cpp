@@ -4,8 +4,8 @@
 #include "core/local_storage_service.h"
 #include "support/api_fixture.h"
 #include "support/sandbox.h"
-#include "timer/focus_timer_service.h"
-#include "timer/iso_time.h"
+#include "timer/domain/focus_timer_service.h"
+#include "base/iso_time.h"
 #include "timer_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The compact picture-in-picture timer, redrawn from the engine's state.
 
 #include "screen_fixture.h"
-#include "timer/pip_service.h"
-#include "timer/pip_timer_overlay.h"
+#include "timer/domain/pip_service.h"
+#include "timer/views/pip_timer_overlay.h"
 
 using testsupport::run;
 

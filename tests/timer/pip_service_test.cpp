@@ -1,10 +1,10 @@
 // The picture-in-picture bridge over the in-process "velorane/pip" channel,
 // which has no native handler unless a test installs one.
 
-#include "platform/method_channel.h"
+#include "core/method_channel.h"
 #include "support/sandbox.h"
-#include "timer/background_timer_service.h"
-#include "timer/pip_service.h"
+#include "timer/domain/background_timer_service.h"
+#include "timer/domain/pip_service.h"
 #include "timer_support.h"
 
 #include <gtest/gtest.h>

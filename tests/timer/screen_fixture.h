@@ -2,12 +2,12 @@
 // A root navigator on the offscreen platform with a timer view as its home,
 // the fake clock, and the API fixture behind the services.
 
-#include "core/app_theme.h"
+#include "ui/app_theme.h"
 #include "core/local_storage_service.h"
 #include "support/api_fixture.h"
 #include "support/navigator.h"
 #include "support/sandbox.h"
-#include "timer/background_timer_service.h"
+#include "timer/domain/background_timer_service.h"
 #include "ui/root_navigator.h"
 #include "ui/snack_bar.h"
 #include "ui/style.h"

@@ -1,7 +1,7 @@
 // The session-complete modal: its options, its texts and what each control answers.
 
 #include "screen_fixture.h"
-#include "timer/focus_session_complete_modal.h"
+#include "timer/views/focus_session_complete_modal.h"
 #include "timer_support.h"
 #include "ui/text_field.h"
 

@@ -1,7 +1,7 @@
 // The figures of the session history, worked out over its rows.
 
-#include "timer/session_history_figures.h"
-#include "timer/us_date_format.h"
+#include "timer/domain/session_history_figures.h"
+#include "base/us_date_format.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +82,9 @@ TEST(SessionHistoryFigures, LabelsAndColours) {
     EXPECT_EQ(history::modeEmoji("Stopwatch"), "⏱️");
     EXPECT_EQ(history::modeEmoji("Timed"), "⏳");
     EXPECT_EQ(history::modeEmoji("Manual"), "📖");
-    EXPECT_EQ(history::subjectColor("Quantitative Aptitude"), QColor(0x38, 0xBD, 0xF8));
-    EXPECT_EQ(history::subjectColor("Mock Test"), QColor(0xEC, 0x48, 0x99));
-    EXPECT_EQ(history::subjectColor("Botany"), QColor(0x06, 0xB6, 0xD4));
+    EXPECT_EQ(history::subjectColor("Quantitative Aptitude"), 0xFF38BDF8u);
+    EXPECT_EQ(history::subjectColor("Mock Test"), 0xFFEC4899u);
+    EXPECT_EQ(history::subjectColor("Botany"), 0xFF06B6D4u);
 }
 
 TEST(SessionHistoryFigures, RowsFromSessions) {

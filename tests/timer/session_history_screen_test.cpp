@@ -1,8 +1,8 @@
 // The session history: loading, figures, filtering, deleting and clearing.
 
 #include "screen_fixture.h"
-#include "timer/focus_timer_service.h"
-#include "timer/session_history_screen.h"
+#include "timer/domain/focus_timer_service.h"
+#include "timer/views/session_history_screen.h"
 #include "timer_support.h"
 #include "ui/label.h"
 

@@ -2,8 +2,8 @@
 // one cached form.
 
 #include "support/sandbox.h"
-#include "timer/iso_time.h"
-#include "timer/study_session_model.h"
+#include "base/iso_time.h"
+#include "timer/domain/study_session_model.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "core/sync_service.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
-#include "timer/focus_timer_service.h"
+#include "timer/domain/focus_timer_service.h"
 #include "timer_support.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ protected:
     FocusTimerService& service = FocusTimerService::instance();
 
     void SetUp() override {
-        sandbox.useApi(server.baseUrl());
+        testsupport::useStandIn(server);
         ASSERT_TRUE(run(AuthService::instance().registerUser("ravi@example.org", "Ravi Kumar", "Secret!234",
                                                              "+91 98765 43211", "", "SBI PO 2026")));
         SyncService::instance().init();

@@ -4,11 +4,11 @@
 // today's figures.
 
 #include "screen_fixture.h"
-#include "timer/focus_session_complete_modal.h"
-#include "timer/focus_timer_service.h"
-#include "timer/pip_service.h"
-#include "timer/timer_screen.h"
-#include "timer/timer_widgets.h"
+#include "timer/views/focus_session_complete_modal.h"
+#include "timer/domain/focus_timer_service.h"
+#include "timer/domain/pip_service.h"
+#include "timer/views/timer_screen.h"
+#include "timer/views/timer_widgets.h"
 #include "timer_support.h"
 #include "ui/label.h"
 #include "ui/text_field.h"

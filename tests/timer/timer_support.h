@@ -4,7 +4,7 @@
 
 #include "support/log_capture.h"
 #include "support/qt_print.h"
-#include "timer/background_timer_service.h"
+#include "timer/domain/background_timer_service.h"
 
 #include <QObject>
 #include <QStringList>

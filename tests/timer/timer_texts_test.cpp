@@ -1,6 +1,6 @@
 // The timer's derived texts.
 
-#include "timer/timer_texts.h"
+#include "timer/domain/timer_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +49,12 @@ TEST(TimerTexts, TodaysFigures) {
 }
 
 TEST(TimerTexts, Colours) {
-    EXPECT_EQ(timertext::activeColor(true, "Pomodoro"), QColor(0x10, 0xB9, 0x81));
-    EXPECT_EQ(timertext::activeColor(false, "Pomodoro"), QColor(0xEF, 0x44, 0x44));
-    EXPECT_EQ(timertext::activeColor(false, "Stopwatch"), QColor(0x38, 0xBD, 0xF8));
-    EXPECT_EQ(timertext::activeColor(false, "Timed"), QColor(0x8B, 0x5C, 0xF6));
-    EXPECT_EQ(timertext::subjectColor("Mock Test"), QColor(0xEF, 0x44, 0x44));
-    EXPECT_EQ(timertext::subjectColor("History"), QColor(0x06, 0xB6, 0xD4));
+    EXPECT_EQ(timertext::activeColor(true, "Pomodoro"), 0xFF10B981u);
+    EXPECT_EQ(timertext::activeColor(false, "Pomodoro"), 0xFFEF4444u);
+    EXPECT_EQ(timertext::activeColor(false, "Stopwatch"), 0xFF38BDF8u);
+    EXPECT_EQ(timertext::activeColor(false, "Timed"), 0xFF8B5CF6u);
+    EXPECT_EQ(timertext::subjectColor("Mock Test"), 0xFFEF4444u);
+    EXPECT_EQ(timertext::subjectColor("History"), 0xFF06B6D4u);
 }
 
 }  // namespace

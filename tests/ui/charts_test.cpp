@@ -5,8 +5,8 @@
 // week; rings clamp; hovering shows tips.
 //
 // VELORANE_CHART_SHOTS=<folder> also writes every render there as PNG.
-#include "core/app_colors.h"
-#include "core/app_theme.h"
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
 #include "support/sandbox.h"
 #include "ui/animation.h"
 #include "ui/bar_chart.h"

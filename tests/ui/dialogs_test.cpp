@@ -175,7 +175,7 @@ TEST_F(Dialogs, OwnContentSitsInsideAndIsFreedWithoutANavigator) {
     navigator->pop();
     EXPECT_EQ(testsupport::run(std::move(task)), std::nullopt);
 
-    NavigationService::instance().navigatorKey.attach(nullptr);
+    ui::RootNavigator::setApplicationNavigator(nullptr);
     QWidget loose;
     QPointer<QLabel> orphan = new QLabel("orphan");
     EXPECT_EQ(testsupport::run(ui::DialogBuilder("x").content(orphan).show(&loose)), std::nullopt);

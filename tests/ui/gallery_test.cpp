@@ -1,7 +1,7 @@
 // Renders the kit in the light and the dark look to PNG files for a look by
 // eye (VELORANE_GALLERY_DIR, else <build>/gallery), and checks that both
 // looks differ where the palette says they should.
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "kit_fixture.h"
 #include "ui/buttons.h"
 #include "ui/confirm_delete_dialog.h"

@@ -148,7 +148,7 @@ TEST_F(Navigator, KeyboardFocusStaysInsideTheTopRoute) {
 }
 
 TEST_F(Navigator, WithoutAnyNavigatorHelpersAnswerNone) {
-    NavigationService::instance().navigatorKey.attach(nullptr);
+    ui::RootNavigator::setApplicationNavigator(nullptr);
     QWidget loose;
     EXPECT_FALSE(testsupport::run(showConfirmDeleteDialog(&loose, "Goal", "msg")));
     EXPECT_EQ(testsupport::run(ui::showSheet<int>(&loose, new QLabel("x"))), std::nullopt);

@@ -216,7 +216,7 @@ TEST_F(Pickers, DatePickerClicksEscapeAndTheTestHook) {
     EXPECT_EQ(testsupport::run(std::move(far)), std::nullopt);
 
     // Without a navigator there is nothing to pick.
-    NavigationService::instance().navigatorKey.attach(nullptr);
+    ui::RootNavigator::setApplicationNavigator(nullptr);
     QWidget loose;
     EXPECT_EQ(testsupport::run(ui::showDatePicker(&loose, {})), std::nullopt);
 }

@@ -1,4 +1,4 @@
-#include "core/app_colors.h"
+#include "ui/app_colors.h"
 #include "kit_fixture.h"
 #include "ui/box_painter.h"
 #include "ui/mounted.h"
@@ -40,7 +40,7 @@ TEST_F(SnackBars, OneAtATimeInOrderEachForItsDuration) {
 
 TEST_F(SnackBars, TheTimerEndsTheBarAndGoneViewsShowNothing) {
     ui::showSnackBar(home, ui::SnackBar::plain("short").withDuration(30));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return navigator->messenger()->currentBar() == nullptr; }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return navigator->messenger()->currentBar() == nullptr; }));
 
     auto* page = new QLabel("page");
     auto* route = navigator->pushPage(page);

@@ -1,0 +1,114 @@
+#include "account/domain/notification_links.h"
+
+#include "base/clock.h"
+
+#include <QStringList>
+#include <array>
+
+namespace account {
+
+namespace {
+
+NotificationTarget byType(const QString& type) {
+    if (type == QLatin1String("STREAK")) return {6, QStringLiteral("View Analytics"), QStringLiteral("streak"), QStringLiteral("local_fire_department"), 0xFFF97316};
+    if (type == QLatin1String("LEADERBOARD")) return {13, QStringLiteral("Check Leaderboard"), QStringLiteral("leaderboard"), QStringLiteral("emoji_events"), 0xFFFACC15};
+    if (type == QLatin1String("EXAM") || type == QLatin1String("MOCK")) return {9, QStringLiteral("View Exams"), QStringLiteral("exam"), QStringLiteral("assignment"), 0xFF8B5CF6};
+    if (type == QLatin1String("REVISION")) return {5, QStringLiteral("Start Revision"), QStringLiteral("system"), QStringLiteral("autorenew"), 0xFF10B981};
+    return {14, QStringLiteral("Open"), QStringLiteral("system"), QStringLiteral("notifications"), 0xFF38BDF8};
+}
+
+struct LinkRule {
+    std::array<const char*, 2> words;
+    int index;
+    const char* label;
+};
+
+}  // namespace
+
+NotificationTarget notificationTarget(const QString& type, const std::optional<QString>& link) {
+    const QString t = type.toUpper();
+    NotificationTarget target = byType(t);
+    const QString l = link ? link->trimmed() : QString();
+    if (l.isEmpty()) return target;
+    const QString lower = l.toLower();
+
+    static const LinkRule rules[] = {
+        {{"mock", nullptr}, 17, "Take Mock"},
+        {{"error", nullptr}, 18, "Error Matrix"},
+        {{"weak", nullptr}, 19, "Weak Topics"},
+        {{"flashcard", nullptr}, 20, "Flashcards"},
+        {{"formula", nullptr}, 21, "Formulas"},
+        {{"affair", nullptr}, 22, "Current Affairs"},
+    };
+    for (const LinkRule& rule : rules) {
+        if (lower.contains(QLatin1String(rule.words[0]))) {
+            target.targetIndex = rule.index;
+            target.actionLabel = QString::fromUtf8(rule.label);
+            return target;
+        }
+    }
+    if (lower.contains(QLatin1String("doubt")) || t == QLatin1String("INSTRUCTOR_DOUBT_REQUEST") ||
+        t == QLatin1String("PEER_CONNECT")) {
+        target.targetIndex = 23;
+        target.actionLabel = QStringLiteral("Open Doubt");
+        return target;
+    }
+    if (lower.contains(QLatin1String("exam-notification")) || lower.contains(QLatin1String("alert"))) {
+        target.targetIndex = 24;
+        target.actionLabel = QStringLiteral("Exam Notice");
+        return target;
+    }
+    if (lower.contains(QLatin1String("wallet"))) {
+        target.targetIndex = 26;
+        target.actionLabel = QStringLiteral("Open Wallet");
+        return target;
+    }
+    if (lower.startsWith(QLatin1String("http"))) target.actionLabel = QStringLiteral("Open Link");
+    return target;
+}
+
+QString relativeTime(const QDateTime& time, const QDateTime& now) {
+    const qint64 micros = time.msecsTo(now) * 1000;
+    const qint64 minutes = micros / 60'000'000;
+    if (minutes < 1) return QStringLiteral("Just now");
+    if (minutes < 60) return QStringLiteral("%1m ago").arg(minutes);
+    const qint64 hours = micros / 3'600'000'000LL;
+    if (hours < 24) return QStringLiteral("%1h ago").arg(hours);
+    const qint64 days = micros / 86'400'000'000LL;
+    if (days == 1) return QStringLiteral("Yesterday");
+    if (days < 7) return QStringLiteral("%1d ago").arg(days);
+    const QDate d = time.date();
+    return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year());
+}
+
+std::optional<QUrl> browserUrl(const QString& link) {
+    if (!link.startsWith(QLatin1String("http://")) && !link.startsWith(QLatin1String("https://"))) return std::nullopt;
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+    const QString scheme = url.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
+    return url;
+}
+
+}  // namespace account
+
+NotificationItem NotificationItem::fromApi(const AppNotification& n, const QDateTime& now) {
+    NotificationItem item;
+    std::optional<QString> link;
+    if (n.link) link = n.link->trimmed();
+    const account::NotificationTarget target = account::notificationTarget(n.type, link);
+    item.id = n.id;
+    item.title = n.title;
+    item.body = n.body;
+    item.timeAgo = account::relativeTime(n.createdAt, now);
+    item.category = target.category;
+    item.icon = target.icon;
+    item.color = target.color;
+    item.actionLabel = target.actionLabel;
+    item.targetIndex = target.targetIndex;
+    item.link = link;
+    item.isRead = n.isRead;
+    return item;
+}
+
+NotificationItem NotificationItem::fromApi(const AppNotification& n) { return fromApi(n, Clock::current().now()); }

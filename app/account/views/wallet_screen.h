@@ -1,0 +1,83 @@
+#pragma once
+// The "Wallet & Referrals" page (navigation index 26): the referral credit
+// balance, the number of friends invited, the student's referral code with
+// copy actions, how the programme works, and the wallet's activity.
+//
+// It shows the cached wallet at once and refreshes from GET /wallet. Only
+// what the server sent is shown as the student's and kept in the cache
+// (vlr_cached_wallet): without it the balance and the count read as unknown,
+// the activity is empty, and no code is offered for sharing.
+
+#include "base/json.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+namespace wallet {
+
+struct WalletState {
+    std::optional<double> balance;
+    std::optional<QString> referralCode;  // issued by the server
+    std::optional<qint64> totalReferrals;
+    Json transactions = Json::array();     // activity rows (objects), in order
+
+    // The cached wallet; values of the wrong kind count as unknown.
+    static WalletState fromCache(const std::optional<Json>& cached);
+    // Takes the values a reply object carries, in the order balance,
+    // referralCode, totalReferrals, transactions. Throws json::TypeError at
+    // the first value of the wrong kind (the values taken before it stay).
+    void apply(const Json& reply);
+    // The cached form: the known values only.
+    Json toCache() const;
+};
+
+// "₹" and the balance rounded to a whole number, or "₹—" when unknown.
+QString balanceText(const std::optional<double>& balance);
+// The invitation link: the web site's registration page with the code as the
+// escaped value of its `ref` query key.
+QString referralLink(const QString& code);
+// The text of an activity row's `key`: a text as it is, a number as its
+// digits, anything else empty.
+QString rowText(const Json& row, const char* key);
+
+}  // namespace wallet
+
+class WalletScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit WalletScreen(std::function<void()> onBack, QWidget* parent = nullptr);
+
+    const wallet::WalletState& state() const { return m_state; }
+    // GET /wallet; never fails.
+    QCoro::Task<void> loadWallet();
+    void copyCode();
+    void copyLink();
+
+private:
+    void build();
+    void refresh();
+
+    std::function<void()> m_onBack;
+    wallet::WalletState m_state;
+    // The code the referral card was last built with (what the link copies).
+    QString m_shownCode;
+
+    ui::Label* m_balance = nullptr;
+    ui::Label* m_friends = nullptr;
+    ui::Label* m_code = nullptr;
+    ui::Label* m_codeNote = nullptr;
+    ui::Button* m_copyCode = nullptr;
+    QWidget* m_copyLink = nullptr;
+    QWidget* m_activity = nullptr;
+    QVBoxLayout* m_activityRows = nullptr;
+};

@@ -1,0 +1,136 @@
+#include "base/iso_time.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace isodate {
+
+namespace {
+
+struct Fields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    // 'L' local (no zone), 'Z' UTC, else an offset in seconds.
+    char zone = 'L';
+    int offsetSeconds = 0;
+};
+
+// The common form "yyyy-MM-ddTHH:mm:ss[.fff…][Z|±HH:mm]" without a regular expression.
+bool parseCommon(const QString& t, Fields& f) {
+    auto digits = [&](int from, int count, int& out) {
+        if (from + count > t.size()) return false;
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const QChar c = t.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+            v = v * 10 + (c.unicode() - '0');
+        }
+        out = v;
+        return true;
+    };
+    if (t.size() < 19 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-') ||
+        (t.at(10) != QLatin1Char('T') && t.at(10) != QLatin1Char(' ')) || t.at(13) != QLatin1Char(':') ||
+        t.at(16) != QLatin1Char(':')) {
+        return false;
+    }
+    if (!digits(0, 4, f.year) || !digits(5, 2, f.month) || !digits(8, 2, f.day) || !digits(11, 2, f.hour) ||
+        !digits(14, 2, f.minute) || !digits(17, 2, f.second)) {
+        return false;
+    }
+    int i = 19;
+    if (i < t.size() && (t.at(i) == QLatin1Char('.') || t.at(i) == QLatin1Char(','))) {
+        ++i;
+        int count = 0;
+        int ms = 0;
+        while (i < t.size() && t.at(i).isDigit()) {
+            if (count < 3) ms = ms * 10 + (t.at(i).unicode() - '0');
+            ++count;
+            ++i;
+        }
+        if (count == 0) return false;
+        for (int k = count; k < 3; ++k) ms *= 10;
+        f.ms = ms;
+    }
+    if (i == t.size()) return true;
+    if ((t.at(i) == QLatin1Char('Z') || t.at(i) == QLatin1Char('z')) && i + 1 == t.size()) {
+        f.zone = 'Z';
+        return true;
+    }
+    if (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')) {
+        const int sign = t.at(i) == QLatin1Char('-') ? -1 : 1;
+        int h = 0, m = 0;
+        if (t.size() == i + 6 && t.at(i + 3) == QLatin1Char(':') && digits(i + 1, 2, h) && digits(i + 4, 2, m)) {
+            f.zone = 'O';
+            f.offsetSeconds = sign * (h * 3600 + m * 60);
+            return h <= 23 && m <= 59;
+        }
+    }
+    return false;
+}
+
+bool parseAny(const QString& text, Fields& f) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?\s?(Z|z|[+-]\d\d(?::?\d\d)?)?)?$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) return false;
+    f.year = m.captured(1).toInt();
+    f.month = m.captured(2).toInt();
+    f.day = m.captured(3).toInt();
+    if (m.hasCaptured(4)) f.hour = m.captured(4).toInt();
+    if (m.hasCaptured(5)) f.minute = m.captured(5).toInt();
+    if (m.hasCaptured(6)) f.second = m.captured(6).toInt();
+    if (m.hasCaptured(7)) f.ms = m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    const QString zone = m.captured(8);
+    if (zone.isEmpty()) return true;
+    if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
+        f.zone = 'Z';
+        return true;
+    }
+    const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
+    QString digits = zone.mid(1);
+    digits.remove(QLatin1Char(':'));
+    const int h = digits.left(2).toInt();
+    const int mins = digits.size() >= 4 ? digits.mid(2, 2).toInt() : 0;
+    if (h > 23 || mins > 59) return false;
+    f.zone = 'O';
+    f.offsetSeconds = sign * (h * 3600 + mins * 60);
+    return true;
+}
+
+}  // namespace
+
+std::optional<QDateTime> parse(const QString& input) {
+    const QString text = input.trimmed();
+    Fields f;
+    if (!parseCommon(text, f)) {
+        f = Fields{};
+        if (!parseAny(text, f)) return std::nullopt;
+    }
+    const QDate date(f.year, f.month, f.day);
+    const QTime time(f.hour, f.minute, f.second, f.ms);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+
+    QDateTime result;
+    if (f.zone == 'L') {
+        result = QDateTime(date, time, Qt::LocalTime);
+    } else if (f.zone == 'Z') {
+        result = QDateTime(date, time, Qt::UTC).toLocalTime();
+    } else {
+        result = QDateTime(date, time, Qt::OffsetFromUTC, f.offsetSeconds).toLocalTime();
+    }
+    if (!result.isValid()) return std::nullopt;
+    return result;
+}
+
+QString toLocalText(const QDateTime& time) {
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QString toUtcText(const QDateTime& time) {
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+QString dayKey(const QDateTime& time) {
+    return time.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace isodate

@@ -1,0 +1,18 @@
+#pragma once
+// What this desktop puts behind the interfaces the services and views use.
+// The entry point installs both before the start-up; without them (in tests)
+// the services run with their inert defaults.
+
+namespace shell {
+
+// The platform stand-ins: the system credential store for the session, push
+// messaging (reported unavailable here), the desktop's notification service,
+// the desktop portal's dark-look preference, the address launcher, the image
+// picker, and the network transport of the notification stream.
+void installPlatform();
+
+// The loader that fetches the pictures of NetworkImages over the app's
+// network manager (with the session's token where it may go).
+void installImageLoader();
+
+}  // namespace shell

@@ -1,0 +1,125 @@
+#include "shell/start_up.h"
+
+#include "core/auth_service.h"
+#include "core/branding_service.h"
+#include "core/connectivity_service.h"
+#include "core/feature_flag_service.h"
+#include "shell/kelvara_app.h"
+#include "core/local_storage_service.h"
+#include "base/log.h"
+#include "core/mac_menu_bar_service.h"
+#include "core/notification_session_hooks.h"
+#include "core/push_notifications_service.h"
+#include "core/secret_store.h"
+#include "core/sync_service.h"
+#include "core/theme_controller.h"
+#include "account/domain/avatar_upload.h"
+#include "shell/prompt_presenters.h"
+#include "timer/domain/background_timer_service.h"
+#include "timer/domain/pip_service.h"
+#include "ui/fonts.h"
+#include "ui/style.h"
+
+#include <QApplication>
+#include <stdexcept>
+
+namespace {
+
+using Kind = StartUpStep::Kind;
+
+QCoro::Task<void> runInBackground(StartUpStep step) {
+    try {
+        co_await step.run();
+    } catch (const std::exception& error) {
+        vlog::debug(step.name + QStringLiteral(" Start Error"), error);
+    }
+}
+
+}  // namespace
+
+std::vector<StartUpStep> standardStartUpSteps() {
+    std::vector<StartUpStep> steps;
+    // 1. The toolkit: the application object the engine made.
+    steps.push_back({QStringLiteral("Bindings"), Kind::Await, []() -> QCoro::Task<void> {
+                         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+                             throw std::runtime_error("no application object to show the views in");
+                         }
+                         co_return;
+                     }});
+    // 2. The fonts: the Outfit family ships with the application (nothing is
+    // fetched at run time).
+    steps.push_back({QStringLiteral("Fonts"), Kind::Await, []() -> QCoro::Task<void> {
+                         ui::Fonts::load();
+                         co_return;
+                     }});
+    // 3. The stored theme mode is in force before the first frame.
+    steps.push_back({QStringLiteral("ThemeController"), Kind::Await, []() -> QCoro::Task<void> {
+                         co_await ThemeController::instance().init();
+                         ui::Theme::install();
+                     }});
+    // 4. The store; every later step may read it. A failure ends the start.
+    steps.push_back({QStringLiteral("LocalStorageService"), Kind::Await, []() -> QCoro::Task<void> {
+                         LocalStorageService::instance().init();
+                         co_return;
+                     }});
+    // 5. Flags, connectivity and the outbox, in this order, in the background.
+    steps.push_back({QStringLiteral("FeatureFlagService"), Kind::Start, []() -> QCoro::Task<void> {
+                         FeatureFlagService::instance().init();
+                         co_return;
+                     }});
+    steps.push_back({QStringLiteral("ConnectivityService"), Kind::Start, []() -> QCoro::Task<void> {
+                         ConnectivityService::instance().start();
+                         co_return;
+                     }});
+    steps.push_back({QStringLiteral("SyncService"), Kind::Start, []() -> QCoro::Task<void> {
+                         SyncService::instance().init();
+                         co_return;
+                     }});
+    // 6. Push messages; it logs and swallows its own failures.
+    steps.push_back({QStringLiteral("PushNotificationsService"), Kind::Await, []() -> QCoro::Task<void> {
+                         co_await PushNotificationsService::instance().initialize();
+                     }});
+    // 7. A stored session is live before the first frame (and its hooks run).
+    steps.push_back({QStringLiteral("AuthService"), Kind::Await, []() -> QCoro::Task<void> {
+                         NotificationSessionHooks::install();
+                         shell::installPromptPresenters();
+                         // A profile photo still on its way to the server is
+                         // followed (sent again when the server is back).
+                         AvatarUploadService::instance();
+                         co_await SecretStore::instance().load();
+                         AuthService::instance().restoreCachedSession();
+                     }});
+    // 8. The timer engine in the background, then picture-in-picture.
+    steps.push_back({QStringLiteral("BackgroundTimerService"), Kind::Start, []() -> QCoro::Task<void> {
+                         co_await BackgroundTimerService::instance().initialize();
+                     }});
+    steps.push_back({QStringLiteral("PipService"), Kind::Await, []() -> QCoro::Task<void> {
+                         PipService::instance().init();
+                         co_return;
+                     }});
+    // 9. The menu bar service exists.
+    steps.push_back({QStringLiteral("MacMenuBarService"), Kind::Await, []() -> QCoro::Task<void> {
+                         MacMenuBarService::instance();
+                         co_return;
+                     }});
+    // 10. Branding, in the background.
+    steps.push_back({QStringLiteral("BrandingService"), Kind::Start, []() -> QCoro::Task<void> {
+                         co_await BrandingService::instance().initialize();
+                     }});
+    return steps;
+}
+
+QCoro::Task<void> runStartUpSteps(std::vector<StartUpStep> steps) {
+    for (StartUpStep& step : steps) {
+        if (step.kind == Kind::Await) {
+            co_await step.run();
+        } else {
+            runInBackground(step);
+        }
+    }
+}
+
+QCoro::Task<QWidget*> startApplication() {
+    co_await runStartUpSteps(standardStartUpSteps());
+    co_return new KelvaraApp;
+}

@@ -1,0 +1,218 @@
+#include "shell/upcoming_slots.h"
+
+#include "ui/screen_slots.h"
+
+#include <QWidget>
+
+namespace shell {
+
+namespace {
+
+using namespace skeleton;
+
+// A row spread over the width: a title line and a chip.
+SkeletonBlock titleRow(qreal lineW, qreal lineH, qreal chipW, qreal chipH) {
+    return row({line(lineW, lineH).aligned(Qt::AlignVCenter), fill(), chip(chipW, chipH).aligned(Qt::AlignVCenter)});
+}
+
+// Bars standing on the bottom edge, spaced around (half a share before the
+// first and after the last), with a label line under each when asked.
+SkeletonBlock barsRow(std::initializer_list<int> heights, qreal barW, qreal barRadius, bool labels) {
+    std::vector<SkeletonBlock> items{fill(1)};
+    for (int h : heights) {
+        if (labels) {
+            items.push_back(column({box(barW, h, barRadius).aligned(Qt::AlignHCenter), gap(6),
+                                    line(16, 8).aligned(Qt::AlignHCenter)},
+                                   QMargins(), Qt::AlignBottom));
+        } else {
+            items.push_back(box(barW, h, barRadius).aligned(Qt::AlignBottom));
+        }
+        items.push_back(fill(2));
+    }
+    items.back() = fill(1);
+    return row(std::move(items));
+}
+
+const QMargins kPage(18, 12, 18, 12);
+
+SkeletonSpec dashboard() {
+    std::vector<SkeletonBlock> stats;
+    for (int i = 0; i < 3; ++i) {
+        stats.push_back(card(std::nullopt, 84, QMargins(10, 10, 10, 10),
+                             column({circle(20), gap(8), line(50, 14), gap(4), line(40, 8)}, QMargins(),
+                                    Qt::AlignLeft | Qt::AlignVCenter))
+                            .stretched(1));
+    }
+    std::vector<SkeletonBlock> items{
+        row({column({line(150, 20, 6), gap(6), line(110, 12)}).stretched(1), gap(8),
+             chip(80, 34).aligned(Qt::AlignVCenter)}),
+        gap(18),
+        row(std::move(stats)).spaced(10),
+        gap(18),
+        card(std::nullopt, 120, QMargins(16, 16, 16, 16),
+             row({circle(56).aligned(Qt::AlignVCenter), gap(16),
+                  column({line(140, 14), gap(8), line(190, 11), gap(12), fullLine(6, 3)}, QMargins(), Qt::AlignVCenter)
+                      .stretched(1)})),
+        gap(18),
+        card(std::nullopt, 170, QMargins(16, 16, 16, 16),
+             column({row({line(130, 14), fill(), line(60, 12)}), gap(16),
+                     barsRow({30, 55, 42, 70, 50, 62, 28}, 20, 5, true).stretched(1)})),
+        gap(18),
+        row({line(120, 16).aligned(Qt::AlignVCenter), fill(), chip(70, 26).aligned(Qt::AlignVCenter)}),
+        gap(12),
+    };
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(card(std::nullopt, std::nullopt, QMargins(14, 12, 14, 12),
+                             row({box(22, 22, 6).aligned(Qt::AlignVCenter), gap(12),
+                                  column({fullLine(12), gap(6), line(90, 9)}).stretched(1), gap(12),
+                                  box(48, 18, 4).aligned(Qt::AlignVCenter)})));
+        items.push_back(gap(10));
+    }
+    return {QStringLiteral("dashboardSkeleton"), column(std::move(items), kPage, Qt::AlignTop)};
+}
+
+SkeletonSpec timetable() {
+    std::vector<SkeletonBlock> days;
+    for (int i = 0; i < 7; ++i) days.push_back(box(48, 60, 12));
+    days.push_back(fill(1));
+    std::vector<SkeletonBlock> items{line(150, 20), gap(16), row(std::move(days)).spaced(8), gap(20)};
+    for (int i = 0; i < 4; ++i) {
+        items.push_back(row({column({gap(14), box(55, 16, 4)}, QMargins(), Qt::AlignTop), gap(12),
+                             card(std::nullopt, 85, QMargins(16, 16, 16, 16), column({line(140, 13), gap(8), line(90, 10)}))
+                                 .stretched(1)},
+                            Qt::AlignTop));
+        items.push_back(gap(12));
+    }
+    return {QStringLiteral("timetableSkeleton"), column(std::move(items), kPage, Qt::AlignTop)};
+}
+
+SkeletonSpec statistics() {
+    std::vector<SkeletonBlock> items{
+        titleRow(140, 20, 80, 28),
+        gap(16),
+        box(std::nullopt, 40, 12),
+        gap(18),
+        card(std::nullopt, 190, QMargins(16, 16, 16, 16),
+             column({line(120, 12), fill(), barsRow({60, 45, 95, 75, 35, 85, 25}, 26, 6, false)})),
+        gap(18),
+    };
+    for (int r = 0; r < 2; ++r) {
+        std::vector<SkeletonBlock> pair;
+        for (int c = 0; c < 2; ++c) {
+            pair.push_back(card(std::nullopt, 80, QMargins(16, 16, 16, 16), column({line(70, 10), gap(6), line(55, 16)}))
+                               .stretched(1));
+        }
+        items.push_back(row(std::move(pair)).spaced(10));
+        if (r == 0) items.push_back(gap(10));
+    }
+    items.push_back(gap(16));
+    items.push_back(line(150, 14).aligned(Qt::AlignLeft));
+    items.push_back(gap(12));
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(card(std::nullopt, std::nullopt, QMargins(12, 12, 12, 12),
+                             row({circle(36).aligned(Qt::AlignVCenter), gap(12),
+                                  column({line(130, 12), gap(6), line(70, 9)}, QMargins(), Qt::AlignVCenter).stretched(1),
+                                  box(48, 20, 6).aligned(Qt::AlignVCenter)})));
+        items.push_back(gap(10));
+    }
+    return {QStringLiteral("statisticsSkeleton"), column(std::move(items), kPage, Qt::AlignTop)};
+}
+
+SkeletonSpec habits() {
+    std::vector<SkeletonBlock> days;
+    for (int i = 0; i < 6; ++i) days.push_back(box(44, 58, 12));
+    days.push_back(fill(1));
+    std::vector<SkeletonBlock> items{titleRow(140, 20, 80, 30), gap(16), row(std::move(days)).spaced(8), gap(20)};
+    for (int i = 0; i < 4; ++i) {
+        std::vector<SkeletonBlock> ticks;
+        for (int t = 0; t < 4; ++t) ticks.push_back(box(24, 24, 6));
+        items.push_back(card(std::nullopt, std::nullopt, QMargins(14, 14, 14, 14),
+                             row({circle(34).aligned(Qt::AlignVCenter), gap(12),
+                                  column({line(140, 12), gap(6), line(80, 9)}, QMargins(), Qt::AlignVCenter).stretched(1),
+                                  row(std::move(ticks)).spaced(5)})));
+        items.push_back(gap(12));
+    }
+    return {QStringLiteral("habitsSkeleton"), column(std::move(items), kPage, Qt::AlignTop)};
+}
+
+SkeletonSpec tutorials() {
+    std::vector<SkeletonBlock> chips;
+    for (int i = 0; i < 4; ++i) chips.push_back(chip(110, 32));
+    chips.push_back(fill(1));
+    std::vector<SkeletonBlock> items{line(140, 20), gap(14), box(std::nullopt, 44, 12), gap(14),
+                                     row(std::move(chips)).spaced(8), gap(18)};
+    for (int i = 0; i < 2; ++i) {
+        items.push_back(card(std::nullopt, std::nullopt, QMargins(14, 14, 14, 14),
+                             column({box(std::nullopt, 150, 12), gap(12), fullLine(14), gap(6), line(180, 10), gap(10),
+                                     row({chip(70, 22), gap(8), chip(85, 22), fill()})})));
+        items.push_back(gap(16));
+    }
+    return {QStringLiteral("tutorialsSkeleton"), column(std::move(items), kPage, Qt::AlignTop)};
+}
+
+SkeletonSpec aiChat() {
+    const QMargins bubbleInsets(12, 12, 12, 12);
+    const SkeletonBlock first = column({line(180, 11), gap(6), line(140, 11), gap(6), line(90, 9)});
+    const SkeletonBlock second = column({line(160, 11), gap(6), line(100, 11)});
+    const SkeletonBlock third = column({line(220, 11), gap(8), box(std::nullopt, 40, 8), gap(8), line(170, 10)});
+    std::vector<SkeletonBlock> items{
+        row({circle(32).aligned(Qt::AlignTop), gap(10),
+             card(std::nullopt, std::nullopt, bubbleInsets, first).atMost(220).stretched(1), fill()},
+            Qt::AlignLeft),
+        gap(16),
+        row({fill(), card(190, std::nullopt, bubbleInsets, second)}),
+        gap(16),
+        row({circle(32).aligned(Qt::AlignTop), gap(10),
+             card(std::nullopt, std::nullopt, bubbleInsets, third).atMost(250).stretched(1), fill()},
+            Qt::AlignLeft),
+        fill(1),
+        row({box(std::nullopt, 48, 24).stretched(1).aligned(Qt::AlignVCenter), gap(10),
+             circle(48).aligned(Qt::AlignVCenter)}),
+    };
+    return {QStringLiteral("aiChatSkeleton"), column(std::move(items), QMargins(16, 12, 16, 12))};
+}
+
+navigation::Slot upcoming(int index, const char* screen, const char* keyPrefix, const char* title, bool hasBack,
+                          SkeletonSpec skeleton = {}) {
+    navigation::Slot slot;
+    slot.index = index;
+    slot.screen = QString::fromLatin1(screen);
+    slot.keyPrefix = QString::fromLatin1(keyPrefix);
+    slot.title = QString::fromUtf8(title);
+    slot.hasBack = hasBack;
+    slot.skeleton = std::move(skeleton);
+    return slot;
+}
+
+}  // namespace
+
+void registerUpcomingSlots() {
+    using navigation::registerSlot;
+    registerSlot(upcoming(0, "HomeDashboardScreen", "dash_", "Home", false, dashboard()));
+    registerSlot(upcoming(2, "TimetableScreen", "timetable_", "Timetable", false, timetable()));
+    registerSlot(upcoming(3, "AIChatScreen", "aichat_", "AI Study Coach", false, aiChat()));
+    registerSlot(upcoming(4, "SubjectJournalScreen", "subject_", "Syllabus Tracker", false));
+    registerSlot(upcoming(5, "RevisionScreen", "revision_", "Revision Tracker", false));
+    registerSlot(upcoming(6, "StatisticsScreen", "stats_", "Statistics", false, statistics()));
+    registerSlot(upcoming(9, "ExamCountdownScreen", "exams_", "Exam Countdowns", false));
+    registerSlot(upcoming(10, "StudyJournalScreen", "journal_", "Study Journal", false));
+    registerSlot(upcoming(11, "HabitsScreen", "habits_", "Habits", false, habits()));
+    registerSlot(upcoming(12, "TutorialsScreen", "tutorials_", "Tutorials", false, tutorials()));
+    registerSlot(upcoming(13, "LeaderboardScreen", "leaderboard_", "Leaderboard", true));
+    registerSlot(upcoming(15, "GoalsScreen", "goals_", "Study Goals", true));
+    registerSlot(upcoming(16, "NotesScreen", "notes_", "Notes", true));
+    registerSlot(upcoming(17, "MockDashboardScreen", "mocks_", "Mock Dashboard", true));
+    registerSlot(upcoming(18, "ErrorAnalysisScreen", "errors_", "Error Analysis", true));
+    registerSlot(upcoming(19, "WeakTopicsScreen", "weak_", "Weak Topics", true));
+    registerSlot(upcoming(20, "FlashcardsScreen", "flashcards_", "Flashcards", true));
+    registerSlot(upcoming(21, "FormulaSheetsScreen", "formulas_", "Formula Sheets", true));
+    registerSlot(upcoming(22, "CurrentAffairsScreen", "currentaffairs_", "Current Affairs", true));
+    registerSlot(upcoming(23, "DoubtsScreen", "doubts_", "Doubts", true));
+    registerSlot(upcoming(24, "ExamNotificationsScreen", "examalerts_", "Exam Notices", true));
+    // An empty view that nothing selects.
+    navigation::Slot unused = upcoming(navigation::kUnused, "", "unused_", "", false);
+    unused.build = [](const navigation::ScreenRequest&) -> QWidget* { return new QWidget; };
+    registerSlot(std::move(unused));
+}
+
+}  // namespace shell

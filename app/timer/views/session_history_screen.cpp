@@ -1,0 +1,795 @@
+#include "timer/views/session_history_screen.h"
+
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
+#include "base/log.h"
+#include "timer/domain/focus_timer_service.h"
+#include "timer/views/timer_palette.h"
+#include "ui/box_painter.h"
+#include "ui/buttons.h"
+#include "ui/confirm_delete_dialog.h"
+#include "ui/fonts.h"
+#include "ui/icon.h"
+#include "ui/label.h"
+#include "ui/mounted.h"
+#include "ui/shimmer_effect.h"
+#include "ui/snack_bar.h"
+#include "ui/style.h"
+#include "ui/surface.h"
+
+#include <QAbstractScrollArea>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using timerui::kGreen;
+using timerui::kOrange;
+using timerui::kRed;
+using timerui::kSky;
+using timerui::kViolet;
+
+constexpr int kRowGap = 12;
+constexpr int kPad = 14;
+constexpr int kTopBlock = 70;  // title, chips and time beside the 44 tile
+
+QFont titleFont() {
+    return ui::font(14.5, 700);
+}
+QFont chipFont() {
+    return ui::font(11, 700);
+}
+QFont smallFont() {
+    return ui::font(11.5, 500);
+}
+QFont notesCaptionFont() {
+    return ui::font(11, 700);
+}
+QFont notesFont() {
+    return ui::font(12.5, 500);
+}
+QFont durationFont() {
+    return ui::font(14, 800);
+}
+
+int wrappedHeight(const QString& text, const QFont& font, int width) {
+    if (width <= 0) return 0;
+    return QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+}
+
+ui::Label* makeLabel(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent) {
+    return new ui::Label(text, px, weight, role, parent);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// SessionLogList
+
+SessionLogList::SessionLogList(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("sessionLogList"));
+    setMouseTracking(true);
+    ui::onThemeChange(this, [this] { update(); });
+}
+
+void SessionLogList::setRows(QList<SessionHistoryRow> rows) {
+    m_rows = std::move(rows);
+    m_laidOutWidth = -1;
+    m_hoveredBin = -1;
+    update();
+}
+
+void SessionLogList::relayout(int width) const {
+    if (width == m_laidOutWidth) return;
+    m_laidOutWidth = width;
+    m_geometry.clear();
+    m_geometry.reserve(m_rows.size());
+    const int notesTextWidth = width - 2 * kPad - 24;
+    const int captionHeight = QFontMetrics(notesCaptionFont()).height();
+    int y = 0;
+    for (const SessionHistoryRow& row : m_rows) {
+        Geometry g;
+        g.top = y;
+        g.height = kPad + kTopBlock + kPad;
+        if (!row.notes.isEmpty()) {
+            g.notesHeight = 10 + captionHeight + 4 + wrappedHeight(row.notes, notesFont(), notesTextWidth) + 10;
+            g.height += g.notesHeight + 2;
+        }
+        m_geometry.append(g);
+        y += g.height + kRowGap;
+    }
+    m_totalHeight = std::max(0, y - kRowGap);
+}
+
+int SessionLogList::totalHeight(int width) const {
+    relayout(width);
+    return m_totalHeight;
+}
+
+void SessionLogList::setViewOffset(int offset) {
+    if (offset == m_offset) return;
+    m_offset = offset;
+    update();
+}
+
+void SessionLogList::resizeEvent(QResizeEvent*) {
+    relayout(width());
+}
+
+QRect SessionLogList::rowRect(int index) const {
+    relayout(width());
+    if (index < 0 || index >= m_geometry.size()) return {};
+    return QRect(0, m_geometry[index].top, width(), m_geometry[index].height);
+}
+
+QRect SessionLogList::binRect(int index) const {
+    const QRect r = rowRect(index);
+    if (r.isNull()) return {};
+    return QRect(r.right() - kPad - 32 + 6, r.top() + kPad + 34, 32, 32);
+}
+
+int SessionLogList::rowAt(int y) const {
+    relayout(width());
+    auto it = std::upper_bound(m_geometry.cbegin(), m_geometry.cend(), y,
+                               [](int value, const Geometry& g) { return value < g.top; });
+    if (it == m_geometry.cbegin()) return -1;
+    --it;
+    const int index = int(it - m_geometry.cbegin());
+    return y < it->top + it->height ? index : -1;
+}
+
+void SessionLogList::paintEvent(QPaintEvent* event) {
+    relayout(width());
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(0, -m_offset);
+    const QRect exposed = event->rect().translated(0, m_offset);
+    // Only the rows that meet the exposed area (shadows reach 24 px beyond a card).
+    auto first = std::upper_bound(m_geometry.cbegin(), m_geometry.cend(), exposed.top() - 24,
+                                  [](int value, const Geometry& g) { return value < g.top + g.height; });
+    for (auto it = first; it != m_geometry.cend() && it->top <= exposed.bottom() + 24; ++it) {
+        paintRow(p, int(it - m_geometry.cbegin()));
+    }
+}
+
+void SessionLogList::paintRow(QPainter& p, int index) {
+    const SessionHistoryRow& row = m_rows[index];
+    const Geometry& g = m_geometry[index];
+    const QRectF card(0, g.top, width(), g.height);
+    ui::paintBox(p, card, AppTheme::cardDecoration(this));
+
+    const QColor primary = AppColors::getTextPrimary(this);
+    const QColor secondary = AppColors::getTextSecondary(this);
+    const QColor muted = AppColors::getTextMuted(this);
+
+    // Mode tile.
+    const QRectF tile(kPad, g.top + kPad, 44, 44);
+    ui::paintBoxBody(p, tile, ui::insetDecoration(this, 12));
+    p.setFont(ui::font(20));
+    p.setPen(primary);
+    p.drawText(tile, Qt::AlignCenter, history::modeEmoji(row.mode));
+
+    // Duration and bin on the right.
+    const QRect bin = binRect(index);
+    const QFont durFont = durationFont();
+    const int durWidth = QFontMetrics(durFont).horizontalAdvance(row.durationFormatted);
+    p.setFont(durFont);
+    p.setPen(primary);
+    p.drawText(QRectF(width() - kPad - durWidth, g.top + kPad, durWidth, 24), Qt::AlignRight | Qt::AlignVCenter,
+               row.durationFormatted);
+    if (m_hoveredBin == index) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::withOpacity(kRed, 0.12));
+        p.drawEllipse(QRectF(bin));
+    }
+    ui::Icon::paint(p, QRectF(bin), QStringLiteral("delete_outline"), 20, AppColors::withOpacity(kRed, 0.85));
+
+    // Title, chips, time.
+    const qreal left = tile.right() + 12;
+    const qreal right = width() - kPad - std::max(durWidth, 32) - 10;
+    const QFont tf = titleFont();
+    p.setFont(tf);
+    p.setPen(primary);
+    p.drawText(QRectF(left, g.top + kPad - 1, right - left, 22), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(tf).elidedText(row.subject, Qt::ElideRight, int(right - left)));
+
+    qreal x = left;
+    const qreal chipsTop = g.top + kPad + 24;
+    auto chip = [&](const QString& text, const QColor& color) {
+        const QFont cf = chipFont();
+        const qreal w = QFontMetricsF(cf).horizontalAdvance(text) + 14;
+        if (x + w > right) return;
+        BoxDecoration d;
+        d.color = AppColors::withOpacity(color, 0.14);
+        d.radius = CornerRadii::all(7);
+        ui::paintBoxBody(p, QRectF(x, chipsTop, w, 20), d);
+        p.setFont(cf);
+        p.setPen(color);
+        p.drawText(QRectF(x, chipsTop, w, 20), Qt::AlignCenter, text);
+        x += w + 6;
+    };
+    chip(row.mode, kSky);
+    if (!row.mood.isEmpty()) chip(history::moodLabel(row.mood), kGreen);
+    if (!row.notes.isEmpty() && x + 20 <= right) {
+        ui::Icon::paint(p, QRectF(x, chipsTop, 20, 20), QStringLiteral("sticky_note_2"), 15, muted);
+    }
+    p.setFont(smallFont());
+    p.setPen(muted);
+    p.drawText(QRectF(left, chipsTop + 24, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(smallFont()).elidedText(row.timestamp, Qt::ElideRight, int(right - left)));
+
+    // Notes box.
+    if (g.notesHeight > 0) {
+        const QRectF box(kPad, g.top + kPad + kTopBlock + 2, width() - 2 * kPad, g.notesHeight);
+        ui::paintBoxBody(p, box, ui::insetDecoration(this, 12));
+        const int captionHeight = QFontMetrics(notesCaptionFont()).height();
+        p.setFont(notesCaptionFont());
+        p.setPen(secondary);
+        p.drawText(QRectF(box.left() + 12, box.top() + 10, box.width() - 24, captionHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, tr("Notes / What you worked on:"));
+        p.setFont(notesFont());
+        p.setPen(primary);
+        p.drawText(QRectF(box.left() + 12, box.top() + 10 + captionHeight + 4, box.width() - 24,
+                          box.height() - 24 - captionHeight),
+                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row.notes);
+    }
+}
+
+void SessionLogList::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint() + QPoint(0, m_offset);
+    const int index = rowAt(pos.y());
+    const int hovered = index >= 0 && binRect(index).contains(pos) ? index : -1;
+    if (hovered != m_hoveredBin) {
+        m_hoveredBin = hovered;
+        setCursor(hovered >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (hovered >= 0) setToolTip(tr("Delete session"));
+        update();
+    }
+}
+
+void SessionLogList::leaveEvent(QEvent*) {
+    if (m_hoveredBin >= 0) {
+        m_hoveredBin = -1;
+        update();
+    }
+}
+
+void SessionLogList::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint pos = event->position().toPoint() + QPoint(0, m_offset);
+    const int index = rowAt(pos.y());
+    if (index >= 0 && binRect(index).contains(pos)) Q_EMIT deleteRequested(m_rows[index]);
+}
+
+// ---------------------------------------------------------------------------
+// The page: one column that scrolls as a whole. The widgets above the list
+// and the analytics panel move with the scroll position; the list is a
+// window no taller than the view onto its painted rows.
+
+class SessionHistoryScreen::Scroller : public QAbstractScrollArea {
+public:
+    Scroller(SessionHistoryScreen* screen, QWidget* parent) : QAbstractScrollArea(parent), m_screen(screen) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        ui::ShadowHost::install(viewport());
+        verticalScrollBar()->setSingleStep(40);
+    }
+    void relayout() {
+        SessionHistoryScreen* s = m_screen;
+        const int viewW = viewport()->width();
+        const int viewH = viewport()->height();
+        const int side = s->m_wide ? 28 : 16;
+        const int contentW = std::max(0, std::min(viewW - 2 * side, 1240));
+        const int x0 = (viewW - contentW) / 2;
+        QLayout* topLayout = s->m_top->layout();
+        const int topH = topLayout->hasHeightForWidth() ? topLayout->totalHeightForWidth(contentW)
+                                                        : topLayout->totalSizeHint().height();
+        const int bodyTop = 12 + topH + 14;
+
+        int listX = x0, listW = contentW, sideH = 0;
+        if (s->m_wide) {
+            const int sideW = (contentW - 20) * 4 / 10;
+            listW = contentW - 20 - sideW;
+            listX = x0 + sideW + 20;
+            QLayout* sideLayout = s->m_analytics->layout();
+            sideH = sideLayout->hasHeightForWidth() ? sideLayout->totalHeightForWidth(sideW)
+                                                    : sideLayout->totalSizeHint().height();
+            s->m_analytics->setGeometry(x0, bodyTop - scroll(), sideW, sideH);
+        }
+        const bool listShown = !s->m_list->rows().isEmpty();
+        const int emptyH = s->m_empty->layout()->totalHeightForWidth(listW);
+        const int listH = listShown ? s->m_list->totalHeight(listW) : emptyH;
+        const int contentH = bodyTop + std::max(listH, sideH) + 90;
+        verticalScrollBar()->setRange(0, std::max(0, contentH - viewH));
+        verticalScrollBar()->setPageStep(viewH);
+
+        const int y = -scroll();
+        s->m_top->setGeometry(x0, 12 + y, contentW, topH);
+        s->m_empty->setGeometry(listX, bodyTop + y, listW, emptyH);
+        const int listTop = bodyTop + y;
+        const int visibleTop = std::max(listTop, 0);
+        const int visibleBottom = std::min(listTop + listH, viewH);
+        if (listShown && visibleBottom > visibleTop) {
+            s->m_list->setGeometry(listX, visibleTop, listW, visibleBottom - visibleTop);
+            s->m_list->setViewOffset(visibleTop - listTop);
+            s->m_list->show();
+        } else {
+            s->m_list->hide();
+        }
+    }
+    int scroll() const { return verticalScrollBar()->value(); }
+
+protected:
+    void scrollContentsBy(int, int) override { relayout(); }
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractScrollArea::resizeEvent(event);
+        relayout();
+    }
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) relayout();
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+
+private:
+    SessionHistoryScreen* m_screen;
+};
+
+// ---------------------------------------------------------------------------
+// SessionHistoryScreen
+
+SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
+    : QWidget(parent), m_onNavigate(std::move(onNavigate)) {
+    setObjectName(QStringLiteral("sessionHistoryScreen"));
+    m_stack = new QStackedLayout(this);
+    m_skeleton = buildSkeleton();
+    m_stack->addWidget(m_skeleton);
+    m_page = new Scroller(this, this);
+    m_page->setObjectName(QStringLiteral("historyPage"));
+    m_stack->addWidget(m_page);
+    m_top = new QWidget(m_page->viewport());
+    m_top->setObjectName(QStringLiteral("historyTop"));
+    auto* top = new QVBoxLayout(m_top);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+
+    auto navigateToTimer = [this] {
+        if (m_onNavigate) m_onNavigate(1);
+    };
+
+    // Breadcrumb.
+    auto* crumbs = new QHBoxLayout;
+    crumbs->setSpacing(2);
+    auto* study = new ui::Button(tr("Study"), ui::Button::Variant::Text);
+    study->setObjectName(QStringLiteral("historyBreadcrumbStudy"));
+    study->setIconName(QStringLiteral("arrow_back"), 14);
+    study->setColors(Qt::transparent, kSky);
+    study->setPadding(QMargins(2, 2, 4, 2));
+    study->setTextStyle(12, 700);
+    connect(study, &QAbstractButton::clicked, this, navigateToTimer);
+    crumbs->addWidget(study);
+    crumbs->addWidget(makeLabel(tr(" > Sessions"), 12, 600, AppColors::Role::TextMuted, nullptr));
+    crumbs->addStretch(1);
+    top->addLayout(crumbs);
+    top->addSpacing(8);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto* back = new ui::IconButton(QStringLiteral("arrow_back"), 22);
+    back->setObjectName(QStringLiteral("historyBack"));
+    back->setToolTip(tr("Back to Focus Timer"));
+    back->setRole(AppColors::Role::TextPrimary);
+    connect(back, &QAbstractButton::clicked, this, navigateToTimer);
+    header->addWidget(back, 0, Qt::AlignTop);
+    auto* clock = new ui::Icon(QStringLiteral("schedule"), 26);
+    clock->setColor(kSky);
+    header->addWidget(clock, 0, Qt::AlignTop);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto* title = makeLabel(tr("Session History"), 22, 800, AppColors::Role::TextPrimary, nullptr);
+    title->setObjectName(QStringLiteral("historyTitle"));
+    titles->addWidget(title);
+    auto* subtitle = makeLabel(tr("All your study sessions with feedback, mood, and notes"), 12.5, 500,
+                               AppColors::Role::TextSecondary, nullptr);
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
+    titles->addSpacing(8);
+    auto* clear = new ui::Button(tr("Clear History"), ui::Button::Variant::Secondary);
+    clear->setObjectName(QStringLiteral("clearHistoryButton"));
+    clear->setIconName(QStringLiteral("delete_sweep"), 18);
+    clear->setColors(AppColors::withOpacity(kRed, 0.10), kRed, AppColors::withOpacity(kRed, 0.40));
+    clear->setTextStyle(12.5, 700);
+    clear->setPadding(QMargins(12, 8, 14, 8));
+    connect(clear, &QAbstractButton::clicked, this, [this] { clearHistory(); });
+    titles->addWidget(clear, 0, Qt::AlignLeft);
+    header->addLayout(titles, 1);
+    top->addLayout(header);
+    top->addSpacing(16);
+
+    // Metrics.
+    auto* metrics = new QHBoxLayout;
+    metrics->setSpacing(10);
+    struct Metric {
+        const char* name;
+        const char* label;
+        const char* icon;
+        QColor color;
+    };
+    const Metric specs[] = {
+        {"metricSessions", "Sessions", "event_note", kSky},
+        {"metricTotalDuration", "Total Duration", "schedule", kGreen},
+        {"metricAverage", "Avg / Session", "av_timer", kOrange},
+        {"metricAccuracy", "Avg Accuracy", "track_changes", kViolet},
+    };
+    for (const Metric& m : specs) {
+        auto* pill = new ui::Card;
+        pill->setObjectName(QString::fromLatin1(m.name));
+        auto* column = pill->column(12, 2);
+        auto* icon = new ui::Icon(QString::fromLatin1(m.icon), 18, pill);
+        icon->setColor(m.color);
+        column->addWidget(icon);
+        auto* value = makeLabel(QString(), 17, 800, AppColors::Role::TextPrimary, pill);
+        value->setObjectName(QString::fromLatin1(m.name) + QStringLiteral("Value"));
+        value->setElide(Qt::ElideRight);
+        column->addWidget(value);
+        auto* label = makeLabel(tr(m.label), 11, 600, AppColors::Role::TextSecondary, pill);
+        label->setElide(Qt::ElideRight);
+        column->addWidget(label);
+        m_metricValues << value;
+        metrics->addWidget(pill, 1);
+    }
+    top->addLayout(metrics);
+    top->addSpacing(16);
+
+    // Search and chips.
+    m_searchBox = new ui::Card;
+    m_searchBox->setObjectName(QStringLiteral("historySearch"));
+    m_searchBox->setFixedHeight(42);
+    static_cast<ui::Card*>(m_searchBox)->setDecoration([](const QWidget* context) {
+        BoxDecoration d;
+        d.color = AppColors::getCardSurface(context);
+        d.borderColor = AppColors::getCardBorder(context);
+        d.borderWidth = 1;
+        d.radius = CornerRadii::all(12);
+        return d;
+    });
+    auto* searchRow = static_cast<ui::Card*>(m_searchBox)->row(0, 6);
+    searchRow->setContentsMargins(12, 0, 6, 0);
+    auto* searchIcon = new ui::Icon(QStringLiteral("search"), 20, m_searchBox);
+    searchIcon->setRole(AppColors::Role::TextMuted);
+    searchRow->addWidget(searchIcon);
+    auto* input = new QLineEdit(m_searchBox);
+    input->setObjectName(QStringLiteral("historySearchInput"));
+    input->setFrame(false);
+    input->setPlaceholderText(tr("Search session notes or subjects..."));
+    input->setFont(ui::font(13.5, 500));
+    input->setStyleSheet(QStringLiteral("background: transparent;"));
+    searchRow->addWidget(input, 1);
+    m_clearSearch = new ui::IconButton(QStringLiteral("close"), 18, m_searchBox);
+    m_clearSearch->setObjectName(QStringLiteral("historySearchClear"));
+    m_clearSearch->setRole(AppColors::Role::TextMuted);
+    m_clearSearch->hide();
+    searchRow->addWidget(m_clearSearch);
+    connect(input, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
+    connect(m_clearSearch, &QAbstractButton::clicked, this, [input] { input->clear(); });
+    top->addWidget(m_searchBox);
+    top->addSpacing(10);
+
+    auto* chipsLine = new QHBoxLayout;
+    chipsLine->setSpacing(8);
+    auto* filterIcon = new ui::Icon(QStringLiteral("filter_list"), 20);
+    filterIcon->setRole(AppColors::Role::TextMuted);
+    chipsLine->addWidget(filterIcon);
+    auto* chipsScroll = new QScrollArea;
+    chipsScroll->setObjectName(QStringLiteral("historyChipsScroll"));
+    chipsScroll->setFrameShape(QFrame::NoFrame);
+    chipsScroll->setWidgetResizable(true);
+    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll->setFixedHeight(46);
+    chipsScroll->viewport()->setAutoFillBackground(false);
+    auto* strip = new QWidget;
+    strip->setAutoFillBackground(false);
+    m_chipRow = new QHBoxLayout(strip);
+    m_chipRow->setContentsMargins(0, 0, 0, 8);
+    m_chipRow->setSpacing(8);
+    m_chipRow->addStretch(1);
+    chipsScroll->setWidget(strip);
+    chipsScroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    chipsLine->addWidget(chipsScroll, 1);
+    top->addLayout(chipsLine);
+
+    // The analytics panel (wide windows) and the list.
+    m_analytics = new ui::Card(m_page->viewport());
+    m_analytics->setObjectName(QStringLiteral("historyAnalytics"));
+    {
+        auto* column = static_cast<ui::Card*>(m_analytics)->column(16, 10);
+        auto* heading = new QHBoxLayout;
+        heading->setSpacing(8);
+        auto* pie = new ui::Icon(QStringLiteral("pie_chart"), 18, m_analytics);
+        pie->setColor(kSky);
+        heading->addWidget(pie);
+        heading->addWidget(makeLabel(tr("Focus Distribution"), 14, 700, AppColors::Role::TextPrimary, m_analytics), 1);
+        column->addLayout(heading);
+        m_distributionRows = new QVBoxLayout;
+        m_distributionRows->setSpacing(12);
+        column->addLayout(m_distributionRows);
+        auto* divider = new QWidget(m_analytics);
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background: rgba(148,163,184,60);"));
+        column->addSpacing(4);
+        column->addWidget(divider);
+        column->addSpacing(4);
+        auto* moodHeading = new QHBoxLayout;
+        moodHeading->setSpacing(8);
+        moodHeading->addWidget(makeLabel(QStringLiteral("🔥"), 15, 400, AppColors::Role::TextPrimary, m_analytics));
+        moodHeading->addWidget(makeLabel(tr("Mood & Focus State"), 14, 700, AppColors::Role::TextPrimary, m_analytics),
+                               1);
+        column->addLayout(moodHeading);
+        m_moodShare = makeLabel(QString(), 12.5, 500, AppColors::Role::TextSecondary, m_analytics);
+        m_moodShare->setObjectName(QStringLiteral("historyMoodShare"));
+        m_moodShare->setWordWrap(true);
+        m_moodShare->setLineHeight(1.4);
+        column->addWidget(m_moodShare);
+    }
+
+    m_list = new SessionLogList(m_page->viewport());
+    connect(m_list, &SessionLogList::deleteRequested, this, [this](const SessionHistoryRow& row) { deleteRow(row); });
+
+    m_empty = new QWidget(m_page->viewport());
+    m_empty->setObjectName(QStringLiteral("historyEmpty"));
+    {
+        auto* column = new QVBoxLayout(m_empty);
+        column->setContentsMargins(16, 36, 16, 36);
+        column->setSpacing(10);
+        auto* icon = new ui::IconDisc(QStringLiteral("history"), 64, 32, m_empty);
+        icon->setColors(AppColors::withOpacity(kSky, 0.14), kSky);
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        auto* heading = makeLabel(tr("No Study Sessions Found"), 16, 800, AppColors::Role::TextPrimary, m_empty);
+        heading->setAlignment(Qt::AlignHCenter);
+        column->addWidget(heading);
+        auto* text = makeLabel(tr("Start a focus timer to record your study sessions!"), 13, 500,
+                               AppColors::Role::TextSecondary, m_empty);
+        text->setAlignment(Qt::AlignHCenter);
+        text->setWordWrap(true);
+        column->addWidget(text);
+        auto* start = new ui::Button(tr("Start Focus Timer"), ui::Button::Variant::Primary, m_empty);
+        start->setObjectName(QStringLiteral("historyStartTimer"));
+        start->setIconName(QStringLiteral("timer"), 18);
+        connect(start, &QAbstractButton::clicked, this, navigateToTimer);
+        column->addSpacing(4);
+        column->addWidget(start, 0, Qt::AlignHCenter);
+    }
+
+    for (QWidget* w : {m_top, m_analytics, m_empty}) w->installEventFilter(this);
+    m_wide = width() >= 820;
+    arrange();
+    rebuildFilterChips();
+    loadHistoryData();
+}
+
+bool SessionHistoryScreen::eventFilter(QObject* watched, QEvent* event) {
+    // The page places these itself: a change of their size moves what follows.
+    if (event->type() == QEvent::LayoutRequest && m_page) m_page->relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+SessionHistoryScreen::~SessionHistoryScreen() = default;
+
+QWidget* SessionHistoryScreen::buildSkeleton() {
+    auto* blocks = new QWidget;
+    auto* column = new QVBoxLayout(blocks);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(makeLabel(tr("Session History"), 18, 800, AppColors::Role::TextPrimary, blocks));
+    for (int i = 0; i < 4; ++i) {
+        auto* block = new ui::Card;
+        block->setFixedHeight(92);
+        column->addWidget(block);
+    }
+    column->addStretch(1);
+    auto* shimmer = new ui::ShimmerEffect(blocks, 1400, this);
+    shimmer->setObjectName(QStringLiteral("historySkeleton"));
+    return shimmer;
+}
+
+QAbstractScrollArea* SessionHistoryScreen::scrollArea() const {
+    return m_page;
+}
+
+void SessionHistoryScreen::arrange() {
+    m_analytics->setVisible(m_wide);
+    m_page->relayout();
+}
+
+void SessionHistoryScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool wide = width() >= 820;
+    if (wide != m_wide) {
+        m_wide = wide;
+        arrange();
+        refresh();
+    }
+}
+
+void SessionHistoryScreen::rebuildFilterChips() {
+    for (ui::Chip* chip : m_chips) chip->deleteLater();
+    m_chips.clear();
+    int index = 0;
+    for (const QString& filter : m_filters) {
+        auto* chip = new ui::Chip(filter);
+        chip->setObjectName(QStringLiteral("historyFilter%1").arg(index++));
+        chip->setCheckable(true);
+        chip->setChecked(filter == m_selectedFilter);
+        connect(chip, &QAbstractButton::clicked, this, [this, filter] { selectFilter(filter); });
+        m_chipRow->insertWidget(m_chipRow->count() - 1, chip);
+        m_chips << chip;
+    }
+}
+
+void SessionHistoryScreen::selectFilter(const QString& filter) {
+    if (filter != m_selectedFilter) m_selectedFilter = filter;
+    for (ui::Chip* chip : m_chips) chip->setChecked(chip->text() == m_selectedFilter);
+    refresh();
+}
+
+void SessionHistoryScreen::setSearch(const QString& text) {
+    m_searchQuery = text.toLower();
+    m_clearSearch->setVisible(!m_searchQuery.isEmpty());
+    refresh();
+}
+
+QList<SessionHistoryRow> SessionHistoryScreen::visibleRows() const {
+    QList<SessionHistoryRow> out;
+    for (const SessionHistoryRow& row : m_sessionRows) {
+        if (history::passes(row, m_selectedFilter, m_searchQuery)) out << row;
+    }
+    return out;
+}
+
+void SessionHistoryScreen::populateSessionList(const QList<StudySessionModel>& sessions) {
+    m_sessionRows = history::rows(sessions);
+}
+
+void SessionHistoryScreen::refresh() {
+    m_stack->setCurrentWidget(m_isLoading ? m_skeleton : static_cast<QWidget*>(m_page));
+
+    const int total = history::totalMinutes(m_sessionRows);
+    m_metricValues[0]->setText(QString::number(m_sessionRows.size()));
+    m_metricValues[1]->setText(history::formatMinutes(total));
+    m_metricValues[2]->setText(QString::number(history::averageMinutes(m_sessionRows)) + QLatin1Char('m'));
+    // No session carries an accuracy figure to average.
+    m_metricValues[3]->setText(QStringLiteral("—"));
+
+    const QList<SessionHistoryRow> shown = visibleRows();
+    m_list->setRows(shown);
+    m_empty->setVisible(shown.isEmpty());
+
+    if (m_wide) {
+        while (QLayoutItem* item = m_distributionRows->takeAt(0)) {
+            if (QWidget* w = item->widget()) w->deleteLater();
+            if (QLayout* l = item->layout()) {
+                while (QLayoutItem* inner = l->takeAt(0)) {
+                    if (QWidget* w = inner->widget()) w->deleteLater();
+                    delete inner;
+                }
+            }
+            delete item;
+        }
+        const auto entries = history::focusDistribution(m_sessionRows);
+        if (entries.isEmpty()) {
+            auto* none = makeLabel(tr("No session distribution data logged yet."), 12.5, 500,
+                                   AppColors::Role::TextMuted, m_analytics);
+            none->setObjectName(QStringLiteral("historyDistributionEmpty"));
+            none->setWordWrap(true);
+            m_distributionRows->addWidget(none);
+        }
+        int index = 0;
+        for (const auto& entry : entries) {
+            auto* rowWidget = new QWidget(m_analytics);
+            rowWidget->setObjectName(QStringLiteral("distributionRow%1").arg(index++));
+            auto* column = new QVBoxLayout(rowWidget);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(6);
+            auto* line = new QHBoxLayout;
+            auto* name = makeLabel(entry.subject, 13, 600, AppColors::Role::TextPrimary, rowWidget);
+            name->setElide(Qt::ElideRight);
+            line->addWidget(name, 1);
+            auto* time =
+                makeLabel(history::formatMinutes(entry.minutes), 13, 800, AppColors::Role::TextPrimary, rowWidget);
+            time->setColor(QColor::fromRgba(history::subjectColor(entry.subject)));
+            line->addWidget(time);
+            column->addLayout(line);
+            auto* bar = new QWidget(rowWidget);
+            bar->setFixedHeight(4);
+            const QColor color = QColor::fromRgba(history::subjectColor(entry.subject));
+            const QColor track = AppColors::getProgressTrack(this);
+            const double f = entry.fraction;
+            bar->setStyleSheet(QStringLiteral("border-radius:2px;background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
+                                              "stop:0 %1,stop:%2 %1,stop:%3 %4,stop:1 %4);")
+                                   .arg(color.name())
+                                   .arg(std::max(0.0, f - 0.0001))
+                                   .arg(std::min(1.0, f + 0.0001))
+                                   .arg(track.name()));
+            column->addWidget(bar);
+            m_distributionRows->addWidget(rowWidget);
+        }
+        m_moodShare->setText(history::moodShareSentence(m_sessionRows));
+    }
+    m_page->relayout();
+}
+
+QCoro::Task<void> SessionHistoryScreen::loadHistoryData() {
+    FocusTimerService& service = FocusTimerService::instance();
+    const QList<StudySessionModel> cached = service.getCachedSessions();
+    if (!cached.isEmpty()) {
+        populateSessionList(cached);
+        m_isLoading = false;
+    } else {
+        m_isLoading = true;
+    }
+    refresh();
+
+    const ui::ViewGuard alive(this);
+    QString failure;
+    try {
+        const QList<StudySessionModel> sessions = co_await service.fetchSessions(50);
+        if (!alive) co_return;
+        const QStringList subjects = co_await FocusTimerService::instance().fetchUserSubjects();
+        if (alive) {
+            if (!subjects.isEmpty()) {
+                m_filters = QStringList{QStringLiteral("All")} + subjects;
+                rebuildFilterChips();
+            }
+            if (!sessions.isEmpty()) populateSessionList(sessions);
+            m_isLoading = false;
+            refresh();
+        }
+    } catch (const std::exception& e) {
+        failure = vlog::describe(e);
+    }
+    if (!failure.isNull()) {
+        vlog::debug(QStringLiteral("History Load Error"), failure);
+        if (alive) {
+            m_isLoading = false;
+            refresh();
+        }
+    }
+}
+
+ui::ViewTask SessionHistoryScreen::deleteRow(SessionHistoryRow row) {
+    const QString id = row.id;
+    const bool confirmed =
+        co_await showConfirmDeleteDialog(this, tr("Session \"%1 (%2)\"").arg(row.subject, row.durationFormatted),
+                                         tr("Are you sure you want to delete this study session log?"));
+    if (!confirmed) co_return;
+    m_sessionRows.removeIf([&](const SessionHistoryRow& r) { return r.id == id; });
+    refresh();
+    if (!id.isEmpty()) co_await FocusTimerService::instance().deleteSession(id);
+    ui::showSnackBar(this, ui::SnackBar::plain(tr("Session log deleted ✓")));
+}
+
+ui::ViewTask SessionHistoryScreen::clearHistory() {
+    if (m_sessionRows.isEmpty()) co_return;
+    const bool confirmed = co_await showConfirmDeleteDialog(
+        this, tr("All Session History"),
+        tr("Are you sure you want to permanently delete all logged study sessions? This action cannot be undone."));
+    if (!confirmed) co_return;
+    m_sessionRows.clear();
+    m_isLoading = true;
+    refresh();
+    co_await FocusTimerService::instance().clearAllSessions();
+    co_await loadHistoryData();
+    ui::showSnackBar(this, ui::SnackBar::plain(tr("All session history cleared ✓")));
+}

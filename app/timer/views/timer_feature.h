@@ -1,0 +1,15 @@
+#pragma once
+// The focus timer's part of the main navigation: the timer (slot 1) and the
+// session history (slot 8).
+
+#include "ui/skeletons.h"
+
+namespace timer {
+
+void registerFeature();
+
+// The timer screen's loading placeholder: mode tabs, the dial, the controls
+// and two figures.
+SkeletonSpec timerSkeleton();
+
+}  // namespace timer

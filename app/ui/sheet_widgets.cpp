@@ -1,0 +1,290 @@
+#include "ui/sheet_widgets.h"
+
+#include "ui/app_colors.h"
+#include "ui/box_painter.h"
+#include "ui/buttons.h"
+#include "ui/fonts.h"
+#include "ui/icon.h"
+#include "ui/label.h"
+#include "ui/style.h"
+
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ui {
+
+namespace {
+
+class Handle : public QWidget {
+public:
+    explicit Handle(QWidget* parent) : QWidget(parent) { setFixedHeight(16); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::withOpacity(AppColors::getTextMuted(this), 0.45));
+        p.drawRoundedRect(QRectF((width() - 40) / 2.0, 6, 40, 4), 2, 2);
+    }
+};
+
+}  // namespace
+
+QWidget* sheetHandle(QWidget* parent) { return new Handle(parent); }
+
+// ---------------------------------------------------------------------------
+// PillTag
+
+PillTag::PillTag(const QString& text, Style style, QWidget* parent)
+    : QWidget(parent), m_text(text), m_style(std::move(style)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ui::onThemeChange(this, [this] { update(); });
+}
+
+void PillTag::setText(const QString& text) {
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void PillTag::setStyle(const Style& style) {
+    m_style = style;
+    updateGeometry();
+    update();
+}
+
+PillTag::Style PillTag::tinted(const QColor& color, const QString& icon, bool dot) {
+    Style s;
+    s.fill = AppColors::withOpacity(color, 0.15);
+    s.border = AppColors::withOpacity(color, 0.35);
+    s.text = color;
+    s.icon = icon;
+    s.dot = dot;
+    return s;
+}
+
+QSize PillTag::sizeHint() const {
+    const QFontMetricsF fm(ui::font(m_style.px, m_style.weight, m_style.letterSpacing));
+    qreal w = fm.horizontalAdvance(m_text) + 16;
+    if (!m_style.icon.isEmpty()) w += m_style.px + 4;
+    if (m_style.dot) w += 6 + 5;
+    return {int(std::ceil(w)), int(std::ceil(fm.height() + 8))};
+}
+
+void PillTag::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    BoxDecoration d;
+    d.color = m_style.fill;
+    d.radius = CornerRadii::all(std::min<qreal>(m_style.radius, height() / 2.0));
+    if (m_style.border.isValid()) {
+        d.borderColor = m_style.border;
+        d.borderWidth = 1;
+    }
+    ui::paintBoxBody(p, QRectF(rect()), d);
+    qreal x = 8;
+    const qreal cy = height() / 2.0;
+    if (m_style.dot) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_style.text);
+        p.drawEllipse(QPointF(x + 3, cy), 3, 3);
+        x += 6 + 5;
+    }
+    if (!m_style.icon.isEmpty()) {
+        ui::Icon::paint(p, QRectF(x, cy - m_style.px / 2, m_style.px, m_style.px), m_style.icon, m_style.px,
+                        m_style.text);
+        x += m_style.px + 4;
+    }
+    p.setFont(ui::font(m_style.px, m_style.weight, m_style.letterSpacing));
+    p.setPen(m_style.text);
+    p.drawText(QRectF(x, 0, width() - x - 6, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+}
+
+// ---------------------------------------------------------------------------
+// ErrorBanner
+
+ErrorBanner::ErrorBanner(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    auto* icon = new ui::Icon(QStringLiteral("error_outline"), 18, this);
+    icon->setColor(QColor::fromRgba(AppColors::failure));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    m_text = new ui::Label(QString(), 12.5, 600, AppColors::Role::TextPrimary, this);
+    m_text->setColor(QColor::fromRgba(AppColors::failure));
+    m_text->setWordWrap(true);
+    m_text->setObjectName(QStringLiteral("errorBannerText"));
+    row->addWidget(m_text, 1);
+    hide();
+}
+
+void ErrorBanner::setMessage(const QString& message) {
+    m_text->setText(message);
+    setVisible(!message.isEmpty());
+}
+
+QString ErrorBanner::message() const { return m_text->text(); }
+
+void ErrorBanner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    BoxDecoration d;
+    d.color = AppColors::withOpacity(AppColors::failure, 0.1);
+    d.borderColor = AppColors::withOpacity(AppColors::failure, 0.35);
+    d.borderWidth = 1;
+    d.radius = CornerRadii::all(12);
+    ui::paintBoxBody(p, QRectF(rect()), d);
+}
+
+// ---------------------------------------------------------------------------
+// GradientButton
+
+GradientButton::GradientButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setFont(ui::font(14, 800));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_from = m_to = QColor::fromRgba(AppColors::accent);
+    auto* spinner = new ui::Spinner(18, this);
+    spinner->setColor(Qt::white);
+    spinner->hide();
+    m_spinner = spinner;
+}
+
+void GradientButton::setColors(const QColor& from, const QColor& to, const QColor& glow) {
+    m_from = from;
+    m_to = to;
+    m_glow = glow;
+    update();
+}
+
+void GradientButton::setHeight(int px) {
+    m_height = px;
+    updateGeometry();
+}
+
+void GradientButton::setBusy(bool busy) {
+    m_busy = busy;
+    m_spinner->setVisible(busy);
+    update();
+}
+
+QSize GradientButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 80, m_height};
+}
+
+QSize GradientButton::minimumSizeHint() const { return {120, m_height}; }
+
+void GradientButton::enterEvent(QEnterEvent* e) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void GradientButton::leaveEvent(QEvent* e) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+void GradientButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(m_disabledOpacity);
+    BoxDecoration d;
+    LinearGradientSpec g;
+    QColor from = m_from, to = m_to;
+    if (isDown()) {
+        from = from.darker(112);
+        to = to.darker(112);
+    } else if (m_hover && isEnabled()) {
+        from = from.lighter(108);
+        to = to.lighter(108);
+    }
+    g.stops = {{0.0, from}, {1.0, to}};
+    d.gradient = g;
+    d.radius = CornerRadii::all(m_radius);
+    const QRectF box = QRectF(rect());
+    ui::paintBoxBody(p, box, d);
+
+    const QFontMetricsF fm(font());
+    const qreal textW = fm.horizontalAdvance(text());
+    const bool lead = m_busy || !m_icon.isEmpty();
+    const qreal iconPx = 18;
+    qreal total = textW + (lead ? iconPx + 8 : 0) + (m_trailing.isEmpty() ? 0 : iconPx + 6);
+    qreal x = (width() - total) / 2;
+    const qreal cy = height() / 2.0;
+    if (m_busy) {
+        m_spinner->setGeometry(int(x), int(cy - 9), 18, 18);
+        x += iconPx + 8;
+    } else if (!m_icon.isEmpty()) {
+        ui::Icon::paint(p, QRectF(x, cy - iconPx / 2, iconPx, iconPx), m_icon, iconPx, Qt::white);
+        x += iconPx + 8;
+    }
+    p.setPen(Qt::white);
+    p.setFont(font());
+    p.drawText(QRectF(x, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    x += textW + 6;
+    if (!m_trailing.isEmpty()) {
+        ui::Icon::paint(p, QRectF(x, cy - iconPx / 2, iconPx, iconPx), m_trailing, iconPx, Qt::white);
+    }
+    if (hasFocus()) {
+        p.setOpacity(1);
+        p.setPen(QPen(QColor(255, 255, 255, 200), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), m_radius - 2, m_radius - 2);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TapBox
+
+TapBox::TapBox(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    ui::onThemeChange(this, [this] { update(); });
+}
+
+void TapBox::setDecoration(std::function<BoxDecoration(const QWidget*)> decoration) {
+    m_decoration = std::move(decoration);
+    update();
+}
+
+QSize TapBox::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(100, 40); }
+QSize TapBox::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(40, 40); }
+
+void TapBox::enterEvent(QEnterEvent* e) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void TapBox::leaveEvent(QEvent* e) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+void TapBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    BoxDecoration d = m_decoration ? m_decoration(this) : AppTheme::cardDecoration(this);
+    ui::paintBox(p, QRectF(rect()), d);
+    if ((m_hover || isDown()) && isEnabled()) {
+        const QColor tint = AppColors::withOpacity(AppColors::primary(this), isDown() ? 0.10 : 0.05);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawPath(ui::roundedPath(QRectF(rect()), d.radius));
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(AppColors::primary(this), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(ui::roundedPath(QRectF(rect()).adjusted(1, 1, -1, -1), d.radius));
+    }
+}
+
+}  // namespace ui
