@@ -4,6 +4,7 @@
 #include "core/branding_service.h"
 #include "core/connectivity_service.h"
 #include "core/feature_flag_service.h"
+#include "shell/features.h"
 #include "shell/kelvara_app.h"
 #include "core/local_storage_service.h"
 #include "base/log.h"
@@ -58,8 +59,11 @@ std::vector<StartUpStep> standardStartUpSteps() {
                          ui::Theme::install();
                      }});
     // 4. The store; every later step may read it. A failure ends the start.
+    // The features say what they keep in it before the outbox or a session
+    // reads it.
     steps.push_back({QStringLiteral("LocalStorageService"), Kind::Await, []() -> QCoro::Task<void> {
                          LocalStorageService::instance().init();
+                         shell::registerFeatures();
                          co_return;
                      }});
     // 5. Flags, connectivity and the outbox, in this order, in the background.

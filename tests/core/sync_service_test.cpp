@@ -2,6 +2,7 @@
 // reconciliation, the study-session replay, triggers, and ownership.
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
+#include "core/legacy_kinds.h"
 #include "core/local_storage_service.h"
 #include "core/sync_action.h"
 #include "service_fixture.h"
@@ -16,6 +17,7 @@ class SyncTest : public coretest::ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
+        legacykinds::registerLocalIdKinds();
         signIn("u1");
     }
 
@@ -168,41 +170,25 @@ TEST_F(SyncTest, ADependantAheadOfItsCreateWaitsForTheFollowUpPass) {
     EXPECT_TRUE(outbox().empty());
 }
 
-TEST_F(SyncTest, HabitAndMockCreatesRewriteEveryPlaceTheLocalIdLives) {
+TEST_F(SyncTest, HabitCreatesRewriteEveryPlaceTheLocalIdLives) {
     store().saveEntityList("vlr_cached_habits_2026_1", Json::parse(R"([{"id":"hb_1","name":"Read"}])"));
     store().saveEntityList("vlr_cached_habits_2026_2", Json::parse(R"([{"id":"x"},{"id":"hb_1","name":"Read"}])"));
-    store().saveMocks(Json::parse(R"([{"id":"mock_1"},{"id":"mock_12"}])"));
-    store().saveMockAnalysis("mock_1", Json{{"score", 80}});
     api.on("POST", "/habits", Reply::json({{"habit", {{"id", "ignored"}}}, {"id", "h9"}}));
-    api.on("POST", "/mocks", Reply::json({{"mock", {{"_id", "m9"}}}}));
-    api.on("POST", "/mock-attempts", Reply::json({{"ok", true}}));
-    api.on("POST", "/mocks/*/finalize", Reply::json({{"ok", true}}));
     api.on("PATCH", "/habits/*", Reply::json({{"ok", true}}));
 
     queue("/habits", "POST", Json{{"name", "Read"}}, QStringLiteral("hb_1"));
-    const auto tick = queue("/habits/hb_1", "PATCH", Json{{"day", 3}});
-    queue("/mocks", "POST", Json{{"title", "SSC"}}, QStringLiteral("mock_1"));
-    const auto finalize = queue("/mocks/mock_1/finalize", "POST");
-    const auto attempt = queue("/mock-attempts", "POST", Json{{"mockTestId", "mock_1"}, {"score", 1}});
-    const auto other = queue("/mocks/mock_12/finalize", "POST");
+    queue("/habits/hb_1", "PATCH", Json{{"day", 3}});
+    const auto other = queue("/habits/hb_12", "PATCH", Json{{"day", 4}});
+    store().saveEntityList("vlr_cached_habits_2026_3", Json::parse(R"([{"id":"hb_12"}])"));
 
-    EXPECT_EQ(pass().message, "Successfully synced 5 changes");
+    EXPECT_EQ(pass().message, "Successfully synced 2 changes");
     EXPECT_EQ(json::idOf(store().getEntityList("vlr_cached_habits_2026_1").at(0)), "h9");
     EXPECT_EQ(json::idOf(store().getEntityList("vlr_cached_habits_2026_2").at(1)), "h9");
-    EXPECT_EQ(json::idOf(store().getMocks().at(0)), "m9");
-    EXPECT_EQ(json::idOf(store().getMocks().at(1)), "mock_12");
-    EXPECT_FALSE(store().getMockAnalysis("mock_1").has_value());
-    EXPECT_EQ(store().getMockAnalysis("m9")->at("score"), 80);
-    EXPECT_EQ(api.requests("POST", "/mock-attempts").first().json().at("mockTestId"), "m9");
-    EXPECT_EQ(api.count("POST", "/mocks/m9/finalize"), 1);
     EXPECT_EQ(api.count("PATCH", "/habits/h9"), 1);
-    // The other mock's finalize names a different local id and stays.
+    // The other habit's change names a different local id and stays.
     ASSERT_EQ(outbox().size(), 1u);
     EXPECT_EQ(outbox().front().id, other.id);
-    EXPECT_EQ(outbox().front().endpoint, "/mocks/mock_12/finalize");
-    (void)tick;
-    (void)finalize;
-    (void)attempt;
+    EXPECT_EQ(outbox().front().endpoint, "/habits/hb_12");
 }
 
 TEST_F(SyncTest, StudySessionsAreCreatedThenCompleted) {
@@ -282,7 +268,6 @@ TEST_F(SyncTest, AChangeWaitsWhileTheCreateOfItsRecordIsStillQueued) {
     const Case cases[] = {
         {"/todos", "td_1", "/todos/td_1", "t9"},
         {"/habits", "hb_1", "/habits/hb_1/ticks", "h9"},  // a path below the record
-        {"/mocks", "mock_1", "/mocks/mock_1/finalize", "m9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.collection);

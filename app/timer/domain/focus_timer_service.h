@@ -64,7 +64,8 @@ public:
     // Keeps the first of every group of matching records, in order.
     static QList<StudySessionModel> deduplicateSessions(const QList<StudySessionModel>& sessions);
     // A session that exists only on this device.
-    static bool isLocalId(const QString& id) { return id.startsWith(QLatin1String("s_")); }
+    static constexpr const char* kLocalIdPrefix = "s_";
+    static bool isLocalId(const QString& id) { return id.startsWith(QLatin1String(kLocalIdPrefix)); }
 
 private:
     FocusTimerService() = default;
