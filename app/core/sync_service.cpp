@@ -211,6 +211,8 @@ bool SyncService::isRefusal(int status) {
     return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
 }
 
+QString SyncService::savedForLaterText() { return tr("Saved on this device — will sync when you're back online."); }
+
 QCoro::Task<WriteResult> SyncService::sendOrQueue(ServerChange change) {
     QPointer<SyncService> self(this);
     // A create under a local id names it, so the server knows the create
@@ -235,7 +237,7 @@ QCoro::Task<WriteResult> SyncService::sendOrQueue(ServerChange change) {
         co_return result;
     } catch (const ApiException& e) {
         failure = e.toString();
-        if (isRefusal(e.statusCode) && !change.queueRefusals) {
+        if (isRefusal(e.statusCode)) {
             result.outcome = WriteResult::Outcome::Refused;
             result.message = e.message;
         }
@@ -247,10 +249,24 @@ QCoro::Task<WriteResult> SyncService::sendOrQueue(ServerChange change) {
         if (!change.failureTag.isEmpty()) vlog::debug(change.failureTag, failure);
         co_return result;
     }
+    bool wanted = true;
+    if (change.stillWanted) {
+        try {
+            wanted = change.stillWanted();
+        } catch (...) {
+            vlog::debug(change.outboxErrorTag, vlog::describeCurrent());
+        }
+    }
+    if (!wanted) {
+        if (!change.failureTag.isEmpty()) vlog::debug(change.failureTag, failure);
+        result.outcome = WriteResult::Outcome::Superseded;
+        co_return result;
+    }
     // An outbox that went meanwhile (the app is closing) takes nothing more.
     if (self) queueUnsent(change, failure);
     else if (!change.failureTag.isEmpty()) vlog::debug(change.failureTag, failure);
     result.outcome = WriteResult::Outcome::Queued;
+    result.message = savedForLaterText();
     co_return result;
 }
 

@@ -47,20 +47,20 @@ struct ServerChange {
     std::optional<QString> customId;  // replaces a queued change with this id
     QString failureTag;               // the failed call: "[failureTag]: <error>" (none when empty)
     QString outboxErrorTag;           // the outbox could not take it either
-    // Whether a refusal of the server (a 4xx other than 401, 408 and 429) is
-    // queued as well. Forms that show the server's message say false: the
-    // refusal comes back to them and nothing is queued.
-    bool queueRefusals = true;
+    // Asked when the change could not be sent, before it is queued: false
+    // when a newer change has replaced it meanwhile (nothing is queued then).
+    std::function<bool()> stillWanted;
 };
 
 // What became of a change given to SyncService::sendOrQueue: sent (with the
-// server's reply), queued for a later pass, or refused (with the server's
-// message; nothing queued).
+// server's reply), queued for a later pass (with the note that says so),
+// refused (with the server's message; nothing queued), or dropped unsent
+// because a newer change replaced it (nothing queued).
 struct WriteResult {
-    enum class Outcome { Sent, Queued, Refused };
+    enum class Outcome { Sent, Queued, Refused, Superseded };
     Outcome outcome = Outcome::Queued;
     Json reply;
-    QString message;
+    QString message;  // what the student is told: the queued note or the server's refusal
     QString failure;  // the error of a call that was not sent
     bool sent() const { return outcome == Outcome::Sent; }
     explicit operator bool() const { return sent(); }
@@ -88,16 +88,25 @@ public:
                         const std::optional<QString>& localId = std::nullopt,
                         const std::optional<QString>& customId = std::nullopt);
 
-    // Sends a change to the server now; when the call fails, logs the failure
-    // and queues the same change in the outbox. The one write policy: a 2xx
-    // is done; no connection, a time-out, a 5xx, 408 and 429 are queued; a 401
-    // is queued too (the session's own rule signs out an expired session);
-    // any other 4xx is a refusal, queued only when the change says so.
-    // Never throws: an outbox that cannot take the change is logged too.
+    // Sends a change to the server now. The one write policy, for every
+    // change a feature makes:
+    //   2xx                                   sent
+    //   no connection, time-out, 5xx, 408, 429 queued, savedForLaterText()
+    //   401                                   the session's rule first (the
+    //                                         client refreshes the token and
+    //                                         sends again, or signs out); what
+    //                                         still fails is queued for the
+    //                                         student's next session
+    //   any other 4xx                         refused: nothing queued, the
+    //                                         server's message
+    // A failure is logged under the change's failureTag. Never throws: an
+    // outbox that cannot take the change is logged too.
     QCoro::Task<WriteResult> sendOrQueue(ServerChange change);
-    // Whether a failed write with this HTTP status is the server's refusal
-    // rather than something a later pass may get through (see sendOrQueue).
+    // Whether a failed write with this HTTP status (0: no reply) is the
+    // server's refusal rather than something a later pass may get through.
     static bool isRefusal(int status);
+    // What a change queued for later tells the student.
+    static QString savedForLaterText();
     // The fallback alone, for a change that never reached the call: logs
     // `failure` under the change's failureTag and queues it.
     void queueUnsent(const ServerChange& change, const QString& failure);

@@ -1,5 +1,6 @@
 // The offline outbox: recording, the replay pass and its rules, id
 // reconciliation, the study-session replay, triggers, and ownership.
+#include "core/api_client.h"
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
 #include "core/legacy_kinds.h"
@@ -638,4 +639,120 @@ TEST_F(SyncTest, SendOrQueueSendsNowOrLogsAndQueuesTheSameChange) {
     ASSERT_EQ(outbox().size(), 2u);
     EXPECT_EQ(outbox()[1].method, "DELETE");
     EXPECT_EQ(outbox()[1].localId, QStringLiteral("td_1"));
+}
+
+// The one write policy, status by status: what the feature is told, whether
+// the change waits in the outbox, and what the student is shown.
+TEST_F(SyncTest, SendOrQueueDecidesByTheOneWritePolicy) {
+    using Outcome = WriteResult::Outcome;
+    const QString savedText = QStringLiteral("Saved on this device — will sync when you're back online.");
+    struct Case {
+        const char* name;
+        Reply reply;
+        Outcome outcome;
+        bool signedOut = false;  // the session's rule ended the session
+        bool refreshed = false;  // the token is refreshed and the change sent again
+    };
+    const auto status = [](int code) { return Reply::json({{"message", "Status " + std::to_string(code)}}, code); };
+    const Case cases[] = {
+        {"200", Reply::json({{"ok", true}}), Outcome::Sent},
+        {"201", Reply::json({{"ok", true}}, 201), Outcome::Sent},
+        {"204", Reply::empty(204), Outcome::Sent},
+        {"no connection", Reply::drop(), Outcome::Queued},
+        {"cut off mid-reply", Reply::dropMidReply({{"ok", true}}), Outcome::Queued},
+        {"time-out", Reply::hang(), Outcome::Queued},
+        {"500", status(500), Outcome::Queued},
+        {"502", Reply::text("<html>bad gateway</html>", 502), Outcome::Queued},
+        {"503", status(503), Outcome::Queued},
+        {"408", status(408), Outcome::Queued},
+        {"429", status(429), Outcome::Queued},
+        {"401, refresh refused", status(401), Outcome::Queued, true},
+        {"401, refreshed", status(401), Outcome::Sent, false, true},
+        {"400", status(400), Outcome::Refused},
+        {"403", status(403), Outcome::Refused},
+        {"404", status(404), Outcome::Refused},
+        {"409", status(409), Outcome::Refused},
+        {"410", status(410), Outcome::Refused},
+        {"422", status(422), Outcome::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drain();
+        if (!AuthService::instance().isAuthenticated.value()) signIn("u1");
+        store().writeOutbox({});
+        log.clear();
+        api.clearRequests();
+        ApiClient::instance().setTimeoutMs(c.reply.mode == Reply::Mode::Hang ? 300 : 20'000);
+        // Online, so that a 401 runs the session's rule; queued changes then
+        // try again at once and stay queued, as the server answers the same.
+        ConnectivityService::instance().reportReachable();
+        if (c.refreshed) {
+            api.once("PATCH", "/notes/7", c.reply);
+            api.on("PATCH", "/notes/7", Reply::json({{"ok", true}}));
+            api.once("POST", "/auth/refresh", Reply::json({{"accessToken", "access-2"}, {"refreshToken", "refresh-2"}}));
+        } else {
+            api.on("PATCH", "/notes/7", c.reply);
+            api.on("POST", "/auth/refresh", Reply::json({{"message", "expired"}}, 401));
+        }
+
+        ServerChange change;
+        change.method = QStringLiteral("PATCH");
+        change.endpoint = QStringLiteral("/notes/7");
+        change.payload = Json{{"title", "Polity"}};
+        change.customId = QStringLiteral("note_7");
+        change.failureTag = QStringLiteral("Note Save Error");
+        const WriteResult result = run(sync().sendOrQueue(change));
+        drain();
+
+        EXPECT_EQ(result.outcome, c.outcome);
+        const auto waiting = queued("note_7");
+        EXPECT_EQ(waiting.has_value(), c.outcome == Outcome::Queued);
+        EXPECT_EQ(outbox().size(), c.outcome == Outcome::Queued ? 1u : 0u);
+        switch (c.outcome) {
+        case Outcome::Sent:
+            EXPECT_TRUE(result.message.isEmpty());
+            EXPECT_TRUE(result.failure.isEmpty());
+            EXPECT_FALSE(log.contains("[Note Save Error]"));
+            break;
+        case Outcome::Queued:
+            EXPECT_EQ(result.message, savedText);
+            EXPECT_TRUE(log.contains("[Note Save Error]: "));
+            if (waiting) {
+                EXPECT_EQ(waiting->method, "PATCH");
+                EXPECT_EQ(*waiting->payload, (Json{{"title", "Polity"}}));
+                EXPECT_EQ(waiting->ownerId, QStringLiteral("u1")) << "it waits for its own student";
+            }
+            break;
+        case Outcome::Refused:
+            EXPECT_EQ(result.message, QString::fromStdString("Status " + std::string(c.name)));
+            EXPECT_EQ(api.count("PATCH", "/notes/7"), 1) << "a refusal is not sent again";
+            EXPECT_TRUE(log.contains("[Note Save Error]: "));
+            break;
+        case Outcome::Superseded:
+            ADD_FAILURE();
+            break;
+        }
+        EXPECT_EQ(AuthService::instance().isAuthenticated.value(), !c.signedOut);
+        if (c.refreshed) EXPECT_EQ(api.count("PATCH", "/notes/7"), 2);
+    }
+    ApiClient::instance().setTimeoutMs(20'000);
+}
+
+// A change replaced while it was on its way is not queued to undo the newer one.
+TEST_F(SyncTest, SendOrQueueKeepsASupersededChangeOutOfTheOutbox) {
+    ServerChange change;
+    change.method = QStringLiteral("PATCH");
+    change.endpoint = QStringLiteral("/user/profile");
+    change.payload = Json{{"avatar", nullptr}};
+    change.customId = QStringLiteral("user_profile_avatar");
+    bool wanted = true;
+    change.stillWanted = [&wanted] { return wanted; };
+    api.on("PATCH", "/user/profile", [&wanted](const testsupport::RecordedRequest&) {
+        wanted = false;  // a newer change comes while this one is on its way
+        return Reply::json({{"message", "busy"}}, 503);
+    });
+    const WriteResult result = run(sync().sendOrQueue(change));
+    drain();
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Superseded);
+    EXPECT_TRUE(outbox().empty());
 }

@@ -228,6 +228,8 @@ TEST_F(TimerScreenTest, DiscardAfterAFinishedCountdownStillLeadsToTheBreak) {
 }
 
 TEST_F(TimerScreenTest, ACountdownThatEndsWhileNoScreenIsShownIsHandledByTheNextOne) {
+    // The server cannot be reached: the saved session waits in the outbox.
+    api.on("POST", "/study-sessions", Reply::drop());
     auto* screen = open();
     click("preset15");
     click("playPauseButton");
@@ -245,6 +247,7 @@ TEST_F(TimerScreenTest, ACountdownThatEndsWhileNoScreenIsShownIsHandledByTheNext
     EXPECT_EQ(modal()->findChild<QLabel*>("sessionModalDuration")->text(), "15:00 of focused study");
     click("sessionModalSave");
     ASSERT_TRUE(testsupport::waitUntil([&] { return next->isBreak(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !outbox().isEmpty(); }));
     EXPECT_EQ(outbox()[0]["payload"]["duration"], 900);
     EXPECT_TRUE(next->isBreak());
     EXPECT_FALSE(engine.unhandledCompletion().has_value());

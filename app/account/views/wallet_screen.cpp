@@ -2,8 +2,6 @@
 
 #include "core/api_client.h"
 #include "ui/app_colors.h"
-#include "core/local_storage_service.h"
-#include "base/log.h"
 #include "ui/sheet_widgets.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
@@ -25,60 +23,6 @@
 #include <cmath>
 
 namespace wallet {
-
-WalletState WalletState::fromCache(const std::optional<Json>& cached) {
-    WalletState s;
-    if (!cached || !cached->is_object()) return s;
-    const Json& c = *cached;
-    if (const Json* v = json::member(c, "balance"); v && v->is_number()) s.balance = v->get<double>();
-    if (const Json* v = json::member(c, "referralCode"); v && !v->is_null()) {
-        const QString code = json::toText(*v).trimmed();
-        if (!code.isEmpty()) s.referralCode = code;
-    }
-    if (const Json* v = json::member(c, "totalReferrals"); v && v->is_number()) {
-        s.totalReferrals = json::asInteger(*v);  // absent when out of range
-    }
-    if (const Json* v = json::member(c, "transactions"); v && v->is_array()) {
-        for (const Json& row : *v) {
-            if (row.is_object()) s.transactions.push_back(row);
-        }
-    }
-    return s;
-}
-
-void WalletState::apply(const Json& reply) {
-    if (const Json* v = json::member(reply, "balance"); v && !v->is_null()) {
-        if (!v->is_number()) throw json::TypeError("balance is not a number");
-        balance = v->get<double>();
-    }
-    if (const Json* v = json::member(reply, "referralCode"); v && !v->is_null()) {
-        const QString code = json::toText(*v).trimmed();
-        if (code.isEmpty()) referralCode.reset();
-        else referralCode = code;
-    }
-    if (const Json* v = json::member(reply, "totalReferrals"); v && !v->is_null()) {
-        if (!v->is_number()) throw json::TypeError("totalReferrals is not a number");
-        // A number out of range counts as not sent: the known count stays.
-        if (const auto count = json::asInteger(*v)) totalReferrals = *count;
-    }
-    if (const Json* v = json::member(reply, "transactions"); v && v->is_array()) {
-        Json rows = Json::array();
-        for (const Json& row : *v) {
-            if (!row.is_object()) throw json::TypeError("an activity row is not an object");
-            rows.push_back(row);
-        }
-        transactions = std::move(rows);
-    }
-}
-
-Json WalletState::toCache() const {
-    Json out = Json::object();
-    if (balance) out["balance"] = *balance;
-    if (referralCode) out["referralCode"] = json::ss(*referralCode);
-    if (totalReferrals) out["totalReferrals"] = *totalReferrals;
-    out["transactions"] = transactions;
-    return out;
-}
 
 QString balanceText(const std::optional<double>& balance) {
     if (!balance || !std::isfinite(*balance)) return QStringLiteral("₹—");
@@ -133,7 +77,7 @@ private:
 WalletScreen::WalletScreen(std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_onBack(std::move(onBack)) {
     setObjectName(QStringLiteral("walletScreen"));
-    m_state = wallet::WalletState::fromCache(LocalStorageService::instance().getWallet());
+    m_state = WalletService::cached();
     build();
     refresh();
     loadWallet();
@@ -346,26 +290,9 @@ void WalletScreen::refresh() {
 
 QCoro::Task<void> WalletScreen::loadWallet() {
     const ui::ViewGuard alive(this);
-    try {
-        const Json reply = co_await ApiClient::instance().get(QStringLiteral("/wallet"));
-        if (reply.is_object()) {
-            // The page may have gone: the cache still gets the server's wallet.
-            wallet::WalletState next = alive ? m_state : wallet::WalletState::fromCache(
-                                                             LocalStorageService::instance().getWallet());
-            bool complete = false;
-            try {
-                next.apply(reply);
-                complete = true;
-            } catch (const std::exception& e) {
-                vlog::debug(QStringLiteral("Wallet Load Info"), e);
-            }
-            if (alive) m_state = next;
-            if (complete) LocalStorageService::instance().saveWallet(next.toCache());
-        }
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Wallet Load Info"), e);
-    }
+    const std::optional<wallet::WalletState> fetched = co_await WalletService::fetch(m_state);
     if (!alive) co_return;
+    if (fetched) m_state = *fetched;
     refresh();
 }
 

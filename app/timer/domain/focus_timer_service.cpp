@@ -362,6 +362,7 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
     enum class Step { Create, Complete, Read } step = Step::Create;
     QString serverId;
     QString failure;
+    bool refused = false;  // the server's refusal: nothing is queued (SyncService::sendOrQueue's policy)
     try {
         Json create = Json::object();
         create["subject"] = json::ss(session.subject);
@@ -390,6 +391,9 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
             replaceCachedSession(localId, server);
             co_return server;
         }
+    } catch (const ApiException& e) {
+        failure = vlog::describe(e);
+        refused = SyncService::isRefusal(e.statusCode);
     } catch (const std::exception& e) {
         failure = vlog::describe(e);
     }
@@ -398,8 +402,9 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
     if (!failure.isNull()) vlog::debug(QStringLiteral("Log Study Session Offline Fallback"), failure);
 
     if (step == Step::Create) {
-        // Nothing reached the server: queue the whole session under its local id.
-        queueCreate(session);
+        // Nothing reached the server: queue the whole session under its local
+        // id, unless the server refused it (it would refuse it again).
+        if (!refused) queueCreate(session);
         co_return session;
     }
 
@@ -407,7 +412,7 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
     StudySessionModel known = session;
     known.id = serverId;
     replaceCachedSession(localId, known);
-    if (step == Step::Complete) {
+    if (step == Step::Complete && !refused) {
         Json payload = Json::object();
         payload["duration"] = seconds;
         if (!session.notes.isEmpty()) payload["notes"] = json::ss(session.notes);
