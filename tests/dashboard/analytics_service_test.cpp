@@ -11,6 +11,7 @@
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using testsupport::ApiFixture;
 using testsupport::Reply;
@@ -238,6 +239,28 @@ TEST_F(AnalyticsServiceTest, AStoredRecordThatCannotBeReadCountsAsNone) {
     const AnalyticsData r = *run(service.fetch());
     EXPECT_EQ(r.currentStreak, 2);
     EXPECT_EQ(service.getCached(), r);
+}
+
+// Another writer holds the store: the write fails after the store's wait
+// (the trend series is written by the same guarded step). The fresh record is
+// still the result; the stored one stays as it was.
+TEST_F(AnalyticsServiceTest, AFailedWriteKeepsTheStoredRecordAndStillGivesTheFreshOne) {
+    refuseAll();
+    cache(cachedRecord());
+    api.on("GET", kStreak, Reply::json({{"currentStreak", 9}}));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.prefs().filePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const std::optional<AnalyticsData> result = run(service.fetch());
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->currentStreak, 9);
+    EXPECT_EQ(log.count("[Analytics cache write error]: "), 1);
+    store.prefs().reload();
+    EXPECT_EQ(stored(), Json::array({cachedRecord().toJson()}));
 }
 
 TEST_F(AnalyticsServiceTest, SubjectsOfOnePeriod) {
