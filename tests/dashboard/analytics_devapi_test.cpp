@@ -5,7 +5,7 @@
 #include "analytics_support.h"
 #include "core/api_client.h"
 #include "core/auth_service.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/local_storage_service.h"
 #include "dashboard/domain/analytics_service.h"
 #include "dashboard/domain/statistics_rules.h"

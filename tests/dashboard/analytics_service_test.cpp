@@ -93,24 +93,36 @@ TEST_F(AnalyticsServiceTest, WithNoCacheAndNoServerAFetchGivesAnEmptyRecordAndSt
 }
 
 TEST_F(AnalyticsServiceTest, TheFiveReadsRunTogetherWithTheirQueries) {
-    // No read answers until all five are under way.
-    const int timeout = ApiClient::instance().timeoutMs();
-    ApiClient::instance().setTimeoutMs(1500);
-    for (const QString& path : {kWeekly, kSubjects, kStreak, kHeatmap}) api.on("GET", path, Reply::hang());
+    // Every read is held: all five are under way before any is answered.
+    for (const QString& path : {kWeekly, kSubjects, kStreak, kHeatmap}) api.on("GET", path, Reply::held());
     cache(cachedRecord());
     auto task = service.fetch();
     ASSERT_TRUE(api.waitForRequests(5));
-    EXPECT_EQ(api.count("GET", kSubjects), 2);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return api.heldCount("GET", kWeekly) + api.heldCount("GET", kSubjects) + api.heldCount("GET", kStreak) +
+                   api.heldCount("GET", kHeatmap) ==
+               5;
+    }));
     QStringList periods;
     for (const auto& r : api.requests("GET", kSubjects)) periods << r.queryItem("period");
     EXPECT_EQ(periods, (QStringList{"week", "month"}));
     EXPECT_EQ(api.requests("GET", kHeatmap).front().queryItem("year"), "2026");
+
+    // Answered in reverse order: each part still lands in its place.
+    EXPECT_TRUE(api.release("GET", kHeatmap, Reply::json({{"totalHours", 7.5}})));
+    EXPECT_TRUE(api.release("GET", kStreak, Reply::json({{"currentStreak", 8}})));
+    EXPECT_TRUE(api.release("GET", kSubjects, Reply::json({{"breakdown", {{{"name", "Polity"}}}}})));
+    EXPECT_TRUE(api.release("GET", kSubjects, Reply::json({{"message", "down"}}, 503)));
+    EXPECT_TRUE(api.release("GET", kWeekly, Reply::drop()));
     const std::optional<AnalyticsData> result = run(std::move(task));
-    ApiClient::instance().setTimeoutMs(timeout);
-    // Nothing answered: the cached record, untouched.
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, cachedRecord());
-    EXPECT_EQ(stored(), Json::array({cachedRecord().toJson()}));
+    AnalyticsData expected = cachedRecord();
+    expected.yearTotalHours = 7.5;
+    expected.currentStreak = 8;
+    expected.weeklySubjects = {SubjectSlice{"Polity", 0, 0, 0, 0}};
+    expected.subjects = expected.weeklySubjects;
+    EXPECT_EQ(*result, expected);
+    EXPECT_EQ(stored(), Json::array({expected.toJson()}));
 }
 
 TEST_F(AnalyticsServiceTest, WeeklyTotalsResetWhenAbsentWhileTheStreakAndYearTotalsKeepTheCache) {

@@ -5,6 +5,7 @@
 #include "analytics_support.h"
 #include "dashboard/domain/hours_text.h"
 #include "dashboard/domain/statistics_rules.h"
+#include "dashboard/views/statistics_geometry.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

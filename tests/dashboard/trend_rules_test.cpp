@@ -3,6 +3,7 @@
 
 #include "analytics_support.h"
 #include "dashboard/domain/trend_rules.h"
+#include "dashboard/views/statistics_geometry.h"
 
 #include <gtest/gtest.h>
 

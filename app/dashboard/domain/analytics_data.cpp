@@ -1,7 +1,7 @@
 #include "dashboard/domain/analytics_data.h"
 
-#include "core/clock.h"
-#include "timer/iso_time.h"
+#include "base/clock.h"
+#include "base/iso_time.h"
 
 #include <algorithm>
 #include <cmath>

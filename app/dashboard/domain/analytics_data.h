@@ -9,7 +9,7 @@
 // number belongs, a list that is not a list) fails the whole read with
 // json::TypeError, naming the key; the callers decide what a failed read means.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QDate>
 #include <QDateTime>

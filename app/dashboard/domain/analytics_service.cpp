@@ -1,9 +1,9 @@
 #include "dashboard/domain/analytics_service.h"
 
 #include "core/api_client.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/local_storage_service.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QPointer>
 

@@ -10,8 +10,8 @@
 // caller keeps what it shows, and `fetchTrends` gives the cached or empty
 // series.
 
-#include "core/json.h"
-#include "core/singleton.h"
+#include "base/json.h"
+#include "base/singleton.h"
 #include "dashboard/domain/analytics_data.h"
 
 #include <QList>

@@ -1,7 +1,6 @@
 #include "dashboard/domain/statistics_rules.h"
 
 #include "dashboard/domain/hours_text.h"
-#include "ui/chart_geometry.h"
 
 #include <QHash>
 #include <algorithm>
@@ -66,7 +65,7 @@ QString dayLabel(int index) {
 
 int todayIndex(QDate today) { return today.isValid() ? today.dayOfWeek() - 1 : 0; }
 
-QDate weekMonday(QDate day) { return ui::weekStartOf(day, Qt::Monday); }
+QDate weekMonday(QDate day) { return day.isValid() ? day.addDays(1 - day.dayOfWeek()) : QDate(); }
 
 int daysInCurrentMonth(QDate today) { return today.daysInMonth(); }
 
@@ -166,7 +165,13 @@ std::optional<int> bestWeekIndex(const QList<MonthWeek>& weeks) {
 
 // ---- The bar chart --------------------------------------------------------
 
-double barMaximum(const QList<double>& hours) { return ui::chartMaxOf(hours); }
+double barMaximum(const QList<double>& hours) {
+    double maximum = 0;
+    for (double h : hours) {
+        if (std::isfinite(h)) maximum = std::max(maximum, h);
+    }
+    return maximum;
+}
 
 double barScale(double maximum) {
     if (!(maximum > 0.75)) return 1;
@@ -178,11 +183,6 @@ double barScale(double maximum) {
 BarGuides barGuides(double scale) { return {formatHours(scale), formatHours(scale / 2)}; }
 
 bool barHasValue(double hours) { return std::isfinite(hours) && hours > kBarValueThreshold; }
-
-double barHeight(double hours, double scale) {
-    return ui::barHeight(hours, scale,
-                         ui::BarHeightRule{kBarTrackHeight, kBarMinHeight, kBarEmptyHeight, kBarValueThreshold});
-}
 
 QList<BarKind> barKinds(const QList<double>& hours, int currentIndex) {
     const double maximum = barMaximum(hours);
@@ -341,47 +341,12 @@ QString consistencyScoreText(int score) { return QString::number(score) + QStrin
 
 // ---- Activity heatmap -----------------------------------------------------
 
-int heatmapColumns(double innerWidth) {
-    return ui::columnsForWidth(innerWidth, kHeatCell, kHeatGap, kHeatMinColumns, kHeatMaxColumns);
-}
-
-double heatmapGridWidth(int columns) { return ui::heatmapGridSize(columns, kHeatCell, kHeatGap).width(); }
-
-bool heatmapScrolls(double innerWidth) { return heatmapGridWidth(heatmapColumns(innerWidth)) > innerWidth; }
-
-QDate heatmapCellDate(int column, int row, int count, QDate today) {
-    return ui::heatmapDateOf(column, row, ui::heatmapFirstDay(today, count, Qt::Monday));
-}
-
 HeatBand heatmapBand(double hours) {
-    static const QList<qreal> thresholds = {std::nextafter(0.01, 1.0), 1.5, 3.5};
-    switch (ui::bandOf(shownHours(hours), thresholds)) {
-    case 0: return HeatBand::Faint;
-    case 1: return HeatBand::Dark;
-    case 2: return HeatBand::Mid;
-    default: return HeatBand::Bright;
-    }
-}
-
-HeatCellInfo heatmapCell(const AnalyticsData& data, int column, int row, int count, QDate today) {
-    HeatCellInfo cell;
-    cell.date = heatmapCellDate(column, row, count, today);
-    cell.future = cell.date > today;
-    if (cell.future) return cell;
-    cell.hours = heatmapHoursOf(data, cell.date);
-    cell.band = heatmapBand(cell.hours);
-    cell.hairline = cell.hours == 0;
-    cell.tip = dateKey(cell.date) + kBullet + formatHours(cell.hours);
-    return cell;
-}
-
-QList<HeatmapMonthLabel> heatmapMonthLabels(int count, QDate today) {
-    QList<HeatmapMonthLabel> labels;
-    const QDate first = ui::heatmapFirstDay(today, count, Qt::Monday);
-    for (const ui::MonthLabel& l : ui::heatmapMonthLabels(first, count, 3)) {
-        labels.append({monthShortName(l.month), l.column, l.column * (kHeatCell + kHeatGap)});
-    }
-    return labels;
+    const double h = shownHours(hours);
+    if (h <= 0.01) return HeatBand::Faint;
+    if (h < 1.5) return HeatBand::Dark;
+    if (h < 3.5) return HeatBand::Mid;
+    return HeatBand::Bright;
 }
 
 QString heatmapTitle(QDate today) { return QString::number(today.year()) + QStringLiteral(" Activity Heatmap"); }
@@ -402,13 +367,11 @@ CalendarLayout calendarLayout(QDate today) {
 }
 
 CalendarBand calendarBand(double hours) {
-    static const QList<qreal> thresholds = {std::numeric_limits<double>::denorm_min(), 2.0, 4.0};
-    switch (ui::bandOf(shownHours(hours), thresholds)) {
-    case 0: return CalendarBand::None;
-    case 1: return CalendarBand::Dark;
-    case 2: return CalendarBand::Mid;
-    default: return CalendarBand::Bright;
-    }
+    const double h = shownHours(hours);
+    if (h <= 0) return CalendarBand::None;
+    if (h < 2) return CalendarBand::Dark;
+    if (h < 4) return CalendarBand::Mid;
+    return CalendarBand::Bright;
 }
 
 bool calendarGoalMet(double hours) { return shownHours(hours) >= 3.5; }

@@ -1,7 +1,5 @@
 #include "dashboard/domain/trend_rules.h"
 
-#include "ui/chart_geometry.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +8,10 @@ namespace trend {
 bool showsChart(const TrendData& data) { return !data.buckets.isEmpty() && data.totalValue > 0; }
 
 Axis axisOf(const QList<TrendBucket>& buckets) {
-    QList<qreal> values;
-    values.reserve(buckets.size());
-    for (const TrendBucket& b : buckets) values.append(b.value);
-    const double largest = ui::chartMaxOf(values);
+    double largest = 0;
+    for (const TrendBucket& b : buckets) {
+        if (std::isfinite(b.value)) largest = std::max(largest, b.value);
+    }
     qint64 step = 1;
     if (largest > 0) step = qint64(std::clamp(std::ceil(largest / 4.0), 1.0, double(kMaxStep)));
     Axis axis;
@@ -21,10 +19,6 @@ Axis axisOf(const QList<TrendBucket>& buckets) {
     axis.top = 4 * step;
     for (int i = 4; i >= 0; --i) axis.labels << QString::number(i * step);
     return axis;
-}
-
-double barHeight(double value, const Axis& axis) {
-    return ui::barHeight(value, double(axis.top), ui::BarHeightRule{kBarFull, kBarMin, 0, 0});
 }
 
 QList<bool> labelSlots(int count, int selected) {

@@ -10,9 +10,6 @@
 
 namespace trend {
 
-// The plot's bars stand at most this high (of the 130 of the chart row).
-inline constexpr double kBarFull = 120;
-inline constexpr double kBarMin = 4;
 inline constexpr int kSkeletonBars = 12;
 // The largest axis step; larger values stand at the top of the axis.
 inline constexpr qint64 kMaxStep = 999999;
@@ -31,10 +28,6 @@ struct Axis {
     bool operator==(const Axis&) const = default;
 };
 Axis axisOf(const QList<TrendBucket>& buckets);
-
-// A bucket above 0 gets value ÷ axis top (limited to 0…1) × 120, at least
-// 4; a bucket of 0 or less gets none (0).
-double barHeight(double value, const Axis& axis);
 
 // Which of `count` label slots show their label: the first, the last, every
 // odd one and the selected one (-1 for none).
