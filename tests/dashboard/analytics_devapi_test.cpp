@@ -9,10 +9,14 @@
 #include "core/local_storage_service.h"
 #include "dashboard/domain/analytics_service.h"
 #include "dashboard/domain/statistics_rules.h"
+#include "dashboard/views/dashboard_feature.h"
+#include "dashboard/views/statistics_screen.h"
+#include "ui/bar_chart.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
 
 #include <QMap>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using testsupport::run;
@@ -119,6 +123,44 @@ TEST_F(AnalyticsDevApi, LoggedSessionsShowInTheWeekHeatmapAndSubjects) {
         EXPECT_EQ(t.metric, "todos");
         EXPECT_EQ(LocalStorageService::instance().getEntityList(AnalyticsService::trendCacheKey("todos", period)).size(), 1u);
     }
+}
+
+TEST_F(AnalyticsDevApi, TheStatisticsScreenShowsLoggedSessionsInItsBarsHeatmapAndSubjects) {
+    dashboard::registerFeature();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate day = logSession(now.addSecs(-5400 - 600), 5400, "Polity");
+    const QDate today = QDate::currentDate();
+
+    StatisticsScreen screen;
+    screen.resize(1280, 720);
+    screen.show();
+    EXPECT_TRUE(screen.isLoading());  // nothing cached yet: the skeleton
+    QSignalSpy applied(&screen, &StatisticsScreen::analyticsApplied);
+    ASSERT_TRUE(applied.wait(testsupport::kEventBudgetMs));
+    EXPECT_FALSE(screen.isLoading());
+
+    // The bar of the session's day, when it lies in this week.
+    const QList<ui::BarChart::Bar>& bars = screen.barChart()->bars();
+    ASSERT_EQ(bars.size(), 7);
+    if (stats::weekMonday(day) == stats::weekMonday(today)) {
+        EXPECT_NEAR(bars[stats::todayIndex(day)].value, 1.5, 1e-6);
+        EXPECT_EQ(screen.subjectRows().value(0).section('|', 0, 0), "Polity");
+    }
+    if (day.year() == today.year()) {
+        EXPECT_NEAR(screen.record().heatmap.value(stats::dateKey(day)), 1.5, 1e-4);
+    }
+
+    // The month's subjects after the switch.
+    QSignalSpy subjects(&screen, &StatisticsScreen::subjectsApplied);
+    screen.chooseTimeframe(stats::Timeframe::Monthly);
+    ASSERT_TRUE(subjects.wait(testsupport::kEventBudgetMs));
+    if (day.month() == today.month()) {
+        EXPECT_EQ(screen.subjectRows().value(0).section('|', 0, 1), "Polity|1h 30m (100%)");
+    }
+
+    const Json stored = LocalStorageService::instance().getEntityList(AnalyticsService::kCacheKey);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(AnalyticsData::fromJson(stored[0]).heatmap, screen.record().heatmap);
 }
 
 }  // namespace
