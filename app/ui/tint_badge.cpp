@@ -10,7 +10,7 @@
 namespace ui {
 
 TintBadge::TintBadge(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) {
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 void TintBadge::setText(const QString& text) {
@@ -29,7 +29,8 @@ QFont TintBadge::badgeFont() const { return ui::font(kTextPx, kWeight); }
 
 QSize TintBadge::sizeHint() const {
     const QFontMetricsF fm(badgeFont());
-    return {int(std::ceil(fm.horizontalAdvance(m_text))) + 2 * kPadH, int(std::ceil(fm.height())) + 2 * kPadV};
+    // One pixel more on each side than the text needs: the outline is drawn half a pixel in.
+    return {int(std::ceil(fm.horizontalAdvance(m_text))) + 2 * kPadH + 2, int(std::ceil(fm.height())) + 2 * kPadV};
 }
 
 QSize TintBadge::minimumSizeHint() const {
