@@ -25,6 +25,13 @@ ColorPair AppColors::pair(Role role) {
     case Role::StopwatchBorder: return stopwatchBorder;
     case Role::TimedBg: return timedBg;
     case Role::TimedBorder: return timedBorder;
+    case Role::Accent: return {accent, accent};
+    case Role::Primary: return {accent, blue};
+    case Role::OnPrimary: return onPrimary;
+    case Role::Success: return successInk;
+    case Role::Warning: return warningInk;
+    case Role::Danger: return dangerInk;
+    case Role::Info: return infoInk;
     }
     return textPrimary;
 }

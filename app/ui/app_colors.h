@@ -43,6 +43,20 @@ public:
     static constexpr QRgb failure = 0xFFEF4444;
     static constexpr QRgb savedForLater = 0xFFF59E0B;
 
+    // The semantic palette. Fills, tracks and marks of a meaning use these,
+    // the same in both looks; text and icons of a meaning read in its ink
+    // pair (the Success, Warning, Danger and Info roles), a lighter shade on
+    // dark surfaces and a darker one on light surfaces.
+    static constexpr QRgb warning = 0xFFF59E0B;
+    static constexpr QRgb danger = 0xFFEF4444;
+    static constexpr QRgb info = 0xFF3B82F6;
+    static constexpr ColorPair successInk{0xFF34D399, 0xFF059669};
+    static constexpr ColorPair warningInk{0xFFFBBF24, 0xFFD97706};
+    static constexpr ColorPair dangerInk{0xFFF87171, 0xFFDC2626};
+    static constexpr ColorPair infoInk{0xFF60A5FA, 0xFF2563EB};
+    // Text and marks drawn on a primary fill.
+    static constexpr ColorPair onPrimary{0xFF000000, 0xFFFFFFFF};
+
     // Series of charts, in order: sky blue, violet, green, amber, red, cyan
     // (subjects, donut slices, stacked segments, bar kinds). The n-th series
     // takes chartSeries[n % chartSeriesCount].
@@ -75,6 +89,13 @@ public:
         StopwatchBorder,
         TimedBg,
         TimedBorder,
+        Accent,     // the brand accent in both looks
+        Primary,    // accent when dark, blue when light
+        OnPrimary,
+        Success,    // the ink pairs of the semantic palette
+        Warning,
+        Danger,
+        Info,
     };
     static ColorPair pair(Role role);
     static QColor get(Role role, const QWidget* context = nullptr) { return pair(role).pick(isDark(context)); }
@@ -101,6 +122,13 @@ public:
     static QColor getStopwatchBorder(const QWidget* context = nullptr) { return get(Role::StopwatchBorder, context); }
     static QColor getTimedBg(const QWidget* context = nullptr) { return get(Role::TimedBg, context); }
     static QColor getTimedBorder(const QWidget* context = nullptr) { return get(Role::TimedBorder, context); }
+
+    static QColor getAccent(const QWidget* context = nullptr) { return get(Role::Accent, context); }
+    static QColor getOnPrimary(const QWidget* context = nullptr) { return get(Role::OnPrimary, context); }
+    static QColor getSuccess(const QWidget* context = nullptr) { return get(Role::Success, context); }
+    static QColor getWarning(const QWidget* context = nullptr) { return get(Role::Warning, context); }
+    static QColor getDanger(const QWidget* context = nullptr) { return get(Role::Danger, context); }
+    static QColor getInfo(const QWidget* context = nullptr) { return get(Role::Info, context); }
 
     // The primary colour of the theme in force (accent when dark, blue when light).
     static QColor primary(const QWidget* context = nullptr) {

@@ -7,12 +7,9 @@ namespace {
 QColor rgba(QRgb v) { return QColor::fromRgba(v); }
 
 TextTheme textTheme(QColor primary, QColor secondary) {
-    TextTheme t;
-    t.headline = {26, 800, -0.5, 0, primary};
-    t.titleLarge = {18, 700, 0, 0, primary};
-    t.titleMedium = {15, 600, 0, 0, primary};
-    t.bodyLarge = {14, 500, 0, 0, primary};
-    t.bodyMedium = {13, 400, 0, 0, secondary};
+    TextTheme t = AppTheme::textScale();
+    for (TextStyle* style : {&t.display, &t.title, &t.heading, &t.body, &t.label, &t.numeric}) style->color = primary;
+    t.caption.color = secondary;
     return t;
 }
 
@@ -52,6 +49,19 @@ ThemeData AppTheme::lightTheme() {
     d.snackBar = {true, Qt::white, rgba(0xFF3B82F6), TextStyle{13, 600, 0, 0, rgba(0xFF0F172A)},
                   4, 14, rgba(0xFFCBD5E1), 1};
     return d;
+}
+
+const TextTheme& AppTheme::textScale() {
+    static const TextTheme scale{
+        .display = {26, 800, -0.5, 0, {}},
+        .title = {18, 800, 0, 0, {}},
+        .heading = {15, 700, 0, 0, {}},
+        .body = {14, 500, 0, 0, {}},
+        .label = {13, 600, 0, 0, {}},
+        .caption = {12, 500, 0, 0, {}},
+        .numeric = {20, 800, 0, 0, {}},
+    };
+    return scale;
 }
 
 ThemeData AppTheme::of(const QWidget* context) {

@@ -69,14 +69,18 @@ struct ColorSchemeSpec {
     QColor background, onBackground;
 };
 
-// The five styles the themes replace. The two smallest are body styles, the
-// three larger ones heading and title styles.
+// The named text styles, from the largest down. Every label of the
+// application takes one of them by name (ui::TextStyles, ui/text_styles.h);
+// the theme gives each its colour: the primary text colour, the caption the
+// secondary one.
 struct TextTheme {
-    TextStyle headline;     // 26 px, 800
-    TextStyle titleLarge;   // 18 px, 700
-    TextStyle titleMedium;  // 15 px, 600
-    TextStyle bodyLarge;    // 14 px, 500
-    TextStyle bodyMedium;   // 13 px, 400, secondary colour
+    TextStyle display;  // 26 px, 800, -0.5 spacing: a screen's greeting or hero figure
+    TextStyle title;    // 18 px, 800: screen, sheet and dialog titles
+    TextStyle heading;  // 15 px, 700: card and section headings
+    TextStyle body;     // 14 px, 500: running text and what is typed into fields
+    TextStyle label;    // 13 px, 600: field labels, list titles, chips
+    TextStyle caption;  // 12 px, 500: hints, timestamps, secondary lines, field messages
+    TextStyle numeric;  // 20 px, 800: figures on tiles and counters
 };
 
 struct CardThemeSpec {
@@ -118,6 +122,9 @@ public:
 
     // The theme in force at `context` (see AppColors::isDark).
     static ThemeData of(const QWidget* context = nullptr);
+
+    // The named text styles without colours: sizes, weights and spacing only.
+    static const TextTheme& textScale();
 
     // The standard card box by the brightness at `context`.
     static BoxDecoration cardDecoration(const QWidget* context = nullptr);

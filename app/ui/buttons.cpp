@@ -5,7 +5,9 @@
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/style.h"
+#include "ui/text_styles.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -20,6 +22,14 @@ QColor overlay(QColor base, bool dark, qreal amount) {
     QColor c = lerp(base, towards, amount);
     c.setAlphaF(a);
     return c;
+}
+
+// Enter and Return press a focused button as Space does.
+bool pressOnEnter(QAbstractButton* b, QKeyEvent* e) {
+    if ((e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) || e->isAutoRepeat()) return false;
+    if (b->isEnabled()) b->click();
+    e->accept();
+    return true;
 }
 
 void focusRing(QPainter& p, const QRectF& r, qreal radius, const QWidget* w) {
@@ -38,7 +48,7 @@ Button::Button(const QString& text, Variant variant, QWidget* parent) : QAbstrac
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setFont(ui::font(13, variant == Variant::Text ? 600 : 700));
+    setFont(TextStyles::font(TextStyles::Label, variant == Variant::Text ? 600 : 700));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     onThemeChange(this, [this] { update(); });
 }
@@ -161,6 +171,10 @@ void Button::leaveEvent(QEvent* e) {
     QAbstractButton::leaveEvent(e);
 }
 
+void Button::keyPressEvent(QKeyEvent* e) {
+    if (!pressOnEnter(this, e)) QAbstractButton::keyPressEvent(e);
+}
+
 void Button::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -258,6 +272,10 @@ void IconButton::leaveEvent(QEvent* e) {
     QAbstractButton::leaveEvent(e);
 }
 
+void IconButton::keyPressEvent(QKeyEvent* e) {
+    if (!pressOnEnter(this, e)) QAbstractButton::keyPressEvent(e);
+}
+
 void IconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -337,6 +355,10 @@ void Chip::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     QAbstractButton::mouseReleaseEvent(e);
+}
+
+void Chip::keyPressEvent(QKeyEvent* e) {
+    if (!pressOnEnter(this, e)) QAbstractButton::keyPressEvent(e);
 }
 
 void Chip::paintEvent(QPaintEvent*) {

@@ -1,7 +1,8 @@
 #pragma once
 // Buttons painted from the theme: filled, outlined and text buttons, round
 // icon buttons, and pill chips. Colours follow the brightness in force;
-// setColors() gives a Part's own colours.
+// setColors() gives a screen's own colours. Tab reaches them; Space or Enter
+// presses them.
 //
 //   auto* del = new ui::Button(tr("Delete"), ui::Button::Variant::Destructive, this);
 //   del->setObjectName("confirmDeleteButton");
@@ -56,6 +57,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor fillColor() const;
@@ -93,6 +95,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_icon;
@@ -124,6 +127,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRectF closeRect() const;

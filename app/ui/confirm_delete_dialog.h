@@ -2,26 +2,27 @@
 // The question asked before deleting something the student made. The title
 // reads "Delete " + label + "?"; the answer is true only for "Delete"
 // ("Cancel", a tap outside, Escape and a closed navigator all answer false).
+// It is a built dialog (ui/dialogs.h): a red bin on a disc, the centred
+// title and message, "Cancel" and a red "Delete".
 //
 //   const ui::ViewGuard alive(this);
 //   const bool yes = co_await showConfirmDeleteDialog(this, tr("Note \"%1\"").arg(title), tr("This cannot be undone."));
 //   if (!alive || !yes) co_return;
 
+#include "ui/dialogs.h"
+
 #include <QString>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-namespace ui {
-class DialogRoute;
-struct DialogOptions;
-}
-
 // The dialog's content (object names: "confirmDeleteTitle", "confirmDeleteMessage",
-// "confirmDeleteCancel", "confirmDeleteButton").
-class ConfirmDeleteDialog : public QWidget {
+// "confirmDeleteCancel", "confirmDeleteButton"). Its route completes with
+// "delete" or "cancel".
+class ConfirmDeleteDialog : public ui::DialogContent {
     Q_OBJECT
 public:
     ConfirmDeleteDialog(const QString& label, const QString& message, QWidget* parent = nullptr);
+    static ui::DialogSetup question(const QString& label, const QString& message);
     static ui::DialogOptions options();
 };
 

@@ -14,17 +14,27 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace ui {
 
 namespace {
 
-// The combo box without its own frame: the chosen text and a chevron.
+// The combo box without its own frame: the chosen text and a chevron. It
+// takes the mouse wheel only while it has focus: over an unfocused
+// drop-down the wheel scrolls the page instead of changing the choice.
 class PlainCombo : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit PlainCombo(QWidget* parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
 
 protected:
+    void wheelEvent(QWheelEvent* e) override {
+        if (!hasFocus()) {
+            e->ignore();
+            return;
+        }
+        QComboBox::wheelEvent(e);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -46,10 +56,11 @@ DropdownField::DropdownField(const Options& options, QWidget* parent) : QWidget(
     const FieldParts parts = buildFieldParts(this, options.label, options.prefixIcon);
     m_label = parts.label;
     m_frame = parts.frame;
+    m_frame->hasError = [this] { return !m_errorText.isEmpty(); };
     QHBoxLayout* row = parts.row;
     row->setContentsMargins(14, 0, 10, 0);
     m_combo = new PlainCombo(m_frame);
-    m_combo->setFont(ui::font(14, 500));
+    m_combo->setFont(TextStyles::font(TextStyles::Body));
     m_combo->setMinimumHeight(46);
     m_combo->setCursor(Qt::PointingHandCursor);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -58,6 +69,11 @@ DropdownField::DropdownField(const Options& options, QWidget* parent) : QWidget(
     m_combo->installEventFilter(this);
     row->addWidget(m_combo, 1);
     connect(m_combo, &QComboBox::currentTextChanged, this, &DropdownField::currentTextChanged);
+    m_error = new Label(QString(), TextStyles::Caption, this);
+    m_error->setRole(AppColors::Role::Danger);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    parts.column->addWidget(m_error);
     restyle();
     onThemeChange(this, [this] { restyle(); });
 }
@@ -65,6 +81,14 @@ DropdownField::DropdownField(const Options& options, QWidget* parent) : QWidget(
 void DropdownField::setObjectName(const QString& name) {
     QWidget::setObjectName(name);
     m_combo->setObjectName(name + QStringLiteral("Combo"));
+    m_error->setObjectName(name + QStringLiteral("Error"));
+}
+
+void DropdownField::setError(const QString& error) {
+    m_errorText = error;
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+    m_frame->update();
 }
 
 void DropdownField::setItems(const QStringList& items) {
@@ -86,7 +110,7 @@ void DropdownField::setCurrentText(const QString& text) { m_combo->setCurrentTex
 void DropdownField::restyle() {
     // The list: card surface, roomy rows, the chosen row tinted with the accent.
     QAbstractItemView* view = m_combo->view();
-    view->setFont(ui::font(14, 500));
+    view->setFont(TextStyles::font(TextStyles::Body));
     const QColor highlight = AppColors::withOpacity(AppColors::accent, AppColors::isDark(this) ? 0.20 : 0.16);
     view->setStyleSheet(QStringLiteral("QAbstractItemView{background:%1;color:%2;border:1px solid %3;padding:4px;outline:0;}"
                                        "QAbstractItemView::item{min-height:34px;padding:0 10px;border-radius:8px;}"

@@ -1,7 +1,9 @@
 #pragma once
 // A drop-down in the look of ui::TextField: a label above, a rounded box with
 // an optional leading icon, the chosen item and a chevron. Object names of the
-// parts follow the field's: "<name>Combo".
+// parts follow the field's: "<name>Combo", "<name>Error". The mouse wheel
+// changes the choice only while the drop-down has focus; otherwise it
+// scrolls the page the field sits in.
 //
 //   auto* exam = new ui::DropdownField({.label = tr("Target Exam"), .prefixIcon = "school"}, this);
 //   exam->setItems(options);
@@ -32,6 +34,9 @@ public:
     QString currentText() const;
     void setCurrentText(const QString& text);
     QComboBox* comboBox() const { return m_combo; }
+    // Shows `error` under the field in the danger ink (empty: none).
+    void setError(const QString& error);
+    QString error() const { return m_errorText; }
 
     void setObjectName(const QString& name);
 
@@ -46,6 +51,8 @@ private:
     Label* m_label = nullptr;
     FieldFrame* m_frame;
     QComboBox* m_combo;
+    Label* m_error;
+    QString m_errorText;
 };
 
 }  // namespace ui

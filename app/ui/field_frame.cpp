@@ -18,7 +18,8 @@ FieldParts buildFieldParts(QWidget* field, const QString& label, const QString& 
     parts.column->setContentsMargins(0, 0, 0, 0);
     parts.column->setSpacing(6);
     if (!label.isEmpty()) {
-        parts.label = new Label(label, 13, 600, AppColors::Role::TextSecondary, field);
+        parts.label = new Label(label, TextStyles::Label, field);
+        parts.label->setRole(AppColors::Role::TextSecondary);
         parts.column->addWidget(parts.label);
     }
     parts.frame = new FieldFrame(field);
@@ -45,7 +46,7 @@ void FieldFrame::paintEvent(QPaintEvent*) {
     d.color = AppColors::getCardSurfaceLight(this);
     d.radius = CornerRadii::all(12);
     if (hasError && hasError()) {
-        d.borderColor = QColor::fromRgba(AppColors::failure);
+        d.borderColor = QColor::fromRgba(AppColors::danger);
         d.borderWidth = 1.5;
     } else if (m_focused) {
         d.borderColor = AppColors::primary(this);

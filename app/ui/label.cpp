@@ -12,13 +12,22 @@ namespace ui {
 Label::Label(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setText(text);
-    setFont(ui::font(14, 400));
+    setFont(TextStyles::font(TextStyles::Body, 400));
     onThemeChange(this, [this] { update(); });
 }
 
 Label::Label(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent) : Label(text, parent) {
     setTextStyle(px, weight);
     setRole(role);
+}
+
+Label::Label(const QString& text, TextStyles::Name style, QWidget* parent) : Label(text, parent) {
+    setTextStyle(style);
+}
+
+void Label::setTextStyle(TextStyles::Name style) {
+    setTextStyle(TextStyles::get(style));
+    setRole(TextStyles::role(style));
 }
 
 void Label::setTextStyle(qreal px, int weight, qreal letterSpacing) {

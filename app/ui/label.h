@@ -1,16 +1,16 @@
 #pragma once
 // A plain-text label in the application's font, coloured from the palette.
 // Text is never interpreted as rich text. Optional line height (a multiple
-// of the font size) and eliding.
+// of the font size) and eliding. Its size and weight come from one of the
+// named text styles (ui/text_styles.h).
 //
-//   auto* title = new ui::Label(tr("Delete Note?"), this);
-//   title->setTextStyle(17, 800);
-//   title->setRole(AppColors::Role::TextPrimary);
+//   auto* title = new ui::Label(tr("Delete Note?"), ui::TextStyles::Title, this);
 //   title->setAlignment(Qt::AlignHCenter);
 //   title->setWordWrap(true);
 
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
+#include "ui/text_styles.h"
 
 #include <QLabel>
 #include <optional>
@@ -22,9 +22,13 @@ class Label : public QLabel {
 public:
     explicit Label(const QString& text = {}, QWidget* parent = nullptr);
     Label(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent = nullptr);
+    // In a named style and that style's text level.
+    Label(const QString& text, TextStyles::Name style, QWidget* parent = nullptr);
 
     void setTextStyle(qreal px, int weight = 400, qreal letterSpacing = 0);
     void setTextStyle(const TextStyle& style);
+    // A named style and its text level (the role may be changed after).
+    void setTextStyle(TextStyles::Name style);
     // Colour: a palette role (follows the brightness) or a fixed colour.
     void setRole(AppColors::Role role);
     void setColor(const QColor& color);

@@ -363,7 +363,11 @@ Route* RootNavigator::push(Route* route) {
     m_messenger->raiseView();
     route->layoutContent();
     route->applyProgress(0);
-    route->setFocus(Qt::OtherFocusReason);
+    // Content that names a focus proxy (a picker's grid) takes the keyboard
+    // at once; Escape still reaches the route through its parents.
+    QWidget* content = route->content();
+    if (content && content->focusProxy()) content->setFocus(Qt::OtherFocusReason);
+    else route->setFocus(Qt::OtherFocusReason);
     route->m_transition.forward();
     Q_EMIT routesChanged();
     return route;

@@ -14,6 +14,8 @@
 //
 // or use the typed helpers ui::showDialog<T>/ui::showSheet<T> (ui/dialogs.h).
 // Widgets inside a route close it with ui::Route::of(this)->complete(value).
+// A route takes the keyboard focus when it opens; content with a focus
+// proxy hands it to the proxy.
 // Callers that do not await connect to Route::closed instead.
 
 #include "ui/app_theme.h"

@@ -33,7 +33,7 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
         m_multi->setTabChangesFocus(true);
         m_multi->viewport()->setAutoFillBackground(false);
         m_multi->setAutoFillBackground(false);
-        m_multi->setFont(ui::font(14, 500));
+        m_multi->setFont(TextStyles::font(TextStyles::Body));
         const int lineH = QFontMetrics(m_multi->font()).lineSpacing();
         m_multi->setFixedHeight(lineH * options.lines + 20);
         row->setContentsMargins(10, 4, 10, 4);
@@ -44,7 +44,7 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
         m_line = new QLineEdit(m_frame);
         m_line->setFrame(false);
         m_line->setPlaceholderText(options.hint);
-        m_line->setFont(ui::font(14, 500));
+        m_line->setFont(TextStyles::font(TextStyles::Body));
         m_line->setMinimumHeight(46);
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_line->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;padding:0;}"));
@@ -67,8 +67,8 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
         connect(m_eye, &QAbstractButton::clicked, this, [this] { setObscured(!m_obscured); });
         row->addWidget(m_eye);
     }
-    m_error = new Label(QString(), 12, 500, AppColors::Role::TextPrimary, this);
-    m_error->setColor(QColor::fromRgba(AppColors::failure));
+    m_error = new Label(QString(), TextStyles::Caption, this);
+    m_error->setRole(AppColors::Role::Danger);
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);

@@ -44,6 +44,13 @@ TEST(AppColorsTest, PairsPickTheirSideByBrightness) {
         {&AppColors::getStopwatchBorder, 0xFF193454, 0xFFBAE6FD},
         {&AppColors::getTimedBg, 0xFF1B1530, 0xFFFAF5FF},
         {&AppColors::getTimedBorder, 0xFF2E2252, 0xFFE9D5FF},
+        {&AppColors::getAccent, 0xFF38BDF8, 0xFF38BDF8},
+        {&AppColors::primary, 0xFF38BDF8, 0xFF3B82F6},
+        {&AppColors::getOnPrimary, 0xFF000000, 0xFFFFFFFF},
+        {&AppColors::getSuccess, 0xFF34D399, 0xFF059669},
+        {&AppColors::getWarning, 0xFFFBBF24, 0xFFD97706},
+        {&AppColors::getDanger, 0xFFF87171, 0xFFDC2626},
+        {&AppColors::getInfo, 0xFF60A5FA, 0xFF2563EB},
     };
     QWidget dark, light;
     AppColors::setBrightnessOverride(&dark, true);
@@ -62,10 +69,11 @@ TEST(AppThemeTest, ThemesAndCardDecoration) {
     EXPECT_EQ(light.primaryColor.rgba(), 0xFF3B82F6u);
     EXPECT_EQ(dark.colorScheme.error.rgba(), 0xFFCF6679u);
     EXPECT_EQ(light.colorScheme.error.rgba(), 0xFFB00020u);
-    EXPECT_EQ(dark.textTheme.headline.size, 26);
-    EXPECT_EQ(dark.textTheme.headline.weight, 800);
-    EXPECT_EQ(dark.textTheme.headline.letterSpacing, -0.5);
-    EXPECT_EQ(light.textTheme.bodyMedium.color.rgba(), 0xFF475569u);
+    EXPECT_EQ(dark.textTheme.display.size, 26);
+    EXPECT_EQ(dark.textTheme.display.weight, 800);
+    EXPECT_EQ(dark.textTheme.display.letterSpacing, -0.5);
+    EXPECT_EQ(dark.textTheme.title.color.rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(light.textTheme.caption.color.rgba(), 0xFF475569u);
     EXPECT_EQ(dark.snackBar.background.rgba(), 0xFF1A2234u);
     EXPECT_EQ(light.snackBar.actionText.rgba(), 0xFF3B82F6u);
 
