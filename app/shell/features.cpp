@@ -3,6 +3,7 @@
 #include "account/views/account_feature.h"
 #include "content/domain/content_domain.h"
 #include "core/legacy_kinds.h"
+#include "dashboard/views/dashboard_feature.h"
 #include "mocks/domain/mocks_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
@@ -23,6 +24,7 @@ struct Feature {
 constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
+    {nullptr, dashboard::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
 };
