@@ -733,7 +733,9 @@ TEST_F(SyncTest, SendOrQueueDecidesByTheOneWritePolicy) {
             break;
         }
         EXPECT_EQ(AuthService::instance().isAuthenticated.value(), !c.signedOut);
-        if (c.refreshed) EXPECT_EQ(api.count("PATCH", "/notes/7"), 2);
+        if (c.refreshed) {
+            EXPECT_EQ(api.count("PATCH", "/notes/7"), 2);
+        }
     }
     ApiClient::instance().setTimeoutMs(20'000);
 }
