@@ -8,6 +8,7 @@
 #include "ui/label.h"
 #include "ui/skeletons.h"
 #include "ui/surface.h"
+#include "ui/text_styles.h"
 #include "ui/trend_chart.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,6 @@ constexpr int kChartRowHeight = 130;
 constexpr int kSkeletonGap = 3;
 constexpr int kFooterGap = 12;
 constexpr qreal kIconPx = 18;
-constexpr qreal kTitlePx = 14;
 constexpr qreal kSmallPx = 11.5;
 constexpr QRgb kHeadingIcon = AppColors::accent;
 
@@ -43,7 +43,8 @@ AnalyticsTrendChartCard::AnalyticsTrendChartCard(Inputs inputs, QWidget* parent)
     head->setSpacing(8);
     auto* icon = new ui::Icon(m_inputs.icon, kIconPx, card);
     icon->setColor(QColor::fromRgba(kHeadingIcon));
-    m_title = new ui::Label(m_inputs.title, kTitlePx, 700, AppColors::Role::TextPrimary, card);
+    m_title = new ui::Label(m_inputs.title, ui::TextStyles::Heading, card);
+    m_title->setRole(AppColors::Role::TextPrimary);
     m_title->setElide(Qt::ElideRight);
     head->addWidget(icon);
     head->addWidget(m_title, 1);

@@ -18,6 +18,7 @@
 #include "ui/skeletons.h"
 #include "ui/stacked_bar.h"
 #include "ui/surface.h"
+#include "ui/text_styles.h"
 #include "ui/tint_badge.h"
 
 #include <QGridLayout>
@@ -73,6 +74,15 @@ ui::Label* textLabel(const QString& text, qreal px, int weight, AppColors::Role 
     return label;
 }
 
+// A one-line label in a named style.
+ui::Label* styledLabel(const QString& text, ui::TextStyles::Name style, AppColors::Role role) {
+    auto* label = new ui::Label(text, style);
+    label->setRole(role);
+    label->setElide(Qt::ElideRight);
+    label->setMinimumWidth(0);
+    return label;
+}
+
 ui::Label* colouredLabel(const QString& text, qreal px, int weight, QRgb color) {
     auto* label = textLabel(text, px, weight, AppColors::Role::TextPrimary);
     label->setColor(rgba(color));
@@ -88,7 +98,7 @@ QHBoxLayout* cardHead(const QString& icon, QRgb iconColor, const QString& title,
         glyph->setColor(rgba(iconColor));
         head->addWidget(glyph);
     }
-    head->addWidget(textLabel(title, 14.5, 700, AppColors::Role::TextPrimary), 1);
+    head->addWidget(styledLabel(title, ui::TextStyles::Heading, AppColors::Role::TextPrimary), 1);
     if (right) head->addWidget(right, 0, Qt::AlignVCenter);
     return head;
 }
@@ -388,7 +398,7 @@ QWidget* StatisticsScreen::buildStatCards() {
         m_stat[i].title = textLabel(QString(), 11.5, 600, AppColors::Role::TextMuted);
         top->addWidget(m_stat[i].title, 1);
         column->addLayout(top);
-        m_stat[i].value = textLabel(QString(), 18, 800, AppColors::Role::TextPrimary);
+        m_stat[i].value = styledLabel(QString(), ui::TextStyles::Numeric, AppColors::Role::TextPrimary);
         column->addWidget(m_stat[i].value);
         m_stat[i].subtitle = colouredLabel(QString(), 11, 600, looks[i].first);
         column->addWidget(m_stat[i].subtitle);
@@ -424,7 +434,7 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     auto* icon = new ui::Icon(QStringLiteral("bar_chart"), 18);
     icon->setColor(rgba(kSkyBlue));
     head->addWidget(icon);
-    m_barTitle = textLabel(QString(), 14.5, 700, AppColors::Role::TextPrimary);
+    m_barTitle = styledLabel(QString(), ui::TextStyles::Heading, AppColors::Role::TextPrimary);
     head->addWidget(m_barTitle, 1);
     head->addWidget(m_barTotal, 0, Qt::AlignVCenter);
     column->addLayout(head);
@@ -591,7 +601,7 @@ void StatisticsScreen::showSubjects() {
                                                   AppColors::get(AppColors::Role::ProgressTrack, this))});
         column->addWidget(bar);
         column->addSpacing(3);
-        auto* caption = textLabel(stats::subjectCaption(entry), 11, 500, AppColors::Role::TextMuted);
+        auto* caption = styledLabel(stats::subjectCaption(entry), ui::TextStyles::Caption, AppColors::Role::TextMuted);
         caption->setObjectName(QStringLiteral("subjectCaption"));
         column->addWidget(caption);
         m_subjectRows->addWidget(row);
@@ -624,7 +634,7 @@ ui::Card* StatisticsScreen::buildConsistencyCard() {
     m_consistencyCard->setObjectName(QStringLiteral("consistencyCard"));
     QVBoxLayout* column = m_consistencyCard->column(kCardPadding, 0);
     column->addLayout(signHead(QStringLiteral("\u26A1"),
-                               textLabel(QStringLiteral("Consistency Score"), 14.5, 700, AppColors::Role::TextPrimary),
+                               styledLabel(QStringLiteral("Consistency Score"), ui::TextStyles::Heading, AppColors::Role::TextPrimary),
                                nullptr));
     column->addSpacing(12);
     auto* row = new QHBoxLayout;
@@ -659,7 +669,7 @@ ui::Card* StatisticsScreen::buildHeatmapCard() {
     m_heatmapCard = new ui::Card;
     m_heatmapCard->setObjectName(QStringLiteral("heatmapCard"));
     QVBoxLayout* column = m_heatmapCard->column(kCardPadding, 0);
-    m_heatmapTitle = textLabel(QString(), 14.5, 700, AppColors::Role::TextPrimary);
+    m_heatmapTitle = styledLabel(QString(), ui::TextStyles::Heading, AppColors::Role::TextPrimary);
     m_heatmapActive = colouredLabel(QString(), 12, 700, kBrightGreen);
     m_heatmapActive->setElide(Qt::ElideNone);
     column->addLayout(signHead(QStringLiteral("\U0001F33F"), m_heatmapTitle, m_heatmapActive));
