@@ -113,7 +113,7 @@ TEST_F(AnalyticsServiceTest, TheFiveReadsRunTogetherWithTheirQueries) {
     EXPECT_TRUE(api.release("GET", kStreak, Reply::json({{"currentStreak", 8}})));
     EXPECT_TRUE(api.release("GET", kSubjects, Reply::json({{"breakdown", {{{"name", "Polity"}}}}})));
     EXPECT_TRUE(api.release("GET", kSubjects, Reply::json({{"message", "down"}}, 503)));
-    EXPECT_TRUE(api.release("GET", kWeekly, Reply::drop()));
+    EXPECT_TRUE(api.release("GET", kWeekly, Reply::json({{"message", "down"}}, 500)));
     const std::optional<AnalyticsData> result = run(std::move(task));
     ASSERT_TRUE(result);
     AnalyticsData expected = cachedRecord();
