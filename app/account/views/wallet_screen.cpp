@@ -1,6 +1,7 @@
 #include "account/views/wallet_screen.h"
 
 #include "core/api_client.h"
+#include "ui/screen_scaffold.h"
 #include "ui/app_colors.h"
 #include "ui/sheet_widgets.h"
 #include "ui/box_painter.h"
@@ -88,30 +89,19 @@ void WalletScreen::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 8, 16, 4);
-    barRow->setSpacing(6);
-    auto* back = new ui::IconButton(QStringLiteral("arrow_back"), 22, bar);
-    back->setObjectName(QStringLiteral("walletBack"));
-    back->setRole(AppColors::Role::TextPrimary);
-    back->setToolTip(tr("Back"));
-    connect(back, &QAbstractButton::clicked, this, [this] {
+    // The wallet shows its cached values at once: no loading state.
+    auto* scaffold = new ui::ScreenScaffold(tr("Wallet & Referrals"), this);
+    scaffold->setObjectName(QStringLiteral("walletScaffold"));
+    scaffold->setOnBack([this] {
         if (m_onBack) m_onBack();
     });
-    barRow->addWidget(back);
-    barRow->addWidget(new ui::Label(tr("Wallet & Referrals"), 19, 800, AppColors::Role::TextPrimary, bar), 1);
-    // The top bar lines up with the cards below it.
-    bar->setMaximumWidth(720 + 2 * 8);
-    auto* centre = new QHBoxLayout;
-    centre->addStretch(1);
-    centre->addWidget(bar, 1000);
-    centre->addStretch(1);
-    column->addLayout(centre);
-
-    auto* page = new ui::PageColumn(720, QMargins(16, 12, 16, 12), this);
+    scaffold->backButton()->setObjectName(QStringLiteral("walletBack"));
+    auto* page = new ui::PageColumn(720, QMargins(16, 12, 16, 12));
     page->setObjectName(QStringLiteral("walletPage"));
-    column->addWidget(page, 1);
+    scaffold->setContent(page);
+    scaffold->setOnRefresh([this]() -> QCoro::Task<void> { return loadWallet(); });
+    scaffold->setState(ui::ScreenScaffold::State::Content);
+    column->addWidget(scaffold, 1);
 
     // Balance.
     auto* balanceCard = new ui::Card;

@@ -330,15 +330,17 @@ QWidget* TimerScreen::buildModeSwitcher() {
     auto* switcher = card(m_body);
     switcher->setObjectName(QStringLiteral("modeSwitcher"));
     auto* row = switcher->row(6, 6);
-    for (const ModeInfo& info : kModes) {
-        auto* segment =
-            new timerui::ModeSegment(tr(info.title), tr(info.subtitle), info.color, switcher);
-        segment->setObjectName(QStringLiteral("mode") + QString::fromLatin1(info.mode));
-        const QString mode = QString::fromLatin1(info.mode);
-        connect(segment, &QAbstractButton::clicked, this, [this, mode] { switchMode(mode); });
-        m_modeSegments << segment;
-        row->addWidget(segment, 1);
-    }
+    QList<ui::TabItem> tabs;
+    for (const ModeInfo& info : kModes) tabs.append(ui::TabItem{tr(info.title), {}, tr(info.subtitle), info.color});
+    m_modeTabs = new ui::SegmentedTabs(tabs, switcher);
+    m_modeTabs->setLook(ui::SegmentedTabs::Look::Tinted);
+    m_modeTabs->setObjectName(QStringLiteral("modeTabs"));
+    for (int i = 0; i < m_modeTabs->count(); ++i)
+        m_modeTabs->segment(i)->setObjectName(QStringLiteral("mode") + QString::fromLatin1(kModes[i].mode));
+    // A refused switch is put back by refresh().
+    connect(m_modeTabs, &ui::SegmentedTabs::activated, this,
+            [this](int index) { switchMode(QString::fromLatin1(kModes[index].mode)); });
+    row->addWidget(m_modeTabs, 1);
     return switcher;
 }
 
@@ -655,8 +657,8 @@ void TimerScreen::refresh() {
     m_muteButton->setToolTip(m_isMuted ? tr("Unmute Sound") : tr("Mute Sound"));
 
     // Mode switcher.
-    for (int i = 0; i < m_modeSegments.size(); ++i) {
-        m_modeSegments[i]->setChecked(QString::fromLatin1(kModes[i].mode) == m_mode);
+    for (int i = 0; i < m_modeTabs->count(); ++i) {
+        if (QString::fromLatin1(kModes[i].mode) == m_mode) m_modeTabs->setCurrentIndex(i);
     }
 
     // Subjects.

@@ -34,11 +34,11 @@ namespace ui {
 class Button;
 class Card;
 class IconButton;
+class SegmentedTabs;
 class Label;
 class PageColumn;
 }  // namespace ui
 namespace timerui {
-class ModeSegment;
 class PlayButton;
 class PomodoroSteps;
 class PresetChip;
@@ -170,7 +170,7 @@ private:
     ui::IconButton* m_muteButton = nullptr;
     // Sections.
     QWidget* m_modeSwitcher = nullptr;
-    QList<timerui::ModeSegment*> m_modeSegments;
+    ui::SegmentedTabs* m_modeTabs = nullptr;
     QWidget* m_subjectCard = nullptr;
     QHBoxLayout* m_chipRow = nullptr;
     QList<timerui::SubjectChip*> m_subjectChips;
