@@ -73,6 +73,8 @@ private:
     // The server's sessions of a list reply merged into the cache, which is
     // rewritten; throws when an element cannot be read.
     QList<StudySessionModel> mergeFetchedSessions(const Json& reply);
+    // The same away from the UI thread (the store is written back here).
+    QCoro::Task<QList<StudySessionModel>> mergeFetchedSessionsInBackground(Json reply);
     void writeSessions(const QList<StudySessionModel>& sessions);
     // Queues the whole session's create (with its completion) under its local id.
     void queueCreate(const StudySessionModel& session);
@@ -87,4 +89,7 @@ private:
     mutable QString m_memoText;
     mutable QList<StudySessionModel> m_memoSessions;
     mutable bool m_memoValid = false;
+    // Counts writes of the session cache: a merge that ran elsewhere is
+    // stored only when nothing was written meanwhile.
+    quint64 m_sessionWrites = 0;
 };
