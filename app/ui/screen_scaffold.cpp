@@ -216,15 +216,15 @@ void ScreenScaffold::setContentWidth(int px) {
     if (QWidget* s = skeleton()) s->setMaximumWidth(px);
 }
 
-void ScreenScaffold::setSkeleton(const SkeletonSpec& spec) {
+void ScreenScaffold::setSkeleton(const SkeletonSpec& blocks) {
     QLayout* layout = m_skeletonHolder->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    if (spec.isEmpty()) return;
+    if (blocks.isEmpty()) return;
     // As wide as the content column, centred like it.
-    auto* skeleton = new ScreenSkeleton(spec, m_skeletonHolder);
+    auto* skeleton = new ScreenSkeleton(blocks, m_skeletonHolder);
     skeleton->setMaximumWidth(m_contentWidth);
     auto* row = static_cast<QHBoxLayout*>(layout);
     row->addStretch(1);

@@ -61,7 +61,7 @@ public:
     void setContentWidth(int px);
 
     // The states.
-    void setSkeleton(const SkeletonSpec& spec);
+    void setSkeleton(const SkeletonSpec& blocks);
     // Takes `content` over; a scroll area keeps its own scrolling and gets
     // the pull gesture, any other widget is put into a scroll area.
     void setContent(QWidget* content);

@@ -33,9 +33,9 @@ class ScreenScaffoldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scaffold = new ui::ScreenScaffold("Reports");
-        SkeletonSpec spec = skeleton::list(3);
-        spec.name = "reportsSkeleton";
-        scaffold->setSkeleton(spec);
+        SkeletonSpec layout = skeleton::list(3);
+        layout.name = "reportsSkeleton";
+        scaffold->setSkeleton(layout);
         page = new ui::PageColumn(720);
         field = new QLabel("row");
         field->setFocusPolicy(Qt::StrongFocus);
