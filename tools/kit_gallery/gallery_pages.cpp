@@ -30,6 +30,7 @@
 #include "ui/text_field.h"
 #include "ui/text_styles.h"
 #include "ui/time_picker.h"
+#include "ui/tint_badge.h"
 #include "ui/toggles.h"
 #include "ui/trend_chart.h"
 
@@ -344,6 +345,9 @@ QWidget* surfaces() {
     detail->setWordWrap(true);
     texts->addWidget(detail);
     head->addLayout(texts, 1);
+    auto* badge = new ui::TintBadge(QColor::fromRgba(AppColors::accent));
+    badge->setText(QStringLiteral("Total: 5h 20m"));
+    head->addWidget(badge, 0, Qt::AlignTop);
     c->addLayout(head);
     auto* header = new SectionHeader(QStringLiteral("Home / Study"), QStringLiteral("Notes"),
                                      QStringLiteral("Everything you wrote down, by subject"), QStringLiteral("menu_book"),
