@@ -13,6 +13,7 @@
 #include "ui/icon.h"
 #include "ui/label.h"
 #include "ui/layouts.h"
+#include "ui/list_row.h"
 #include "ui/month_grid.h"
 #include "ui/number_field.h"
 #include "ui/ring_chart.h"
@@ -38,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -357,6 +359,35 @@ QWidget* surfaces() {
     return column({card, header, empty});
 }
 
+// A virtualised list of standard rows; it owns its model and delegate.
+class SessionList : public ui::VirtualListView {
+public:
+    SessionList()
+        : m_delegate([](int row) {
+              static const char* subjects[] = {"Quantitative Aptitude", "Reasoning", "English", "Polity"};
+              ui::ListRow r;
+              if (row % 3 == 0) r.leadingGlyph = QStringLiteral("🍅");
+              else r.leadingIcon = row % 3 == 1 ? QStringLiteral("timer") : QStringLiteral("hourglass_empty");
+              r.title = QString::fromLatin1(subjects[row % 4]);
+              r.subtitle = QStringLiteral("Mar %1 • 0%2:30 PM").arg(14 - row % 14).arg(1 + row % 9);
+              r.trailing = QStringLiteral("%1m").arg(25 + 5 * (row % 4));
+              r.trailingColor = AppColors::chartSeriesColor(row % 4);
+              r.actions = {ui::ListAction{QStringLiteral("delete"), QStringLiteral("Delete"), QStringLiteral("delete"), true}};
+              return r;
+          }) {
+        QStringList rows;
+        for (int i = 0; i < 200; ++i) rows << QString::number(i);
+        m_model.setStringList(rows);
+        list()->setDelegate(&m_delegate);
+        list()->setModel(&m_model);
+        setFitToContent(330);
+    }
+
+private:
+    ui::ListRowDelegate m_delegate;
+    QStringListModel m_model;
+};
+
 QWidget* skeletonPanel() {
     auto* s = new ScreenSkeleton(skeleton::list(2));
     s->setMinimumHeight(360);
@@ -451,6 +482,7 @@ QList<Component> components() {
         {QStringLiteral("heatmap"), heatmap},
         {QStringLiteral("stacked-bar"), stackedBar},
         {QStringLiteral("surfaces"), surfaces},
+        {QStringLiteral("list"), [] { return static_cast<QWidget*>(new SessionList); }},
         {QStringLiteral("skeleton"), skeletonPanel},
         {QStringLiteral("scaffold-loading"), [] { return scaffold(State::Loading, false); }},
         {QStringLiteral("scaffold-content"), [] { return scaffold(State::Content, true); }},
