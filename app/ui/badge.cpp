@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/text_styles.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
@@ -43,6 +44,14 @@ Badge* Badge::label(const QString& text, const QColor& color, QWidget* parent) {
     return b;
 }
 
+Badge* Badge::tinted(const QString& text, const QColor& color, QWidget* parent) {
+    auto* b = new Badge(Kind::Label, parent);
+    b->m_tinted = true;
+    b->setText(text);
+    b->setColor(color);
+    return b;
+}
+
 QString Badge::countText(int value) {
     if (value <= 0) return {};
     return value > 99 ? QStringLiteral("99+") : QString::number(value);
@@ -55,6 +64,7 @@ void Badge::setCount(int value) {
 }
 
 void Badge::setText(const QString& text) {
+    if (text == m_text) return;
     m_text = text;
     resize();
 }
@@ -96,7 +106,7 @@ QColor Badge::inkColor() const { return readableInkOn(m_color); }
 
 QFont Badge::textFont() const {
     if (m_kind == Kind::Count) return ui::font(10.5, 800);
-    return m_tinted ? ui::font(9, 800, 0.6) : ui::font(8.5, 900, 0.4);
+    return m_tinted ? ui::font(kTintTextPx, kTintWeight) : ui::font(8.5, 900, 0.4);
 }
 
 QSizeF Badge::bodySize() const {
@@ -107,7 +117,9 @@ QSizeF Badge::bodySize() const {
         const qreal h = std::ceil(fm.height()) + 3;
         return {std::max(h, textW + 10), h};
     }
-    if (m_tinted) return {textW + 12, 16};
+    // One pixel more on each side than the text needs: the body is laid half a
+    // pixel in, and the text must not elide at its own width.
+    if (m_tinted) return {std::ceil(textW) + 2 * kTintPadH + 2, std::ceil(fm.height()) + 2 * kTintPadV};
     // A filled label leads with a small dot of its ink.
     return {6 + 4 + 3 + textW + 6, std::ceil(fm.height()) + 4};
 }
@@ -131,7 +143,7 @@ void Badge::paintEvent(QPaintEvent*) {
     p.scale(s, s);
     const QSizeF size = bodySize();
     const QRectF body(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-    const qreal radius = std::min<qreal>(8, body.height() / 2);
+    const qreal radius = m_tinted ? body.height() / 2 : std::min<qreal>(8, body.height() / 2);
     if (isPulsing()) {
         p.save();
         p.setOpacity(glowValue());
@@ -144,7 +156,7 @@ void Badge::paintEvent(QPaintEvent*) {
         p.drawEllipse(body);
         return;
     }
-    p.setBrush(m_tinted ? AppColors::withOpacity(m_color, 0.14) : m_color);
+    p.setBrush(m_tinted ? AppColors::withOpacity(m_color, kTintOpacity) : m_color);
     p.drawRoundedRect(body, radius, radius);
     const QColor ink = m_tinted ? m_color : inkColor();
     p.setFont(textFont());
@@ -156,6 +168,12 @@ void Badge::paintEvent(QPaintEvent*) {
         p.setPen(ink);
         p.drawText(QRectF(body.left() + 13, body.top(), body.width() - 13, body.height()), Qt::AlignVCenter | Qt::AlignLeft,
                    text());
+        return;
+    }
+    if (m_tinted) {
+        const QRectF textBox = body.adjusted(kTintPadH, 0, -kTintPadH, 0);
+        const QString shown = QFontMetricsF(p.font()).elidedText(text(), Qt::ElideRight, textBox.width() + 1);
+        p.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
         return;
     }
     p.drawText(body, Qt::AlignCenter, text());

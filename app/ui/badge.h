@@ -5,15 +5,19 @@
 //   Count   a number on a filled pill ("3", "99+"), hidden at zero: unread
 //           notifications, items waiting.
 //   Dot     a small filled dot: "something new here" without a number.
-//   Label   a short word in capitals on a pill ("BETA", "NEW", "ADMIN");
-//           filled (white or dark ink, whichever reads) or tinted (the
-//           colour at 14 % under text in the colour).
+//   Label   a short word on a pill: filled, in capitals with a leading dot
+//           of its ink ("BETA", "NEW"; white or dark ink, whichever
+//           reads), or tinted, the colour at 14 % under text in the colour
+//           with rounded ends: a role ("ADMIN") or a figure beside a card's
+//           title ("Total: 5h 20m", "March 2025"). A tinted badge is as wide
+//           as its whole text.
 // Any kind may pulse (setPulsing): it swells and shrinks over a 1400 ms
 // cycle, forward and back, with a soft glow of its colour.
 //
 //   auto* beta = ui::Badge::label(tr("BETA"), QColor::fromRgba(AppColors::warning), this);
 //   beta->setPulsing(true);
 //   auto* unread = ui::Badge::count(5, this);
+//   auto* total = ui::Badge::tinted(tr("Total: 5h 20m"), QColor::fromRgba(AppColors::accent), this);
 
 #include <QColor>
 #include <QWidget>
@@ -31,6 +35,7 @@ public:
     static Badge* count(int value, QWidget* parent = nullptr);
     static Badge* dot(const QColor& color, QWidget* parent = nullptr);
     static Badge* label(const QString& text, const QColor& color, QWidget* parent = nullptr);
+    static Badge* tinted(const QString& text, const QColor& color, QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
     // The number of a count badge; at zero or below the badge hides.
@@ -48,6 +53,13 @@ public:
     // of a filled pill.
     void setTinted(bool tinted);
     bool isTinted() const { return m_tinted; }
+
+    // The tinted look's text and room around it.
+    static constexpr qreal kTintTextPx = 11;
+    static constexpr int kTintWeight = 700;
+    static constexpr int kTintPadH = 8;
+    static constexpr int kTintPadV = 3;
+    static constexpr qreal kTintOpacity = 0.14;
 
     void setPulsing(bool pulsing);
     bool isPulsing() const { return m_pulse != nullptr; }

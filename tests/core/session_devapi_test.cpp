@@ -3,6 +3,7 @@
 // in across restarts of the application.
 #include "core/api_client.h"
 #include "core/connectivity_service.h"
+#include "core/legacy_kinds.h"
 #include "core/local_storage_service.h"
 #include "core/secret_store.h"
 #include "core/sync_service.h"
@@ -20,7 +21,10 @@ protected:
     testsupport::DevApiProcess server;
     coretest::LogCapture log;
 
-    void SetUp() override { testsupport::useStandIn(server); }
+    void SetUp() override {
+        testsupport::useStandIn(server);
+        legacykinds::registerLocalIdKinds();  // the to-dos' local ids, as at start-up
+    }
     void TearDown() override { settleAll(); }
 
     void settleAll() {

@@ -1,6 +1,6 @@
 #pragma once
-// The painted elements of the timer screen: the dial, the play button, the mode
-// segments and the Pomodoro steps.
+// The painted elements of the timer screen: the dial, the play button and the
+// Pomodoro steps.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -63,21 +63,6 @@ private:
     bool m_counting = false;
     QColor m_from, m_to, m_shown;
     ui::AnimationController* m_fade;
-};
-
-// One segment of the mode switcher: title over subtitle, tinted when current.
-class ModeSegment : public QAbstractButton {
-    Q_OBJECT
-public:
-    ModeSegment(const QString& title, const QString& subtitle, const QColor& color, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {110, 58}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_title, m_subtitle;
-    QColor m_color;
 };
 
 // The four steps of the Pomodoro cycle.
