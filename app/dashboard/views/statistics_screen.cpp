@@ -6,6 +6,7 @@
 #include "dashboard/views/analytics_trend_chart_card.h"
 #include "dashboard/views/month_calendar_grid.h"
 #include "dashboard/views/statistics_geometry.h"
+#include "ui/side_scroller.h"
 #include "ui/app_colors.h"
 #include "ui/bar_chart.h"
 #include "ui/buttons.h"
@@ -721,13 +722,6 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     column->addWidget(textLabel(QStringLiteral("Productivity Heatmap:"), 11.5, 600, AppColors::Role::TextMuted));
     column->addSpacing(8);
 
-    auto* legendArea = new QScrollArea;
-    legendArea->setFrameShape(QFrame::NoFrame);
-    legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    legendArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    legendArea->setWidgetResizable(true);
-    legendArea->viewport()->setAutoFillBackground(false);
-    legendArea->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* legend = new QWidget;
     auto* legendRow = new QHBoxLayout(legend);
     legendRow->setContentsMargins(0, 0, 0, 0);
@@ -760,7 +754,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
         legendRow->addSpacing(6);
     }
     legendRow->addStretch();
-    legendArea->setWidget(legend);
+    auto* legendArea = new ui::SideScroller(legend);
     legendArea->setFixedHeight(legend->sizeHint().height() + 2);
     column->addWidget(legendArea);
     column->addSpacing(14);
