@@ -203,6 +203,28 @@ TEST(BadgeLabel, ThePulseStaysInItsBoundsAndTheInkReads) {
     EXPECT_EQ(beta->inkColor(), QColor(Qt::white));
 }
 
+TEST(BadgeTinted, AsWideAsItsWholeTextWhateverTheText) {
+    QWidget host;
+    auto* badge = ui::Badge::tinted(QString(), QColor::fromRgba(AppColors::accent), &host);
+    EXPECT_TRUE(badge->isTinted());
+    const QFontMetricsF fm(ui::font(ui::Badge::kTintTextPx, ui::Badge::kTintWeight));
+    int previous = 0;
+    for (const char* text : {"M", "March 2026", "Total: 5h 20m", "3h 20m \u2022 This Month", "128h 59m \u2022 This Week"}) {
+        badge->setText(QString::fromUtf8(text));
+        EXPECT_EQ(badge->text(), QString::fromUtf8(text));
+        EXPECT_GE(badge->width(), fm.horizontalAdvance(badge->text()) + 2 * ui::Badge::kTintPadH) << text;
+        EXPECT_GE(badge->height(), fm.height()) << text;
+        EXPECT_EQ(badge->minimumSizeHint(), badge->size()) << "a layout never squeezes it: " << text;
+        EXPECT_GT(badge->width(), previous) << text;
+        previous = badge->width();
+    }
+    host.show();
+    QImage shot(badge->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    badge->render(&shot);
+    EXPECT_GT(distinctColours(shot), 2) << "fill and text are drawn";
+}
+
 TEST(ProgressBarFraction, HeldToItsRange) {
     const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
     const qreal inf = std::numeric_limits<qreal>::infinity();
