@@ -133,7 +133,7 @@ public:
         auto* marker = new ui::Icon(QStringLiteral("radio_button_unchecked"), 18, this);
         marker->setRole(AppColors::Role::TextMuted);
         row->addWidget(marker);
-        auto* label = new ui::Label(text, 13.5, 600, AppColors::Role::TextPrimary, this);
+        auto* label = new ui::Label(text, ui::TextStyles::Label, AppColors::Role::TextPrimary, this);
         label->setWordWrap(true);
         row->addWidget(label, 1);
         if (voting) {
@@ -187,10 +187,10 @@ protected:
                             QColor::fromRgba(m_accent));
             x += 22;
         }
-        const QFont pctFont = ui::font(12.5, 800);
+        const QFont pctFont = ui::TextStyles::font(ui::TextStyles::Caption, 800);
         const QString pct = percentText();
         const qreal pctW = QFontMetricsF(pctFont).horizontalAdvance(pct);
-        const QFont textFont = ui::font(13, m_chosen ? 800 : 600);
+        const QFont textFont = ui::TextStyles::font(ui::TextStyles::Label, m_chosen ? 800 : 600);
         p.setFont(textFont);
         p.setPen(AppColors::getTextPrimary(this));
         const qreal textW = std::max<qreal>(0, width() - x - pctW - 24);
@@ -267,12 +267,12 @@ void AnnouncementPopupDialog::build() {
         chipRow->addWidget(close);
     }
     column->addLayout(chipRow);
-    auto* title = new ui::Label(m_popup.title, 20, 800, AppColors::Role::TextPrimary, body);
+    auto* title = new ui::Label(m_popup.title, ui::TextStyles::Title, AppColors::Role::TextPrimary, body);
     title->setObjectName(QStringLiteral("announcementTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
     if (!m_popup.body.isEmpty()) {
-        auto* text = new ui::Label(m_popup.body, 13.5, 500, AppColors::Role::TextSecondary, body);
+        auto* text = new ui::Label(m_popup.body, ui::TextStyles::Body, AppColors::Role::TextSecondary, body);
         text->setObjectName(QStringLiteral("announcementBody"));
         text->setWordWrap(true);
         text->setLineHeight(1.45);
@@ -310,7 +310,7 @@ void AnnouncementPopupDialog::build() {
         ballot->setColor(accent);
         head->addWidget(ballot, 0, Qt::AlignTop);
         const QString question = m_popup.pollQuestion.value_or(QString()).trimmed();
-        auto* q = new ui::Label(question.isEmpty() ? tr("What do you think?") : *m_popup.pollQuestion, 14, 700,
+        auto* q = new ui::Label(question.isEmpty() ? tr("What do you think?") : *m_popup.pollQuestion, ui::TextStyles::Heading,
                                 AppColors::Role::TextPrimary, m_poll);
         q->setObjectName(QStringLiteral("announcementPollQuestion"));
         q->setWordWrap(true);
@@ -381,7 +381,7 @@ void AnnouncementPopupDialog::rebuildPoll() {
         m_pollRows->addWidget(row);
     }
     if (m_pollStats) {
-        auto* total = new ui::Label(QString::number(m_pollStats->totalVotes) + tr(" total votes"), 12, 600,
+        auto* total = new ui::Label(QString::number(m_pollStats->totalVotes) + tr(" total votes"), ui::TextStyles::Caption,
                                     AppColors::Role::TextMuted, m_poll);
         total->setObjectName(QStringLiteral("announcementTotalVotes"));
         total->setAlignment(Qt::AlignRight);

@@ -98,7 +98,7 @@ protected:
         p.drawRoundedRect(icon, 9, 9);
         ui::Icon::paint(p, icon, m_spec.icon, m_compact ? 16 : 18, ui::lerp(accent, Qt::white, t));
         const QColor sky = dark ? QColor::fromRgba(AppColors::accent) : QColor::fromRgba(0xFF0284C7);
-        p.setFont(ui::font(m_compact ? 13 : 14, t >= 0.5 ? 700 : 500));
+        p.setFont(ui::TextStyles::font(m_compact ? ui::TextStyles::Label : ui::TextStyles::Body, t >= 0.5 ? 700 : 500));
         // "Log out" (no screen of its own) is drawn in red.
         const QColor idle = m_spec.index < 0 ? QColor::fromRgba(AppColors::failure) : AppColors::getTextPrimary(this);
         p.setPen(ui::lerp(idle, sky, t));
@@ -146,14 +146,14 @@ protected:
             ui::Icon::paint(p, QRectF(x, (height() - icon) / 2, icon, icon), m_spec.icon, icon, color);
             x += icon + 8;
         }
-        const QFont title = ui::font(m_compact ? 10.5 : 11.5, 800, 1.0);
+        const QFont title = ui::TextStyles::font(ui::TextStyles::Caption, 800, 1.0);
         p.setFont(title);
         p.setPen(AppColors::getTextSecondary(this));
         const qreal titleW = QFontMetricsF(title).horizontalAdvance(m_spec.title);
         p.drawText(QRectF(x, 0, titleW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_spec.title);
         x += titleW + 8;
         // The number of enabled tiles in a small rounded badge.
-        const QFont countFont = ui::font(10, 800);
+        const QFont countFont = ui::TextStyles::font(ui::TextStyles::Caption, 800);
         const qreal countW = std::max<qreal>(18, QFontMetricsF(countFont).horizontalAdvance(countText()) + 10);
         const QRectF count(x, (height() - 16) / 2, countW, 16);
         p.setPen(Qt::NoPen);
@@ -215,7 +215,7 @@ protected:
         const QColor muted = QColor::fromRgba(kMuted);
         const QColor iconColor = ui::lerp(muted, QColor::fromRgba(m_iconColor), t);
         const QColor textColor = ui::lerp(muted, AppColors::getTextPrimary(this), t);
-        const QFont f = ui::font(m_compact ? 12 : 13, t >= 0.5 ? 700 : 500);
+        const QFont f = ui::TextStyles::font(m_compact ? ui::TextStyles::Caption : ui::TextStyles::Label, t >= 0.5 ? 700 : 500);
         const qreal icon = m_compact ? 14 : 16;
         const QFontMetricsF fm(f);
         const qreal available = width() - 16 - icon - 6;
@@ -327,11 +327,11 @@ QCoro::Task<void> confirmLogout(QPointer<QWidget> context) {
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(22, 22, 22, 18);
     col->setSpacing(0);
-    auto* title = new ui::Label(QStringLiteral("Log out?"), 18, 800, AppColors::Role::TextPrimary);
+    auto* title = new ui::Label(QStringLiteral("Log out?"), ui::TextStyles::Title, AppColors::Role::TextPrimary);
     title->setObjectName(QStringLiteral("logoutDialogTitle"));
     col->addWidget(title);
     col->addSpacing(10);
-    auto* text = new ui::Label(QStringLiteral("Are you sure you want to log out of Velorane on this device?"), 13.5, 400,
+    auto* text = new ui::Label(QStringLiteral("Are you sure you want to log out of Velorane on this device?"), ui::TextStyles::Body,
                                AppColors::Role::TextSecondary);
     text->setWordWrap(true);
     text->setLineHeight(1.4);
@@ -518,7 +518,7 @@ QWidget* AppDrawer::buildHeader() {
     names->addWidget(new Wordmark(19));
     auto* motto = new ui::Label(QStringLiteral("PRESS ON UNTIL YOU WIN"));
     motto->setObjectName(QStringLiteral("drawerMotto"));
-    motto->setTextStyle(9, 700, 1.2);
+    motto->setTextStyle(ui::TextStyles::Caption, 700, 1.2);
     motto->setRole(AppColors::Role::TextMuted);
     names->addWidget(motto);
     brand->addLayout(names, 1);
@@ -542,7 +542,7 @@ QWidget* AppDrawer::buildHeader() {
     texts->setSpacing(3);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto* nameLabel = new ui::Label(name, 14.5, 700, AppColors::Role::TextPrimary);
+    auto* nameLabel = new ui::Label(name, ui::TextStyles::Heading, AppColors::Role::TextPrimary);
     nameLabel->setObjectName(QStringLiteral("drawerStudentName"));
     nameLabel->setElide(Qt::ElideRight);
     nameRow->addWidget(nameLabel, 1);
@@ -555,7 +555,7 @@ QWidget* AppDrawer::buildHeader() {
     // The streak as the day's cached summary knows it; no line without one.
     const int streak = cachedStreak();
     if (streak > 0) {
-        auto* streakLabel = new ui::Label(QStringLiteral("🔥 %1-day streak").arg(streak), 11.5, 600, AppColors::Role::TextSecondary);
+        auto* streakLabel = new ui::Label(QStringLiteral("🔥 %1-day streak").arg(streak), ui::TextStyles::Caption, AppColors::Role::TextSecondary);
         streakLabel->setObjectName(QStringLiteral("drawerStreak"));
         texts->addWidget(streakLabel);
     }
@@ -651,7 +651,7 @@ QWidget* AppDrawer::buildUtilityCard(bool fixed) {
         chip->setCheckable(false);
         chip->setEmoji(emoji);
         chip->setRadius(10);
-        chip->setTextStyle(m_compact ? 11.5 : 12.5, 600, 600);
+        chip->setTextStyle(m_compact ? ui::TextStyles::Caption : ui::TextStyles::Label, 600, 600);
         chip->setSelectedTextRole(AppColors::Role::TextPrimary);
         chip->setFixedHeight(m_compact ? 32 : 36);
         chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -38,7 +38,7 @@ public:
         }
         auto* text = new ui::Label(data.message);
         text->setObjectName(QStringLiteral("connectivityStripText"));
-        text->setTextStyle(12, 600);
+        text->setTextStyle(ui::TextStyles::Caption, 600);
         text->setColor(Qt::white);
         text->setElide(Qt::ElideRight);
         row->addWidget(text, 0, Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 #include "ui/box_painter.h"
 #include "ui/fonts.h"
 #include "ui/mounted.h"
+#include "ui/text_styles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -28,8 +29,8 @@ const QString kMotto = QStringLiteral("PRESS ON UNTIL YOU WIN");
 const QString kFoot = QStringLiteral("from Velorane");
 
 QFont titleFont() { return ui::font(32, 900, 0.5); }
-QFont mottoFont() { return ui::font(11, 800, 3); }
-QFont footFont() { return ui::font(11, 600, 0.8); }
+QFont mottoFont() { return ui::TextStyles::font(ui::TextStyles::Caption, 800, 3); }
+QFont footFont() { return ui::TextStyles::font(ui::TextStyles::Caption, 600, 0.8); }
 
 QColor withAlpha(QColor c, qreal a) {
     c.setAlphaF(a);

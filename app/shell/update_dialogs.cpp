@@ -41,13 +41,13 @@ QWidget* versionPill(const AppUpdateInfo& info, QWidget* parent) {
     auto* row = new QHBoxLayout(pill);
     row->setContentsMargins(14, 7, 14, 7);
     row->setSpacing(8);
-    auto* from = new ui::Label(QStringLiteral("v") + info.clientVersion, 13, 700, AppColors::Role::TextSecondary, pill);
+    auto* from = new ui::Label(QStringLiteral("v") + info.clientVersion, ui::TextStyles::Label, AppColors::Role::TextSecondary, pill);
     from->setObjectName(QStringLiteral("updateClientVersion"));
     row->addWidget(from);
     auto* arrow = new ui::Icon(QStringLiteral("arrow_forward"), 15, pill);
     arrow->setRole(AppColors::Role::TextMuted);
     row->addWidget(arrow);
-    auto* to = new ui::Label(QStringLiteral("v") + info.latestVersion, 13, 800, AppColors::Role::TextPrimary, pill);
+    auto* to = new ui::Label(QStringLiteral("v") + info.latestVersion, ui::TextStyles::Label, 800, AppColors::Role::TextPrimary, pill);
     to->setObjectName(QStringLiteral("updateLatestVersion"));
     to->setColor(QColor::fromRgba(kGreen));
     row->addWidget(to);
@@ -75,7 +75,7 @@ QVBoxLayout* dialogHead(QWidget* dialog, QWidget* badge, QWidget* tag, const QSt
     column->setSpacing(14);
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addWidget(tag, 0, Qt::AlignHCenter);
-    auto* heading = new ui::Label(title, 21, 800, AppColors::Role::TextPrimary, dialog);
+    auto* heading = new ui::Label(title, ui::TextStyles::Title, AppColors::Role::TextPrimary, dialog);
     heading->setObjectName(QStringLiteral("updateTitle"));
     heading->setAlignment(Qt::AlignHCenter);
     heading->setWordWrap(true);
@@ -133,7 +133,7 @@ ReleaseNotesBox::ReleaseNotesBox(const QStringList& bullets, QRgb checkColor, QW
         auto* check = new ui::Icon(QStringLiteral("check_circle"), 16, list);
         check->setColor(QColor::fromRgba(checkColor));
         row->addWidget(check, 0, Qt::AlignTop);
-        auto* text = new ui::Label(bullets[i], 13, 500, AppColors::Role::TextPrimary, list);
+        auto* text = new ui::Label(bullets[i], ui::TextStyles::Body, AppColors::Role::TextPrimary, list);
         text->setObjectName(QStringLiteral("releaseNote%1").arg(i));
         text->setWordWrap(true);
         text->setLineHeight(1.35);
@@ -165,8 +165,7 @@ ForceUpdateDialog::ForceUpdateDialog(const AppUpdateInfo& info, std::function<vo
     auto* column = dialogHead(this, gradientDisc(64, kRed, kOrange, QStringLiteral("system_update"), this), tag,
                               info.title.isEmpty() ? tr("Update Required") : info.title, info);
     auto* text = new ui::Label(tr("This release includes critical security updates and database compatibility fixes. "
-                                  "Please update now to continue studying without interruption."),
-                               13, 500, AppColors::Role::TextMuted, this);
+                                  "Please update now to continue studying without interruption."), ui::TextStyles::Body, AppColors::Role::TextMuted, this);
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
     text->setLineHeight(1.4);

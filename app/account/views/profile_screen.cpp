@@ -124,7 +124,7 @@ public:
         setText(text);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        setFont(ui::font(11, 800, 0.8));
+        setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800, 0.8));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(40);
     }
@@ -387,7 +387,7 @@ QWidget* ProfileScreen::buildIdentityCard() {
         if (color.isValid()) i->setColor(color);
         else i->setRole(AppColors::Role::TextMuted);
         h->addWidget(i);
-        *text = new ui::Label(QString(), 13, 500, AppColors::Role::TextSecondary, w);
+        *text = new ui::Label(QString(), ui::TextStyles::Body, AppColors::Role::TextSecondary, w);
         (*text)->setObjectName(name);
         (*text)->setElide(Qt::ElideRight);
         h->addWidget(*text, 1);
@@ -557,7 +557,7 @@ QWidget* ProfileScreen::buildPhoneRow() {
     row->setSpacing(10);
     m_phoneIcon = new ui::Icon(QStringLiteral("phone_iphone"), 18, m_phoneBox);
     row->addWidget(m_phoneIcon);
-    m_phoneText = new ui::Label(QString(), 14, 600, AppColors::Role::TextPrimary, m_phoneBox);
+    m_phoneText = new ui::Label(QString(), ui::TextStyles::Body, AppColors::Role::TextPrimary, m_phoneBox);
     m_phoneText->setObjectName(QStringLiteral("profilePhoneText"));
     m_phoneText->setElide(Qt::ElideRight);
     row->addWidget(m_phoneText, 1);
@@ -755,10 +755,10 @@ void ProfileScreen::refreshIdentity() {
     m_phoneText->setText(linked ? phone : tr("No phone number linked yet (Tap to link via OTP)"));
     if (linked) {
         m_phoneText->setRole(AppColors::Role::TextPrimary);
-        m_phoneText->setTextStyle(14, 600);
+        m_phoneText->setTextStyle(ui::TextStyles::Body, 600);
     } else {
         m_phoneText->setRole(AppColors::Role::TextMuted);
-        m_phoneText->setTextStyle(13, 500);
+        m_phoneText->setTextStyle(ui::TextStyles::Body, 500);
     }
     static_cast<ui::Icon*>(m_phoneTrailing)->setName(linked ? QStringLiteral("edit") : QStringLiteral("arrow_forward_ios"));
     m_phoneBox->update();
@@ -799,7 +799,7 @@ void ProfileScreen::refreshExams() {
         // A star on the primary exam; the close mark (or Delete) removes it.
         auto* chip = new ui::Chip(exam, ui::Chip::Variant::Input, m_examChips);
         chip->setObjectName(QStringLiteral("examChip%1").arg(i));
-        chip->setTextStyle(13, i == 0 ? 800 : 600, i == 0 ? 800 : 600);
+        chip->setTextStyle(ui::TextStyles::Label, i == 0 ? 800 : 600, i == 0 ? 800 : 600);
         if (i == 0) {
             chip->setIconName(QStringLiteral("star"));
             chip->setAccent(QColor::fromRgba(AppColors::accent));

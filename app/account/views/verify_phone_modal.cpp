@@ -85,7 +85,7 @@ public:
         setAlignment(Qt::AlignCenter);
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]")), this));
         setInputMethodHints(Qt::ImhDigitsOnly);
-        setFont(ui::font(20, 800));
+        setFont(ui::TextStyles::font(ui::TextStyles::Numeric, 800));
         setFixedSize(46, 54);
         setAttribute(Qt::WA_MacShowFocusRect, false);
         restyle();
@@ -151,10 +151,10 @@ void VerifyWhatsAppPhoneModal::build() {
     header->addWidget(disc, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    m_title = new ui::Label(QString(), 18, 800, AppColors::Role::TextPrimary, this);
+    m_title = new ui::Label(QString(), ui::TextStyles::Title, AppColors::Role::TextPrimary, this);
     m_title->setObjectName(QStringLiteral("verifyPhoneTitle"));
     m_title->setWordWrap(true);
-    m_subtitle = new ui::Label(QString(), 12.5, 500, AppColors::Role::TextSecondary, this);
+    m_subtitle = new ui::Label(QString(), ui::TextStyles::Caption, AppColors::Role::TextSecondary, this);
     m_subtitle->setObjectName(QStringLiteral("verifyPhoneSubtitle"));
     m_subtitle->setWordWrap(true);
     titles->addWidget(m_title);
@@ -188,7 +188,7 @@ void VerifyWhatsAppPhoneModal::build() {
     m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     connect(m_phone, &ui::TextField::submitted, this, [this] { handleSendOtp(); });
     numberColumn->addWidget(m_phone);
-    auto* note = new ui::Label(tr("We will dispatch a secure 6-digit verification code via WhatsApp."), 12, 500,
+    auto* note = new ui::Label(tr("We will dispatch a secure 6-digit verification code via WhatsApp."), ui::TextStyles::Caption,
                                AppColors::Role::TextMuted, m_numberStep);
     note->setWordWrap(true);
     numberColumn->addWidget(note);
@@ -207,7 +207,7 @@ void VerifyWhatsAppPhoneModal::build() {
     codeColumn->setContentsMargins(0, 0, 0, 0);
     codeColumn->setSpacing(12);
     auto* codeHead = new QHBoxLayout;
-    codeHead->addWidget(new ui::Label(tr("Enter 6-Digit Code"), 13, 600, AppColors::Role::TextSecondary, m_codeStep));
+    codeHead->addWidget(new ui::Label(tr("Enter 6-Digit Code"), ui::TextStyles::Label, AppColors::Role::TextSecondary, m_codeStep));
     codeHead->addStretch();
     auto* change = new ui::Button(tr("Change number"), ui::Button::Variant::Text, m_codeStep);
     change->setObjectName(QStringLiteral("verifyPhoneChangeNumber"));
@@ -230,7 +230,7 @@ void VerifyWhatsAppPhoneModal::build() {
     auto* resendRow = new QHBoxLayout;
     resendRow->setSpacing(4);
     resendRow->addStretch();
-    m_resendText = new ui::Label(QString(), 12.5, 500, AppColors::Role::TextMuted, m_codeStep);
+    m_resendText = new ui::Label(QString(), ui::TextStyles::Caption, AppColors::Role::TextMuted, m_codeStep);
     m_resendText->setObjectName(QStringLiteral("verifyPhoneResendText"));
     resendRow->addWidget(m_resendText);
     m_resend = new ui::Button(tr("Resend Code"), ui::Button::Variant::Text, m_codeStep);

@@ -319,7 +319,7 @@ void StatisticsScreen::placeBlocks(bool wide) {
     m_placed = true;
     const int pad = wide ? kPadWide : kPadNarrow;
     m_body->setContentsMargins(pad, kPadVertical, pad, kPadVertical);
-    m_title->setTextStyle(wide ? 18 : 16, 800);
+    m_title->setTextStyle(wide ? ui::TextStyles::Title : ui::TextStyles::Heading, 800);
 
     // Stat cards: one row of four, or two rows of two.
     for (const StatCardViews& s : m_stat) m_statGrid->removeWidget(s.card);
@@ -526,7 +526,7 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     log->setIconName(QStringLiteral("play_arrow"), 16);
     log->setColors(Qt::transparent, rgba(kSkyBlue));
     log->setPadding(QMargins(4, 2, 4, 2));
-    log->setTextStyle(12, 700);
+    log->setTextStyle(ui::TextStyles::Caption, 700);
     footer->addWidget(log);  // inert: the session is logged from the timer
     column->addLayout(footer);
     return m_barCard;
@@ -605,7 +605,7 @@ void StatisticsScreen::showSubjects() {
         delete item;
     }
     if (shown.isEmpty()) {
-        auto* empty = new ui::Label(stats::subjectEmptyText(m_timeframe), 12.5, 500, AppColors::Role::TextMuted);
+        auto* empty = new ui::Label(stats::subjectEmptyText(m_timeframe), ui::TextStyles::Caption, AppColors::Role::TextMuted);
         empty->setObjectName(QStringLiteral("subjectEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
@@ -702,7 +702,7 @@ ui::Card* StatisticsScreen::buildConsistencyCard() {
     start->setObjectName(QStringLiteral("startFocusButton"));
     start->setColors(rgba(kSkyBlue), rgba(kWhite));
     start->setPadding(QMargins(14, 8, 14, 8));
-    start->setTextStyle(12.5, 700);
+    start->setTextStyle(ui::TextStyles::Caption, 700);
     row->addWidget(start, 0, Qt::AlignVCenter);  // inert, as the screen is read-only
     column->addLayout(row);
     return m_consistencyCard;
@@ -812,7 +812,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     auto* initials = new QHBoxLayout;
     initials->setSpacing(kCalendarGap);
     for (const char* d : {"M", "T", "W", "T", "F", "S", "S"}) {
-        auto* label = new ui::Label(QString::fromLatin1(d), 11, 700, AppColors::Role::TextMuted);
+        auto* label = new ui::Label(QString::fromLatin1(d), ui::TextStyles::Caption, 700, AppColors::Role::TextMuted);
         label->setAlignment(Qt::AlignHCenter);
         initials->addWidget(label, 1);
     }

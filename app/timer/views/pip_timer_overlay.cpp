@@ -103,9 +103,8 @@ QRectF PipTimerOverlay::timeRect() const {
 void PipTimerOverlay::layoutChildren() {
     const bool compact = isCompact();
     const int margin = sideMargin();
-    const int px = compact ? 12 : 13;
     for (ui::Button* b : {m_pauseResume, m_stop}) {
-        b->setTextStyle(px, 700);
+        b->setTextStyle(compact ? ui::TextStyles::Caption : ui::TextStyles::Label, 700);
         b->setPadding(compact ? QMargins(10, 5, 12, 5) : QMargins(12, 8, 14, 8));
         b->setRadius(compact ? 10 : 12);
         b->resize(b->sizeHint());
@@ -157,11 +156,11 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
     // Header: the subject chip, then the tag.
     const qreal chipTop = compact ? 6 : 10;
     const qreal chipHeight = compact ? 22 : 26;
-    const QFont tagFont = ui::font(compact ? 10 : 11, 800, 0.8);
+    const QFont tagFont = ui::TextStyles::font(ui::TextStyles::Caption, 800, 0.8);
     const QString tag = tagText();
     const qreal tagWidth = QFontMetricsF(tagFont).horizontalAdvance(tag);
     const qreal chipRight = panelWidth - margin - 28 - 8 - tagWidth - 8;
-    const QFont subjectFont = ui::font(compact ? 11.5 : 12.5, 700);
+    const QFont subjectFont = ui::TextStyles::font(ui::TextStyles::Caption, 700);
     const QFontMetricsF subjectMetrics(subjectFont);
     const qreal maxTextWidth = std::max<qreal>(0, chipRight - margin - 26);
     const QString subject = subjectMetrics.elidedText(s.subject, Qt::ElideRight, maxTextWidth);

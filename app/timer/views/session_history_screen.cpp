@@ -47,22 +47,22 @@ constexpr int kPad = 14;
 constexpr int kTopBlock = 70;  // title, chips and time beside the 44 tile
 
 QFont titleFont() {
-    return ui::font(14.5, 700);
+    return ui::TextStyles::font(ui::TextStyles::Heading, 700);
 }
 QFont chipFont() {
-    return ui::font(11, 700);
+    return ui::TextStyles::font(ui::TextStyles::Caption, 700);
 }
 QFont smallFont() {
-    return ui::font(11.5, 500);
+    return ui::TextStyles::font(ui::TextStyles::Caption, 500);
 }
 QFont notesCaptionFont() {
-    return ui::font(11, 700);
+    return ui::TextStyles::font(ui::TextStyles::Caption, 700);
 }
 QFont notesFont() {
-    return ui::font(12.5, 500);
+    return ui::TextStyles::font(ui::TextStyles::Caption, 500);
 }
 QFont durationFont() {
-    return ui::font(14, 800);
+    return ui::TextStyles::font(ui::TextStyles::Heading, 800);
 }
 
 int wrappedHeight(const QString& text, const QFont& font, int width) {
@@ -350,7 +350,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     study->setIconName(QStringLiteral("arrow_back"), 14);
     study->setColors(Qt::transparent, kSky);
     study->setPadding(QMargins(2, 2, 4, 2));
-    study->setTextStyle(12, 700);
+    study->setTextStyle(ui::TextStyles::Caption, 700);
     connect(study, &QAbstractButton::clicked, this, navigateToTimer);
     crumbs->addWidget(study);
     crumbs->addWidget(makeLabel(tr(" > Sessions"), 12, 600, AppColors::Role::TextMuted, nullptr));
@@ -384,7 +384,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     clear->setObjectName(QStringLiteral("clearHistoryButton"));
     clear->setIconName(QStringLiteral("delete_sweep"), 18);
     clear->setColors(AppColors::withOpacity(kRed, 0.10), kRed, AppColors::withOpacity(kRed, 0.40));
-    clear->setTextStyle(12.5, 700);
+    clear->setTextStyle(ui::TextStyles::Caption, 700);
     clear->setPadding(QMargins(12, 8, 14, 8));
     connect(clear, &QAbstractButton::clicked, this, [this] { clearHistory(); });
     titles->addWidget(clear, 0, Qt::AlignLeft);
@@ -448,7 +448,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     input->setObjectName(QStringLiteral("historySearchInput"));
     input->setFrame(false);
     input->setPlaceholderText(tr("Search session notes or subjects..."));
-    input->setFont(ui::font(13.5, 500));
+    input->setFont(ui::TextStyles::font(ui::TextStyles::Body, 500));
     input->setStyleSheet(QStringLiteral("background: transparent;"));
     searchRow->addWidget(input, 1);
     m_clearSearch = new ui::IconButton(QStringLiteral("close"), 18, m_searchBox);
