@@ -1,6 +1,7 @@
 #include "shell/announcement_popup_dialog.h"
 
 #include "core/api_client.h"
+#include "shell/shell_palette.h"
 #include "ui/app_colors.h"
 #include "base/log.h"
 #include "core/navigation_service.h"
@@ -28,14 +29,14 @@ namespace announcement {
 
 KindMeta kindMeta(const QString& kind) {
     const QString k = kind.toUpper();
-    if (k == QLatin1String("SUCCESS")) return {QStringLiteral("Success"), QStringLiteral("check_circle"), 0xFF10B981, 0.12, {}};
-    if (k == QLatin1String("WARNING")) return {QStringLiteral("Heads up"), QStringLiteral("warning_amber"), 0xFFF59E0B, 0.12, {}};
+    if (k == QLatin1String("SUCCESS")) return {QStringLiteral("Success"), QStringLiteral("check_circle"), AppColors::success, 0.12, {}};
+    if (k == QLatin1String("WARNING")) return {QStringLiteral("Heads up"), QStringLiteral("warning_amber"), AppColors::warning, 0.12, {}};
     if (k == QLatin1String("FEATURE")) {
-        return {QStringLiteral("What's New"), QStringLiteral("auto_awesome"), 0xFFD946EF, 0.14,
-                std::pair<QRgb, QRgb>{0xFFD946EF, 0xFFEC4899}};
+        return {QStringLiteral("What's New"), QStringLiteral("auto_awesome"), shellui::kAnnouncementFeature, 0.14,
+                std::pair<QRgb, QRgb>{shellui::kAnnouncementFeature, shellui::kAnnouncementFeatureEnd}};
     }
-    if (k == QLatin1String("INFO")) return {QStringLiteral("Notice"), QStringLiteral("info_outline"), 0xFF0EA5E9, 0.12, {}};
-    return {QStringLiteral("Announcement"), QStringLiteral("campaign"), 0xFF6366F1, 0.14, {}};
+    if (k == QLatin1String("INFO")) return {QStringLiteral("Notice"), QStringLiteral("info_outline"), shellui::kAnnouncementInfo, 0.12, {}};
+    return {QStringLiteral("Announcement"), QStringLiteral("campaign"), shellui::kAnnouncementPlain, 0.14, {}};
 }
 
 QString resolveImageUrl(const QString& link, const QString& baseUrl) {

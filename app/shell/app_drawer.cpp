@@ -1,5 +1,6 @@
 #include "shell/app_drawer.h"
 
+#include "shell/shell_palette.h"
 #include "ui/badge.h"
 #include "ui/divider.h"
 #include "ui/app_colors.h"
@@ -31,9 +32,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr QRgb kBlue = 0xFF3B82F6;
-constexpr QRgb kMuted = 0xFF64748B;
 
 AppDrawer::ReportOpener& reportOpener() {
     static AppDrawer::ReportOpener opener;
@@ -77,7 +75,7 @@ protected:
         const bool dark = AppColors::isDark(this);
         const qreal t = m_select->value();
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QColor blue = QColor::fromRgba(kBlue);
+        const QColor blue = QColor::fromRgba(AppColors::blue);
         if (t > 0) {
             BoxDecoration d;
             d.color = AppColors::withOpacity(blue, (dark ? 0.14 : 0.08) * t);
@@ -97,7 +95,7 @@ protected:
         p.setBrush(ui::lerp(AppColors::withOpacity(accent, dark ? 0.16 : 0.12), blue, t));
         p.drawRoundedRect(icon, 9, 9);
         ui::Icon::paint(p, icon, m_spec.icon, m_compact ? 16 : 18, ui::lerp(accent, Qt::white, t));
-        const QColor sky = dark ? QColor::fromRgba(AppColors::accent) : QColor::fromRgba(0xFF0284C7);
+        const QColor sky = dark ? QColor::fromRgba(AppColors::accent) : QColor::fromRgba(shellui::kDrawerSelectedLabelLight);
         p.setFont(ui::TextStyles::font(m_compact ? ui::TextStyles::Label : ui::TextStyles::Body, t >= 0.5 ? 700 : 500));
         // "Log out" (no screen of its own) is drawn in red.
         const QColor idle = m_spec.index < 0 ? QColor::fromRgba(AppColors::failure) : AppColors::getTextPrimary(this);
@@ -204,15 +202,15 @@ protected:
             p.save();
             p.setOpacity(t);
             BoxDecoration d;
-            d.color = dark ? QColor::fromRgba(0xFF1E293B) : QColor(Qt::white);
-            d.borderColor = dark ? QColor::fromRgba(0xFF334155) : QColor::fromRgba(0xFFCBD5E1);
+            d.color = shellui::kDrawerSegmentFill.pick(dark);
+            d.borderColor = shellui::kDrawerSegmentBorder.pick(dark);
             d.borderWidth = 0.8;
             d.radius = CornerRadii::all(10);
             d.shadows = {BoxShadow{QColor(0, 0, 0, dark ? 70 : 20), QPointF(0, 1), 3, 0}};
             ui::paintBox(p, box, d);
             p.restore();
         }
-        const QColor muted = QColor::fromRgba(kMuted);
+        const QColor muted = AppColors::getTextMuted(this);
         const QColor iconColor = ui::lerp(muted, QColor::fromRgba(m_iconColor), t);
         const QColor textColor = ui::lerp(muted, AppColors::getTextPrimary(this), t);
         const QFont f = ui::TextStyles::font(m_compact ? ui::TextStyles::Caption : ui::TextStyles::Label, t >= 0.5 ? 700 : 500);
@@ -246,8 +244,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool dark = AppColors::isDark(this);
-        p.setPen(QPen(dark ? QColor::fromRgba(0xFF1E293B) : QColor::fromRgba(0xFFE2E8F0), 1));
-        p.setBrush(dark ? QColor::fromRgba(0xFF0B1120) : QColor::fromRgba(0xFFF1F5F9));
+        p.setPen(QPen(shellui::kDrawerTrackBorder.pick(dark), 1));
+        p.setBrush(shellui::kDrawerTrackFill.pick(dark));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
     }
 };
@@ -274,7 +272,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const qreal t = m_fill->value();
         p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withOpacity(kBlue, t));
+        p.setBrush(AppColors::withOpacity(AppColors::blue, t));
         p.drawRoundedRect(QRectF(rect()), 9, 9);
         const QColor grey = AppColors::getTextMuted(this);
         ui::Icon::paint(p, QRectF(rect()), m_icon, m_iconPx, ui::lerp(grey, Qt::white, t));
@@ -583,7 +581,7 @@ QWidget* AppDrawer::buildModeSwitcher() {
         row->addWidget(study, 1);
     }
     if (m_model.mockAnalysisEnabled) {
-        auto* mock = new ModeSegment(QStringLiteral("Mock Analysis"), QStringLiteral("bar_chart"), 0xFFF59E0B, m_isMockMode, m_compact);
+        auto* mock = new ModeSegment(QStringLiteral("Mock Analysis"), QStringLiteral("bar_chart"), shellui::kMockModeAmber, m_isMockMode, m_compact);
         mock->setObjectName(QStringLiteral("drawerModeMock"));
         connect(mock, &QAbstractButton::clicked, this, [this] {
             if (!m_isMockMode) setMockMode(true);

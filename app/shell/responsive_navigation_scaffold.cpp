@@ -233,9 +233,9 @@ protected:
         ui::Icon::paint(p, icon, QStringLiteral("notifications_none"), m_px, AppColors::getTextPrimary(this));
         if (showsDot()) {
             const QRectF dot(icon.right() + 1 - 8, icon.top() - 2, 8, 8);
-            ui::paintShadow(p, dot, CornerRadii::all(4), BoxShadow{AppColors::withOpacity(0xFFEF4444, 0.5), QPointF(0, 0), 6, 0});
+            ui::paintShadow(p, dot, CornerRadii::all(4), BoxShadow{AppColors::withOpacity(AppColors::danger, 0.5), QPointF(0, 0), 6, 0});
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgba(0xFFEF4444));
+            p.setBrush(QColor::fromRgba(AppColors::danger));
             p.drawEllipse(dot);
         }
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {

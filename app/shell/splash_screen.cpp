@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/mounted.h"
 #include "ui/text_styles.h"
+#include "shell/shell_palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -133,7 +134,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     const QPointF centre(area.width() / 2, area.height() / 2 * (1 - 0.15));
     QRadialGradient glow(centre, 0.85 * shortest);
     glow.setColorAt(0, withAlpha(kAccent, 0.18));
-    glow.setColorAt(0.5, withAlpha(QColor(0x0F, 0x17, 0x2A), 0.80));
+    glow.setColorAt(0.5, withAlpha(QColor::fromRgba(shellui::kSplashNavy), 0.80));
     glow.setColorAt(1, kPage);
     p.fillRect(area, glow);
 

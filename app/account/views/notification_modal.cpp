@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFEF4444;
-
 // Up to `maxLines` lines of `text` at `width`; the last one cut with an ellipsis.
 QStringList wrapLines(const QString& text, const QFont& font, qreal width, int maxLines) {
     QStringList out;
@@ -144,7 +142,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(kRed));
+        p.setBrush(QColor::fromRgba(AppColors::danger));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
         p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800));
         p.setPen(Qt::white);

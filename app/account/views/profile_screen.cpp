@@ -1,6 +1,7 @@
 #include "account/views/profile_screen.h"
 
 #include "account/views/account_feature.h"
+#include "account/views/account_palette.h"
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
 #include "core/auth_service.h"
@@ -45,10 +46,9 @@
 
 namespace {
 
-constexpr QRgb kThemeBlue = 0xFF3B82F6;
-constexpr QRgb kSyncOrange = 0xFFF97316;
-constexpr QRgb kMutedGrey = 0xFF64748B;
-constexpr QRgb kLocationOrange = 0xFFF97316;
+using accountui::kLocationOrange;
+using accountui::kSyncOrange;
+using accountui::kThemeBlue;
 
 std::function<QWidget*()>& reportsFactory() {
     static std::function<QWidget*()> factory;
@@ -647,7 +647,7 @@ QWidget* ProfileScreen::buildSecurityCard() {
     column->addWidget(note);
     m_passwordButton = new ui::GradientButton(tr("Change password"), card);
     m_passwordButton->setObjectName(QStringLiteral("profileChangePassword"));
-    m_passwordButton->setColors(QColor::fromRgba(kThemeBlue), QColor(0xFF1D4ED8), QColor::fromRgba(kThemeBlue));
+    m_passwordButton->setColors(QColor::fromRgba(kThemeBlue), QColor::fromRgba(accountui::kThemeBlueDeep), QColor::fromRgba(kThemeBlue));
     m_passwordButton->setIconName(QStringLiteral("lock"));
     m_passwordButton->setHeight(44);
     connect(m_passwordButton, &QAbstractButton::clicked, this, [this] { changePassword(); });
@@ -691,7 +691,7 @@ QWidget* ProfileScreen::buildBetaCard() {
     auto* card = new ui::Card;
     card->setObjectName(QStringLiteral("profileBetaCard"));
     auto* column = card->column(18, 12);
-    auto* head = cardTitle(card, QStringLiteral("science"), QColor(0xFFA855F7), tr("Beta Program"));
+    auto* head = cardTitle(card, QStringLiteral("science"), QColor::fromRgba(accountui::kBetaPurple), tr("Beta Program"));
     head->addStretch();
     m_betaActive = new ui::PillTag(tr("Active"),
                                       ui::PillTag::tinted(QColor::fromRgba(AppColors::success), QStringLiteral("check")),
@@ -844,7 +844,7 @@ void ProfileScreen::refreshBeta() {
         m_betaButton->setIconName(QStringLiteral("science"));
     }
     m_betaButton->setBusy(m_isJoiningBeta);
-    const QColor fill = QColor::fromRgba(m_isBetaPending ? kMutedGrey : kThemeBlue);
+    const QColor fill = QColor::fromRgba(m_isBetaPending ? accountui::kPendingGrey : kThemeBlue);
     m_betaButton->setColors(fill, fill);
     m_betaButton->setEnabled(!m_isBetaPending && !m_isJoiningBeta);
 }
@@ -1036,7 +1036,7 @@ void ProfileScreen::addExam(const QString& raw) {
     if (!ui::isMounted(this)) return;
     snack(this, ui::SnackBar::plain(tr("Added \"") + name + tr("\" to target exams ✨"))
                     .withBackground(QColor::fromRgba(AppColors::accent))
-                    .withTextColor(QColor(0xFF0A0D14))
+                    .withTextColor(ui::readableInkOn(QColor::fromRgba(AppColors::accent)))
                     .withDuration(2000));
 }
 
@@ -1099,7 +1099,7 @@ QCoro::Task<void> ProfileScreen::showAddExamSheet() {
     options.topRadius = 22;
     options.objectName = QStringLiteral("addExamSheetRoute");
     options.background = [](const QWidget* w) {
-        return AppColors::isDark(w) ? QColor(0xFF131826) : QColor(Qt::white);
+        return AppColors::getCardSurface(w);
     };
     const std::optional<QString> chosen = co_await ui::showSheet<QString>(this, sheet, options);
     if (!alive || !chosen) co_return;
@@ -1211,7 +1211,7 @@ QCoro::Task<void> ProfileScreen::showAvatarOptionsModal() {
     options.maxWidth = 520;
     options.objectName = QStringLiteral("profilePhotoRoute");
     options.background = [](const QWidget* w) {
-        return AppColors::isDark(w) ? QColor(0xFF1E293B) : QColor(Qt::white);
+        return accountui::kPhotoSheetSurface.pick(AppColors::isDark(w));
     };
     const std::optional<int> choice =
         co_await ui::showSheet<int>(this, new ProfilePhotoSheet(camera, canRemove), options);

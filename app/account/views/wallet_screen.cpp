@@ -1,5 +1,6 @@
 #include "account/views/wallet_screen.h"
 
+#include "account/views/account_palette.h"
 #include "core/api_client.h"
 #include "ui/screen_scaffold.h"
 #include "ui/app_colors.h"
@@ -50,8 +51,8 @@ QString rowText(const Json& row, const char* key) {
 
 namespace {
 
-constexpr QRgb kTeal = 0xFF14B8A6;
-constexpr QRgb kTealDeep = 0xFF0F766E;
+using accountui::kWalletTeal;
+using accountui::kWalletTealDeep;
 
 // A small round step number.
 class StepDot : public QWidget {
@@ -112,10 +113,10 @@ void WalletScreen::build() {
         LinearGradientSpec g;
         g.begin = QPointF(-1, -1);
         g.end = QPointF(1, 1);
-        g.stops = {{0.0, QColor::fromRgba(kTeal)}, {1.0, QColor::fromRgba(kTealDeep)}};
+        g.stops = {{0.0, QColor::fromRgba(kWalletTeal)}, {1.0, QColor::fromRgba(kWalletTealDeep)}};
         d.gradient = g;
-        d.borderColor = AppColors::withOpacity(kTeal, 0.5);
-        d.shadows.append(BoxShadow{AppColors::withOpacity(kTeal, 0.25), QPointF(0, 8), 22, 0});
+        d.borderColor = AppColors::withOpacity(kWalletTeal, 0.5);
+        d.shadows.append(BoxShadow{AppColors::withOpacity(kWalletTeal, 0.25), QPointF(0, 8), 22, 0});
         return d;
     });
     auto* bc = balanceCard->column(20, 10);
@@ -190,7 +191,7 @@ void WalletScreen::build() {
     rc->addWidget(m_codeNote);
     auto* link = new ui::GradientButton(tr("Copy Referral Link"), refCard);
     link->setObjectName(QStringLiteral("walletCopyLink"));
-    link->setColors(QColor::fromRgba(AppColors::success), QColor(0xFF059669), QColor::fromRgba(AppColors::success));
+    link->setColors(QColor::fromRgba(AppColors::success), QColor::fromRgba(accountui::kGreenDeep), QColor::fromRgba(AppColors::success));
     link->setIconName(QStringLiteral("content_copy"));
     link->setHeight(46);
     connect(link, &QAbstractButton::clicked, this, &WalletScreen::copyLink);

@@ -16,6 +16,7 @@
 
 namespace {
 using timerui::kAmber;
+using timerui::kPipGround;
 using timerui::kGreen;
 using timerui::kSky;
 
@@ -81,7 +82,7 @@ void PipTimerOverlay::refresh() {
     const bool paused = engineState().isPaused;
     m_pauseResume->setText(paused ? tr("Resume") : tr("Pause"));
     m_pauseResume->setIconName(paused ? QStringLiteral("play_arrow") : QStringLiteral("pause"), 16);
-    m_pauseResume->setColors(accentColor(), QColor(0x0B, 0x10, 0x20));
+    m_pauseResume->setColors(accentColor(), kPipGround);
     layoutChildren();
     update();
 }
@@ -135,8 +136,8 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
 
     // Dark ground tinted toward the accent.
     QLinearGradient ground(0, 0, width(), height());
-    ground.setColorAt(0, QColor(0x0B, 0x10, 0x20));
-    ground.setColorAt(1, ui::lerp(QColor(0x0B, 0x10, 0x20), accent, 0.16));
+    ground.setColorAt(0, kPipGround);
+    ground.setColorAt(1, ui::lerp(kPipGround, accent, 0.16));
     p.fillRect(rect(), ground);
 
     // In a window larger than the compact timer, the timer stands on a
@@ -144,7 +145,7 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
     const QRect panel = panelRect();
     if (panel != rect()) {
         BoxDecoration frame;
-        frame.color = QColor(0x0B, 0x10, 0x20);
+        frame.color = kPipGround;
         frame.borderColor = AppColors::withOpacity(accent, 0.35);
         frame.borderWidth = 1;
         frame.radius = CornerRadii::all(18);
