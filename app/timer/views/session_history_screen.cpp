@@ -6,6 +6,7 @@
 #include "base/background.h"
 #include "base/log.h"
 #include "timer/domain/focus_timer_service.h"
+#include "timer/domain/timer_texts.h"
 #include "timer/views/timer_palette.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
@@ -138,9 +139,8 @@ public:
         // Mode tile.
         const QRectF tile(kPad, top + kPad, 44, 44);
         ui::paintBoxBody(p, tile, ui::insetDecoration(context, 12));
-        p.setFont(ui::font(20));
-        p.setPen(primary);
-        p.drawText(tile, Qt::AlignCenter, history::modeEmoji(row.mode));
+        ui::Icon::paint(p, tile, history::modeIcon(row.mode), 22,
+                        QColor::fromRgba(timertext::activeColor(false, row.mode)));
 
         // Duration and bin on the right.
         const QRect bin = binRect(rect);

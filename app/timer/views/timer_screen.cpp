@@ -49,13 +49,14 @@ using timerui::kViolet;
 struct ModeInfo {
     const char* mode;
     const char* title;
+    const char* icon;
     const char* subtitle;
     QColor color;
 };
 const ModeInfo kModes[] = {
-    {"Pomodoro", "🍅 Pomodoro", "25m / 5m", kRed},
-    {"Stopwatch", "⏱️ Stopwatch", "Count-Up", kSky},
-    {"Timed", "⏳ Timed", "Custom Target", kViolet},
+    {"Pomodoro", "Pomodoro", "alarm", "25m / 5m", kRed},
+    {"Stopwatch", "Stopwatch", "timer", "Count-Up", kSky},
+    {"Timed", "Timed", "hourglass_bottom", "Custom Target", kViolet},
 };
 
 BackgroundTimerService& engine() {
@@ -294,7 +295,7 @@ QWidget* TimerScreen::buildModeSwitcher() {
     switcher->setObjectName(QStringLiteral("modeSwitcher"));
     auto* row = switcher->row(6, 6);
     QList<ui::TabItem> tabs;
-    for (const ModeInfo& info : kModes) tabs.append(ui::TabItem{tr(info.title), {}, tr(info.subtitle), info.color});
+    for (const ModeInfo& info : kModes) tabs.append(ui::TabItem{tr(info.title), QString::fromLatin1(info.icon), tr(info.subtitle), info.color});
     m_modeTabs = new ui::SegmentedTabs(tabs, switcher);
     m_modeTabs->setLook(ui::SegmentedTabs::Look::Tinted);
     m_modeTabs->setObjectName(QStringLiteral("modeTabs"));
