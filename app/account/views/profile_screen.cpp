@@ -55,8 +55,8 @@ std::function<QWidget*()>& reportsFactory() {
     return factory;
 }
 
-ui::Label* label(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent) {
-    auto* l = new ui::Label(text, px, weight, role, parent);
+ui::Label* label(const QString& text, ui::TextStyles::Name style, int weight, AppColors::Role role, QWidget* parent) {
+    auto* l = new ui::Label(text, style, weight, role, parent);
     return l;
 }
 
@@ -68,7 +68,7 @@ QHBoxLayout* cardTitle(QWidget* parent, const QString& icon, const QColor& color
     auto* i = new ui::Icon(icon, 20, parent);
     i->setColor(color);
     row->addWidget(i);
-    auto* t = label(title, 16, 800, AppColors::Role::TextPrimary, parent);
+    auto* t = label(title, ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, parent);
     row->addWidget(t);
     if (titleOut) *titleOut = t;
     return row;
@@ -76,7 +76,7 @@ QHBoxLayout* cardTitle(QWidget* parent, const QString& icon, const QColor& color
 
 // A card's explaining paragraph.
 ui::Label* paragraph(const QString& text, QWidget* parent) {
-    auto* l = label(text, 12.5, 500, AppColors::Role::TextSecondary, parent);
+    auto* l = label(text, ui::TextStyles::Caption, 500, AppColors::Role::TextSecondary, parent);
     l->setWordWrap(true);
     l->setLineHeight(1.4);
     return l;
@@ -333,8 +333,8 @@ QWidget* ProfileScreen::buildHeader() {
     row->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(label(tr("Profile"), 26, 800, AppColors::Role::TextPrimary, header));
-    auto* sub = label(tr("Your personal information and exam preferences"), 13, 500, AppColors::Role::TextSecondary,
+    titles->addWidget(label(tr("Profile"), ui::TextStyles::Display, 800, AppColors::Role::TextPrimary, header));
+    auto* sub = label(tr("Your personal information and exam preferences"), ui::TextStyles::Body, 500, AppColors::Role::TextSecondary,
                       header);
     sub->setWordWrap(true);
     titles->addWidget(sub);
@@ -369,7 +369,7 @@ QWidget* ProfileScreen::buildIdentityCard() {
     lines->setSpacing(6);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    m_identityName = new RoomyLabel(QString(), 18, 800, AppColors::Role::TextPrimary, card);
+    m_identityName = new RoomyLabel(QString(), ui::TextStyles::Title, 800, AppColors::Role::TextPrimary, card);
     m_identityName->setObjectName(QStringLiteral("profileIdentityName"));
     m_identityName->setElide(Qt::ElideRight);
     nameRow->addWidget(m_identityName, 0);
@@ -416,8 +416,8 @@ QWidget* ProfileScreen::buildCloudSyncCard() {
     head->addWidget(badge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(label(tr("Cloud Sync & Storage"), 16, 800, AppColors::Role::TextPrimary, card));
-    m_syncLastLine = label(QString(), 12, 500, AppColors::Role::TextSecondary, card);
+    titles->addWidget(label(tr("Cloud Sync & Storage"), ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, card));
+    m_syncLastLine = label(QString(), ui::TextStyles::Caption, 500, AppColors::Role::TextSecondary, card);
     m_syncLastLine->setObjectName(QStringLiteral("profileLastSynced"));
     titles->addWidget(m_syncLastLine);
     head->addLayout(titles, 1);
@@ -435,7 +435,7 @@ QWidget* ProfileScreen::buildCloudSyncCard() {
     auto* statusIcon = new ui::Icon(QString(), 18, box);
     statusIcon->setObjectName(QStringLiteral("profileSyncStatusIcon"));
     boxRow->addWidget(statusIcon);
-    m_syncStatusLine = label(QString(), 13, 600, AppColors::Role::TextPrimary, box);
+    m_syncStatusLine = label(QString(), ui::TextStyles::Label, 600, AppColors::Role::TextPrimary, box);
     m_syncStatusLine->setObjectName(QStringLiteral("profileSyncStatus"));
     m_syncStatusLine->setWordWrap(true);
     boxRow->addWidget(m_syncStatusLine, 1);
@@ -481,7 +481,7 @@ QWidget* ProfileScreen::buildPersonalCard() {
     card->setObjectName(QStringLiteral("profilePersonalCard"));
     auto* column = card->column(18, 14);
     auto* head = new QHBoxLayout;
-    head->addWidget(label(tr("Personal Information"), 16, 800, AppColors::Role::TextPrimary, card));
+    head->addWidget(label(tr("Personal Information"), ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, card));
     head->addStretch();
     m_savingSpinner = new ui::Spinner(18, card);
     m_savingSpinner->setObjectName(QStringLiteral("profileSavingSpinner"));
@@ -524,7 +524,7 @@ QWidget* ProfileScreen::buildPhoneRow() {
     column->setSpacing(6);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(label(tr("Phone Number (WhatsApp)"), 13, 600, AppColors::Role::TextSecondary, wrap));
+    head->addWidget(label(tr("Phone Number (WhatsApp)"), ui::TextStyles::Label, 600, AppColors::Role::TextSecondary, wrap));
     m_phoneVerified = new ui::PillTag(tr("Verified"),
                                          ui::PillTag::tinted(QColor::fromRgba(AppColors::success),
                                                                 QStringLiteral("check_circle")),
@@ -605,10 +605,10 @@ QWidget* ProfileScreen::buildExamsCard() {
     auto* emptyIcon = new ui::Icon(QStringLiteral("school"), 28, empty);
     emptyIcon->setRole(AppColors::Role::TextMuted);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    auto* emptyTitle = label(tr("No target exams selected yet"), 14, 700, AppColors::Role::TextPrimary, empty);
+    auto* emptyTitle = label(tr("No target exams selected yet"), ui::TextStyles::Heading, 700, AppColors::Role::TextPrimary, empty);
     emptyTitle->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(emptyTitle);
-    auto* emptyText = label(tr("Tap \"+ Add Exam\" above to choose from active presets or add custom exams."), 12, 500,
+    auto* emptyText = label(tr("Tap \"+ Add Exam\" above to choose from active presets or add custom exams."), ui::TextStyles::Caption, 500,
                             AppColors::Role::TextMuted, empty);
     emptyText->setAlignment(Qt::AlignHCenter);
     emptyText->setWordWrap(true);
@@ -623,7 +623,7 @@ QWidget* ProfileScreen::buildSecurityCard() {
     card->setObjectName(QStringLiteral("profileSecurityCard"));
     auto* column = card->column(18, 12);
     column->addLayout(cardTitle(card, QStringLiteral("lock"), QColor::fromRgba(AppColors::accent), tr("Security")));
-    auto* text = label(tr("Update the password you use to sign in with your email."), 12.5, 500,
+    auto* text = label(tr("Update the password you use to sign in with your email."), ui::TextStyles::Caption, 500,
                        AppColors::Role::TextSecondary, card);
     text->setWordWrap(true);
     column->addWidget(text);
@@ -641,7 +641,7 @@ QWidget* ProfileScreen::buildSecurityCard() {
     column->addWidget(m_currentPassword);
     column->addWidget(m_newPassword);
     column->addWidget(m_confirmPassword);
-    auto* note = label(tr("Must be 8+ characters with uppercase, lowercase, and a special character."), 11.5, 500,
+    auto* note = label(tr("Must be 8+ characters with uppercase, lowercase, and a special character."), ui::TextStyles::Caption, 500,
                        AppColors::Role::TextMuted, card);
     note->setWordWrap(true);
     column->addWidget(note);
@@ -663,7 +663,7 @@ QWidget* ProfileScreen::buildReportsCard() {
     auto* column = card->column(18, 10);
     auto* head = cardTitle(card, QStringLiteral("assignment"), QColor::fromRgba(AppColors::accent), tr("My Reports"));
     head->addStretch();
-    auto* open = label(tr("Open"), 13, 700, AppColors::Role::TextPrimary, card);
+    auto* open = label(tr("Open"), ui::TextStyles::Label, 700, AppColors::Role::TextPrimary, card);
     open->setColor(QColor::fromRgba(AppColors::accent));
     head->addWidget(open);
     auto* arrow = new ui::Icon(QStringLiteral("arrow_forward_ios"), 14, card);
