@@ -250,6 +250,15 @@ protected:
     }
 };
 
+QString themeTip(ThemeMode mode) {
+    switch (mode) {
+    case ThemeMode::Light: return QStringLiteral("Light theme");
+    case ThemeMode::Dark: return QStringLiteral("Dark theme");
+    case ThemeMode::System: return QStringLiteral("Follow the system theme");
+    }
+    return {};
+}
+
 // One of the three theme buttons: filled blue with a white icon while its mode is in force.
 class ThemeButton : public ui::PaintedButton {
 public:
@@ -257,6 +266,7 @@ public:
         : ui::PaintedButton(parent), m_icon(icon), m_mode(mode), m_iconPx(iconPx) {
         setObjectName(QStringLiteral("drawerTheme_%1").arg(ThemeController::toText(mode)));
         setAccessibleName(ThemeController::toText(mode));
+        setToolTip(themeTip(mode));
         setFixedSize(box, box);
         auto& theme = ThemeController::instance();
         m_fill = paintedAnimation(150, theme.themeMode.value() == mode ? 1 : 0);
@@ -479,6 +489,7 @@ QWidget* AppDrawer::buildHeader() {
     auto* close = new ui::IconButton(QStringLiteral("close"), m_compact ? 18 : 20);
     close->setObjectName(QStringLiteral("drawerCloseButton"));
     close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(QStringLiteral("Close"));
     close->setRole(AppColors::Role::TextSecondary);
     close->setDiameter(m_compact ? 30 : 34);
     connect(close, &QAbstractButton::clicked, this, [this] {
@@ -499,6 +510,7 @@ QWidget* AppDrawer::buildHeader() {
         avatar.onTap = [this] { selectTile(shell::kProfileIndex); };
         auto* a = new UserAvatarWidget(avatar);
         a->setObjectName(QStringLiteral("drawerAvatar"));
+        a->setToolTip(QStringLiteral("Profile"));
         row->addWidget(a, 0, Qt::AlignVCenter);
         row->addSpacing(6);
         row->addWidget(close, 0, Qt::AlignVCenter);

@@ -126,6 +126,7 @@ AnimatedHubFab::AnimatedHubFab(bool isActive, bool isCompact, bool isLandscape, 
     : QAbstractButton(parent), m_active(isActive), m_compact(isCompact), m_landscape(isLandscape), m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("hubButton"));
     setAccessibleName(QStringLiteral("Hub"));
+    setToolTip(QStringLiteral("Hub"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     m_controller = new ui::AnimationController(2000, this);

@@ -81,6 +81,7 @@ public:
     AvatarBadge(Kind kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind) {
         setObjectName(kind == Kind::Edit ? QStringLiteral("avatarEditBadge") : QStringLiteral("avatarRemoveBadge"));
         setAccessibleName(kind == Kind::Edit ? QStringLiteral("Change photo") : QStringLiteral("Remove photo"));
+        setToolTip(accessibleName());
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }

@@ -254,10 +254,8 @@ QWidget* TimerScreen::buildHeader() {
     m_phaseTile->setFixedSize(38, 38);
     auto* tileLayout = new QHBoxLayout(m_phaseTile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    m_phaseIcon = new ui::IconButton(QStringLiteral("timer"), 20, m_phaseTile);
+    m_phaseIcon = new ui::Icon(QStringLiteral("timer"), 20, m_phaseTile);
     m_phaseIcon->setObjectName(QStringLiteral("timerPhaseIcon"));
-    m_phaseIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_phaseIcon->setFocusPolicy(Qt::NoFocus);
     tileLayout->addWidget(m_phaseIcon, 0, Qt::AlignCenter);
     row->addWidget(m_phaseTile);
 
@@ -606,7 +604,7 @@ void TimerScreen::refresh() {
     tile.borderColor = AppColors::withOpacity(active, 0.35);
     tile.borderWidth = 1;
     m_phaseTile->setDecoration(tile);
-    m_phaseIcon->setIconName(m_isBreak ? QStringLiteral("free_breakfast") : QStringLiteral("timer"));
+    m_phaseIcon->setName(m_isBreak ? QStringLiteral("free_breakfast") : QStringLiteral("timer"));
     m_phaseIcon->setColor(active);
     m_muteButton->setIconName(m_isMuted ? QStringLiteral("volume_off") : QStringLiteral("volume_up"));
     m_muteButton->setToolTip(m_isMuted ? tr("Unmute Sound") : tr("Mute Sound"));
