@@ -554,13 +554,15 @@ QWidget* AppDrawer::buildHeader() {
     nameRow->setSpacing(6);
     auto* nameLabel = new ui::Label(name, ui::TextStyles::Heading, AppColors::Role::TextPrimary);
     nameLabel->setObjectName(QStringLiteral("drawerStudentName"));
-    nameLabel->setElide(Qt::ElideRight);
+    // A long name takes a second line rather than losing its end.
+    nameLabel->setWordWrap(true);
+    nameLabel->setMinimumWidth(0);
     nameRow->addWidget(nameLabel, 1);
     auto* roleChip = ui::Badge::label(role, QColor::fromRgba(AppColors::accent));
     roleChip->setTinted(true);
     roleChip->setObjectName(QStringLiteral("drawerStudentRole"));
     roleChip->setAccessibleName(role);
-    nameRow->addWidget(roleChip, 0, Qt::AlignVCenter);
+    nameRow->addWidget(roleChip, 0, Qt::AlignTop);
     texts->addLayout(nameRow);
     // The streak as the day's cached summary knows it; no line without one.
     const int streak = cachedStreak();

@@ -52,6 +52,9 @@ QString rowText(const Json& row, const char* key) {
 namespace {
 
 using accountui::kWalletTeal;
+
+// The balance's size: the one figure of the app drawn larger than Display.
+constexpr qreal kBalanceFigurePx = 40;
 using accountui::kWalletTealDeep;
 
 // A small round step number.
@@ -138,6 +141,8 @@ void WalletScreen::build() {
     bTop->addWidget(friendsPill, 0, Qt::AlignTop);
     bc->addLayout(bTop);
     m_balance = new ui::Label(QString(), ui::TextStyles::Display, AppColors::Role::TextPrimary, balanceCard);
+    // The card's hero figure, larger and heavier than any text of the scale.
+    m_balance->setTextStyle(kBalanceFigurePx, 900, -0.5);
     m_balance->setObjectName(QStringLiteral("walletBalance"));
     m_balance->setColor(Qt::white);
     bc->addWidget(m_balance);
