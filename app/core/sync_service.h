@@ -83,6 +83,20 @@ public:
                         const std::optional<QString>& localId = std::nullopt,
                         const std::optional<QString>& customId = std::nullopt);
 
+    // One of several changes queued at once (recordMutations).
+    struct Mutation {
+        QString endpoint;
+        QString method;
+        std::optional<Json> payload = std::nullopt;
+        std::optional<QString> localId = std::nullopt;
+        std::optional<QString> customId = std::nullopt;
+    };
+    // Queues the changes in order as recordMutation would each, with one
+    // write of the outbox, one status refresh and one pass: for a feature
+    // that makes many at once (a to-do repeated on every day of a year).
+    // Either all are stored or, when the store fails, none (it throws).
+    void recordMutations(const std::vector<Mutation>& mutations);
+
     // Sends a change to the server now; when the call fails, logs the failure
     // and queues the same change in the outbox. The one write policy: a 2xx
     // is done; no connection, a time-out, a 5xx, 408 and 429 are queued; a 401
@@ -143,6 +157,13 @@ public:
 
     // Whether no pass and no pull is under way (tests wait for it).
     bool isIdle() const { return !isSyncing.value() && m_pullsRunning == 0; }
+
+Q_SIGNALS:
+    // A record created offline now carries the server's id: the store and the
+    // queued changes that named `oldId` name `newId`. `kind` is the local id's
+    // prefix ("td_", "hb_", "mock_"). Features that still hold the old id
+    // (a shown list, an operation under way) follow it from here.
+    void localIdReplaced(const QString& kind, const QString& oldId, const QString& newId);
 
 private:
     SyncService();

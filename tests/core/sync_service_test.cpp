@@ -6,6 +6,9 @@
 #include "core/sync_action.h"
 #include "service_fixture.h"
 
+#include <QSet>
+#include <QSignalSpy>
+
 using testsupport::Reply;
 using testsupport::run;
 using testsupport::waitUntil;
@@ -653,4 +656,56 @@ TEST_F(SyncTest, SendOrQueueSendsNowOrLogsAndQueuesTheSameChange) {
     ASSERT_EQ(outbox().size(), 2u);
     EXPECT_EQ(outbox()[1].method, "DELETE");
     EXPECT_EQ(outbox()[1].localId, QStringLiteral("td_1"));
+}
+
+TEST_F(SyncTest, EachReplacedLocalIdIsAnnouncedWithItsKind) {
+    QSignalSpy replaced(&sync(), &SyncService::localIdReplaced);
+    api.on("POST", "/todos", Reply::json({{"data", {{"id", "t9"}}}}));
+    api.on("POST", "/habits", Reply::json({{"id", "h9"}}));
+    api.on("POST", "/mocks", Reply::json({{"mock", {{"_id", "m9"}}}}));
+    api.on("POST", "/notes", Reply::json({{"id", "n9"}}));
+    queue("/todos", "POST", Json{{"title", "Read"}}, QStringLiteral("td_1"));
+    queue("/habits", "POST", Json{{"name", "Run"}}, QStringLiteral("hb_1"));
+    queue("/mocks", "POST", Json{{"title", "SSC"}}, QStringLiteral("mock_1"));
+    queue("/notes", "POST", Json{{"title", "Not renamed here"}}, QStringLiteral("nt_1"));
+    EXPECT_TRUE(pass().success);
+    QStringList seen;
+    for (const auto& args : replaced) seen << args.at(0).toString() + " " + args.at(1).toString() + " " + args.at(2).toString();
+    EXPECT_EQ(seen, QStringList({"td_ td_1 t9", "hb_ hb_1 h9", "mock_ mock_1 m9"}));
+
+    // A create whose reply names no other id renames nothing.
+    replaced.clear();
+    api.on("POST", "/todos", Reply::json({{"id", "td_2"}}));
+    queue("/todos", "POST", Json{{"title", "Same"}}, QStringLiteral("td_2"));
+    api.on("POST", "/habits", Reply::json({{"ok", true}}));
+    queue("/habits", "POST", Json{{"name", "None"}}, QStringLiteral("hb_2"));
+    EXPECT_TRUE(pass().success);
+    EXPECT_EQ(replaced.count(), 0);
+}
+
+TEST_F(SyncTest, SeveralChangesAreQueuedAtOnceAsEachWouldBe) {
+    testsupport::FakeClockScope clock;
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/x", "POST", Json{{"v", 1}}, std::nullopt, QStringLiteral("same"));
+    std::vector<SyncService::Mutation> batch;
+    for (int i = 0; i < 3; ++i)
+        batch.push_back({"/todos", "post", Json{{"title", i}}, QStringLiteral("td_%1").arg(i), std::nullopt});
+    batch.push_back({"/x", "PATCH", Json{{"v", 2}}, std::nullopt, QStringLiteral("same")});
+    sync().recordMutations(batch);
+    const auto actions = outbox();
+    ASSERT_EQ(actions.size(), 4u);
+    QSet<QString> ids;
+    for (int i = 0; i < 3; ++i) {
+        ids.insert(actions[i].id);
+        EXPECT_EQ(actions[i].method, "POST");
+        EXPECT_EQ(actions[i].localId, QStringLiteral("td_%1").arg(i));
+        EXPECT_EQ(actions[i].ownerId, "u1");
+        EXPECT_EQ(*actions[i].payload, (Json{{"title", i}}));
+    }
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_EQ(actions[3].id, "same") << "a custom id replaces its queued change and moves to the end";
+    EXPECT_EQ(*actions[3].payload, (Json{{"v", 2}}));
+    EXPECT_EQ(sync().pendingCount.value(), 4);
+    sync().recordMutations({});
+    EXPECT_EQ(outbox().size(), 4u);
 }
