@@ -1,6 +1,7 @@
 #include "shell/features.h"
 
 #include "account/views/account_feature.h"
+#include "dashboard/views/dashboard_feature.h"
 #include "shell/upcoming_slots.h"
 #include "timer/views/timer_feature.h"
 
@@ -13,6 +14,7 @@ void registerFeatures() {
     registerUpcomingSlots();
     timer::registerFeature();
     account::registerFeature();
+    dashboard::registerFeature();
 }
 
 }  // namespace shell
