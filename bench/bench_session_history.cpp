@@ -105,6 +105,27 @@ void BM_OpenHistoryScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenHistoryScreen)->Unit(benchmark::kMillisecond);
 
+// What applying a refresh costs the UI thread once the rows were built on
+// the thread pool: the list takes 5,000 rows and lays them out.
+void BM_ApplyRefreshedRowsToList(benchmark::State& state) {
+    const auto rows = history::rows(FocusTimerService::instance().getCachedSessions());
+    SessionLogList list;
+    list.resize(760, 900);
+    for (auto _ : state) {
+        list.setRows(rows);
+        benchmark::DoNotOptimize(list.totalHeight(760));
+    }
+    state.counters["frame_budget_ms"] = 16;
+}
+BENCHMARK(BM_ApplyRefreshedRowsToList)->Unit(benchmark::kMillisecond);
+
+// Building the rows (dates formatted): what the refresh now does off the UI thread.
+void BM_BuildRowsFromCache(benchmark::State& state) {
+    const auto sessions = FocusTimerService::instance().getCachedSessions();
+    for (auto _ : state) benchmark::DoNotOptimize(history::rows(sessions).size());
+}
+BENCHMARK(BM_BuildRowsFromCache)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

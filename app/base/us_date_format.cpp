@@ -11,12 +11,13 @@
 namespace usdate {
 
 QString format(const QDateTime& time, const QString& pattern) {
-    // Formatters are costly to build; one per pattern, all on the UI thread.
+    // Formatters are costly to build; one per pattern and thread.
     struct Entry {
         std::shared_ptr<icu::SimpleDateFormat> formatter;
         int offsetSeconds = std::numeric_limits<int>::min();
     };
-    static QHash<QString, Entry> formatters;
+    // Per thread: rows of long lists are formatted on the thread pool.
+    thread_local QHash<QString, Entry> formatters;
     Entry& entry = formatters[pattern];
     auto& formatter = entry.formatter;
     if (!formatter) {

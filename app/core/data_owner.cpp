@@ -4,10 +4,34 @@
 #include "base/log.h"
 #include "core/sync_action.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace DataOwner {
 
 QString current() {
     return LocalStorageService::instance().prefs().getString(kOwnerKey).value_or(QString());
+}
+
+namespace {
+struct StudentData {
+    QStringList keys{QString::fromLatin1(LocalStorageService::kLastSync)};
+    QStringList prefixes{QStringLiteral("vlr_cached_"), QStringLiteral("vlr_store_")};
+};
+StudentData& studentData() {
+    static StudentData data;
+    return data;
+}
+}  // namespace
+
+void registerStudentKey(const QString& key) {
+    auto& keys = studentData().keys;
+    if (!key.isEmpty() && !keys.contains(key)) keys << key;
+}
+
+void registerStudentKeyPrefix(const QString& prefix) {
+    auto& prefixes = studentData().prefixes;
+    if (!prefix.isEmpty() && !prefixes.contains(prefix)) prefixes << prefix;
 }
 
 bool isStudentDataKey(const QString& key) {
@@ -15,8 +39,10 @@ bool isStudentDataKey(const QString& key) {
         key == QLatin1String(LocalStorageService::kFlagsUpdatedAt)) {
         return false;  // the switches are the same for every student
     }
-    return key.startsWith(QLatin1String("vlr_cached_")) || key.startsWith(QLatin1String("vlr_store_")) ||
-           key == QLatin1String(LocalStorageService::kLastSync);
+    const StudentData& data = studentData();
+    if (data.keys.contains(key)) return true;
+    return std::any_of(data.prefixes.cbegin(), data.prefixes.cend(),
+                       [&](const QString& prefix) { return key.startsWith(prefix); });
 }
 
 namespace {

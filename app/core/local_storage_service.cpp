@@ -367,52 +367,6 @@ void LocalStorageService::saveFeatureFlags(const Json& map) {
 
 std::optional<Json> LocalStorageService::getFeatureFlags() const { return getGenericJson(kFeatureFlags); }
 
-// Named caches.
-#define VLR_LIST_CACHE(Save, Get, Key)                                               \
-    void LocalStorageService::Save(const Json& list) { saveEntityList(Key, list); } \
-    Json LocalStorageService::Get() const { return getEntityList(Key); }
-
-VLR_LIST_CACHE(saveMocks, getMocks, QStringLiteral("vlr_store_mocks"))
-VLR_LIST_CACHE(saveMockPresets, getMockPresets, QStringLiteral("vlr_store_mock_presets"))
-VLR_LIST_CACHE(saveErrorAnalysis, getErrorAnalysis, QStringLiteral("vlr_store_error_analysis"))
-VLR_LIST_CACHE(saveWeakTopics, getWeakTopics, QStringLiteral("vlr_store_weak_topics"))
-VLR_LIST_CACHE(saveDoubts, getDoubts, QStringLiteral("vlr_store_doubts"))
-VLR_LIST_CACHE(saveCurrentAffairs, getCurrentAffairs, QStringLiteral("vlr_store_current_affairs"))
-VLR_LIST_CACHE(saveFormulaSheets, getFormulaSheets, QStringLiteral("vlr_store_formula_sheets"))
-VLR_LIST_CACHE(saveFlashcards, getFlashcards, QStringLiteral("vlr_store_flashcards"))
-VLR_LIST_CACHE(saveMyReports, getMyReports, QStringLiteral("vlr_cached_my_reports"))
-VLR_LIST_CACHE(saveExamNotifications, getExamNotifications, QStringLiteral("vlr_store_exam_notifications"))
-VLR_LIST_CACHE(saveRevisions, getRevisions, QStringLiteral("vlr_store_revision"))
-#undef VLR_LIST_CACHE
-
-void LocalStorageService::saveMock(const Json& map) { saveEntity(QStringLiteral("vlr_store_mocks"), map); }
-
-std::optional<Json> LocalStorageService::getMock(const QString& id) const {
-    for (const auto& record : getMocks()) {
-        if (json::idOf(record) == id) return record;
-    }
-    return std::nullopt;
-}
-
-void LocalStorageService::deleteMock(const QString& id) { deleteEntity(QStringLiteral("vlr_store_mocks"), id); }
-
-void LocalStorageService::saveMockAnalysis(const QString& mockId, const Json& map) {
-    prefs().setString(QStringLiteral("vlr_store_mock_analysis_") + mockId, json::dump(map));
-}
-
-std::optional<Json> LocalStorageService::getMockAnalysis(const QString& mockId) const {
-    return getGenericJson(QStringLiteral("vlr_store_mock_analysis_") + mockId);
-}
-
-void LocalStorageService::migrateMockAnalysis(const QString& oldId, const QString& newId) {
-    auto analysis = getMockAnalysis(oldId);
-    if (!analysis) return;
-    saveMockAnalysis(newId, *analysis);
-    prefs().remove(QStringLiteral("vlr_store_mock_analysis_") + oldId);
-}
-
-void LocalStorageService::saveDoubt(const Json& map) { saveEntity(QStringLiteral("vlr_store_doubts"), map); }
-
 void LocalStorageService::saveWallet(const Json& map) {
     prefs().setString(QStringLiteral("vlr_cached_wallet"), json::dump(map));
 }

@@ -161,36 +161,9 @@ public:
     void saveFeatureFlags(const Json& map);
     std::optional<Json> getFeatureFlags() const;
 
-    // Named caches of the feature subsystems.
-    void saveMocks(const Json& list);
-    Json getMocks() const;
-    void saveMock(const Json& map);
-    std::optional<Json> getMock(const QString& id) const;
-    void deleteMock(const QString& id);
-    void saveMockPresets(const Json& list);
-    Json getMockPresets() const;
-    void saveErrorAnalysis(const Json& list);
-    Json getErrorAnalysis() const;
-    void saveWeakTopics(const Json& list);
-    Json getWeakTopics() const;
-    void saveMockAnalysis(const QString& mockId, const Json& map);
-    std::optional<Json> getMockAnalysis(const QString& mockId) const;
-    void migrateMockAnalysis(const QString& oldId, const QString& newId);
-    void saveDoubts(const Json& list);
-    void saveDoubt(const Json& map);
-    Json getDoubts() const;
-    void saveCurrentAffairs(const Json& list);
-    Json getCurrentAffairs() const;
-    void saveFormulaSheets(const Json& list);
-    Json getFormulaSheets() const;
-    void saveFlashcards(const Json& list);
-    Json getFlashcards() const;
-    void saveMyReports(const Json& list);
-    Json getMyReports() const;
-    void saveExamNotifications(const Json& list);
-    Json getExamNotifications() const;
-    void saveRevisions(const Json& list);
-    Json getRevisions() const;
+    // The wallet's cache. The caches of a single feature live with that
+    // feature (mocks/domain/mock_store.h, content/domain/content_store.h …),
+    // over the generic lists above.
     void saveWallet(const Json& map);
     std::optional<Json> getWallet() const;
 

@@ -7,77 +7,67 @@
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
 #include "core/feature_flag_service.h"
+#include "core/local_id_kinds.h"
 #include "core/local_storage_service.h"
 #include "base/log.h"
 #include "base/text_hash.h"
 #include "core/user_profile.h"
 
 #include <QPointer>
-#include <array>
+#include <algorithm>
 
 namespace {
 
 const QString kAlreadySyncing = QStringLiteral("Sync already in progress");
 const QString kOffline = QStringLiteral("Offline — changes will sync automatically once reconnected");
-const QString kTodosStore = QStringLiteral("vlr_store_todos");
-const QString kHabitCachePrefix = QStringLiteral("vlr_cached_habits_");
 
-// Collections whose records created offline are addressed by a local id
-// until the outbox has sent their creation.
-struct LocalIdForm {
-    QLatin1String collection;  // "/todos/"
-    QLatin1String prefix;      // "td_"
-};
-constexpr std::array<LocalIdForm, 3> kLocalIdForms{{
-    {QLatin1String("/todos/"), QLatin1String("td_")},
-    {QLatin1String("/habits/"), QLatin1String("hb_")},
-    {QLatin1String("/mocks/"), QLatin1String("mock_")},
-}};
-
-struct LocalRef {
-    QString collection;
-    QString id;
-};
-
-// The local id an endpoint still addresses ("/todos/td_1/…" gives td_1).
-std::optional<LocalRef> localRefOf(const QString& endpoint) {
-    for (const auto& form : kLocalIdForms) {
-        const int at = endpoint.indexOf(form.collection + form.prefix);
-        if (at < 0) continue;
-        const int start = at + form.collection.size();
-        int end = start;
-        while (end < endpoint.size() && endpoint.at(end) != QLatin1Char('/') && endpoint.at(end) != QLatin1Char('?')) {
-            ++end;
+// The store keys holding a kind's record lists now: its own keys and those
+// under its key prefixes.
+QStringList listKeysOf(const LocalIdKind& kind) {
+    QStringList keys = kind.listKeys;
+    if (kind.listKeyPrefixes.isEmpty()) return keys;
+    for (const QString& key : LocalStorageService::instance().prefs().keys()) {
+        for (const QString& prefix : kind.listKeyPrefixes) {
+            if (key.startsWith(prefix) && !keys.contains(key)) {
+                keys << key;
+                break;
+            }
         }
-        return LocalRef{form.collection, endpoint.mid(start, end - start)};
     }
-    return std::nullopt;
+    return keys;
 }
 
-// Replaces every occurrence of `needle` that ends at a path boundary, so that
-// "/mocks/mock_1" does not match inside "/mocks/mock_12".
-QString replacePathPart(const QString& text, const QString& needle, const QString& replacement) {
-    QString out;
-    int from = 0;
-    for (;;) {
-        const int at = text.indexOf(needle, from);
-        if (at < 0) break;
-        const int end = at + needle.size();
-        const bool boundary = end == text.size() || text.at(end) == QLatin1Char('/') || text.at(end) == QLatin1Char('?');
-        out += text.mid(from, at - from);
-        out += boundary ? replacement : needle;
-        from = end;
+// Whether one of the kind's stores holds a record with this id.
+bool storesHold(const LocalIdKind& kind, const QString& id) {
+    auto& store = LocalStorageService::instance();
+    for (const QString& key : listKeysOf(kind)) {
+        for (const auto& record : store.getEntityList(key)) {
+            if (json::idOf(record) == id) return true;
+        }
     }
-    out += text.mid(from);
-    return out;
+    return false;
 }
 
-// The id in a create reply: its data, todo or mock object, else the reply.
-QString serverIdOf(const Json& reply) {
-    if (!reply.is_object()) return {};
-    const Json record = json::unwrapObject(reply, {"data", "todo", "mock"});
-    const Json* id = json::firstOf(record, {"id", "_id"});
-    return id ? json::toText(*id) : QString();
+// Whether the change names `id` of `kind` in one of the kind's payload fields.
+bool namesInPayload(const SyncAction& action, const LocalIdKind& kind, const QString& id) {
+    if (!action.payload || !action.payload->is_object()) return false;
+    for (const auto& field : kind.payloadFields) {
+        const Json* v = json::member(*action.payload, field);
+        if (v && v->is_string() && json::toText(*v) == id) return true;
+    }
+    return false;
+}
+
+// Whether a change that waits for records created on this device can never
+// be sent: one of them has neither a queued create nor a record in a store.
+bool isOrphaned(const std::vector<localid::Reference>& refs, const std::vector<SyncAction>& queue) {
+    for (const auto& ref : refs) {
+        if (ref.id.isEmpty()) continue;
+        const bool createQueued =
+            std::any_of(queue.begin(), queue.end(), [&](const SyncAction& a) { return a.localId == ref.id; });
+        if (!createQueued && !storesHold(*ref.kind, ref.id)) return true;
+    }
+    return false;
 }
 
 std::optional<QString> textOf(const Json& object, std::string_view key) {
@@ -243,8 +233,15 @@ bool SyncService::isRefusal(int status) {
     return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
 }
 
+QString SyncService::savedForLaterText() { return tr("Saved on this device — will sync when you're back online."); }
+
 QCoro::Task<WriteResult> SyncService::sendOrQueue(ServerChange change) {
     QPointer<SyncService> self(this);
+    // A create under a local id names it, so the server knows the create
+    // again when it reaches it a second time from the outbox.
+    if (localid::kindOfCreate(change.method, change.endpoint, change.localId)) {
+        change.payload = localid::withClientRequestId(change.payload, *change.localId);
+    }
     auto& api = ApiClient::instance();
     WriteResult result;
     QString failure;
@@ -262,7 +259,7 @@ QCoro::Task<WriteResult> SyncService::sendOrQueue(ServerChange change) {
         co_return result;
     } catch (const ApiException& e) {
         failure = e.toString();
-        if (isRefusal(e.statusCode) && !change.queueRefusals) {
+        if (isRefusal(e.statusCode)) {
             result.outcome = WriteResult::Outcome::Refused;
             result.message = e.message;
         }
@@ -274,10 +271,24 @@ QCoro::Task<WriteResult> SyncService::sendOrQueue(ServerChange change) {
         if (!change.failureTag.isEmpty()) vlog::debug(change.failureTag, failure);
         co_return result;
     }
+    bool wanted = true;
+    if (change.stillWanted) {
+        try {
+            wanted = change.stillWanted();
+        } catch (...) {
+            vlog::debug(change.outboxErrorTag, vlog::describeCurrent());
+        }
+    }
+    if (!wanted) {
+        if (!change.failureTag.isEmpty()) vlog::debug(change.failureTag, failure);
+        result.outcome = WriteResult::Outcome::Superseded;
+        co_return result;
+    }
     // An outbox that went meanwhile (the app is closing) takes nothing more.
     if (self) queueUnsent(change, failure);
     else if (!change.failureTag.isEmpty()) vlog::debug(change.failureTag, failure);
     result.outcome = WriteResult::Outcome::Queued;
+    result.message = savedForLaterText();
     co_return result;
 }
 
@@ -383,7 +394,11 @@ int SyncService::removeQueuedByLocalId(const QString& localId) {
     if (localId.isEmpty()) return 0;
     auto& store = LocalStorageService::instance();
     auto actions = store.getOutbox();
-    const auto removed = std::erase_if(actions, [&](const SyncAction& a) { return a.localId == localId; });
+    const LocalIdKind* kind = localid::kindOfId(localId);
+    const auto removed = std::erase_if(actions, [&](const SyncAction& a) {
+        if (a.localId == localId) return true;
+        return kind && (localid::addresses(a.endpoint, *kind, localId) || namesInPayload(a, *kind, localId));
+    });
     if (removed) store.writeOutbox(actions);
     refreshStatus();
     return static_cast<int>(removed);
@@ -391,27 +406,6 @@ int SyncService::removeQueuedByLocalId(const QString& localId) {
 
 // ---------------------------------------------------------------------------
 // A replay pass
-
-bool SyncService::isOrphaned(const SyncAction& action, const std::vector<SyncAction>& queue) const {
-    const auto ref = localRefOf(action.endpoint);
-    if (!ref || ref->id.isEmpty()) return false;
-    for (const auto& other : queue) {
-        if (other.localId == ref->id) return false;  // its creation is still queued
-    }
-    auto& store = LocalStorageService::instance();
-    const auto holds = [&](const Json& list) {
-        for (const auto& record : list) {
-            if (json::idOf(record) == ref->id) return true;
-        }
-        return false;
-    };
-    if (ref->collection == QLatin1String("/todos/")) return !holds(store.getEntityList(kTodosStore));
-    if (ref->collection == QLatin1String("/mocks/")) return !holds(store.getMocks());
-    for (const QString& key : store.prefs().keys()) {
-        if (key.startsWith(kHabitCachePrefix) && holds(store.getEntityList(key))) return false;
-    }
-    return true;
-}
 
 QCoro::Task<SyncResult> SyncService::syncNow() {
     if (isSyncing.value()) co_return SyncResult{false, kAlreadySyncing};
@@ -441,8 +435,8 @@ QCoro::Task<SyncResult> SyncService::syncNow() {
                                          [&](const SyncAction& a) { return a.id == listed.id; });
             if (it == current.end()) continue;
             const SyncAction action = *it;
-            if (localRefOf(action.endpoint)) {
-                if (isOrphaned(action, current)) {
+            if (const auto refs = localid::referencesOf(action.endpoint, action.payload); !refs.empty()) {
+                if (isOrphaned(refs, current)) {
                     vlog::line(QStringLiteral("[Sync Dropping Orphaned Mutation]: ") + action.endpoint);
                     store.removeAction(action.id);
                 } else {
@@ -537,8 +531,14 @@ QCoro::Task<void> SyncService::send(const SyncAction& action) {
             co_await replayStudySession(action);
             co_return;
         }
-        const Json reply = co_await api.post(action.endpoint, action.payload);
-        if (action.localId) reconcile(action.endpoint, *action.localId, serverIdOf(reply));
+        const LocalIdKind* kind = localid::kindOfCreate(method, action.endpoint, action.localId);
+        if (!kind) {
+            co_await api.post(action.endpoint, action.payload);
+            co_return;
+        }
+        // The server knows a create that reaches it twice by its local id.
+        const Json reply = co_await api.post(action.endpoint, localid::withClientRequestId(action.payload, *action.localId));
+        reconcile(*kind, *action.localId, localid::serverIdOf(*kind, reply));
     } else if (method == QLatin1String("PUT")) {
         co_await api.put(action.endpoint, action.payload);
     } else if (method == QLatin1String("PATCH")) {
@@ -553,7 +553,8 @@ QCoro::Task<void> SyncService::send(const SyncAction& action) {
 QCoro::Task<void> SyncService::replayStudySession(const SyncAction& action) {
     const Json& p = *action.payload;
     const QString type = textOf(p, "type").value_or(QStringLiteral("POMODORO")).toUpper();
-    const auto clientRequestId = textOf(p, "clientRequestId");
+    std::optional<QString> clientRequestId = textOf(p, "clientRequestId");
+    if (!clientRequestId && action.localId) clientRequestId = action.localId;
     // Seconds; a number outside a qint64 reads as no length (no completion is sent).
     const qint64 duration = json::optInteger(p, {"duration"}).value_or(0);
     const QString mood = textOf(p, "mood").value_or(QString());
@@ -573,6 +574,11 @@ QCoro::Task<void> SyncService::replayStudySession(const SyncAction& action) {
     if (reply.is_object()) {
         const Json session = json::unwrapObject(reply, {"data", "session"});
         if (const Json* v = json::firstOf(session, {"id", "_id"})) id = json::toText(*v);
+    }
+    // A session made on this device takes the server's id in its stores
+    // before the completion: deleting it from now on reaches the server.
+    if (const LocalIdKind* kind = localid::kindOfCreate(action.method, action.endpoint, action.localId)) {
+        reconcile(*kind, *action.localId, id);
     }
     if (id.isEmpty() || duration <= 0) co_return;
 
@@ -605,20 +611,6 @@ QCoro::Task<void> SyncService::replayStudySession(const SyncAction& action) {
 // ---------------------------------------------------------------------------
 // Identifier reconciliation
 
-void SyncService::reconcile(const QString& endpoint, const QString& localId, const QString& serverId) {
-    if (serverId.isEmpty() || serverId == localId) return;
-    if (endpoint == QLatin1String("/todos")) reconcileTodo(localId, serverId);
-    else if (endpoint == QLatin1String("/habits")) reconcileHabit(localId, serverId);
-    else if (endpoint == QLatin1String("/mocks")) reconcileMock(localId, serverId);
-    else return;
-    for (const auto& form : kLocalIdForms) {
-        if (endpoint + QLatin1Char('/') == form.collection) {
-            Q_EMIT localIdReplaced(QString(form.prefix), localId, serverId);
-            break;
-        }
-    }
-}
-
 namespace {
 // Gives the first record with id `localId` the server's id; true when found.
 bool renameRecord(Json& list, const QString& localId, const QString& serverId) {
@@ -630,76 +622,74 @@ bool renameRecord(Json& list, const QString& localId, const QString& serverId) {
     }
     return false;
 }
+}  // namespace
 
-// Points the queued changes of a record ("/todos/td_1" and the paths below
-// it, "/todos/td_1/…") at its server id.
-void rewriteEndpoints(const QString& from, const QString& to) {
+void SyncService::reconcile(const LocalIdKind& kind, const QString& localId, const QString& serverId) {
+    if (serverId.isEmpty() || serverId == localId) return;
     auto& store = LocalStorageService::instance();
+    auto& prefs = store.prefs();
+    for (const QString& key : listKeysOf(kind)) {
+        Json records = store.getEntityList(key);
+        if (renameRecord(records, localId, serverId)) store.saveEntityList(key, records);
+    }
+    // A record's own data moves to the key of its server id.
+    for (const QString& prefix : kind.recordKeyPrefixes) {
+        const QString from = prefix + localId;
+        const auto text = prefs.getString(from);
+        if (!text) continue;
+        prefs.setString(prefix + serverId, *text);
+        prefs.remove(from);
+    }
+    // The queued changes of the record follow its new id, even when no store
+    // holds it (they could never be sent under the local id): their paths
+    // ("/todos/td_1" and below) and the payload fields that name it.
+    const QString from = kind.createEndpoint + QLatin1Char('/') + localId;
+    const QString to = kind.createEndpoint + QLatin1Char('/') + ApiClient::segment(serverId);
     auto actions = store.getOutbox();
     bool changed = false;
     for (auto& a : actions) {
-        const QString endpoint = replacePathPart(a.endpoint, from, to);
+        const QString endpoint = localid::replacePathPart(a.endpoint, from, to);
         if (endpoint != a.endpoint) {
             a.endpoint = endpoint;
             changed = true;
         }
-    }
-    if (changed) store.writeOutbox(actions);
-}
-}  // namespace
-
-void SyncService::reconcileTodo(const QString& localId, const QString& serverId) {
-    auto& store = LocalStorageService::instance();
-    Json todos = store.getEntityList(kTodosStore);
-    if (renameRecord(todos, localId, serverId)) store.saveEntityList(kTodosStore, todos);
-    rewriteEndpoints(QStringLiteral("/todos/") + localId, QStringLiteral("/todos/") + ApiClient::segment(serverId));
-}
-
-void SyncService::reconcileHabit(const QString& localId, const QString& serverId) {
-    auto& store = LocalStorageService::instance();
-    for (const QString& key : store.prefs().keys()) {
-        if (!key.startsWith(kHabitCachePrefix)) continue;
-        Json habits = store.getEntityList(key);
-        if (renameRecord(habits, localId, serverId)) store.saveEntityList(key, habits);
-    }
-    // The queued changes of the habit follow its new id even when no month
-    // cache holds it (they could never be sent under the local id).
-    rewriteEndpoints(QStringLiteral("/habits/") + localId, QStringLiteral("/habits/") + ApiClient::segment(serverId));
-}
-
-void SyncService::reconcileMock(const QString& localId, const QString& serverId) {
-    auto& store = LocalStorageService::instance();
-    Json mocks = store.getMocks();
-    if (renameRecord(mocks, localId, serverId)) store.saveMocks(mocks);
-    store.migrateMockAnalysis(localId, serverId);
-
-    const QString from = QStringLiteral("/mocks/") + localId;
-    const QString to = QStringLiteral("/mocks/") + ApiClient::segment(serverId);
-    auto actions = store.getOutbox();
-    bool changed = false;
-    for (auto& a : actions) {
-        bool touched = false;
-        const QString endpoint = replacePathPart(a.endpoint, from, to);
-        if (endpoint != a.endpoint) {
-            a.endpoint = endpoint;
-            touched = true;
-        }
-        if (a.payload && a.payload->is_object()) {
-            for (const char* key : {"mockTestId", "mockId"}) {
-                const Json* v = json::member(*a.payload, key);
-                if (v && json::toText(*v) == localId) {
-                    (*a.payload)[key] = serverId.toStdString();
-                    touched = true;
-                }
+        if (!a.payload || !a.payload->is_object()) continue;
+        for (const auto& field : kind.payloadFields) {
+            const Json* v = json::member(*a.payload, field);
+            if (v && json::toText(*v) == localId) {
+                (*a.payload)[field] = serverId.toStdString();
+                changed = true;
             }
         }
-        changed = changed || touched;
     }
     if (changed) store.writeOutbox(actions);
+    emit localIdReplaced(kind.name, localId, serverId);
 }
 
 // ---------------------------------------------------------------------------
 // Server pull
+
+namespace {
+struct PulledList {
+    std::string member;
+    std::function<void(const Json&)> apply;
+};
+std::vector<PulledList>& pulledLists() {
+    static std::vector<PulledList> lists;
+    return lists;
+}
+}  // namespace
+
+void SyncService::registerPulledList(const std::string& member, std::function<void(const Json& records)> apply) {
+    if (member.empty() || !apply) return;
+    for (auto& list : pulledLists()) {
+        if (list.member == member) {
+            list.apply = std::move(apply);
+            return;
+        }
+    }
+    pulledLists().push_back({member, std::move(apply)});
+}
 
 QCoro::Task<bool> SyncService::pullServerData() {
     if (!ConnectivityService::instance().online()) co_return false;
@@ -756,38 +746,10 @@ QCoro::Task<bool> SyncService::pullServerData() {
             return out;
         };
 
-        if (const Json* mocks = json::member(reply, "mocks"); mocks && mocks->is_array()) {
-            const Json serverMocks = objectsOf(*mocks);
-            Json merged = Json::array();
-            QSet<QString> ids;
-            for (const auto& mock : store.getMocks()) {
-                const QString id = json::idOf(mock);
-                if (id.startsWith(QLatin1String("mock_"))) {
-                    merged.push_back(mock);
-                    ids.insert(id);
-                }
-            }
-            for (const auto& mock : serverMocks) {
-                const QString id = json::idOf(mock);
-                if (id.isEmpty() || ids.contains(id)) continue;
-                merged.push_back(mock);
-                ids.insert(id);
-            }
-            store.saveMocks(merged);
-        }
-
-        const std::array<std::pair<const char*, void (LocalStorageService::*)(const Json&)>, 5> lists{{
-            {"mockPresets", &LocalStorageService::saveMockPresets},
-            {"flashcardDecks", &LocalStorageService::saveFlashcards},
-            {"formulaSheets", &LocalStorageService::saveFormulaSheets},
-            {"currentAffairs", &LocalStorageService::saveCurrentAffairs},
-            {"doubts", &LocalStorageService::saveDoubts},
-        }};
-        for (const auto& [key, save] : lists) {
-            const Json* value = json::member(reply, key);
+        for (const auto& list : pulledLists()) {
+            const Json* value = json::member(reply, list.member);
             if (!value || !value->is_array()) continue;
-            const Json records = objectsOf(*value);
-            if (!records.empty()) (store.*save)(records);
+            list.apply(objectsOf(*value));
         }
 
         if (const Json* flags = json::member(reply, "featureFlags"); flags && flags->is_object()) {

@@ -5,14 +5,15 @@
 // that cannot be sent goes to the outbox with recordMutation(). A pass sends
 // the queued changes in order, each as it stands in the outbox when its turn
 // comes, puts the server's ids in place of the local ones of records created
-// offline (to-dos "td_", habits "hb_", mock tests "mock_") in the stores and
-// in the queued changes that follow, throws away calls the server will never
+// offline (the kinds features register, see local_id_kinds.h) in the stores
+// and in the queued changes that follow, throws away calls the server will never
 // accept (400, 404, 422), stops at 401 and 403, keeps everything else for a
 // later pass, and ends with a pull of server data.
 //
 // A queued "POST /study-sessions" becomes the create and the completion
 // ("PATCH /study-sessions/<id>/complete"); when only the completion fails,
-// only the completion stays queued. Passes run after every recording, every 180 s while
+// only the completion stays queued; a session created under a local id takes
+// the server's id like any other registered kind. Passes run after every recording, every 180 s while
 // changes wait, whenever the server becomes reachable again, and when a
 // session starts with changes waiting (as soon as the server answers).
 //
@@ -25,11 +26,15 @@
 #include "core/sync_action.h"
 #include "base/value_notifier.h"
 
+struct LocalIdKind;
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <optional>
+#include <string>
 #include <qcoro/qcorotask.h>
 
 // A change for the server, and how it is logged and queued when the server
@@ -42,20 +47,20 @@ struct ServerChange {
     std::optional<QString> customId;  // replaces a queued change with this id
     QString failureTag;               // the failed call: "[failureTag]: <error>" (none when empty)
     QString outboxErrorTag;           // the outbox could not take it either
-    // Whether a refusal of the server (a 4xx other than 401, 408 and 429) is
-    // queued as well. Forms that show the server's message say false: the
-    // refusal comes back to them and nothing is queued.
-    bool queueRefusals = true;
+    // Asked when the change could not be sent, before it is queued: false
+    // when a newer change has replaced it meanwhile (nothing is queued then).
+    std::function<bool()> stillWanted;
 };
 
 // What became of a change given to SyncService::sendOrQueue: sent (with the
-// server's reply), queued for a later pass, or refused (with the server's
-// message; nothing queued).
+// server's reply), queued for a later pass (with the note that says so),
+// refused (with the server's message; nothing queued), or dropped unsent
+// because a newer change replaced it (nothing queued).
 struct WriteResult {
-    enum class Outcome { Sent, Queued, Refused };
+    enum class Outcome { Sent, Queued, Refused, Superseded };
     Outcome outcome = Outcome::Queued;
     Json reply;
-    QString message;
+    QString message;  // what the student is told: the queued note or the server's refusal
     QString failure;  // the error of a call that was not sent
     bool sent() const { return outcome == Outcome::Sent; }
     explicit operator bool() const { return sent(); }
@@ -97,16 +102,25 @@ public:
     // Either all are stored or, when the store fails, none (it throws).
     void recordMutations(const std::vector<Mutation>& mutations);
 
-    // Sends a change to the server now; when the call fails, logs the failure
-    // and queues the same change in the outbox. The one write policy: a 2xx
-    // is done; no connection, a time-out, a 5xx, 408 and 429 are queued; a 401
-    // is queued too (the session's own rule signs out an expired session);
-    // any other 4xx is a refusal, queued only when the change says so.
-    // Never throws: an outbox that cannot take the change is logged too.
+    // Sends a change to the server now. The one write policy, for every
+    // change a feature makes:
+    //   2xx                                   sent
+    //   no connection, time-out, 5xx, 408, 429 queued, savedForLaterText()
+    //   401                                   the session's rule first (the
+    //                                         client refreshes the token and
+    //                                         sends again, or signs out); what
+    //                                         still fails is queued for the
+    //                                         student's next session
+    //   any other 4xx                         refused: nothing queued, the
+    //                                         server's message
+    // A failure is logged under the change's failureTag. Never throws: an
+    // outbox that cannot take the change is logged too.
     QCoro::Task<WriteResult> sendOrQueue(ServerChange change);
-    // Whether a failed write with this HTTP status is the server's refusal
-    // rather than something a later pass may get through (see sendOrQueue).
+    // Whether a failed write with this HTTP status (0: no reply) is the
+    // server's refusal rather than something a later pass may get through.
     static bool isRefusal(int status);
+    // What a change queued for later tells the student.
+    static QString savedForLaterText();
     // The fallback alone, for a change that never reached the call: logs
     // `failure` under the change's failureTag and queues it.
     void queueUnsent(const ServerChange& change, const QString& failure);
@@ -123,9 +137,11 @@ public:
     void purgeInvalidActions();
 
     // Drops queued actions: by action id (the device's student's, never
-    // another student's under the same id), or every action that creates the
-    // record with this local id (a record deleted before it was ever sent).
-    // Returns how many were removed; the status is refreshed.
+    // another student's under the same id), or everything queued for a record
+    // deleted before it was ever sent: the action that creates it under this
+    // local id and every change that addresses it (in its path or in a
+    // payload field of its kind). Returns how many were removed; the status
+    // is refreshed.
     int removeQueuedAction(const QString& actionId);
     int removeQueuedByLocalId(const QString& localId);
     // The signed-in student's queued action with this id, when there is one.
@@ -145,6 +161,12 @@ public:
     // Fetches /sync/pull and writes it into the local stores; true when the
     // reply was an object and every step ran.
     QCoro::Task<bool> pullServerData();
+    // A list of the pull's reply that a feature keeps: when the reply holds
+    // an array under `member`, its records go to `apply` (in the order the
+    // lists were registered, after the profile). An element that is no
+    // object ends the pull before anything more is written. Registering a
+    // member again replaces its handler.
+    static void registerPulledList(const std::string& member, std::function<void(const Json& records)> apply);
 
     // The step of the 180-second timer and of the reconnect listener (only
     // while a session runs), and of a session's start: a student whose
@@ -158,11 +180,10 @@ public:
     // Whether no pass and no pull is under way (tests wait for it).
     bool isIdle() const { return !isSyncing.value() && m_pullsRunning == 0; }
 
-Q_SIGNALS:
-    // A record created offline now carries the server's id: the store and the
-    // queued changes that named `oldId` name `newId`. `kind` is the local id's
-    // prefix ("td_", "hb_", "mock_"). Features that still hold the old id
-    // (a shown list, an operation under way) follow it from here.
+signals:
+    // A record created on this device got the server's id (its create went
+    // through in a pass): the stores and the queued changes already use
+    // `newId`. `kind` is the name its feature registered ("todo").
     void localIdReplaced(const QString& kind, const QString& oldId, const QString& newId);
 
 private:
@@ -170,11 +191,7 @@ private:
     struct ActionOutcome;
     QCoro::Task<void> send(const SyncAction& action);
     QCoro::Task<void> replayStudySession(const SyncAction& action);
-    void reconcile(const QString& endpoint, const QString& localId, const QString& serverId);
-    void reconcileTodo(const QString& localId, const QString& serverId);
-    void reconcileHabit(const QString& localId, const QString& serverId);
-    void reconcileMock(const QString& localId, const QString& serverId);
-    bool isOrphaned(const SyncAction& action, const std::vector<SyncAction>& queue) const;
+    void reconcile(const LocalIdKind& kind, const QString& localId, const QString& serverId);
     QString makeActionId(const QString& endpoint);
 
     QTimer m_timer;

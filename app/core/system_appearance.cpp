@@ -6,8 +6,9 @@ AppearanceSource* g_source = nullptr;
 
 void SystemAppearance::setSource(AppearanceSource* source) { g_source = source; }
 
+// Without a source nothing starts yet: one installed later starts on the next call.
 void SystemAppearance::start() {
-    if (m_started) return;
+    if (m_started || !g_source) return;
     m_started = true;
-    if (g_source) g_source->start(*this);
+    g_source->start(*this);
 }

@@ -26,7 +26,7 @@ class SystemAppearance : public QObject, public Singleton<SystemAppearance> {
 public:
     ValueNotifier<bool> prefersDark{false};
 
-    // Starts the installed source (once).
+    // Starts the installed source (once; nothing while none is installed).
     void start();
     void setPrefersDark(bool dark) { prefersDark = dark; }
 

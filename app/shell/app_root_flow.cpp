@@ -9,6 +9,7 @@
 #include "core/app_update_service.h"
 #include "shell/auth_screen.h"
 #include "shell/splash_screen.h"
+#include "shell/start_up.h"
 #include "ui/mounted.h"
 #include "timer/domain/background_timer_service.h"
 #include "ui/root_navigator.h"
@@ -36,6 +37,13 @@ AppRootFlow::~AppRootFlow() {
 
 void AppRootFlow::onSplashComplete() {
     if (!ui::isMounted(this)) return;
+    // Services started after the first frame (the stored session among them)
+    // decide where the splash leads: it waits for them.
+    if (DeferredStartUp::instance().running()) {
+        connect(&DeferredStartUp::instance(), &DeferredStartUp::finished, this, &AppRootFlow::onSplashComplete,
+                Qt::SingleShotConnection);
+        return;
+    }
     _splashDone = true;
     rebuild();
     _triggerPrompts();

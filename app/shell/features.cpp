@@ -1,20 +1,48 @@
 #include "shell/features.h"
 
 #include "account/views/account_feature.h"
+#include "content/domain/content_domain.h"
+#include "core/legacy_kinds.h"
+#include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
+#include "mocks/domain/mocks_domain.h"
 #include "shell/upcoming_slots.h"
+#include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
 
 namespace shell {
+
+namespace {
+
+// A feature: what its domain registers, then what its views register (either
+// may be absent while the feature has no such part yet).
+struct Feature {
+    void (*domain)();
+    void (*views)();
+};
+
+// The pulled lists are applied in this order.
+constexpr Feature kFeatures[] = {
+    {timer::registerDomain, timer::registerFeature},
+    {nullptr, account::registerFeature},
+    {dashboard::registerDomain, dashboard::registerFeature},
+    {mocks::registerDomain, nullptr},
+    {content::registerDomain, nullptr},
+};
+
+}  // namespace
 
 void registerFeatures() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    // Habits, until the planner brings its own.
+    legacykinds::registerLocalIdKinds();
     registerUpcomingSlots();
-    timer::registerFeature();
-    account::registerFeature();
-    dashboard::registerFeature();
+    for (const Feature& feature : kFeatures) {
+        if (feature.domain) feature.domain();
+        if (feature.views) feature.views();
+    }
 }
 
 }  // namespace shell

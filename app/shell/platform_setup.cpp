@@ -12,21 +12,32 @@
 
 namespace shell {
 
+// Each lives as long as the process: the services hold them unowned.
+
 void installPlatform() {
-    // Each lives as long as the process: the services hold them unowned.
+    installLocalPlatform();
+    installDesktopServices();
+}
+
+void installLocalPlatform() {
     static UnavailablePushMessaging push;
     static DesktopUrlLauncher launcher;
     static DesktopImagePicker picker;
     static NetworkEventStream stream;
-    static auto* notices = new FreedesktopNotifications;
-    static auto* appearance = new PortalAppearance;
     PushMessaging::setCurrent(&push);
     UrlLauncher::setCurrent(&launcher);
     ImagePicker::setCurrent(&picker);
     EventStreamTransport::install(&stream);
+}
+
+void installDesktopServices() {
+    static auto* notices = new FreedesktopNotifications;
+    static auto* appearance = new PortalAppearance;
     DesktopNotifications::setCurrent(notices);
     SystemAppearance::setSource(appearance);
     SecretStore::instance().setBackend(makeSystemSecretBackend(QStringLiteral("Velorane")));
+    // The theme may have started before the portal was there.
+    if (SystemAppearance::exists()) SystemAppearance::instance().start();
 }
 
 void installImageLoader() {

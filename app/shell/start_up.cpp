@@ -4,6 +4,7 @@
 #include "core/branding_service.h"
 #include "core/connectivity_service.h"
 #include "core/feature_flag_service.h"
+#include "shell/features.h"
 #include "shell/kelvara_app.h"
 #include "core/local_storage_service.h"
 #include "base/log.h"
@@ -21,6 +22,9 @@
 #include "ui/style.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <stdexcept>
 
 namespace {
@@ -35,7 +39,58 @@ QCoro::Task<void> runInBackground(StartUpStep step) {
     }
 }
 
+// Resolves once `root` has been painted while on screen (a paint while its
+// window is still hidden, as the engine draws its first frame offscreen, does
+// not count), or after `fallbackMs`, or when `root` goes.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* root, int fallbackMs) : m_root(root) {
+        root->installEventFilter(this);
+        connect(root, &QObject::destroyed, this, &FirstFrameWatch::done);
+        QTimer::singleShot(fallbackMs, this, &FirstFrameWatch::done);
+    }
+    std::function<void()> onShown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_root && event->type() == QEvent::Paint && m_root->isVisible()) {
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, this, &FirstFrameWatch::done);
+        }
+        return false;
+    }
+
+private:
+    void done() {
+        if (m_done) return;
+        m_done = true;
+        if (m_root) m_root->removeEventFilter(this);
+        if (onShown) onShown();
+        deleteLater();
+    }
+    QPointer<QWidget> m_root;
+    bool m_done = false;
+};
+
+QCoro::Task<void> runDeferredSteps(std::vector<StartUpStep> steps, std::function<void()> beforeRest) {
+    QString failure;
+    try {
+        if (beforeRest) beforeRest();
+        co_await runStartUpSteps(std::move(steps));
+    } catch (...) {
+        failure = vlog::describeCurrent();
+    }
+    if (!failure.isEmpty()) vlog::debug(QStringLiteral("App Start"), failure);
+    DeferredStartUp::instance().setRunning(false);
+}
+
 }  // namespace
+
+void DeferredStartUp::setRunning(bool running) {
+    if (m_running == running) return;
+    m_running = running;
+    if (!running) Q_EMIT finished();
+}
 
 std::vector<StartUpStep> standardStartUpSteps() {
     std::vector<StartUpStep> steps;
@@ -58,8 +113,11 @@ std::vector<StartUpStep> standardStartUpSteps() {
                          ui::Theme::install();
                      }});
     // 4. The store; every later step may read it. A failure ends the start.
+    // The features say what they keep in it before the outbox or a session
+    // reads it.
     steps.push_back({QStringLiteral("LocalStorageService"), Kind::Await, []() -> QCoro::Task<void> {
                          LocalStorageService::instance().init();
+                         shell::registerFeatures();
                          co_return;
                      }});
     // 5. Flags, connectivity and the outbox, in this order, in the background.
@@ -122,4 +180,20 @@ QCoro::Task<void> runStartUpSteps(std::vector<StartUpStep> steps) {
 QCoro::Task<QWidget*> startApplication() {
     co_await runStartUpSteps(standardStartUpSteps());
     co_return new KelvaraApp;
+}
+
+QCoro::Task<void> startApplicationFirstFrameFirst(std::function<void(QWidget*)> mount,
+                                                  std::function<void()> beforeRest) {
+    std::vector<StartUpStep> steps = standardStartUpSteps();
+    std::vector<StartUpStep> later(std::make_move_iterator(steps.begin() + kFirstFrameSteps),
+                                   std::make_move_iterator(steps.end()));
+    steps.resize(kFirstFrameSteps);
+    co_await runStartUpSteps(std::move(steps));
+    DeferredStartUp::instance().setRunning(true);
+    auto* root = new KelvaraApp;
+    auto* watch = new FirstFrameWatch(root, 1000);
+    watch->onShown = [later = std::move(later), beforeRest = std::move(beforeRest)]() mutable {
+        runDeferredSteps(std::move(later), std::move(beforeRest));
+    };
+    mount(root);
 }

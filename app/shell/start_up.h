@@ -4,6 +4,9 @@
 // (it goes on in the background and reports its own failures), then the root
 // view is built.
 
+#include "base/singleton.h"
+
+#include <QObject>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -29,3 +32,38 @@ QCoro::Task<void> runStartUpSteps(std::vector<StartUpStep> steps);
 // Runs the standard steps and builds the root view (KelvaraApp), which the
 // caller mounts.
 QCoro::Task<QWidget*> startApplication();
+
+// How many of the standard steps the first frame needs: the toolkit, the
+// fonts, the theme and the store. The others (flags, connectivity, the
+// outbox, push, the stored session with the credential store, the timer
+// engine, branding) can wait until it is on screen.
+inline constexpr std::size_t kFirstFrameSteps = 4;
+
+// The program's start: runs the first frame's steps, builds the root view
+// and hands it to `mount`; once the root view has been drawn on screen (or
+// after a second, for a window that stays hidden), `beforeRest` runs and
+// then the other steps, in their order. The splash waits for them
+// (DeferredStartUp). A failure of the first frame's steps leaves here with
+// nothing mounted; a failure of a later awaited step is logged and ends the
+// start there.
+QCoro::Task<void> startApplicationFirstFrameFirst(std::function<void(QWidget*)> mount,
+                                                  std::function<void()> beforeRest);
+
+// Whether start-up steps deferred past the first frame are still running.
+// The root flow leaves its splash only after they have finished: the stored
+// session decides where it goes.
+class DeferredStartUp : public QObject, public Singleton<DeferredStartUp> {
+    Q_OBJECT
+    friend class Singleton<DeferredStartUp>;
+
+public:
+    bool running() const { return m_running; }
+    void setRunning(bool running);
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    DeferredStartUp() = default;
+    bool m_running = false;
+};

@@ -86,38 +86,6 @@ SkeletonSpec timetable() {
     return {QStringLiteral("timetableSkeleton"), column(std::move(items), kPage, Qt::AlignTop)};
 }
 
-SkeletonSpec statistics() {
-    std::vector<SkeletonBlock> items{
-        titleRow(140, 20, 80, 28),
-        gap(16),
-        box(std::nullopt, 40, 12),
-        gap(18),
-        card(std::nullopt, 190, QMargins(16, 16, 16, 16),
-             column({line(120, 12), fill(), barsRow({60, 45, 95, 75, 35, 85, 25}, 26, 6, false)})),
-        gap(18),
-    };
-    for (int r = 0; r < 2; ++r) {
-        std::vector<SkeletonBlock> pair;
-        for (int c = 0; c < 2; ++c) {
-            pair.push_back(card(std::nullopt, 80, QMargins(16, 16, 16, 16), column({line(70, 10), gap(6), line(55, 16)}))
-                               .stretched(1));
-        }
-        items.push_back(row(std::move(pair)).spaced(10));
-        if (r == 0) items.push_back(gap(10));
-    }
-    items.push_back(gap(16));
-    items.push_back(line(150, 14).aligned(Qt::AlignLeft));
-    items.push_back(gap(12));
-    for (int i = 0; i < 3; ++i) {
-        items.push_back(card(std::nullopt, std::nullopt, QMargins(12, 12, 12, 12),
-                             row({circle(36).aligned(Qt::AlignVCenter), gap(12),
-                                  column({line(130, 12), gap(6), line(70, 9)}, QMargins(), Qt::AlignVCenter).stretched(1),
-                                  box(48, 20, 6).aligned(Qt::AlignVCenter)})));
-        items.push_back(gap(10));
-    }
-    return {QStringLiteral("statisticsSkeleton"), column(std::move(items), kPage, Qt::AlignTop)};
-}
-
 SkeletonSpec habits() {
     std::vector<SkeletonBlock> days;
     for (int i = 0; i < 6; ++i) days.push_back(box(44, 58, 12));
@@ -193,7 +161,6 @@ void registerUpcomingSlots() {
     registerSlot(upcoming(3, "AIChatScreen", "aichat_", "AI Study Coach", false, aiChat()));
     registerSlot(upcoming(4, "SubjectJournalScreen", "subject_", "Syllabus Tracker", false));
     registerSlot(upcoming(5, "RevisionScreen", "revision_", "Revision Tracker", false));
-    registerSlot(upcoming(6, "StatisticsScreen", "stats_", "Statistics", false, statistics()));
     registerSlot(upcoming(9, "ExamCountdownScreen", "exams_", "Exam Countdowns", false));
     registerSlot(upcoming(10, "StudyJournalScreen", "journal_", "Study Journal", false));
     registerSlot(upcoming(11, "HabitsScreen", "habits_", "Habits", false, habits()));

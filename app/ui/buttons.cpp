@@ -232,6 +232,17 @@ IconButton::IconButton(const QString& iconName, qreal iconPx, QWidget* parent)
     onThemeChange(this, [this] { update(); });
 }
 
+IconButton::IconButton(const QString& iconName, const QString& toolTip, qreal iconPx, QWidget* parent)
+    : IconButton(iconName, iconPx, parent) {
+    setToolTip(toolTip);
+}
+
+bool IconButton::event(QEvent* e) {
+    // Screen readers say what the tooltip says.
+    if (e->type() == QEvent::ToolTipChange) setAccessibleName(toolTip());
+    return QAbstractButton::event(e);
+}
+
 void IconButton::setIconName(const QString& name) {
     m_icon = name;
     update();

@@ -81,6 +81,9 @@ class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit IconButton(const QString& iconName, qreal iconPx = 22, QWidget* parent = nullptr);
+    // With the tooltip that says what it does (also its accessible name):
+    // every icon-only button has one.
+    IconButton(const QString& iconName, const QString& toolTip, qreal iconPx = 22, QWidget* parent = nullptr);
     QString iconName() const { return m_icon; }
     void setIconName(const QString& name);
     void setRole(AppColors::Role role);
@@ -92,6 +95,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -74,13 +74,11 @@ DatePicker::DatePicker(const DatePickerOptions& options, QWidget* parent) : QWid
     m_monthButton->setToolTip(tr("Choose a year"));
     nav->addWidget(m_monthButton, 0);
     nav->addStretch(1);
-    m_previous = new IconButton(QStringLiteral("chevron_left"), 22, this);
+    m_previous = new IconButton(QStringLiteral("chevron_left"), tr("Previous month"), 22, this);
     m_previous->setObjectName(QStringLiteral("datePickerPrevious"));
-    m_previous->setToolTip(tr("Previous month"));
     m_previous->setRole(AppColors::Role::TextPrimary);
-    m_next = new IconButton(QStringLiteral("chevron_right"), 22, this);
+    m_next = new IconButton(QStringLiteral("chevron_right"), tr("Next month"), 22, this);
     m_next->setObjectName(QStringLiteral("datePickerNext"));
-    m_next->setToolTip(tr("Next month"));
     m_next->setRole(AppColors::Role::TextPrimary);
     nav->addWidget(m_previous);
     nav->addWidget(m_next);

@@ -4,10 +4,12 @@
 #include "ui/animation.h"
 #include "ui/box_painter.h"
 #include "ui/fonts.h"
+#include "ui/icon.h"
 #include "ui/style.h"
 #include "ui/surface.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -52,46 +54,123 @@ void PageColumn::setMaxWidth(int px) { m_column->setMaximumWidth(px); }
 // ---------------------------------------------------------------------------
 // SegmentedTabs
 
+namespace {
+constexpr int kTrackInset = 4;
+}  // namespace
+
 class SegmentButton : public QAbstractButton {
 public:
     SegmentButton(const QString& text, SegmentedTabs* tabs) : QAbstractButton(tabs), m_tabs(tabs) {
         setText(text);
+        setAccessibleName(text);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
+    void focusInEvent(QFocusEvent* e) override {
+        m_ring.focusIn(e);
+        QAbstractButton::focusInEvent(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        m_ring.pointerPressed(this);
+        QAbstractButton::mousePressEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const int index = m_tabs->m_segments.indexOf(this);
+        int to = -1;
+        switch (e->key()) {
+        case Qt::Key_Left: to = index - 1; break;
+        case Qt::Key_Right: to = index + 1; break;
+        case Qt::Key_Home: to = 0; break;
+        case Qt::Key_End: to = m_tabs->count() - 1; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!e->isAutoRepeat()) click();
+            e->accept();
+            return;
+        default: QAbstractButton::keyPressEvent(e); return;
+        }
+        e->accept();
+        if (to < 0 || to >= m_tabs->count()) return;
+        m_tabs->activate(to, true);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
         const int index = m_tabs->m_segments.indexOf(this);
         const bool selected = index == m_tabs->m_current;
-        p.setFont(ui::font(13, selected ? 700 : 600));
-        const QColor on = m_tabs->m_pillText.isValid() ? m_tabs->m_pillText : AppTheme::of(this).colorScheme.onPrimary;
-        p.setPen(selected ? on : AppColors::getTextSecondary(this));
-        p.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8));
-        if (hasFocus()) {
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(AppColors::primary(this), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
+        const TabItem tab = m_tabs->m_tabs.value(index);
+        QColor ink;
+        if (m_tabs->m_look == SegmentedTabs::Look::Tinted) {
+            ink = selected ? m_tabs->tabColor(index) : AppColors::getTextPrimary(this);
+        } else {
+            const QColor on = m_tabs->m_pillText.isValid() ? m_tabs->m_pillText : AppTheme::of(this).colorScheme.onPrimary;
+            ink = selected ? on : AppColors::getTextSecondary(this);
         }
+        if (underMouse() && !selected && isEnabled()) ink = ink.lighter(AppColors::isDark(this) ? 125 : 80);
+        const QFont font = ui::font(13, selected ? 700 : 600);
+        const QFontMetricsF fm(font);
+        const bool hasSub = !tab.subtitle.isEmpty();
+        const qreal iconPx = 17, gap = 6;
+        const qreal lineH = fm.height();
+        const qreal subH = hasSub ? QFontMetricsF(ui::font(11, 500)).height() + 2 : 0;
+        const qreal top = (height() - lineH - subH) / 2;
+        const qreal room = width() - 12 - (tab.icon.isEmpty() ? 0 : iconPx + gap);
+        const QString text = fm.elidedText(tab.text, Qt::ElideRight, std::max<qreal>(0, room));
+        const qreal textW = fm.horizontalAdvance(text);
+        const qreal lineW = textW + (tab.icon.isEmpty() ? 0 : iconPx + gap);
+        qreal x = (width() - lineW) / 2;
+        if (!tab.icon.isEmpty()) {
+            Icon::paint(p, QRectF(x, top + (lineH - iconPx) / 2, iconPx, iconPx), tab.icon, iconPx, ink);
+            x += iconPx + gap;
+        }
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(QRectF(x, top, textW + 1, lineH), Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (hasSub) {
+            const QFont subFont = ui::font(11, 500);
+            p.setFont(subFont);
+            p.setPen(selected && m_tabs->m_look == SegmentedTabs::Look::Tinted ? ink : AppColors::getTextMuted(this));
+            const QString sub = QFontMetricsF(subFont).elidedText(tab.subtitle, Qt::ElideRight, width() - 12);
+            p.drawText(QRectF(4, top + lineH + 2, width() - 8, subH), Qt::AlignHCenter | Qt::AlignTop, sub);
+        }
+        if (m_ring.visible(this)) ui::paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 11, this);
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
+        return QAbstractButton::event(e);
     }
 
 private:
     SegmentedTabs* m_tabs;
+    FocusRingState m_ring;
 };
 
-SegmentedTabs::SegmentedTabs(const QStringList& labels, QWidget* parent) : QWidget(parent) {
+SegmentedTabs::SegmentedTabs(const QStringList& labels, QWidget* parent)
+    : SegmentedTabs(
+          [&labels] {
+              QList<TabItem> tabs;
+              for (const QString& l : labels) tabs.append(TabItem{l, {}, {}, {}});
+              return tabs;
+          }(),
+          parent) {}
+
+SegmentedTabs::SegmentedTabs(const QList<TabItem>& tabs, QWidget* parent) : QWidget(parent), m_tabs(tabs) {
     m_slide = new AnimationController(220, this);
     connect(m_slide, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    for (int i = 0; i < labels.size(); ++i) {
-        auto* b = new SegmentButton(labels[i], this);
-        connect(b, &QAbstractButton::clicked, this, [this, i] { setCurrentIndex(i); });
+    for (int i = 0; i < tabs.size(); ++i) {
+        auto* b = new SegmentButton(tabs[i].text, this);
+        b->setAttribute(Qt::WA_Hover);
+        connect(b, &QAbstractButton::clicked, this, [this, i] { activate(i, false); });
         m_segments.append(b);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_slide->setValue(1);
-    onThemeChange(this, [this] { update(); });
+    onThemeChange(this, [this] {
+        update();
+        for (auto* s : m_segments) s->update();
+    });
 }
 
 void SegmentedTabs::setObjectName(const QString& name) {
@@ -101,10 +180,38 @@ void SegmentedTabs::setObjectName(const QString& name) {
 
 QAbstractButton* SegmentedTabs::segment(int index) const { return m_segments.value(index); }
 
+void SegmentedTabs::setTabIcon(int index, const QString& icon) {
+    if (index < 0 || index >= m_tabs.size()) return;
+    m_tabs[index].icon = icon;
+    updateGeometry();
+    m_segments[index]->update();
+}
+
+void SegmentedTabs::setLook(Look look) {
+    m_look = look;
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
+}
+
 void SegmentedTabs::setSelectedColors(const QColor& pill, const QColor& text) {
     m_pill = pill;
     m_pillText = text;
     update();
+}
+
+QColor SegmentedTabs::tabColor(int index) const {
+    const QColor own = m_tabs.value(index).color;
+    return own.isValid() ? own : AppColors::primary(this);
+}
+
+void SegmentedTabs::activate(int index, bool moveFocus) {
+    setCurrentIndex(index);
+    if (moveFocus) {
+        m_segments[index]->setFocus(Qt::TabFocusReason);
+        m_segments[index]->update();
+    }
+    Q_EMIT activated(index);
 }
 
 void SegmentedTabs::setCurrentIndex(int index) {
@@ -112,23 +219,37 @@ void SegmentedTabs::setCurrentIndex(int index) {
     // Slide from where the pill stands now.
     m_from = lerp(m_from, m_current, transform(Curve::EaseOutCubic, m_slide->value()));
     m_current = index;
-    m_slide->setValue(0);
-    m_slide->forward();
+    if (isVisible()) {
+        m_slide->setValue(0);
+        m_slide->forward();
+    } else {
+        // Not shown yet: the pill stands at its place from the start.
+        m_from = index;
+        m_slide->setValue(1);
+    }
     for (auto* s : m_segments) s->update();
     Q_EMIT currentChanged(index);
 }
 
 QSize SegmentedTabs::sizeHint() const {
     int w = 0;
+    bool subtitles = false;
     const QFontMetrics fm(ui::font(13, 700));
-    for (auto* s : m_segments) w = std::max(w, fm.horizontalAdvance(s->text()) + 28);
-    return {w * int(std::max<qsizetype>(1, m_segments.size())) + 8, 44};
+    const QFontMetrics subFm(ui::font(11, 500));
+    for (const TabItem& t : m_tabs) {
+        const int line = fm.horizontalAdvance(t.text) + (t.icon.isEmpty() ? 0 : 23);
+        w = std::max({w, line + 28, subFm.horizontalAdvance(t.subtitle) + 20});
+        subtitles = subtitles || !t.subtitle.isEmpty();
+    }
+    return {w * int(std::max<qsizetype>(1, m_segments.size())) + 2 * kTrackInset, subtitles ? 58 : 44};
 }
 
 QRectF SegmentedTabs::segmentRect(qreal position) const {
     const int n = std::max<int>(1, int(m_segments.size()));
-    const qreal w = (width() - 8.0) / n;
-    return QRectF(4 + position * w, 4, w, height() - 8);
+    const int inset = m_look == Look::Filled ? kTrackInset : 0;
+    const qreal gap = m_look == Look::Filled ? 0 : 6;
+    const qreal w = (width() - 2.0 * inset - gap * (n - 1)) / n;
+    return QRectF(inset + position * (w + gap), inset, w, height() - 2 * inset);
 }
 
 void SegmentedTabs::resizeEvent(QResizeEvent*) {
@@ -137,13 +258,26 @@ void SegmentedTabs::resizeEvent(QResizeEvent*) {
 
 void SegmentedTabs::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    const qreal t = transform(Curve::EaseOutCubic, m_slide->value());
+    const qreal at = lerp(m_from, m_current, t);
+    if (m_look == Look::Tinted) {
+        // The tint slides and blends from the colour of the tab it left.
+        const int from = std::clamp(int(std::lround(m_from)), 0, std::max(0, count() - 1));
+        const QColor colour = lerp(tabColor(from), tabColor(m_current), t);
+        BoxDecoration pill;
+        pill.color = AppColors::withOpacity(colour, 0.15);
+        pill.borderColor = AppColors::withOpacity(colour, 0.60);
+        pill.borderWidth = 1.2;
+        pill.radius = CornerRadii::all(14);
+        paintBoxBody(p, segmentRect(at).adjusted(1, 1, -1, -1), pill);
+        return;
+    }
     BoxDecoration track;
     track.color = AppColors::getCardSurfaceLight(this);
     track.radius = CornerRadii::all(14);
     track.borderColor = AppColors::getCardBorder(this);
     track.borderWidth = 1;
     paintBoxBody(p, QRectF(rect()), track);
-    const qreal at = lerp(m_from, m_current, transform(Curve::EaseOutCubic, m_slide->value()));
     BoxDecoration pill;
     pill.color = m_pill.isValid() ? m_pill : AppColors::primary(this);
     pill.radius = CornerRadii::all(11);

@@ -1,6 +1,9 @@
 #pragma once
-// Page layouts: a scrolling column of at most a given width, centred, and a
-// segmented tab control.
+// Page layouts: a scrolling column of at most a given width, centred, and
+// the tab control.
+
+#include "ui/focus_ring.h"
+
 //
 //   auto* page = new ui::PageColumn(720, {18, 12, 18, 24}, this);
 //   page->addWidget(header);
@@ -36,17 +39,44 @@ private:
     QVBoxLayout* m_body;
 };
 
-// Equal segments on a rounded track; the selected one sits on a sliding
-// pill. Each segment is a button named "<name>Segment<i>".
+// One tab: its text, an optional icon before it (a Material icon name), an
+// optional second line, and its own colour for the Tinted look (none: the
+// primary colour).
+struct TabItem {
+    QString text;
+    QString icon;
+    QString subtitle;
+    QColor color;
+};
+
+// The app's tabs: equal segments; the selected one sits on a sliding pill.
+// Use it wherever one of a few views or modes is chosen (sign-in and
+// sign-up, the timer's modes, a screen's sections).
+//
+// Filled: a rounded track, the pill filled with the primary colour. Tinted:
+// no track (for a tab row inside a card), the pill a light tint of the tab's
+// colour with a border, the selected text in that colour.
+//
+// Keyboard: Tab reaches the segments, Left/Right (and Home/End) select the
+// neighbour and move focus with it, Space or Enter selects the focused one;
+// the focus ring shows only when focus came from the keyboard. Each segment
+// is a button named "<name>Segment<i>" (a screen may rename them).
 class SegmentedTabs : public QWidget {
     Q_OBJECT
 public:
+    enum class Look { Filled, Tinted };
+
     explicit SegmentedTabs(const QStringList& labels, QWidget* parent = nullptr);
+    explicit SegmentedTabs(const QList<TabItem>& tabs, QWidget* parent = nullptr);
 
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index);
     int count() const { return int(m_segments.size()); }
     QAbstractButton* segment(int index) const;
+    TabItem tab(int index) const { return m_tabs.value(index); }
+    void setTabIcon(int index, const QString& icon);
+    void setLook(Look look);
+    Look look() const { return m_look; }
     // The pill's colour and the selected text's colour (default: primary, on-primary).
     void setSelectedColors(const QColor& pill, const QColor& text);
     void setObjectName(const QString& name);
@@ -54,7 +84,10 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
+    // Any change of the selection (setCurrentIndex() too).
     void currentChanged(int index);
+    // The student picked a segment (a click, a key), also the selected one.
+    void activated(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,7 +95,11 @@ protected:
 
 private:
     QRectF segmentRect(qreal position) const;
+    QColor tabColor(int index) const;
+    void activate(int index, bool moveFocus);
+    QList<TabItem> m_tabs;
     QList<QAbstractButton*> m_segments;
+    Look m_look = Look::Filled;
     int m_current = 0;
     qreal m_from = 0;
     AnimationController* m_slide;

@@ -78,11 +78,10 @@ NumberField::NumberField(const Options& options, QWidget* parent)
     m_line->installEventFilter(this);
     parts.row->addWidget(m_line, 1);
     auto stepper = [this](const QString& icon, const QString& tip, int direction) {
-        auto* b = new IconButton(icon, 20, m_frame);
+        auto* b = new IconButton(icon, tip, 20, m_frame);
         b->setDiameter(34);
         b->setRole(AppColors::Role::TextSecondary);
         b->setFocusPolicy(Qt::NoFocus);  // the keyboard steps with Up and Down
-        b->setToolTip(tip);
         b->setAutoRepeat(true);
         connect(b, &QAbstractButton::clicked, this, [this, direction] { stepBy(direction); });
         return b;

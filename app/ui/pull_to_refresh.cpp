@@ -50,9 +50,13 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* area, std::function<QCoro::Tas
     m_badge->hide();
     area->viewport()->installEventFilter(this);
     area->installEventFilter(this);
-    auto* shortcut = new QShortcut(QKeySequence::Refresh, area->parentWidget() ? area->parentWidget() : area);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { refresh(); });
+    m_shortcut = new QShortcut(QKeySequence::Refresh, area->parentWidget() ? area->parentWidget() : area);
+    m_shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_shortcut, &QShortcut::activated, this, [this] { refresh(); });
+}
+
+void PullToRefresh::setShortcutEnabled(bool enabled) {
+    if (m_shortcut) m_shortcut->setEnabled(enabled);
 }
 
 QWidget* PullToRefresh::indicator() const { return m_badge; }

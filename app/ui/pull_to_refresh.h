@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class QAbstractScrollArea;
+class QShortcut;
 
 namespace ui {
 class Spinner;
@@ -27,6 +28,9 @@ public:
     QCoro::Task<void> refresh();
     bool isRefreshing() const { return m_refreshing; }
     QWidget* indicator() const;
+    // F5 runs the refresh (by default); off where an enclosing view has the
+    // one F5 of the screen.
+    void setShortcutEnabled(bool enabled);
 
     // Upward wheel travel at the top that counts as a pull (in eighths of a degree).
     static constexpr int kPullDistance = 360;
@@ -39,6 +43,7 @@ private:
     QPointer<QAbstractScrollArea> m_area;
     std::function<QCoro::Task<void>()> m_onRefresh;
     ui::Spinner* m_spinner;
+    QShortcut* m_shortcut;
     QWidget* m_badge;
     bool m_refreshing = false;
     int m_pulled = 0;

@@ -15,10 +15,9 @@ ScreenPlaceholder::ScreenPlaceholder(const QString& title, std::function<void()>
     column->setContentsMargins(18, 12, 18, 24);
     if (onBack) {
         auto* top = new QHBoxLayout;
-        auto* back = new ui::IconButton(QStringLiteral("arrow_back"), 22, this);
+        auto* back = new ui::IconButton(QStringLiteral("arrow_back"), tr("Back"), 22, this);
         back->setObjectName(QStringLiteral("placeholderBack"));
         back->setRole(AppColors::Role::TextPrimary);
-        back->setToolTip(tr("Back"));
         connect(back, &QAbstractButton::clicked, this, [onBack] { onBack(); });
         top->addWidget(back);
         top->addStretch();

@@ -5,9 +5,11 @@
 #include "ui/style.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -23,7 +25,15 @@ ShimmerEffect::ShimmerEffect(QWidget* child, int durationMs, QWidget* parent) : 
         m_child->installEventFilter(this);
     }
     m_controller = new AnimationController(durationMs, this);
-    connect(m_controller, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_controller, &AnimationController::valueChanged, this, [this] {
+        // Only where the band was and now is changes.
+        const qreal v = m_controller->value();
+        if (m_dirty || m_paintedValue < 0) {
+            update();
+        } else {
+            update(bandRect(m_paintedValue).united(bandRect(v)));
+        }
+    });
     onThemeChange(this, [this] {
         m_dirty = true;
         update();
@@ -60,11 +70,7 @@ void ShimmerEffect::renderChild() {
     m_child->render(&m_childImage, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
-QImage ShimmerEffect::frame(qreal v) {
-    if (m_dirty || m_childImage.size() != (QSizeF(size()) * devicePixelRatioF()).toSize()) renderChild();
-    QImage out = m_childImage.copy();
-    out.setDevicePixelRatio(m_childImage.devicePixelRatio());
-    if (out.isNull()) return out;
+QLinearGradient ShimmerEffect::gradient(qreal v) const {
     const bool dark = AppColors::isDark(this);
     const QRectF box(QPointF(0, 0), QSizeF(size()));
     auto at = [&box](qreal ax, qreal ay) {
@@ -75,18 +81,74 @@ QImage ShimmerEffect::frame(qreal v) {
     g.setColorAt(s[0], baseColor(dark));
     g.setColorAt(s[1], highlightColor(dark));
     g.setColorAt(s[2], baseColor(dark));
+    return g;
+}
+
+QRect ShimmerEffect::bandRect(qreal v) const {
+    // The gradient runs along D from P0; the band is where its parameter t
+    // lies between the outer stops. Outside it the colour is the base one.
+    const qreal w = width(), h = height();
+    if (w <= 0 || h <= 0) return {};
+    const QPointF p0(w / 2 - 0.75 * w, h / 2 - 0.15 * h);
+    const QPointF d(1.5 * w, 0.3 * h);
+    const qreal len2 = d.x() * d.x() + d.y() * d.y();
+    const auto s = stops(v);
+    // x of parameter t on the row y.
+    auto xAt = [&](qreal t, qreal y) { return p0.x() + (t * len2 - (y - p0.y()) * d.y()) / d.x(); };
+    const qreal left = std::min(xAt(s[0], 0), xAt(s[0], h));
+    const qreal right = std::max(xAt(s[2], 0), xAt(s[2], h));
+    return QRect(QPoint(int(std::floor(left)) - 2, 0), QPoint(int(std::ceil(right)) + 2, height() - 1))
+        .intersected(rect());
+}
+
+void ShimmerEffect::ensureChildImage() {
+    const qreal dpr = devicePixelRatioF();
+    if (m_dirty || m_childImage.size() != (QSizeF(size()) * dpr).toSize()) renderChild();
+    if (m_frame.size() != m_childImage.size()) {
+        m_frame = QImage(m_childImage.size(), QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(dpr);
+    }
+}
+
+void ShimmerEffect::paintArea(QPainter& target, const QRect& area, qreal v) {
+    if (area.isEmpty() || m_childImage.isNull()) return;
+    const qreal dpr = m_childImage.devicePixelRatio();
+    const QRectF pixels(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr);
+    {
+        // The child's shapes in the area, recoloured in place: the buffer is
+        // kept between frames, nothing is allocated per paint.
+        QPainter p(&m_frame);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QRectF(area), m_childImage, pixels);
+        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        p.fillRect(area, gradient(v));
+    }
+    target.drawImage(QRectF(area), m_frame, pixels);
+}
+
+QImage ShimmerEffect::frame(qreal v) {
+    ensureChildImage();
+    QImage out(m_childImage.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(m_childImage.devicePixelRatio());
+    if (out.isNull()) return out;
+    out.fill(Qt::transparent);
     QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    p.fillRect(box, g);
+    paintArea(p, rect(), v);
     return out;
 }
 
-void ShimmerEffect::paintEvent(QPaintEvent*) {
+void ShimmerEffect::paintEvent(QPaintEvent* event) {
+    ensureChildImage();
+    const qreal v = m_controller->value();
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), frame(m_controller->value()));
+    for (const QRect& area : event->region()) paintArea(p, area, v);
+    m_paintedValue = v;
 }
 
-void ShimmerEffect::resizeEvent(QResizeEvent*) { m_dirty = true; }
+void ShimmerEffect::resizeEvent(QResizeEvent*) {
+    m_dirty = true;
+    m_paintedValue = -1;
+}
 
 void ShimmerEffect::showEvent(QShowEvent*) { m_controller->repeat(); }
 void ShimmerEffect::hideEvent(QHideEvent*) { m_controller->stop(); }

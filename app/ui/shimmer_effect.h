@@ -1,12 +1,15 @@
 #pragma once
 // The light band that sweeps across skeleton placeholders. The child (the
 // placeholder blocks) is laid out and drawn once into an image; every tick
-// repaints only that image with a moving gradient, and only where the child
-// painted: its shapes and their opacity stay, transparent parts stay empty.
+// repaints only where the band was and now is, recolouring that part of the
+// image with the moving gradient in a buffer kept between frames, and only
+// where the child painted: its shapes and their opacity stay, transparent
+// parts stay empty.
 //
 //   auto* shimmer = new ui::ShimmerEffect(blocks, 1400, this);
 
 #include <QImage>
+#include <QLinearGradient>
 #include <QWidget>
 #include <array>
 
@@ -31,6 +34,9 @@ public:
     static QColor highlightColor(bool dark);
     // The child recoloured at sweep position v (what one frame shows).
     QImage frame(qreal v);
+    // The part of the widget the band covers at sweep position v; outside
+    // it a frame shows the base colour.
+    QRect bandRect(qreal v) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -46,10 +52,15 @@ protected:
 
 private:
     void renderChild();
+    void ensureChildImage();
+    QLinearGradient gradient(qreal v) const;
+    void paintArea(QPainter& target, const QRect& area, qreal v);
     QWidget* m_stage;
     QWidget* m_child;
     AnimationController* m_controller;
     QImage m_childImage;
+    QImage m_frame;
+    qreal m_paintedValue = -1;
     bool m_dirty = true;
 };
 

@@ -353,10 +353,10 @@ QWidget* buildPage(const SkeletonBlock& page) {
 // ---------------------------------------------------------------------------
 // The skeleton view
 
-ScreenSkeleton::ScreenSkeleton(const SkeletonSpec& spec, QWidget* parent) : QWidget(parent) {
-    setObjectName(spec.name.isEmpty() ? QStringLiteral("screenSkeleton") : spec.name);
+ScreenSkeleton::ScreenSkeleton(const SkeletonSpec& layout, QWidget* parent) : QWidget(parent) {
+    setObjectName(layout.name.isEmpty() ? QStringLiteral("screenSkeleton") : layout.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_shimmer = new ui::ShimmerEffect(buildPage(spec.page), 1400, this);
+    m_shimmer = new ui::ShimmerEffect(buildPage(layout.page), 1400, this);
 }
 
 QSize ScreenSkeleton::sizeHint() const { return m_shimmer->sizeHint(); }

@@ -149,12 +149,12 @@ SkeletonBlock card(std::optional<qreal> width, std::optional<qreal> height, QMar
 SkeletonSpec list(int count);
 }  // namespace skeleton
 
-// The one skeleton view: the blocks of `spec` under one shimmer, in a column
+// The one skeleton view: the blocks of `layout` under one shimmer, in a column
 // that never scrolls (what does not fit is cut off).
 class ScreenSkeleton : public QWidget {
     Q_OBJECT
 public:
-    explicit ScreenSkeleton(const SkeletonSpec& spec, QWidget* parent = nullptr);
+    explicit ScreenSkeleton(const SkeletonSpec& layout, QWidget* parent = nullptr);
     ui::ShimmerEffect* shimmer() const { return m_shimmer; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }

@@ -4,6 +4,7 @@
 #include "ui/app_theme.h"
 #include "ui/animation.h"
 #include "ui/box_painter.h"
+#include "ui/buttons.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/mounted.h"
@@ -23,18 +24,34 @@ constexpr int kPadH = 16;
 constexpr int kPadV = 14;
 constexpr int kIconSize = 20;
 constexpr int kIconGap = 12;
+constexpr int kActionGap = 8;
 }  // namespace
 
-// The painted snack bar: box with shadow, optional icon and the text.
+// The painted snack bar: box with shadow, optional icon, the text and the
+// optional action button.
 class SnackBarView : public QWidget {
 public:
     SnackBarView(const SnackBar& bar, QWidget* parent) : QWidget(parent), m_bar(bar), m_fade(250, this) {
         setObjectName(QStringLiteral("snackBar"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(&m_fade, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        if (!bar.hasAction()) {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            return;
+        }
+        m_action = new Button(bar.actionText, Button::Variant::Text, this);
+        m_action->setObjectName(QStringLiteral("snackBarAction"));
+        m_action->setTextStyle(13, 800);
+        m_action->setPadding(QMargins(10, 6, 10, 6));
+        m_action->setRadius(8);
+        m_action->setColors(Qt::transparent, actionColor());
+        m_action->installEventFilter(this);
     }
     const SnackBar& bar() const { return m_bar; }
     AnimationController& fade() { return m_fade; }
+    Button* action() const { return m_action; }
+    // Called with true while the pointer is over the bar or its action has
+    // focus, with false when neither is so any more.
+    std::function<void(bool)> onHold;
 
     BoxDecoration decoration() const {
         const ThemeData theme = AppTheme::of(this);
@@ -61,6 +78,11 @@ public:
         if (m_bar.kind == SnackBar::Kind::Plain && !m_bar.background) return AppTheme::of(this).snackBar.content.color;
         return Qt::white;
     }
+    QColor actionColor() const {
+        if (m_bar.kind == SnackBar::Kind::Plain && !m_bar.background) return AppTheme::of(this).snackBar.actionText;
+        return textColor();
+    }
+    int actionWidth() const { return m_action ? m_action->sizeHint().width() + kActionGap : 0; }
     QFont textFont() const { return ui::font(13, m_bar.textWeight); }
     QMargins shadowMargins() const {
         const QMarginsF m = shadowExtent(decoration());
@@ -68,7 +90,7 @@ public:
                         int(std::ceil(m.bottom())));
     }
     int textWidthFor(int boxWidth) const {
-        return std::max(10, boxWidth - 2 * kPadH - (m_bar.icon.isEmpty() ? 0 : kIconSize + kIconGap));
+        return std::max(10, boxWidth - 2 * kPadH - (m_bar.icon.isEmpty() ? 0 : kIconSize + kIconGap) - actionWidth());
     }
     int boxHeightFor(int boxWidth) const {
         const QFontMetrics fm(textFont());
@@ -78,12 +100,33 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (!m_action) return;
+        const QRect box = rect().marginsRemoved(shadowMargins());
+        const QSize hint = m_action->sizeHint();
+        m_action->setGeometry(box.right() - kPadH + 8 - hint.width(), box.center().y() - hint.height() / 2 + 1,
+                              hint.width(), hint.height());
+    }
+    void enterEvent(QEnterEvent* e) override {
+        m_hovered = true;
+        reportHold();
+        QWidget::enterEvent(e);
+    }
+    void leaveEvent(QEvent* e) override {
+        m_hovered = false;
+        reportHold();
+        QWidget::leaveEvent(e);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_action && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) reportHold();
+        return QWidget::eventFilter(watched, e);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setOpacity(transform(Curve::EaseOut, m_fade.value()));
         const QRectF box = QRectF(rect()).marginsRemoved(QMarginsF(shadowMargins()));
         paintBox(p, box, decoration());
-        QRectF text = box.adjusted(kPadH, kPadV, -kPadH, -kPadV);
+        QRectF text = box.adjusted(kPadH, kPadV, -kPadH - actionWidth(), -kPadV);
         if (!m_bar.icon.isEmpty()) {
             const QRectF iconRect(text.left(), box.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
             Icon::paint(p, iconRect, m_bar.icon, kIconSize, m_bar.iconColor.value_or(textColor()));
@@ -95,8 +138,18 @@ protected:
     }
 
 private:
+    void reportHold() {
+        const bool held = m_hovered || (m_action && m_action->hasFocus());
+        if (held != m_held) {
+            m_held = held;
+            if (onHold) onHold(held);
+        }
+    }
     SnackBar m_bar;
     AnimationController m_fade;
+    Button* m_action = nullptr;
+    bool m_hovered = false;
+    bool m_held = false;
 };
 
 SnackBarView* SnackBarMessenger::view() const { return static_cast<SnackBarView*>(m_view.data()); }
@@ -119,12 +172,44 @@ void SnackBarMessenger::showNext() {
     m_queue.pop_front();
     auto* view = new SnackBarView(*m_current, m_navigator);
     m_view = view;
+    if (view->action()) {
+        connect(view->action(), &QAbstractButton::clicked, this, [this] { triggerAction(); });
+        view->onHold = [self = QPointer<SnackBarMessenger>(this)](bool held) {
+            if (self) self->hold(held);
+        };
+    }
     relayout();
     view->show();
     view->raise();
     view->fade().forward();
     m_timer.start(std::max(1, m_current->durationMs));
+    m_remainingMs = m_current->durationMs;
     Q_EMIT shown(m_current->text);
+}
+
+QAbstractButton* SnackBarMessenger::actionButton() const {
+    return view() ? view()->action() : nullptr;
+}
+
+bool SnackBarMessenger::triggerAction() {
+    if (!m_current || !m_current->hasAction()) return false;
+    // The bar leaves first: the action may show the next one.
+    const std::function<void()> action = m_current->onAction;
+    const bool bound = m_current->actionBound;
+    const QPointer<const QObject> context = m_current->actionContext;
+    hideCurrent();
+    if (action && (!bound || context)) action();
+    return true;
+}
+
+void SnackBarMessenger::hold(bool held) {
+    if (!m_current) return;
+    if (held) {
+        m_remainingMs = m_timer.isActive() ? m_timer.remainingTime() : m_remainingMs;
+        m_timer.stop();
+    } else {
+        m_timer.start(std::max(1000, m_remainingMs));
+    }
 }
 
 void SnackBarMessenger::hideCurrent() {

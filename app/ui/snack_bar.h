@@ -7,15 +7,25 @@
 //   ui::showSnackBar(this, ui::SnackBar::failure(error.message).withDuration(3000).withIcon("info"));
 //
 // The text is plain text. Showing from a view that has gone does nothing.
+//
+// A snack bar may carry one action, a text button at its end:
+//
+//   ui::showSnackBar(this, ui::SnackBar::plain(tr("Note deleted")).withAction(tr("Undo"), this, [this] { undo(); }));
+//
+// Pressing it (a click, or Tab to it and Space or Enter) runs the action once
+// and the bar leaves; the action does nothing once its context has gone. The
+// bar stays while the pointer is over it or its action has focus.
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <optional>
 #include <deque>
+#include <functional>
+#include <optional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace ui {
@@ -36,6 +46,13 @@ struct SnackBar {
     std::optional<QColor> iconColor;
     int textWeight = 600;
     std::optional<qreal> radius;  // 14 by the theme
+    // The action: its text (none: no action), what it does, and the object
+    // it belongs to (when it has gone the action does nothing).
+    QString actionText;
+    std::function<void()> onAction;
+    QPointer<const QObject> actionContext;
+    bool actionBound = false;  // it was given a context
+    bool hasAction() const { return !actionText.isEmpty(); }
 
     static SnackBar make(const QString& text, Kind kind) {
         SnackBar b;
@@ -56,6 +73,14 @@ struct SnackBar {
     SnackBar withTextColor(const QColor& color) const { auto c = *this; c.textColor = color; return c; }
     SnackBar withRadius(qreal r) const { auto c = *this; c.radius = r; return c; }
     SnackBar bold() const { auto c = *this; c.textWeight = 800; return c; }
+    SnackBar withAction(const QString& label, const QObject* context, std::function<void()> action) const {
+        auto c = *this;
+        c.actionText = label;
+        c.actionContext = context;
+        c.actionBound = context != nullptr;
+        c.onAction = std::move(action);
+        return c;
+    }
 };
 
 class SnackBarMessenger : public QObject {
@@ -76,6 +101,10 @@ public:
     int waiting() const { return int(m_queue.size()); }
     // Ends the shown snack bar as its timer would.
     void expireCurrent() { hideCurrent(); }
+    // Presses the shown snack bar's action (false when it has none).
+    bool triggerAction();
+    // The shown snack bar's action button (nullptr when none).
+    QAbstractButton* actionButton() const;
     const QTimer& timer() const { return m_timer; }
 
     // Space kept free under floating snack bars (a bottom bar).
@@ -88,6 +117,7 @@ Q_SIGNALS:
 
 private:
     void showNext();
+    void hold(bool held);
     QPointer<RootNavigator> m_navigator;
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_leaving;
@@ -95,6 +125,7 @@ private:
     std::optional<SnackBar> m_current;
     std::deque<SnackBar> m_queue;
     QTimer m_timer;
+    int m_remainingMs = 0;
     int m_bottomInset = 0;
 };
 

@@ -1,9 +1,10 @@
 #include "ui/style.h"
 
 #include "ui/fonts.h"
+#include "ui/kit_style.h"
 
 #include <QApplication>
-#include <QStyleFactory>
+#include <QToolTip>
 #include <QWidget>
 
 namespace ui {
@@ -41,18 +42,7 @@ void Theme::apply(bool dark) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return;
     QApplication::setPalette(palette(dark));
-    const QString track = dark ? QStringLiteral("#1E263B") : QStringLiteral("#E2E8F0");
-    const QString thumb = dark ? QStringLiteral("#334155") : QStringLiteral("#CBD5E1");
-    app->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{background:transparent;width:8px;margin:2px;}"
-        "QScrollBar:horizontal{background:transparent;height:8px;margin:2px;}"
-        "QScrollBar::handle{background:%2;border-radius:2px;min-height:24px;min-width:24px;}"
-        "QScrollBar::handle:hover{background:%1;}"
-        "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
-        "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"
-        "QToolTip{color:%3;background:%4;border:1px solid %5;border-radius:6px;padding:4px 8px;}")
-                           .arg(thumb, track, AppColors::textPrimary.pick(dark).name(),
-                                AppColors::cardSurfaceLight.pick(dark).name(), AppColors::cardBorder.pick(dark).name()));
+    QToolTip::setPalette(palette(dark));
     for (QWidget* w : QApplication::allWidgets()) w->update();
 }
 
@@ -61,7 +51,9 @@ void Theme::install() {
     if (installed) return;
     installed = true;
     Fonts::load();
-    if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    // Scroll bars and tooltips are drawn by the kit's style from the palette;
+    // there is no application-wide style sheet.
+    QApplication::setStyle(new KitStyle);
     QApplication::setFont(font(14, 400));
     apply(AppTheme::brightness().value() == Brightness::Dark);
     QObject::connect(&AppTheme::brightness(), &ValueNotifierBase::changed, qApp,

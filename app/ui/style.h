@@ -1,7 +1,8 @@
 #pragma once
 // The application's look from one place: AppTheme and AppColors turned into
-// the Qt palette, the application font and the scroll-bar style, re-applied
-// whenever the brightness in force changes.
+// the Qt palette, the application font and the kit's style (scroll bars,
+// tooltips; see kit_style.h), re-applied whenever the brightness in force
+// changes. No application-wide style sheet: components paint from the palette.
 
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
@@ -14,7 +15,7 @@ namespace ui {
 
 class Theme {
 public:
-    // Loads the fonts, picks the Fusion style and applies the look of the
+    // Loads the fonts, sets the kit's style and applies the look of the
     // brightness in force, now and on every change. Call once at start-up,
     // after the QApplication exists.
     static void install();

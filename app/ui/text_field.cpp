@@ -59,11 +59,10 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
         m_line->installEventFilter(this);
     }
     if (options.password) {
-        m_eye = new IconButton(QStringLiteral("visibility_off"), 20, m_frame);
+        m_eye = new IconButton(QStringLiteral("visibility_off"), tr("Show password"), 20, m_frame);
         m_eye->setDiameter(38);
         m_eye->setRole(AppColors::Role::TextMuted);
         m_eye->setFocusPolicy(Qt::NoFocus);
-        m_eye->setToolTip(tr("Show password"));
         connect(m_eye, &QAbstractButton::clicked, this, [this] { setObscured(!m_obscured); });
         row->addWidget(m_eye);
     }

@@ -402,6 +402,10 @@ TEST_F(AuthTest, RepliesThatLandAfterTheirSessionWriteNothing) {
     };
     api.on("POST", "/auth/logout", Reply::empty(204));
     api.on("GET", "/auth/me", Reply::empty(500));
+    // A list of the pull that a feature keeps, as a feature would register it.
+    SyncService::registerPulledList("lateRecords", [](const Json& records) {
+        LocalStorageService::instance().saveEntityList("vlr_store_late_records", records);
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (auth().isAuthenticated.value()) run(auth().logout());
@@ -422,7 +426,7 @@ TEST_F(AuthTest, RepliesThatLandAfterTheirSessionWriteNothing) {
             late = Json{{"user", coretest::userJson("u1", "Late Meera")}};
         } else {
             path = "/sync/pull";
-            late = Json{{"user", coretest::userJson("u1", "Late Meera")}, {"doubts", {{{"id", "late"}}}}};
+            late = Json{{"user", coretest::userJson("u1", "Late Meera")}, {"lateRecords", {{{"id", "late"}}}}};
         }
         api.once(method, path, Reply::held());
         std::optional<QCoro::Task<void>> task;
@@ -455,7 +459,7 @@ TEST_F(AuthTest, RepliesThatLandAfterTheirSessionWriteNothing) {
             EXPECT_FALSE(store().getUserData().has_value());
         }
         EXPECT_EQ(DataOwner::current(), c.anotherStudent ? "u2" : "u1");
-        EXPECT_TRUE(store().getDoubts().empty());
+        EXPECT_TRUE(store().getEntityList("vlr_store_late_records").empty());
         for (const auto& r : api.requests()) {
             EXPECT_NE(r.header("Authorization"), "Bearer late-access") << r.path.toStdString();
         }

@@ -117,14 +117,13 @@ TEST(LocalStorage, ClearAuthAndNamedCaches) {
     EXPECT_FALSE(store().getRefreshToken());
     EXPECT_FALSE(store().getUserData());
 
-    store().saveMocks(Json::parse(R"([{"id":"mock_1"},{"id":"m2"}])"));
-    EXPECT_EQ(store().getMock("m2")->at("id"), "m2");
-    store().saveMockAnalysis("mock_1", Json{{"score", 5}});
-    store().migrateMockAnalysis("mock_1", "m9");
-    EXPECT_FALSE(store().getMockAnalysis("mock_1"));
-    EXPECT_EQ(store().getMockAnalysis("m9")->at("score"), 5);
-    store().migrateMockAnalysis("absent", "m10");
-    EXPECT_FALSE(store().getMockAnalysis("m10"));
+    store().saveEntityList("vlr_store_mocks", Json::parse(R"([{"id":"mock_1"},{"id":"m2"}])"));
+    store().saveEntity("vlr_store_mocks", Json{{"id", "m2"}, {"title", "SSC"}});
+    store().saveEntity("vlr_store_mocks", Json{{"id", "m3"}});
+    EXPECT_EQ(store().getEntityList("vlr_store_mocks"),
+              Json::parse(R"([{"id":"m3"},{"id":"mock_1"},{"id":"m2","title":"SSC"}])"));
+    store().deleteEntity("vlr_store_mocks", "mock_1");
+    EXPECT_EQ(store().getEntityList("vlr_store_mocks").size(), 2u);
 }
 
 TEST(LocalStorage, ValuesSurviveReopeningAndTypesStayApart) {

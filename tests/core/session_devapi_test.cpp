@@ -20,7 +20,10 @@ protected:
     testsupport::DevApiProcess server;
     coretest::LogCapture log;
 
-    void SetUp() override { testsupport::useStandIn(server); }
+    void SetUp() override {
+        testsupport::useStandIn(server);
+        coretest::registerTestKinds();  // the to-dos' local ids, as at start-up
+    }
     void TearDown() override { settleAll(); }
 
     void settleAll() {

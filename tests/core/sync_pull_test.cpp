@@ -1,5 +1,7 @@
-// The server pull after a replay pass: what it writes where, and what it
-// keeps of the device's own records.
+// The server pull after a replay pass: the profile, the flags and the
+// branding it writes, and the lists features register (two registered here:
+// "decks" written whole, "doubts" unless empty), in order, ending at the
+// first list that holds anything but records.
 #include "core/branding_service.h"
 #include "core/connectivity_service.h"
 #include "core/feature_flag_service.h"
@@ -16,11 +18,18 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         signIn("u1");
-        store().saveMocks(Json::parse(R"([{"id":"mock_1","t":"device"},{"id":"s1"},{"id":"s2"}])"));
-        store().saveDoubts(Json::parse(R"([{"id":"doubt_1"}])"));
-        store().saveFlashcards(Json::parse(R"([{"id":"f1"}])"));
+        SyncService::registerPulledList("decks", [](const Json& records) {
+            LocalStorageService::instance().saveEntityList("vlr_store_decks", records);
+        });
+        SyncService::registerPulledList("doubts", [](const Json& records) {
+            if (!records.empty()) LocalStorageService::instance().saveEntityList("vlr_store_doubts", records);
+        });
+        store().saveEntityList("vlr_store_decks", Json::parse(R"([{"id":"f1"},{"id":"f2"},{"id":"f3"}])"));
+        store().saveEntityList("vlr_store_doubts", Json::parse(R"([{"id":"doubt_1"}])"));
         store().setCustomAvatarData("data:image/png;base64,DEV");
     }
+    Json decks() { return store().getEntityList("vlr_store_decks"); }
+    Json doubts() { return store().getEntityList("vlr_store_doubts"); }
     std::vector<QString> ids(const Json& list) {
         std::vector<QString> out;
         for (const auto& r : list) out.push_back(json::idOf(r));
@@ -31,21 +40,15 @@ protected:
 TEST_F(PullTest, MergesEveryPartOfTheBundle) {
     api.on("GET", "/sync/pull", Reply::json(Json::parse(R"({
         "user": {"id":"u1","name":"Meera S","avatarUrl":null},
-        "mocks": [{"id":"s3"},{"id":"s3","dup":true},{"id":"mock_1","t":"server"},{"title":"no id"}],
-        "mockPresets": [{"name":"SSC"}],
-        "flashcardDecks": [{"id":"f2"}],
-        "formulaSheets": [],
+        "decks": [{"id":"f9"}],
         "doubts": [],
-        "currentAffairs": "not a list",
+        "unregistered": [{"id":"x"}],
         "featureFlags": {"flags":{"app_notes_enabled":false}},
         "branding": {"appName":"Velorane X"}
     })")));
     EXPECT_TRUE(run(sync().pullServerData()));
-    EXPECT_EQ(ids(store().getMocks()), (std::vector<QString>{"mock_1", "s3"}));
-    EXPECT_EQ(store().getMocks().at(0).at("t"), "device");
-    EXPECT_EQ(store().getMockPresets().size(), 1u);
-    EXPECT_EQ(ids(store().getFlashcards()), std::vector<QString>{"f2"});
-    EXPECT_EQ(ids(store().getDoubts()), std::vector<QString>{"doubt_1"});  // empty list: unchanged
+    EXPECT_EQ(ids(decks()), std::vector<QString>{"f9"});
+    EXPECT_EQ(ids(doubts()), std::vector<QString>{"doubt_1"});  // empty list: unchanged by its handler
     EXPECT_FALSE(FeatureFlagService::instance().isEnabled("notes"));
     EXPECT_EQ(BrandingService::instance().appName(), "Velorane X");
     const UserProfile& user = *AuthService::instance().currentUser.value();
@@ -54,17 +57,18 @@ TEST_F(PullTest, MergesEveryPartOfTheBundle) {
     EXPECT_EQ(store().getUserData()->at("avatarUrl"), "data:image/png;base64,DEV");
 }
 
-TEST_F(PullTest, AnEmptyMockListLeavesOnlyTheDevicesOwnMocks) {
-    api.on("GET", "/sync/pull", Reply::json({{"mocks", Json::array()}}));
+TEST_F(PullTest, ListsThatAreNoArraysAreLeftAlone) {
+    api.on("GET", "/sync/pull", Reply::json(Json::parse(R"({"decks":{"id":"f9"},"doubts":"d9"})")));
     EXPECT_TRUE(run(sync().pullServerData()));
-    EXPECT_EQ(ids(store().getMocks()), std::vector<QString>{"mock_1"});
+    EXPECT_EQ(decks().size(), 3u);
+    EXPECT_EQ(ids(doubts()), std::vector<QString>{"doubt_1"});
 }
 
 TEST_F(PullTest, ABadProfileIsSkippedAndTheRestStillApplied) {
     api.on("GET", "/sync/pull", Reply::json(Json::parse(R"({"user":{"id":"u1","avatar":5},"doubts":[{"id":"d9"}]})")));
     EXPECT_TRUE(run(sync().pullServerData()));
     EXPECT_TRUE(log.contains("[SyncService user profile parse error]: "));
-    EXPECT_EQ(ids(store().getDoubts()), std::vector<QString>{"d9"});
+    EXPECT_EQ(ids(doubts()), std::vector<QString>{"d9"});
     EXPECT_EQ(AuthService::instance().currentUser.value()->name, "Meera");
 }
 
@@ -77,14 +81,15 @@ TEST_F(PullTest, FailuresEndThePullAndKeepWhatWasDone) {
     const Case cases[] = {
         {"array reply", Reply::json(Json::array({{{"user", coretest::userJson("u1", "X")}}})), false},
         {"refused", Reply::empty(500), false},
-        {"non-object mock", Reply::json(Json::parse(R"({"user":{"id":"u1","name":"Y"},"mocks":[1],"doubts":[{"id":"d9"}]})")), true},
+        {"a list element that is no record", Reply::json(Json::parse(R"({"user":{"id":"u1","name":"Y"},"decks":[{"id":"f9"},1],"doubts":[{"id":"d9"}]})")), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         api.once("GET", "/sync/pull", c.reply);
         EXPECT_FALSE(run(sync().pullServerData()));
-        EXPECT_EQ(ids(store().getMocks()).size(), 3u);
-        EXPECT_EQ(ids(store().getDoubts()), std::vector<QString>{"doubt_1"});
+        // Nothing of the list, nor of the lists after it.
+        EXPECT_EQ(decks().size(), 3u);
+        EXPECT_EQ(ids(doubts()), std::vector<QString>{"doubt_1"});
         EXPECT_EQ(AuthService::instance().currentUser.value()->name == "Y", c.profileUpdated);
     }
     EXPECT_TRUE(log.contains("[SyncService pullServerData Error]: "));
@@ -105,7 +110,7 @@ TEST_F(PullTest, APullThatOutlivesItsSessionWritesNothing) {
                             Reply::json({{"user", coretest::userJson("u1", "Late")}, {"doubts", {{{"id", "d9"}}}}})));
     EXPECT_FALSE(run(std::move(pull)));
     EXPECT_FALSE(store().getUserData().has_value());
-    EXPECT_EQ(ids(store().getDoubts()), std::vector<QString>{"doubt_1"});
+    EXPECT_EQ(ids(doubts()), std::vector<QString>{"doubt_1"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The offline outbox: recording, the replay pass and its rules, id
 // reconciliation, the study-session replay, triggers, and ownership.
+#include "core/api_client.h"
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
 #include "core/local_storage_service.h"
@@ -19,6 +20,7 @@ class SyncTest : public coretest::ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
+        coretest::registerTestKinds();
         signIn("u1");
     }
 
@@ -171,41 +173,25 @@ TEST_F(SyncTest, ADependantAheadOfItsCreateWaitsForTheFollowUpPass) {
     EXPECT_TRUE(outbox().empty());
 }
 
-TEST_F(SyncTest, HabitAndMockCreatesRewriteEveryPlaceTheLocalIdLives) {
+TEST_F(SyncTest, HabitCreatesRewriteEveryPlaceTheLocalIdLives) {
     store().saveEntityList("vlr_cached_habits_2026_1", Json::parse(R"([{"id":"hb_1","name":"Read"}])"));
     store().saveEntityList("vlr_cached_habits_2026_2", Json::parse(R"([{"id":"x"},{"id":"hb_1","name":"Read"}])"));
-    store().saveMocks(Json::parse(R"([{"id":"mock_1"},{"id":"mock_12"}])"));
-    store().saveMockAnalysis("mock_1", Json{{"score", 80}});
     api.on("POST", "/habits", Reply::json({{"habit", {{"id", "ignored"}}}, {"id", "h9"}}));
-    api.on("POST", "/mocks", Reply::json({{"mock", {{"_id", "m9"}}}}));
-    api.on("POST", "/mock-attempts", Reply::json({{"ok", true}}));
-    api.on("POST", "/mocks/*/finalize", Reply::json({{"ok", true}}));
     api.on("PATCH", "/habits/*", Reply::json({{"ok", true}}));
 
     queue("/habits", "POST", Json{{"name", "Read"}}, QStringLiteral("hb_1"));
-    const auto tick = queue("/habits/hb_1", "PATCH", Json{{"day", 3}});
-    queue("/mocks", "POST", Json{{"title", "SSC"}}, QStringLiteral("mock_1"));
-    const auto finalize = queue("/mocks/mock_1/finalize", "POST");
-    const auto attempt = queue("/mock-attempts", "POST", Json{{"mockTestId", "mock_1"}, {"score", 1}});
-    const auto other = queue("/mocks/mock_12/finalize", "POST");
+    queue("/habits/hb_1", "PATCH", Json{{"day", 3}});
+    const auto other = queue("/habits/hb_12", "PATCH", Json{{"day", 4}});
+    store().saveEntityList("vlr_cached_habits_2026_3", Json::parse(R"([{"id":"hb_12"}])"));
 
-    EXPECT_EQ(pass().message, "Successfully synced 5 changes");
+    EXPECT_EQ(pass().message, "Successfully synced 2 changes");
     EXPECT_EQ(json::idOf(store().getEntityList("vlr_cached_habits_2026_1").at(0)), "h9");
     EXPECT_EQ(json::idOf(store().getEntityList("vlr_cached_habits_2026_2").at(1)), "h9");
-    EXPECT_EQ(json::idOf(store().getMocks().at(0)), "m9");
-    EXPECT_EQ(json::idOf(store().getMocks().at(1)), "mock_12");
-    EXPECT_FALSE(store().getMockAnalysis("mock_1").has_value());
-    EXPECT_EQ(store().getMockAnalysis("m9")->at("score"), 80);
-    EXPECT_EQ(api.requests("POST", "/mock-attempts").first().json().at("mockTestId"), "m9");
-    EXPECT_EQ(api.count("POST", "/mocks/m9/finalize"), 1);
     EXPECT_EQ(api.count("PATCH", "/habits/h9"), 1);
-    // The other mock's finalize names a different local id and stays.
+    // The other habit's change names a different local id and stays.
     ASSERT_EQ(outbox().size(), 1u);
     EXPECT_EQ(outbox().front().id, other.id);
-    EXPECT_EQ(outbox().front().endpoint, "/mocks/mock_12/finalize");
-    (void)tick;
-    (void)finalize;
-    (void)attempt;
+    EXPECT_EQ(outbox().front().endpoint, "/habits/hb_12");
 }
 
 TEST_F(SyncTest, StudySessionsAreCreatedThenCompleted) {
@@ -285,7 +271,6 @@ TEST_F(SyncTest, AChangeWaitsWhileTheCreateOfItsRecordIsStillQueued) {
     const Case cases[] = {
         {"/todos", "td_1", "/todos/td_1", "t9"},
         {"/habits", "hb_1", "/habits/hb_1/ticks", "h9"},  // a path below the record
-        {"/mocks", "mock_1", "/mocks/mock_1/finalize", "m9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.collection);
@@ -658,31 +643,6 @@ TEST_F(SyncTest, SendOrQueueSendsNowOrLogsAndQueuesTheSameChange) {
     EXPECT_EQ(outbox()[1].localId, QStringLiteral("td_1"));
 }
 
-TEST_F(SyncTest, EachReplacedLocalIdIsAnnouncedWithItsKind) {
-    QSignalSpy replaced(&sync(), &SyncService::localIdReplaced);
-    api.on("POST", "/todos", Reply::json({{"data", {{"id", "t9"}}}}));
-    api.on("POST", "/habits", Reply::json({{"id", "h9"}}));
-    api.on("POST", "/mocks", Reply::json({{"mock", {{"_id", "m9"}}}}));
-    api.on("POST", "/notes", Reply::json({{"id", "n9"}}));
-    queue("/todos", "POST", Json{{"title", "Read"}}, QStringLiteral("td_1"));
-    queue("/habits", "POST", Json{{"name", "Run"}}, QStringLiteral("hb_1"));
-    queue("/mocks", "POST", Json{{"title", "SSC"}}, QStringLiteral("mock_1"));
-    queue("/notes", "POST", Json{{"title", "Not renamed here"}}, QStringLiteral("nt_1"));
-    EXPECT_TRUE(pass().success);
-    QStringList seen;
-    for (const auto& args : replaced) seen << args.at(0).toString() + " " + args.at(1).toString() + " " + args.at(2).toString();
-    EXPECT_EQ(seen, QStringList({"td_ td_1 t9", "hb_ hb_1 h9", "mock_ mock_1 m9"}));
-
-    // A create whose reply names no other id renames nothing.
-    replaced.clear();
-    api.on("POST", "/todos", Reply::json({{"id", "td_2"}}));
-    queue("/todos", "POST", Json{{"title", "Same"}}, QStringLiteral("td_2"));
-    api.on("POST", "/habits", Reply::json({{"ok", true}}));
-    queue("/habits", "POST", Json{{"name", "None"}}, QStringLiteral("hb_2"));
-    EXPECT_TRUE(pass().success);
-    EXPECT_EQ(replaced.count(), 0);
-}
-
 TEST_F(SyncTest, SeveralChangesAreQueuedAtOnceAsEachWouldBe) {
     testsupport::FakeClockScope clock;
     ConnectivityService::instance().reportUnreachable();
@@ -708,4 +668,122 @@ TEST_F(SyncTest, SeveralChangesAreQueuedAtOnceAsEachWouldBe) {
     EXPECT_EQ(sync().pendingCount.value(), 4);
     sync().recordMutations({});
     EXPECT_EQ(outbox().size(), 4u);
+}
+
+// The one write policy, status by status: what the feature is told, whether
+// the change waits in the outbox, and what the student is shown.
+TEST_F(SyncTest, SendOrQueueDecidesByTheOneWritePolicy) {
+    using Outcome = WriteResult::Outcome;
+    const QString savedText = QStringLiteral("Saved on this device — will sync when you're back online.");
+    struct Case {
+        const char* name;
+        Reply reply;
+        Outcome outcome;
+        bool signedOut = false;  // the session's rule ended the session
+        bool refreshed = false;  // the token is refreshed and the change sent again
+    };
+    const auto status = [](int code) { return Reply::json({{"message", "Status " + std::to_string(code)}}, code); };
+    const Case cases[] = {
+        {"200", Reply::json({{"ok", true}}), Outcome::Sent},
+        {"201", Reply::json({{"ok", true}}, 201), Outcome::Sent},
+        {"204", Reply::empty(204), Outcome::Sent},
+        {"no connection", Reply::drop(), Outcome::Queued},
+        {"cut off mid-reply", Reply::dropMidReply({{"ok", true}}), Outcome::Queued},
+        {"time-out", Reply::hang(), Outcome::Queued},
+        {"500", status(500), Outcome::Queued},
+        {"502", Reply::text("<html>bad gateway</html>", 502), Outcome::Queued},
+        {"503", status(503), Outcome::Queued},
+        {"408", status(408), Outcome::Queued},
+        {"429", status(429), Outcome::Queued},
+        {"401, refresh refused", status(401), Outcome::Queued, true},
+        {"401, refreshed", status(401), Outcome::Sent, false, true},
+        {"400", status(400), Outcome::Refused},
+        {"403", status(403), Outcome::Refused},
+        {"404", status(404), Outcome::Refused},
+        {"409", status(409), Outcome::Refused},
+        {"410", status(410), Outcome::Refused},
+        {"422", status(422), Outcome::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drain();
+        if (!AuthService::instance().isAuthenticated.value()) signIn("u1");
+        store().writeOutbox({});
+        log.clear();
+        api.clearRequests();
+        ApiClient::instance().setTimeoutMs(c.reply.mode == Reply::Mode::Hang ? 300 : 20'000);
+        // Online, so that a 401 runs the session's rule; queued changes then
+        // try again at once and stay queued, as the server answers the same.
+        ConnectivityService::instance().reportReachable();
+        if (c.refreshed) {
+            api.once("PATCH", "/notes/7", c.reply);
+            api.on("PATCH", "/notes/7", Reply::json({{"ok", true}}));
+            api.once("POST", "/auth/refresh", Reply::json({{"accessToken", "access-2"}, {"refreshToken", "refresh-2"}}));
+        } else {
+            api.on("PATCH", "/notes/7", c.reply);
+            api.on("POST", "/auth/refresh", Reply::json({{"message", "expired"}}, 401));
+        }
+
+        ServerChange change;
+        change.method = QStringLiteral("PATCH");
+        change.endpoint = QStringLiteral("/notes/7");
+        change.payload = Json{{"title", "Polity"}};
+        change.customId = QStringLiteral("note_7");
+        change.failureTag = QStringLiteral("Note Save Error");
+        const WriteResult result = run(sync().sendOrQueue(change));
+        drain();
+
+        EXPECT_EQ(result.outcome, c.outcome);
+        const auto waiting = queued("note_7");
+        EXPECT_EQ(waiting.has_value(), c.outcome == Outcome::Queued);
+        EXPECT_EQ(outbox().size(), c.outcome == Outcome::Queued ? 1u : 0u);
+        switch (c.outcome) {
+        case Outcome::Sent:
+            EXPECT_TRUE(result.message.isEmpty());
+            EXPECT_TRUE(result.failure.isEmpty());
+            EXPECT_FALSE(log.contains("[Note Save Error]"));
+            break;
+        case Outcome::Queued:
+            EXPECT_EQ(result.message, savedText);
+            EXPECT_TRUE(log.contains("[Note Save Error]: "));
+            if (waiting) {
+                EXPECT_EQ(waiting->method, "PATCH");
+                EXPECT_EQ(*waiting->payload, (Json{{"title", "Polity"}}));
+                EXPECT_EQ(waiting->ownerId, QStringLiteral("u1")) << "it waits for its own student";
+            }
+            break;
+        case Outcome::Refused:
+            EXPECT_EQ(result.message, QString::fromStdString("Status " + std::string(c.name)));
+            EXPECT_EQ(api.count("PATCH", "/notes/7"), 1) << "a refusal is not sent again";
+            EXPECT_TRUE(log.contains("[Note Save Error]: "));
+            break;
+        case Outcome::Superseded:
+            ADD_FAILURE();
+            break;
+        }
+        EXPECT_EQ(AuthService::instance().isAuthenticated.value(), !c.signedOut);
+        if (c.refreshed) {
+            EXPECT_EQ(api.count("PATCH", "/notes/7"), 2);
+        }
+    }
+    ApiClient::instance().setTimeoutMs(20'000);
+}
+
+// A change replaced while it was on its way is not queued to undo the newer one.
+TEST_F(SyncTest, SendOrQueueKeepsASupersededChangeOutOfTheOutbox) {
+    ServerChange change;
+    change.method = QStringLiteral("PATCH");
+    change.endpoint = QStringLiteral("/user/profile");
+    change.payload = Json{{"avatar", nullptr}};
+    change.customId = QStringLiteral("user_profile_avatar");
+    bool wanted = true;
+    change.stillWanted = [&wanted] { return wanted; };
+    api.on("PATCH", "/user/profile", [&wanted](const testsupport::RecordedRequest&) {
+        wanted = false;  // a newer change comes while this one is on its way
+        return Reply::json({{"message", "busy"}}, 503);
+    });
+    const WriteResult result = run(sync().sendOrQueue(change));
+    drain();
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Superseded);
+    EXPECT_TRUE(outbox().empty());
 }

@@ -1,6 +1,7 @@
 // The to-do operations: each one's stored record and queued action, a day's
 // fetch laid over the store, the offline fallback, renamed ids, and the
 // daily repeat.
+#include "core/local_id_kinds.h"
 #include "dashboard_fixture.h"
 #include "base/iso_time.h"
 
@@ -214,6 +215,11 @@ TEST_F(TodoOperationsTest, RenamedToDosAreReachedUnderTheirServerId) {
     const TodoModel made = service().addTodo("Made offline", TodoPriority::high, std::nullopt, std::nullopt);
     drain();
     ASSERT_EQ(outbox().size(), 1u);
+    // The dashboard brings the to-dos' kind to the outbox.
+    const LocalIdKind* kind = localid::kindOfId(made.id);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->name, "todo");
+    EXPECT_EQ(kind->listKeys, QStringList({"vlr_store_todos"}));
 
     QSignalSpy renamed(&service(), &DashboardService::todoIdReplaced);
     api.on("POST", "/todos", Reply::json({{"data", {{"id", "srv-1"}, {"title", "Made offline"}}}}, 201));

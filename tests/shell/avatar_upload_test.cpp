@@ -220,6 +220,31 @@ TEST_F(AvatarTest, ARefusedPhotoIsUndoneWithTheServersMessage) {
     EXPECT_NE(store().getCustomAvatarData(), dataUrl());
 }
 
+// A 401 is the session's matter, not a refusal of the photo: once the
+// session's rule has run (here the refresh is refused and the session ends),
+// the photo still waits on this device and a removal in the outbox.
+TEST_F(AvatarTest, AnExpiredSessionNeitherUndoesAPhotoNorDropsARemoval) {
+    api.on("POST", "/auth/refresh", Reply::json({{"message", "expired"}}, 401));
+    api.on("POST", "/uploads/presign", Reply::json({{"message", "Session expired"}}, 401));
+    pick();
+    EXPECT_EQ(lastSnack()->text, "Saved on this device — will sync when you're back online.");
+    const auto pending = AvatarUploadService::instance().pending();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->dataUrl, dataUrl());
+    EXPECT_EQ(pending->ownerId, "u1");
+    drain();
+
+    signIn("u1");
+    AvatarUploadService::instance().stageRemoval("https://cdn.example.org/old.jpg");
+    api.on("PATCH", "/user/profile", Reply::json({{"message", "Session expired"}}, 401));
+    const auto removal = run(AvatarUploadService::instance().removePhoto("https://cdn.example.org/old.jpg"));
+    EXPECT_EQ(removal.outcome, AvatarUploadService::Outcome::SavedForLater);
+    drain();
+    const auto action = queued(AvatarUploadService::kOutboxId);
+    ASSERT_TRUE(action);
+    EXPECT_EQ(*action->payload, (Json{{"avatar", nullptr}}));
+}
+
 TEST_F(AvatarTest, PickerCancelAndFailure) {
     picker.next = std::nullopt;
     pick();

@@ -170,18 +170,18 @@ TEST_F(FrameScreens, TheMainNavigationsScreensInTheFrame) {
 
 TEST_F(FrameScreens, SkeletonsInBothLooks) {
     shell::registerFeatures();
-    std::vector<SkeletonSpec> specs;
+    std::vector<SkeletonSpec> layouts;
     for (int i = 0; i < navigation::kScreenCount; ++i) {
-        if (!navigation::slot(i).skeleton.isEmpty()) specs.push_back(navigation::slot(i).skeleton);
+        if (!navigation::slot(i).skeleton.isEmpty()) layouts.push_back(navigation::slot(i).skeleton);
     }
-    specs.push_back(skeleton::list(4));
-    ASSERT_GE(specs.size(), 9u);
+    layouts.push_back(skeleton::list(4));
+    ASSERT_GE(layouts.size(), 9u);
     for (bool dark : {false, true}) {
         AppTheme::brightness().setValue(dark ? Brightness::Dark : Brightness::Light);
         const QString look = dark ? "dark" : "light";
         const QRgb base = ui::ShimmerEffect::baseColor(dark).rgb();
-        for (const SkeletonSpec& spec : specs) {
-            SCOPED_TRACE(spec.name.toStdString() + " " + look.toStdString());
+        for (const SkeletonSpec& layout : layouts) {
+            SCOPED_TRACE(layout.name.toStdString() + " " + look.toStdString());
             QWidget host;
             host.resize(400, 760);
             QPalette pal;
@@ -190,11 +190,11 @@ TEST_F(FrameScreens, SkeletonsInBothLooks) {
             host.setAutoFillBackground(true);
             auto* l = new QVBoxLayout(&host);
             l->setContentsMargins(0, 0, 0, 0);
-            auto* skeleton = new ScreenSkeleton(spec);
+            auto* skeleton = new ScreenSkeleton(layout);
             l->addWidget(skeleton);
             host.show();
             testsupport::settle();
-            EXPECT_EQ(skeleton->objectName(), spec.name);
+            EXPECT_EQ(skeleton->objectName(), layout.name);
             EXPECT_EQ(skeleton->size(), host.size()) << "it fills its slot";
             // Past the sweeping band (on the right quarter while the band is at
             // the left edge) every solid block shows the look's base colour;
@@ -216,7 +216,7 @@ TEST_F(FrameScreens, SkeletonsInBothLooks) {
             skeleton->shimmer()->setValue(0.45);
             const QImage shot = host.grab().toImage();
             EXPECT_EQ(shot.pixelColor(0, host.height() - 1), AppColors::getBg()) << "the page behind";
-            shot.save(screensDir() + QString("/skeleton_%1_%2.png").arg(spec.name, look));
+            shot.save(screensDir() + QString("/skeleton_%1_%2.png").arg(layout.name, look));
         }
     }
 }

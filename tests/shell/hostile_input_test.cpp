@@ -4,6 +4,7 @@
 // and a notification stream that never ends a line or an event. Each reader
 // keeps what it can, says what it refused, and never crashes.
 #include "core/api_client.h"
+#include "content/domain/content_store.h"
 #include "core/app_notification.h"
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
@@ -196,9 +197,9 @@ TEST_F(HostileStore, ADeepStoredValueReadsAsAbsentAndTheRestOfTheStoreIsKept) {
     prefs().setString(LocalStorageService::kUserData, deep);
     prefs().setString("vlr_cached_wallet", deep);
     prefs().setString(LocalStorageService::kFeatureFlags, deep);
-    store().saveFlashcards(Json::array({Json{{"id", "f1"}}}));
+    ContentStore::saveFlashcards(Json::array({Json{{"id", "f1"}}}));
 
-    EXPECT_EQ(store().getDoubts(), Json::array());
+    EXPECT_EQ(ContentStore::getDoubts(), Json::array());
     EXPECT_TRUE(log.contains("Error reading store vlr_store_doubts: nested deeper than 128 levels"));
     EXPECT_EQ(store().getEntityList(NotificationsService::kCacheKey), Json::array());
     EXPECT_FALSE(store().getUserData().has_value());
@@ -206,7 +207,7 @@ TEST_F(HostileStore, ADeepStoredValueReadsAsAbsentAndTheRestOfTheStoreIsKept) {
     EXPECT_FALSE(store().getFeatureFlags().has_value());
     EXPECT_EQ(NotificationsService::instance().getCached(), QList<AppNotification>{});
     // Nothing else is touched: the other records and the deep texts stay as stored.
-    EXPECT_EQ(store().getFlashcards(), Json::array({Json{{"id", "f1"}}}));
+    EXPECT_EQ(ContentStore::getFlashcards(), Json::array({Json{{"id", "f1"}}}));
     EXPECT_EQ(prefs().getString(LocalStorageService::kUserData), deep);
 }
 
@@ -282,7 +283,7 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         signIn("u1");
-        store().saveDoubts(Json::array({Json{{"id", "d1"}}}));
+        ContentStore::saveDoubts(Json::array({Json{{"id", "d1"}}}));
     }
 };
 
@@ -330,7 +331,7 @@ TEST_F(HostileReplies, TheSyncPullAndTheProfileFetchSurviveDeepRepliesAndKeepWha
         run(AuthService::instance().fetchCurrentUser());
         EXPECT_EQ(*AuthService::instance().currentUser.value(), before);
         EXPECT_EQ(store().getUserData(), storedUser);
-        EXPECT_EQ(store().getDoubts(), Json::array({Json{{"id", "d1"}}}));
+        EXPECT_EQ(ContentStore::getDoubts(), Json::array({Json{{"id", "d1"}}}));
         EXPECT_TRUE(AuthService::instance().isAuthenticated.value());
     }
     EXPECT_TRUE(log.contains("nested deeper than 128 levels"));

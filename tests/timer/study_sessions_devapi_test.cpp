@@ -12,6 +12,7 @@
 #include "timer/domain/focus_timer_service.h"
 #include "timer_support.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using testsupport::run;
@@ -112,6 +113,33 @@ TEST_F(StudySessionsDevApi, OfflineTheQueuedSessionReachesTheServerOnceAndMerges
     const auto sessions = run(service.fetchSessions(50));
     ASSERT_EQ(sessions.size(), 1);
     EXPECT_FALSE(FocusTimerService::isLocalId(sessions[0].id));
+}
+
+TEST_F(StudySessionsDevApi, ASessionReplayedFromTheOutboxIsDeletedOnTheServerUnderItsServerId) {
+    server.stop();
+    const StudySessionModel local = run(service.logSession(finished("History", 1200)));
+    ASSERT_TRUE(FocusTimerService::isLocalId(local.id));
+    QSignalSpy replaced(&SyncService::instance(), &SyncService::localIdReplaced);
+
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(run(ConnectivityService::instance().probe()));
+    ASSERT_TRUE(waitUntil(
+        [] { return SyncService::instance().pendingCount.value() == 0 && SyncService::instance().isIdle(); }));
+    const Json list = serverSessions();
+    ASSERT_EQ(list.size(), 1u);
+    const QString serverId = json::str(list[0], {"id"});
+
+    // Without fetching the list again, the cache already holds the server's id.
+    const auto cached = service.getCachedSessions();
+    ASSERT_EQ(cached.size(), 1);
+    EXPECT_EQ(cached[0].id, serverId);
+    ASSERT_EQ(replaced.count(), 1);
+    EXPECT_EQ(replaced.at(0), (QVariantList{QString("study-session"), local.id, serverId}));
+
+    // Deleting it from the history reaches the server.
+    EXPECT_TRUE(run(service.deleteSession(cached[0].id)));
+    EXPECT_TRUE(serverSessions().empty());
+    EXPECT_TRUE(LocalStorageService::instance().outboxEntries().isEmpty());
 }
 
 }  // namespace

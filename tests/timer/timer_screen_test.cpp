@@ -228,6 +228,8 @@ TEST_F(TimerScreenTest, DiscardAfterAFinishedCountdownStillLeadsToTheBreak) {
 }
 
 TEST_F(TimerScreenTest, ACountdownThatEndsWhileNoScreenIsShownIsHandledByTheNextOne) {
+    // The server cannot be reached: the saved session waits in the outbox.
+    api.on("POST", "/study-sessions", Reply::drop());
     auto* screen = open();
     click("preset15");
     click("playPauseButton");
@@ -245,6 +247,7 @@ TEST_F(TimerScreenTest, ACountdownThatEndsWhileNoScreenIsShownIsHandledByTheNext
     EXPECT_EQ(modal()->findChild<QLabel*>("sessionModalDuration")->text(), "15:00 of focused study");
     click("sessionModalSave");
     ASSERT_TRUE(testsupport::waitUntil([&] { return next->isBreak(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !outbox().isEmpty(); }));
     EXPECT_EQ(outbox()[0]["payload"]["duration"], 900);
     EXPECT_TRUE(next->isBreak());
     EXPECT_FALSE(engine.unhandledCompletion().has_value());
@@ -341,13 +344,17 @@ TEST_F(TimerScreenTest, TodaysFiguresAndSessionRows) {
     EXPECT_EQ(find<timerui::StatCard>("statDailyGoal")->figure(), "49%");
     ASSERT_EQ(screen->sessionLogs().size(), 2);
     EXPECT_EQ(screen->sessionLogs()[0].time, "09:50 AM");
-    auto* row0 = find<QWidget>("sessionRow0");
-    ASSERT_NE(row0, nullptr);
-    EXPECT_EQ(row0->findChild<QLabel*>("sessionRowDetail")->text(), "Pomodoro • 😊 Good • 09:50 AM");
-    EXPECT_EQ(find<QWidget>("sessionRow1")->findChild<QLabel*>("sessionRowDetail")->text(), "Pomodoro • 12:01 AM");
+    auto* todayList = screen->todayList();
+    ASSERT_NE(todayList, nullptr);
+    EXPECT_EQ(screen->todayRow(0).subtitle, "Pomodoro • 😊 Good • 09:50 AM");
+    EXPECT_EQ(screen->todayRow(1).subtitle, "Pomodoro • 12:01 AM");
+    EXPECT_EQ(todayList->boundRows(), (QList<int>{0, 1})) << "both rows in view";
     shot("timer-today-wide");
 
-    click("deleteSessionRow0");
+    const QRect remove = todayList->actionRect(0, "delete");
+    ASSERT_FALSE(remove.isNull());
+    QTest::mouseClick(todayList, Qt::LeftButton, {}, remove.center() - QPoint(0, todayList->viewOffset()));
+    testsupport::settle();
     ASSERT_NE(topRoute(), nullptr);
     EXPECT_EQ(topRoute()->findChild<QLabel*>("confirmDeleteTitle")->text(), "Delete Session Log?");
     EXPECT_EQ(topRoute()->findChild<QLabel*>("confirmDeleteMessage")->text(),

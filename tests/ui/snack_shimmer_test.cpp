@@ -115,6 +115,43 @@ TEST(Shimmer, PaintsOnlyWhereTheChildPaintedAndTheBandMoves) {
     ui::Motion::setEnabled(true);
 }
 
+// A solid child over the whole box: every pixel shows the band.
+class Fill : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+TEST(Shimmer, AFrameRepaintsOnlyWhereTheBandWasAndIs) {
+    // Between two sweep positions the frames differ only inside the two
+    // bands, so repainting those is enough; a tick repaints no more.
+    ui::Motion::setEnabled(false);
+    ui::ShimmerEffect shimmer(new Fill, 1400);
+    AppColors::setBrightnessOverride(&shimmer, false);
+    for (const QSize size : {QSize(1280, 720), QSize(370, 800)}) {
+        shimmer.resize(size);
+        for (const auto& [a, b] : {std::pair{0.1, 0.12}, std::pair{0.5, 0.52}, std::pair{0.98, 0.0}}) {
+            const QImage first = shimmer.frame(a);
+            const QImage second = shimmer.frame(b);
+            const QRect band = shimmer.bandRect(a).united(shimmer.bandRect(b));
+            if (size.width() > size.height()) {
+                EXPECT_LT(shimmer.bandRect(a).width(), size.width()) << "at " << a;
+            }
+            const qreal dpr = first.devicePixelRatio();
+            int changed = 0;
+            for (int y = 0; y < size.height(); y += 9) {
+                for (int x = 0; x < size.width(); x += 3) {
+                    const QPoint p(int(x * dpr), int(y * dpr));
+                    if (first.pixel(p) == second.pixel(p)) continue;
+                    ++changed;
+                    EXPECT_TRUE(band.contains(x, y)) << x << "," << y << " changed outside the bands " << a << "→" << b;
+                }
+            }
+            EXPECT_GT(changed, 0) << "the band moved " << a << "→" << b;
+        }
+    }
+    ui::Motion::setEnabled(true);
+}
+
 TEST(Boxes, ShadowsAreBlurredOncePerShapeAndReusedAtEverySize) {
     BoxDecoration d = AppTheme::cardDecoration(true);
     QImage canvas(900, 900, QImage::Format_ARGB32_Premultiplied);

@@ -16,12 +16,6 @@
 
 namespace {
 
-// A refusal the same request will meet again: a 4xx other than a time-out
-// or a rate limit.
-bool isRefusal(const ApiException& e) {
-    return e.statusCode >= 400 && e.statusCode < 500 && e.statusCode != 408 && e.statusCode != 429;
-}
-
 // The text of the first of `keys` that is present, in the reply and then in
 // its `data` object, in the order given by `paths` ({"uploadUrl", false} is
 // the reply's own key, {"uploadUrl", true} the one inside `data`).
@@ -251,7 +245,7 @@ QCoro::Task<AvatarUploadService::Result> AvatarUploadService::attempt(quint64 ge
     const auto noteFailure = [&failure, &refusal](const std::exception& e) {
         if (const auto* api = dynamic_cast<const ApiException*>(&e)) {
             failure = api->toString();
-            if (isRefusal(*api)) refusal = api->message;
+            if (SyncService::isRefusal(api->statusCode)) refusal = api->message;
         } else {
             failure = vlog::describe(e);
         }
@@ -328,28 +322,28 @@ QCoro::Task<AvatarUploadService::Result> AvatarUploadService::removePhoto(QStrin
 
     Json body = Json::object();
     body["avatar"] = nullptr;
-    bool queued = false;
-    std::optional<QString> refusal;
-    try {
-        co_await ApiClient::instance().patch(QStringLiteral("/user/profile"), body);
-    } catch (const ApiException& e) {
-        vlog::debug(QStringLiteral("Avatar Remove Info"), e);
-        if (isRefusal(e)) refusal = e.message;
-        else queued = true;
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Avatar Remove Info"), e);
-        queued = true;
-    }
-    // A photo chosen meanwhile replaced this removal.
+    ServerChange change;
+    change.method = QStringLiteral("PATCH");
+    change.endpoint = QStringLiteral("/user/profile");
+    change.payload = body;
+    change.customId = QString::fromLatin1(kOutboxId);
+    change.failureTag = QStringLiteral("Avatar Remove Info");
+    change.outboxErrorTag = QStringLiteral("Avatar Remove Outbox Error");
+    // A photo chosen meanwhile replaced this removal: it must not wait in the
+    // outbox to undo that photo later.
+    change.stillWanted = [self, generation] { return self && generation == self->m_generation; };
+    const WriteResult result = co_await SyncService::instance().sendOrQueue(change);
     if (!self || generation != m_generation) co_return Result{Outcome::Superseded, {}};
-    if (queued) {
-        SyncService::instance().recordMutation(QStringLiteral("/user/profile"), QStringLiteral("PATCH"), body,
-                                               std::nullopt, QString::fromLatin1(kOutboxId));
+    switch (result.outcome) {
+    case WriteResult::Outcome::Sent:
+        break;
+    case WriteResult::Outcome::Queued:
         co_return Result{Outcome::SavedForLater, {}};
-    }
-    if (refusal) {
+    case WriteResult::Outcome::Refused:
         undo(serverAvatar);
-        co_return Result{Outcome::Refused, *refusal};
+        co_return Result{Outcome::Refused, result.message};
+    case WriteResult::Outcome::Superseded:
+        co_return Result{Outcome::Superseded, {}};
     }
     // An earlier removal still queued has nothing left to do.
     if (SyncService::exists()) SyncService::instance().removeQueuedAction(QString::fromLatin1(kOutboxId));

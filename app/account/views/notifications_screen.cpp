@@ -9,6 +9,7 @@
 #include "core/link_targets.h"
 #include "account/domain/notification_links.h"
 #include "ui/pull_to_refresh.h"
+#include "ui/screen_scaffold.h"
 #include "ui/shared_views.h"
 #include "ui/skeletons.h"
 #include "ui/animation.h"
@@ -295,37 +296,19 @@ void NotificationsScreen::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(8, 8, 16, 6);
-    row->setSpacing(6);
-    auto* back = new ui::IconButton(QStringLiteral("arrow_back"), 22, header);
-    back->setObjectName(QStringLiteral("notificationsBack"));
-    back->setRole(AppColors::Role::TextPrimary);
-    back->setToolTip(tr("Back"));
-    connect(back, &QAbstractButton::clicked, this, [this] {
+    m_scaffold = new ui::ScreenScaffold(tr("Notifications"), this);
+    m_scaffold->setObjectName(QStringLiteral("notificationsScaffold"));
+    m_scaffold->setOnBack([this] {
         if (m_onBack) m_onBack();
     });
-    row->addWidget(back, 0, Qt::AlignTop);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(new ui::Label(tr("Notifications"), 20, 800, AppColors::Role::TextPrimary, header));
-    m_subtitle = new ui::Label(QString(), 12.5, 500, AppColors::Role::TextSecondary, header);
+    m_scaffold->backButton()->setObjectName(QStringLiteral("notificationsBack"));
+    m_subtitle = m_scaffold->subtitleLabel();
     m_subtitle->setObjectName(QStringLiteral("notificationsSubtitle"));
-    titles->addWidget(m_subtitle);
-    row->addLayout(titles, 1);
-    m_markAll = new ui::Button(tr("Mark all read"), ui::Button::Variant::Text, header);
+    m_markAll = new ui::Button(tr("Mark all read"), ui::Button::Variant::Text);
     m_markAll->setObjectName(QStringLiteral("notificationsMarkAll"));
     m_markAll->setColors(Qt::transparent, QColor::fromRgba(kAccent));
     connect(m_markAll, &QAbstractButton::clicked, this, [this] { markAllRead(); });
-    row->addWidget(m_markAll, 0, Qt::AlignVCenter);
-    // The header lines up with the list below it.
-    header->setMaximumWidth(720 + 2 * 8);
-    auto* centre = new QHBoxLayout;
-    centre->addStretch(1);
-    centre->addWidget(header, 1000);
-    centre->addStretch(1);
-    column->addLayout(centre);
+    m_scaffold->addAction(m_markAll);
 
     // Room at the end to scroll the last tile above the narrow layout's bottom bar.
     m_page = new ui::PageColumn(720, QMargins(16, 8, 16, 96));
@@ -335,25 +318,22 @@ void NotificationsScreen::build() {
     m_tiles->setContentsMargins(0, 0, 0, 0);
     m_tiles->setSpacing(10);
     m_page->addWidget(list);
-    m_empty = new EmptyStateView(QStringLiteral("notifications_off"), tr("No notifications yet"),
-                                 tr("Streak reminders, badges and study nudges will show up here."));
-    m_empty->setObjectName(QStringLiteral("notificationsEmpty"));
-    m_page->addWidget(m_empty);
     m_page->addStretch();
-    m_pull = new ui::PullToRefresh(m_page, [this]() -> QCoro::Task<void> { return load(); });
-
-    auto* skeleton = new ScreenSkeleton(skeleton::list(4));
-    skeleton->setObjectName(QStringLiteral("notificationsSkeleton"));
-    m_loader = new SkeletonLoader(m_loading, skeleton, m_page, 300, this);
-    column->addWidget(m_loader, 1);
+    m_scaffold->setContent(m_page);
+    m_pull = m_scaffold->pullToRefresh();
+    m_scaffold->setEmpty(QStringLiteral("notifications_off"), tr("No notifications yet"),
+                         tr("Streak reminders, badges and study nudges will show up here."));
+    m_scaffold->emptyView()->setObjectName(QStringLiteral("notificationsEmpty"));
+    SkeletonSpec skeleton = skeleton::list(4);
+    skeleton.name = QStringLiteral("notificationsSkeleton");
+    m_scaffold->setSkeleton(skeleton);
+    m_scaffold->setOnRefresh([this]() -> QCoro::Task<void> { return load(); });
+    column->addWidget(m_scaffold, 1);
 }
 
 void NotificationsScreen::setList(const QList<AppNotification>& list, bool loaded) {
     m_list = list;
-    if (loaded && m_loading) {
-        m_loading = false;
-        m_loader->setLoading(false);
-    }
+    if (loaded) m_loading = false;
     rebuild();
 }
 
@@ -375,7 +355,8 @@ void NotificationsScreen::rebuild() {
         delete item;
     }
     for (int i = 0; i < m_list.size(); ++i) m_tiles->addWidget(buildTile(m_list.at(i), i));
-    m_empty->setVisible(m_list.isEmpty());
+    using State = ui::ScreenScaffold::State;
+    m_scaffold->setState(m_loading ? State::Loading : m_list.isEmpty() ? State::Empty : State::Content);
 }
 
 QWidget* NotificationsScreen::buildTile(const AppNotification& n, int index) {

@@ -15,13 +15,13 @@
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
-class SkeletonLoader;
 
 namespace ui {
 class Button;
 class Label;
 class PageColumn;
 class PullToRefresh;
+class ScreenScaffold;
 }  // namespace ui
 
 namespace notifications {
@@ -98,11 +98,10 @@ private:
     bool m_loading = true;
     QList<AppNotification> m_list;
 
+    ui::ScreenScaffold* m_scaffold = nullptr;
     ui::Label* m_subtitle = nullptr;
     ui::Button* m_markAll = nullptr;
-    SkeletonLoader* m_loader = nullptr;
     ui::PageColumn* m_page = nullptr;
     QVBoxLayout* m_tiles = nullptr;
-    QWidget* m_empty = nullptr;
     ui::PullToRefresh* m_pull = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "account/views/profile_screen.h"
 
 #include "account/views/account_feature.h"
-#include "core/api_client.h"
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
 #include "core/auth_service.h"
@@ -12,6 +11,7 @@
 #include "core/user_profile.h"
 #include "ui/sheet_widgets.h"
 #include "account/views/add_exam_sheet.h"
+#include "account/domain/account_service.h"
 #include "account/domain/avatar_upload.h"
 #include "ui/flow_layout.h"
 #include "account/domain/profile_logic.h"
@@ -275,7 +275,7 @@ ui::SnackBar problemNote(const QString& text) {
     return ui::SnackBar::failure(text).withIcon(QStringLiteral("error_outline"));
 }
 ui::SnackBar savedHereNote() {
-    return ui::SnackBar::savedForLater(ProfileScreen::tr("Saved on this device — will sync when you're back online."))
+    return ui::SnackBar::savedForLater(SyncService::savedForLaterText())
         .withIcon(QStringLiteral("cloud_off"));
 }
 
@@ -297,38 +297,7 @@ void reportPhotoResult(const QWidget* view, const AvatarUploadService::Result& r
     }
 }
 
-// Posts `body` to `path`. Nothing when the server took it; else the failure,
-// logged under `logTag`, as the text to show: the server's message, or
-// `unreachedText` when no answer came.
-QCoro::Task<std::optional<QString>> postForProblem(QString path, Json body, QString logTag, QString unreachedText) {
-    std::optional<QString> problem;
-    try {
-        co_await ApiClient::instance().post(path, body);
-    } catch (const ApiException& e) {
-        vlog::debug(logTag, e);
-        problem = e.message;
-    } catch (const std::exception& e) {
-        vlog::debug(logTag, e);
-        problem = unreachedText;
-    }
-    co_return problem;
-}
-
 QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-// A change of the student's record for the server; one the server cannot take
-// now waits in the outbox under `customId`, a refusal comes back to the page.
-ServerChange profileChange(const Json& body, const QString& customId, const QString& failureTag) {
-    ServerChange change;
-    change.method = QStringLiteral("PATCH");
-    change.endpoint = QStringLiteral("/user/profile");
-    change.payload = body;
-    change.customId = customId;
-    change.failureTag = failureTag;
-    change.outboxErrorTag = QStringLiteral("Profile outbox unavailable");
-    change.queueRefusals = false;
-    return change;
-}
 
 }  // namespace
 
@@ -1006,10 +975,8 @@ QCoro::Task<void> ProfileScreen::loadProfileFromServer() {
 QCoro::Task<void> ProfileScreen::loadBetaStatus() {
     const ui::ViewGuard alive(this);
     try {
-        const Json reply = co_await ApiClient::instance().get(QStringLiteral("/beta/me"));
-        if (!alive) co_return;
-        const auto status = profile::readBetaStatus(reply);
-        if (!status) co_return;
+        const auto status = co_await AccountService::betaStatus();
+        if (!alive || !status) co_return;
         m_isBetaTester = status->isTester;
         m_isBetaPending = status->isPending;
         refreshBeta();
@@ -1023,21 +990,18 @@ QCoro::Task<void> ProfileScreen::loadExamPresets() {
     const ui::ViewGuard alive(this);
     m_isLoadingPresets = true;
     if (m_examSheet) m_examSheet->setPresets(m_examPresets, true);
-    try {
-        const Json reply = co_await ApiClient::instance().get(QStringLiteral("/user/exam-presets"));
-        if (alive) {
-            if (const auto names = profile::readExamPresets(reply)) {
-                if (!names->isEmpty()) {
-                    LocalStorageService::instance().prefs().setStringList(QString::fromLatin1(kCachedExamPresets),
-                                                                          *names);
-                }
-                m_examPresets = *names;
-            }
-        }
-    } catch (const std::exception& e) {
-        vlog::line(QStringLiteral("[Profile] Error loading exam presets: ") + vlog::describe(e));
-    }
+    const std::optional<QStringList> names = co_await AccountService::examPresets();
     if (!alive) co_return;
+    if (names) {
+        try {
+            if (!names->isEmpty()) {
+                LocalStorageService::instance().prefs().setStringList(QString::fromLatin1(kCachedExamPresets), *names);
+            }
+        } catch (const std::exception& e) {
+            vlog::line(QStringLiteral("[Profile] Error loading exam presets: ") + vlog::describe(e));
+        }
+        m_examPresets = *names;
+    }
     m_isLoadingPresets = false;
     if (m_examSheet) m_examSheet->setPresets(m_examPresets, false);
 }
@@ -1083,23 +1047,12 @@ QCoro::Task<void> ProfileScreen::saveProfile() {
 
     const ui::ViewGuard alive(this);
     auto& auth = AuthService::instance();
-    auto& sync = SyncService::instance();
     const QString session = auth.sessionOwnerKey();
-    // The save carries the whole form and exam list: an older queued save or
-    // exam list must not follow it to the server (its answer may itself start
-    // a pass, before this call returns). They are withdrawn before the call
-    // and go back to the outbox when the save is refused.
-    std::vector<SyncAction> older;  // in their queue order
-    for (const SyncAction& a : sync.queuedForSession()) {
-        if (a.id == QLatin1String(kProfilePatchId) || a.id == QLatin1String(kExamsPatchId)) older.push_back(a);
-    }
-    for (const SyncAction& a : older) sync.reviseQueuedAction(a, std::nullopt);
-
-    const WriteResult result = co_await sync.sendOrQueue(
-        profileChange(body, QString::fromLatin1(kProfilePatchId), QStringLiteral("Save Profile Error")));
+    // The save carries the whole form and exam list; the service keeps older
+    // queued saves from following it to the server.
+    const WriteResult result = co_await AccountService::saveProfile(body);
 
     if (result.outcome == WriteResult::Outcome::Refused) {
-        for (const SyncAction& a : older) sync.restoreQueuedAction(a);
         if (!alive) co_return;
         m_isSaving = false;
         refreshEditMode();
@@ -1165,7 +1118,6 @@ void ProfileScreen::removeExam(const QString& name) {
 QCoro::Task<void> ProfileScreen::syncPreparingExams() {
     const ui::ViewGuard alive(this);
     auto& auth = AuthService::instance();
-    auto& sync = SyncService::instance();
     const QString session = auth.sessionOwnerKey();
     const QStringList exams = m_preparingExams;
     const QString target = exams.value(0);
@@ -1174,26 +1126,9 @@ QCoro::Task<void> ProfileScreen::syncPreparingExams() {
     publish(profile::localProfile(before, {.targetExam = target, .preparingExams = exams}));
     if (alive) refreshExams();
 
-    // Older queued lists must never follow this one to the server: an older
-    // exam change is withdrawn, and a queued save of the form keeps its
-    // other fields but no longer its exam list. Both happen before the call,
-    // whose reply may itself start a pass.
-    if (const auto olderExams = sync.queuedAction(QString::fromLatin1(kExamsPatchId))) {
-        sync.reviseQueuedAction(*olderExams, std::nullopt);
-    }
-    if (const auto olderSave = sync.queuedAction(QString::fromLatin1(kProfilePatchId))) {
-        std::optional<SyncAction> cut;
-        if (const auto rest = profile::withoutExamList(olderSave->payload.value_or(Json()))) {
-            cut = *olderSave;
-            cut->payload = *rest;
-        }
-        sync.reviseQueuedAction(*olderSave, cut);
-    }
-
-    Json body = Json::object();
-    body["preparingExams"] = json::of(exams);
-    const WriteResult result =
-        co_await sync.sendOrQueue(profileChange(body, QString::fromLatin1(kExamsPatchId), QString()));
+    // Older queued lists never follow this one to the server (see
+    // AccountService::savePreparingExams).
+    const WriteResult result = co_await AccountService::savePreparingExams(exams);
     if (auth.sessionOwnerKey() != session) co_return;  // another session's page now
     if (result.sent()) {
         if (!alive) co_return;
@@ -1252,19 +1187,14 @@ QCoro::Task<void> ProfileScreen::changePassword() {
     }
     m_isChangingPassword = true;
     refreshSecurity();
-    Json body = Json::object();
-    body["currentPassword"] = json::ss(current);
-    body["newPassword"] = json::ss(next);
-
     const ui::ViewGuard alive(this);
-    const std::optional<QString> failure =
-        co_await postForProblem(QStringLiteral("/auth/change-password"), body, QStringLiteral("Change Password Error"),
-                                tr("Failed to change password. Please check your connection and try again."));
+    const AccountService::Answer answer = co_await AccountService::changePassword(current, next);
     if (!alive) co_return;
     m_isChangingPassword = false;
     refreshSecurity();
-    if (failure) {
-        snack(this, problemNote(*failure));
+    if (!answer.done) {
+        snack(this, problemNote(answer.refusal.value_or(
+                        tr("Failed to change password. Please check your connection and try again."))));
         co_return;
     }
     m_currentPassword->setText(QString());
@@ -1281,15 +1211,13 @@ QCoro::Task<void> ProfileScreen::joinBeta() {
     m_isJoiningBeta = true;
     refreshBeta();
     const ui::ViewGuard alive(this);
-    const std::optional<QString> failure =
-        co_await postForProblem(QStringLiteral("/beta/request"), Json::object(), QStringLiteral("Join Beta Error"),
-                                tr("Failed to submit beta request. Please try again."));
+    const AccountService::Answer answer = co_await AccountService::requestBeta();
     if (!alive) co_return;
     m_isJoiningBeta = false;
-    if (!failure) m_isBetaPending = true;
+    if (answer.done) m_isBetaPending = true;
     refreshBeta();
-    if (failure) {
-        snack(this, problemNote(*failure));
+    if (!answer.done) {
+        snack(this, problemNote(answer.refusal.value_or(tr("Failed to submit beta request. Please try again."))));
     } else {
         snack(this, doneNote(tr("Beta request submitted! We will notify you once approved. 🚀")));
     }

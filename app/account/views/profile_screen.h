@@ -9,6 +9,7 @@
 // Pull-to-refresh (a pull at the top, or F5) reloads the profile and then the
 // exam presets.
 
+#include "account/domain/account_service.h"
 #include "core/image_picker.h"
 
 #include <QList>
@@ -45,8 +46,8 @@ class ProfileScreen : public QWidget {
 public:
     static constexpr const char* kCachedIsBeta = "vlr_cached_is_beta";
     static constexpr const char* kCachedExamPresets = "vlr_cached_exam_presets";
-    static constexpr const char* kProfilePatchId = "user_profile_patch";
-    static constexpr const char* kExamsPatchId = "user_profile_preparing_exams";
+    static constexpr const char* kProfilePatchId = AccountService::kProfilePatchId;
+    static constexpr const char* kExamsPatchId = AccountService::kExamsPatchId;
 
     // Throws StateError when the local store has not been opened.
     explicit ProfileScreen(QWidget* parent = nullptr);

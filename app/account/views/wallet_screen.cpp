@@ -1,9 +1,8 @@
 #include "account/views/wallet_screen.h"
 
 #include "core/api_client.h"
+#include "ui/screen_scaffold.h"
 #include "ui/app_colors.h"
-#include "core/local_storage_service.h"
-#include "base/log.h"
 #include "ui/sheet_widgets.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
@@ -25,60 +24,6 @@
 #include <cmath>
 
 namespace wallet {
-
-WalletState WalletState::fromCache(const std::optional<Json>& cached) {
-    WalletState s;
-    if (!cached || !cached->is_object()) return s;
-    const Json& c = *cached;
-    if (const Json* v = json::member(c, "balance"); v && v->is_number()) s.balance = v->get<double>();
-    if (const Json* v = json::member(c, "referralCode"); v && !v->is_null()) {
-        const QString code = json::toText(*v).trimmed();
-        if (!code.isEmpty()) s.referralCode = code;
-    }
-    if (const Json* v = json::member(c, "totalReferrals"); v && v->is_number()) {
-        s.totalReferrals = json::asInteger(*v);  // absent when out of range
-    }
-    if (const Json* v = json::member(c, "transactions"); v && v->is_array()) {
-        for (const Json& row : *v) {
-            if (row.is_object()) s.transactions.push_back(row);
-        }
-    }
-    return s;
-}
-
-void WalletState::apply(const Json& reply) {
-    if (const Json* v = json::member(reply, "balance"); v && !v->is_null()) {
-        if (!v->is_number()) throw json::TypeError("balance is not a number");
-        balance = v->get<double>();
-    }
-    if (const Json* v = json::member(reply, "referralCode"); v && !v->is_null()) {
-        const QString code = json::toText(*v).trimmed();
-        if (code.isEmpty()) referralCode.reset();
-        else referralCode = code;
-    }
-    if (const Json* v = json::member(reply, "totalReferrals"); v && !v->is_null()) {
-        if (!v->is_number()) throw json::TypeError("totalReferrals is not a number");
-        // A number out of range counts as not sent: the known count stays.
-        if (const auto count = json::asInteger(*v)) totalReferrals = *count;
-    }
-    if (const Json* v = json::member(reply, "transactions"); v && v->is_array()) {
-        Json rows = Json::array();
-        for (const Json& row : *v) {
-            if (!row.is_object()) throw json::TypeError("an activity row is not an object");
-            rows.push_back(row);
-        }
-        transactions = std::move(rows);
-    }
-}
-
-Json WalletState::toCache() const {
-    Json out = Json::object();
-    if (balance) out["balance"] = *balance;
-    if (referralCode) out["referralCode"] = json::ss(*referralCode);
-    if (totalReferrals) out["totalReferrals"] = *totalReferrals;
-    out["transactions"] = transactions;
-    return out;
-}
 
 QString balanceText(const std::optional<double>& balance) {
     if (!balance || !std::isfinite(*balance)) return QStringLiteral("₹—");
@@ -133,7 +78,7 @@ private:
 WalletScreen::WalletScreen(std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_onBack(std::move(onBack)) {
     setObjectName(QStringLiteral("walletScreen"));
-    m_state = wallet::WalletState::fromCache(LocalStorageService::instance().getWallet());
+    m_state = WalletService::cached();
     build();
     refresh();
     loadWallet();
@@ -144,30 +89,19 @@ void WalletScreen::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 8, 16, 4);
-    barRow->setSpacing(6);
-    auto* back = new ui::IconButton(QStringLiteral("arrow_back"), 22, bar);
-    back->setObjectName(QStringLiteral("walletBack"));
-    back->setRole(AppColors::Role::TextPrimary);
-    back->setToolTip(tr("Back"));
-    connect(back, &QAbstractButton::clicked, this, [this] {
+    // The wallet shows its cached values at once: no loading state.
+    auto* scaffold = new ui::ScreenScaffold(tr("Wallet & Referrals"), this);
+    scaffold->setObjectName(QStringLiteral("walletScaffold"));
+    scaffold->setOnBack([this] {
         if (m_onBack) m_onBack();
     });
-    barRow->addWidget(back);
-    barRow->addWidget(new ui::Label(tr("Wallet & Referrals"), 19, 800, AppColors::Role::TextPrimary, bar), 1);
-    // The top bar lines up with the cards below it.
-    bar->setMaximumWidth(720 + 2 * 8);
-    auto* centre = new QHBoxLayout;
-    centre->addStretch(1);
-    centre->addWidget(bar, 1000);
-    centre->addStretch(1);
-    column->addLayout(centre);
-
-    auto* page = new ui::PageColumn(720, QMargins(16, 12, 16, 12), this);
+    scaffold->backButton()->setObjectName(QStringLiteral("walletBack"));
+    auto* page = new ui::PageColumn(720, QMargins(16, 12, 16, 12));
     page->setObjectName(QStringLiteral("walletPage"));
-    column->addWidget(page, 1);
+    scaffold->setContent(page);
+    scaffold->setOnRefresh([this]() -> QCoro::Task<void> { return loadWallet(); });
+    scaffold->setState(ui::ScreenScaffold::State::Content);
+    column->addWidget(scaffold, 1);
 
     // Balance.
     auto* balanceCard = new ui::Card;
@@ -346,26 +280,9 @@ void WalletScreen::refresh() {
 
 QCoro::Task<void> WalletScreen::loadWallet() {
     const ui::ViewGuard alive(this);
-    try {
-        const Json reply = co_await ApiClient::instance().get(QStringLiteral("/wallet"));
-        if (reply.is_object()) {
-            // The page may have gone: the cache still gets the server's wallet.
-            wallet::WalletState next = alive ? m_state : wallet::WalletState::fromCache(
-                                                             LocalStorageService::instance().getWallet());
-            bool complete = false;
-            try {
-                next.apply(reply);
-                complete = true;
-            } catch (const std::exception& e) {
-                vlog::debug(QStringLiteral("Wallet Load Info"), e);
-            }
-            if (alive) m_state = next;
-            if (complete) LocalStorageService::instance().saveWallet(next.toCache());
-        }
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Wallet Load Info"), e);
-    }
+    const std::optional<wallet::WalletState> fetched = co_await WalletService::fetch(m_state);
     if (!alive) co_return;
+    if (fetched) m_state = *fetched;
     refresh();
 }
 

@@ -8,6 +8,7 @@
 // (vlr_cached_wallet): without it the balance and the count read as unknown,
 // the activity is empty, and no code is offered for sharing.
 
+#include "account/domain/wallet_service.h"
 #include "base/json.h"
 
 #include <QString>
@@ -24,22 +25,6 @@ class Label;
 }  // namespace ui
 
 namespace wallet {
-
-struct WalletState {
-    std::optional<double> balance;
-    std::optional<QString> referralCode;  // issued by the server
-    std::optional<qint64> totalReferrals;
-    Json transactions = Json::array();     // activity rows (objects), in order
-
-    // The cached wallet; values of the wrong kind count as unknown.
-    static WalletState fromCache(const std::optional<Json>& cached);
-    // Takes the values a reply object carries, in the order balance,
-    // referralCode, totalReferrals, transactions. Throws json::TypeError at
-    // the first value of the wrong kind (the values taken before it stay).
-    void apply(const Json& reply);
-    // The cached form: the known values only.
-    Json toCache() const;
-};
 
 // "₹" and the balance rounded to a whole number, or "₹—" when unknown.
 QString balanceText(const std::optional<double>& balance);
@@ -58,7 +43,7 @@ public:
     explicit WalletScreen(std::function<void()> onBack, QWidget* parent = nullptr);
 
     const wallet::WalletState& state() const { return m_state; }
-    // GET /wallet; never fails.
+    // Refreshes from the server (WalletService::fetch); never fails.
     QCoro::Task<void> loadWallet();
     void copyCode();
     void copyLink();

@@ -34,6 +34,10 @@ class DashboardService : public QObject, public Singleton<DashboardService> {
 
 public:
     static constexpr const char* kTodosKey = "vlr_store_todos";
+    // A to-do made on this device carries a local id with this prefix until
+    // its create has gone through; the outbox names the kind "todo".
+    static constexpr const char* kTodoLocalIdPrefix = "td_";
+    static constexpr const char* kTodoKind = "todo";
     // The last today-summary reply, as received, with the day it was received ("day").
     static constexpr const char* kStoreSessionsKey = "vlr_store_sessions";
     static constexpr const char* kGoalsKey = "vlr_store_goals";

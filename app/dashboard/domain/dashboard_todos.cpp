@@ -18,7 +18,7 @@
 namespace {
 
 const QString kTodos = QString::fromLatin1(DashboardService::kTodosKey);
-const QString kLocalPrefix = QStringLiteral("td_");
+const QString kLocalPrefix = QString::fromLatin1(DashboardService::kTodoLocalIdPrefix);
 
 LocalStorageService& store() { return LocalStorageService::instance(); }
 
@@ -140,7 +140,7 @@ QString DashboardService::resolveTodoId(const QString& id) const {
 }
 
 void DashboardService::onLocalIdReplaced(const QString& kind, const QString& oldId, const QString& newId) {
-    if (kind != kLocalPrefix || oldId.isEmpty() || newId.isEmpty() || oldId == newId) return;
+    if (kind != QLatin1String(DashboardService::kTodoKind) || oldId.isEmpty() || newId.isEmpty() || oldId == newId) return;
     m_renamed.insert(oldId, newId);
     m_renameLog.append({oldId, newId});
     // A day fetched before the creation's reply came back may already hold the

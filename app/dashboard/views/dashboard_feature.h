@@ -1,8 +1,15 @@
 #pragma once
-// The dashboard's part of the main navigation: the leaderboard (slot 13).
+// The dashboard's part of the main navigation: the statistics (slot 6) and
+// the leaderboard (slot 13).
+
+#include "ui/skeletons.h"
 
 namespace dashboard {
 
 void registerFeature();
+
+// The statistics screen's loading placeholder: the header, the switch, the
+// bar chart, four stat cards and three subject rows.
+SkeletonSpec statisticsSkeleton();
 
 }  // namespace dashboard

@@ -6,6 +6,9 @@
 #include "base/log.h"
 #include "core/sync_service.h"
 #include "base/iso_time.h"
+#include "base/background.h"
+
+#include <qcoro/qcorofuture.h>
 
 #include <QHash>
 #include <QPointer>
@@ -246,6 +249,7 @@ void FocusTimerService::writeSessions(const QList<StudySessionModel>& sessions) 
     try {
         const QString text = json::dump(list);
         prefs().setString(QString::fromLatin1(kSessionsKey), text);
+        ++m_sessionWrites;
         m_memoValid = false;
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Study Cache Write Error"), e);
@@ -362,6 +366,7 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
     enum class Step { Create, Complete, Read } step = Step::Create;
     QString serverId;
     QString failure;
+    bool refused = false;  // the server's refusal: nothing is queued (SyncService::sendOrQueue's policy)
     try {
         Json create = Json::object();
         create["subject"] = json::ss(session.subject);
@@ -390,6 +395,9 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
             replaceCachedSession(localId, server);
             co_return server;
         }
+    } catch (const ApiException& e) {
+        failure = vlog::describe(e);
+        refused = SyncService::isRefusal(e.statusCode);
     } catch (const std::exception& e) {
         failure = vlog::describe(e);
     }
@@ -398,8 +406,9 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
     if (!failure.isNull()) vlog::debug(QStringLiteral("Log Study Session Offline Fallback"), failure);
 
     if (step == Step::Create) {
-        // Nothing reached the server: queue the whole session under its local id.
-        queueCreate(session);
+        // Nothing reached the server: queue the whole session under its local
+        // id, unless the server refused it (it would refuse it again).
+        if (!refused) queueCreate(session);
         co_return session;
     }
 
@@ -407,7 +416,7 @@ QCoro::Task<StudySessionModel> FocusTimerService::logSession(StudySessionModel s
     StudySessionModel known = session;
     known.id = serverId;
     replaceCachedSession(localId, known);
-    if (step == Step::Complete) {
+    if (step == Step::Complete && !refused) {
         Json payload = Json::object();
         payload["duration"] = seconds;
         if (!session.notes.isEmpty()) payload["notes"] = json::ss(session.notes);
@@ -439,22 +448,86 @@ void FocusTimerService::keepSessionForLater(const StudySessionModel& session) {
 
 // ---- Reading --------------------------------------------------------------
 
-QList<StudySessionModel> FocusTimerService::mergeFetchedSessions(const Json& reply) {
-    const QSet<QString> deleted = pendingDeletedIds();
+namespace {
+
+// The server's sessions first, then the cache's, without duplicates, newest
+// first. Each record's instant is worked out once: converting a local time
+// re-reads the system's zone and costs more than the rest of the merge.
+QList<StudySessionModel> mergeSessions(const Json& reply, const QSet<QString>& deleted,
+                                       const QList<StudySessionModel>& cached) {
     QList<StudySessionModel> merged;
     for (const Json& element : sessionList(reply)) {
         if (!element.is_object()) continue;
         StudySessionModel server = StudySessionModel::fromJson(element);
         if (!deleted.contains(server.id)) merged.append(std::move(server));
     }
+    merged.append(cached);
+    merged = FocusTimerService::deduplicateSessions(merged);
+    std::vector<std::pair<qint64, qsizetype>> keys;
+    keys.reserve(size_t(merged.size()));
+    for (qsizetype i = 0; i < merged.size(); ++i) keys.emplace_back(merged[i].completedAt.toMSecsSinceEpoch(), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<StudySessionModel> sorted;
+    sorted.reserve(merged.size());
+    for (const auto& key : keys) sorted.append(std::move(merged[key.second]));
+    return sorted;
+}
+
+struct MergedSessions {
+    QList<StudySessionModel> sessions;
+    // The list as stored, empty when there is nothing to store.
+    QString text;
+};
+
+MergedSessions mergeAndSerialise(const Json& reply, const QSet<QString>& deleted,
+                                 const QList<StudySessionModel>& cached) {
+    MergedSessions out;
+    out.sessions = mergeSessions(reply, deleted, cached);
+    if (!out.sessions.isEmpty()) {
+        Json list = Json::array();
+        for (const StudySessionModel& s : out.sessions) list.push_back(s.toJson());
+        out.text = json::dump(list);
+    }
+    return out;
+}
+
+}  // namespace
+
+QList<StudySessionModel> FocusTimerService::mergeFetchedSessions(const Json& reply) {
     // The cache as it is now, so that a session logged meanwhile is kept.
-    merged.append(getCachedSessions());
-    merged = deduplicateSessions(merged);
-    std::stable_sort(merged.begin(), merged.end(), [](const StudySessionModel& a, const StudySessionModel& b) {
-        return a.completedAt.toMSecsSinceEpoch() > b.completedAt.toMSecsSinceEpoch();
-    });
+    const QList<StudySessionModel> merged = mergeSessions(reply, pendingDeletedIds(), getCachedSessions());
     if (!merged.isEmpty()) writeSessions(merged);
     return merged;
+}
+
+QCoro::Task<QList<StudySessionModel>> FocusTimerService::mergeFetchedSessionsInBackground(Json reply) {
+    const QPointer<FocusTimerService> self(this);
+    const QSet<QString> deleted = pendingDeletedIds();
+    const QList<StudySessionModel> cached = getCachedSessions();
+    const quint64 writesBefore = m_sessionWrites;
+    const QString storedBefore = prefs().getString(QString::fromLatin1(kSessionsKey)).value_or(QString());
+    auto work = background::run([reply, deleted, cached] { return mergeAndSerialise(reply, deleted, cached); });
+    MergedSessions merged = co_await work;
+    if (!self) co_return merged.sessions;
+    if (m_sessionWrites != writesBefore ||
+        prefs().getString(QString::fromLatin1(kSessionsKey)).value_or(QString()) != storedBefore) {
+        // The cache changed meanwhile (a session was logged or deleted): the
+        // merge is done again over it, here, so that nothing is lost.
+        co_return mergeFetchedSessions(reply);
+    }
+    if (!merged.text.isEmpty()) {
+        try {
+            prefs().setString(QString::fromLatin1(kSessionsKey), merged.text);
+            ++m_sessionWrites;
+            // What was just stored is what the next read would parse.
+            m_memoText = merged.text;
+            m_memoSessions = merged.sessions;
+            m_memoValid = true;
+        } catch (const std::exception& e) {
+            vlog::debug(QStringLiteral("Study Cache Write Error"), e);
+        }
+    }
+    co_return merged.sessions;
 }
 
 QCoro::Task<QList<StudySessionModel>> FocusTimerService::fetchSessions(int limit) {
@@ -463,9 +536,9 @@ QCoro::Task<QList<StudySessionModel>> FocusTimerService::fetchSessions(int limit
     const Json query = pageQuery(limit);
     QString failure;
     try {
-        const Json reply = co_await ApiClient::instance().get(QStringLiteral("/study-sessions"), query);
+        Json reply = co_await ApiClient::instance().get(QStringLiteral("/study-sessions"), query);
         if (!self) co_return cached;
-        co_return mergeFetchedSessions(reply);
+        co_return co_await mergeFetchedSessionsInBackground(std::move(reply));
     } catch (const std::exception& e) {
         failure = vlog::describe(e);
     }
@@ -630,6 +703,7 @@ QCoro::Task<bool> FocusTimerService::clearAllSessions() {
     if (!self) co_return result;
     try {
         prefs().setString(QString::fromLatin1(kSessionsKey), QStringLiteral("[]"));
+        ++m_sessionWrites;
         prefs().setString(QString::fromLatin1(kTodaySummaryKey), QStringLiteral("[]"));
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Study Cache Write Error"), e);

@@ -64,7 +64,8 @@ public:
     // Keeps the first of every group of matching records, in order.
     static QList<StudySessionModel> deduplicateSessions(const QList<StudySessionModel>& sessions);
     // A session that exists only on this device.
-    static bool isLocalId(const QString& id) { return id.startsWith(QLatin1String("s_")); }
+    static constexpr const char* kLocalIdPrefix = "s_";
+    static bool isLocalId(const QString& id) { return id.startsWith(QLatin1String(kLocalIdPrefix)); }
 
 private:
     FocusTimerService() = default;
@@ -72,6 +73,8 @@ private:
     // The server's sessions of a list reply merged into the cache, which is
     // rewritten; throws when an element cannot be read.
     QList<StudySessionModel> mergeFetchedSessions(const Json& reply);
+    // The same away from the UI thread (the store is written back here).
+    QCoro::Task<QList<StudySessionModel>> mergeFetchedSessionsInBackground(Json reply);
     void writeSessions(const QList<StudySessionModel>& sessions);
     // Queues the whole session's create (with its completion) under its local id.
     void queueCreate(const StudySessionModel& session);
@@ -86,4 +89,7 @@ private:
     mutable QString m_memoText;
     mutable QList<StudySessionModel> m_memoSessions;
     mutable bool m_memoValid = false;
+    // Counts writes of the session cache: a merge that ran elsewhere is
+    // stored only when nothing was written meanwhile.
+    quint64 m_sessionWrites = 0;
 };

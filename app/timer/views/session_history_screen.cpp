@@ -2,12 +2,14 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
+#include "base/background.h"
 #include "base/log.h"
 #include "timer/domain/focus_timer_service.h"
 #include "timer/views/timer_palette.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
 #include "ui/confirm_delete_dialog.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/label.h"
@@ -29,6 +31,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -75,200 +78,161 @@ ui::Label* makeLabel(const QString& text, qreal px, int weight, AppColors::Role 
 // ---------------------------------------------------------------------------
 // SessionLogList
 
-SessionLogList::SessionLogList(QWidget* parent) : QWidget(parent) {
+// A session's card: mode tile, title, chips and time, the duration and bin at
+// the right, and the notes below when there are any.
+class SessionCardDelegate : public ui::ListDelegate {
+public:
+    static inline const QString kDelete = QStringLiteral("delete");
+
+    explicit SessionCardDelegate(const ui::ItemListModel<SessionHistoryRow>& model) : m_model(model) {}
+
+    static int notesHeight(const SessionHistoryRow& row, int width) {
+        if (row.notes.isEmpty()) return 0;
+        const int captionHeight = QFontMetrics(notesCaptionFont()).height();
+        return 10 + captionHeight + 4 + wrappedHeight(row.notes, notesFont(), width - 2 * kPad - 24) + 10;
+    }
+    int rowHeight(const QAbstractItemModel&, int row, int width) const override {
+        const int notes = notesHeight(m_model.at(row), width);
+        return kPad + kTopBlock + kPad + (notes > 0 ? notes + 2 : 0);
+    }
+    int spacing() const override { return kRowGap; }
+    int overhang() const override { return 24; }  // the card's shadow
+
+    struct Prepared {
+        int durationWidth = 0;
+        int notesHeight = 0;
+    };
+    void prepare(ui::ListSlot& slot, const QAbstractItemModel&, int width) const override {
+        const SessionHistoryRow& row = m_model.at(slot.row);
+        Prepared prepared;
+        prepared.durationWidth = QFontMetrics(durationFont()).horizontalAdvance(row.durationFormatted);
+        prepared.notesHeight = notesHeight(row, width);
+        slot.prepared = prepared;
+    }
+
+    static QRect binRect(const QRect& card) {
+        return QRect(card.right() - kPad - 32 + 6, card.top() + kPad + 34, 32, 32);
+    }
+    QList<ui::ListAction> actions(const QAbstractItemModel&, int) const override {
+        return {{kDelete, QObject::tr("Delete session"), QStringLiteral("delete_outline"), true}};
+    }
+    QRect actionRect(const QAbstractItemModel&, int, const QRect& rect, const QString& id) const override {
+        return id == kDelete ? binRect(rect) : QRect();
+    }
+
+    void paint(QPainter& p, const QRect& rect, const ui::ListSlot& slot, const QAbstractItemModel&,
+               const ui::ListRowState& state, const QWidget* context) const override {
+        const auto* prepared = std::any_cast<Prepared>(&slot.prepared);
+        if (!prepared) return;
+        const SessionHistoryRow& row = m_model.at(slot.row);
+        const int width = rect.width();
+        const int top = rect.top();
+        const QRectF card(rect);
+        ui::paintBox(p, card, AppTheme::cardDecoration(context));
+
+        const QColor primary = AppColors::getTextPrimary(context);
+        const QColor secondary = AppColors::getTextSecondary(context);
+        const QColor muted = AppColors::getTextMuted(context);
+
+        // Mode tile.
+        const QRectF tile(kPad, top + kPad, 44, 44);
+        ui::paintBoxBody(p, tile, ui::insetDecoration(context, 12));
+        p.setFont(ui::font(20));
+        p.setPen(primary);
+        p.drawText(tile, Qt::AlignCenter, history::modeEmoji(row.mode));
+
+        // Duration and bin on the right.
+        const QRect bin = binRect(rect);
+        const int durWidth = prepared->durationWidth;
+        p.setFont(durationFont());
+        p.setPen(primary);
+        p.drawText(QRectF(width - kPad - durWidth, top + kPad, durWidth, 24), Qt::AlignRight | Qt::AlignVCenter,
+                   row.durationFormatted);
+        if (state.hoveredAction == kDelete) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppColors::withOpacity(kRed, 0.12));
+            p.drawEllipse(QRectF(bin));
+        }
+        ui::Icon::paint(p, QRectF(bin), QStringLiteral("delete_outline"), 20, AppColors::withOpacity(kRed, 0.85));
+
+        // Title, chips, time.
+        const qreal left = tile.right() + 12;
+        const qreal right = width - kPad - std::max(durWidth, 32) - 10;
+        const QFont tf = titleFont();
+        p.setFont(tf);
+        p.setPen(primary);
+        p.drawText(QRectF(left, top + kPad - 1, right - left, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(tf).elidedText(row.subject, Qt::ElideRight, int(right - left)));
+
+        qreal x = left;
+        const qreal chipsTop = top + kPad + 24;
+        auto chip = [&](const QString& text, const QColor& color) {
+            const QFont cf = chipFont();
+            const qreal w = QFontMetricsF(cf).horizontalAdvance(text) + 14;
+            if (x + w > right) return;
+            BoxDecoration d;
+            d.color = AppColors::withOpacity(color, 0.14);
+            d.radius = CornerRadii::all(7);
+            ui::paintBoxBody(p, QRectF(x, chipsTop, w, 20), d);
+            p.setFont(cf);
+            p.setPen(color);
+            p.drawText(QRectF(x, chipsTop, w, 20), Qt::AlignCenter, text);
+            x += w + 6;
+        };
+        chip(row.mode, kSky);
+        if (!row.mood.isEmpty()) chip(history::moodLabel(row.mood), kGreen);
+        if (!row.notes.isEmpty() && x + 20 <= right) {
+            ui::Icon::paint(p, QRectF(x, chipsTop, 20, 20), QStringLiteral("sticky_note_2"), 15, muted);
+        }
+        p.setFont(smallFont());
+        p.setPen(muted);
+        p.drawText(QRectF(left, chipsTop + 24, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(smallFont()).elidedText(row.timestamp, Qt::ElideRight, int(right - left)));
+
+        // Notes box.
+        if (prepared->notesHeight > 0) {
+            const QRectF box(kPad, top + kPad + kTopBlock + 2, width - 2 * kPad, prepared->notesHeight);
+            ui::paintBoxBody(p, box, ui::insetDecoration(context, 12));
+            const int captionHeight = QFontMetrics(notesCaptionFont()).height();
+            p.setFont(notesCaptionFont());
+            p.setPen(secondary);
+            p.drawText(QRectF(box.left() + 12, box.top() + 10, box.width() - 24, captionHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, QObject::tr("Notes / What you worked on:"));
+            p.setFont(notesFont());
+            p.setPen(primary);
+            p.drawText(QRectF(box.left() + 12, box.top() + 10 + captionHeight + 4, box.width() - 24,
+                              box.height() - 24 - captionHeight),
+                       Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row.notes);
+        }
+        if (state.focusRing) ui::paintFocusRing(p, card, 16, context);
+    }
+
+private:
+    const ui::ItemListModel<SessionHistoryRow>& m_model;
+};
+
+SessionLogList::SessionLogList(QWidget* parent)
+    : ui::VirtualList(parent), m_delegate(std::make_unique<SessionCardDelegate>(m_model)) {
     setObjectName(QStringLiteral("sessionLogList"));
-    setMouseTracking(true);
-    ui::onThemeChange(this, [this] { update(); });
+    setDelegate(m_delegate.get());
+    setModel(&m_model);
+    connect(this, &ui::VirtualList::actionTriggered, this, [this](int row, const QString& id) {
+        if (id == SessionCardDelegate::kDelete && row >= 0 && row < m_model.rowCount())
+            Q_EMIT deleteRequested(m_model.at(row));
+    });
+}
+
+SessionLogList::~SessionLogList() {
+    setModel(nullptr);
+    setDelegate(nullptr);
 }
 
 void SessionLogList::setRows(QList<SessionHistoryRow> rows) {
-    m_rows = std::move(rows);
-    m_laidOutWidth = -1;
-    m_hoveredBin = -1;
-    update();
-}
-
-void SessionLogList::relayout(int width) const {
-    if (width == m_laidOutWidth) return;
-    m_laidOutWidth = width;
-    m_geometry.clear();
-    m_geometry.reserve(m_rows.size());
-    const int notesTextWidth = width - 2 * kPad - 24;
-    const int captionHeight = QFontMetrics(notesCaptionFont()).height();
-    int y = 0;
-    for (const SessionHistoryRow& row : m_rows) {
-        Geometry g;
-        g.top = y;
-        g.height = kPad + kTopBlock + kPad;
-        if (!row.notes.isEmpty()) {
-            g.notesHeight = 10 + captionHeight + 4 + wrappedHeight(row.notes, notesFont(), notesTextWidth) + 10;
-            g.height += g.notesHeight + 2;
-        }
-        m_geometry.append(g);
-        y += g.height + kRowGap;
-    }
-    m_totalHeight = std::max(0, y - kRowGap);
-}
-
-int SessionLogList::totalHeight(int width) const {
-    relayout(width);
-    return m_totalHeight;
-}
-
-void SessionLogList::setViewOffset(int offset) {
-    if (offset == m_offset) return;
-    m_offset = offset;
-    update();
-}
-
-void SessionLogList::resizeEvent(QResizeEvent*) {
-    relayout(width());
-}
-
-QRect SessionLogList::rowRect(int index) const {
-    relayout(width());
-    if (index < 0 || index >= m_geometry.size()) return {};
-    return QRect(0, m_geometry[index].top, width(), m_geometry[index].height);
+    m_model.setItems(std::move(rows));
 }
 
 QRect SessionLogList::binRect(int index) const {
-    const QRect r = rowRect(index);
-    if (r.isNull()) return {};
-    return QRect(r.right() - kPad - 32 + 6, r.top() + kPad + 34, 32, 32);
-}
-
-int SessionLogList::rowAt(int y) const {
-    relayout(width());
-    auto it = std::upper_bound(m_geometry.cbegin(), m_geometry.cend(), y,
-                               [](int value, const Geometry& g) { return value < g.top; });
-    if (it == m_geometry.cbegin()) return -1;
-    --it;
-    const int index = int(it - m_geometry.cbegin());
-    return y < it->top + it->height ? index : -1;
-}
-
-void SessionLogList::paintEvent(QPaintEvent* event) {
-    relayout(width());
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.translate(0, -m_offset);
-    const QRect exposed = event->rect().translated(0, m_offset);
-    // Only the rows that meet the exposed area (shadows reach 24 px beyond a card).
-    auto first = std::upper_bound(m_geometry.cbegin(), m_geometry.cend(), exposed.top() - 24,
-                                  [](int value, const Geometry& g) { return value < g.top + g.height; });
-    for (auto it = first; it != m_geometry.cend() && it->top <= exposed.bottom() + 24; ++it) {
-        paintRow(p, int(it - m_geometry.cbegin()));
-    }
-}
-
-void SessionLogList::paintRow(QPainter& p, int index) {
-    const SessionHistoryRow& row = m_rows[index];
-    const Geometry& g = m_geometry[index];
-    const QRectF card(0, g.top, width(), g.height);
-    ui::paintBox(p, card, AppTheme::cardDecoration(this));
-
-    const QColor primary = AppColors::getTextPrimary(this);
-    const QColor secondary = AppColors::getTextSecondary(this);
-    const QColor muted = AppColors::getTextMuted(this);
-
-    // Mode tile.
-    const QRectF tile(kPad, g.top + kPad, 44, 44);
-    ui::paintBoxBody(p, tile, ui::insetDecoration(this, 12));
-    p.setFont(ui::font(20));
-    p.setPen(primary);
-    p.drawText(tile, Qt::AlignCenter, history::modeEmoji(row.mode));
-
-    // Duration and bin on the right.
-    const QRect bin = binRect(index);
-    const QFont durFont = durationFont();
-    const int durWidth = QFontMetrics(durFont).horizontalAdvance(row.durationFormatted);
-    p.setFont(durFont);
-    p.setPen(primary);
-    p.drawText(QRectF(width() - kPad - durWidth, g.top + kPad, durWidth, 24), Qt::AlignRight | Qt::AlignVCenter,
-               row.durationFormatted);
-    if (m_hoveredBin == index) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withOpacity(kRed, 0.12));
-        p.drawEllipse(QRectF(bin));
-    }
-    ui::Icon::paint(p, QRectF(bin), QStringLiteral("delete_outline"), 20, AppColors::withOpacity(kRed, 0.85));
-
-    // Title, chips, time.
-    const qreal left = tile.right() + 12;
-    const qreal right = width() - kPad - std::max(durWidth, 32) - 10;
-    const QFont tf = titleFont();
-    p.setFont(tf);
-    p.setPen(primary);
-    p.drawText(QRectF(left, g.top + kPad - 1, right - left, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(tf).elidedText(row.subject, Qt::ElideRight, int(right - left)));
-
-    qreal x = left;
-    const qreal chipsTop = g.top + kPad + 24;
-    auto chip = [&](const QString& text, const QColor& color) {
-        const QFont cf = chipFont();
-        const qreal w = QFontMetricsF(cf).horizontalAdvance(text) + 14;
-        if (x + w > right) return;
-        BoxDecoration d;
-        d.color = AppColors::withOpacity(color, 0.14);
-        d.radius = CornerRadii::all(7);
-        ui::paintBoxBody(p, QRectF(x, chipsTop, w, 20), d);
-        p.setFont(cf);
-        p.setPen(color);
-        p.drawText(QRectF(x, chipsTop, w, 20), Qt::AlignCenter, text);
-        x += w + 6;
-    };
-    chip(row.mode, kSky);
-    if (!row.mood.isEmpty()) chip(history::moodLabel(row.mood), kGreen);
-    if (!row.notes.isEmpty() && x + 20 <= right) {
-        ui::Icon::paint(p, QRectF(x, chipsTop, 20, 20), QStringLiteral("sticky_note_2"), 15, muted);
-    }
-    p.setFont(smallFont());
-    p.setPen(muted);
-    p.drawText(QRectF(left, chipsTop + 24, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(smallFont()).elidedText(row.timestamp, Qt::ElideRight, int(right - left)));
-
-    // Notes box.
-    if (g.notesHeight > 0) {
-        const QRectF box(kPad, g.top + kPad + kTopBlock + 2, width() - 2 * kPad, g.notesHeight);
-        ui::paintBoxBody(p, box, ui::insetDecoration(this, 12));
-        const int captionHeight = QFontMetrics(notesCaptionFont()).height();
-        p.setFont(notesCaptionFont());
-        p.setPen(secondary);
-        p.drawText(QRectF(box.left() + 12, box.top() + 10, box.width() - 24, captionHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, tr("Notes / What you worked on:"));
-        p.setFont(notesFont());
-        p.setPen(primary);
-        p.drawText(QRectF(box.left() + 12, box.top() + 10 + captionHeight + 4, box.width() - 24,
-                          box.height() - 24 - captionHeight),
-                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row.notes);
-    }
-}
-
-void SessionLogList::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint() + QPoint(0, m_offset);
-    const int index = rowAt(pos.y());
-    const int hovered = index >= 0 && binRect(index).contains(pos) ? index : -1;
-    if (hovered != m_hoveredBin) {
-        m_hoveredBin = hovered;
-        setCursor(hovered >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (hovered >= 0) setToolTip(tr("Delete session"));
-        update();
-    }
-}
-
-void SessionLogList::leaveEvent(QEvent*) {
-    if (m_hoveredBin >= 0) {
-        m_hoveredBin = -1;
-        update();
-    }
-}
-
-void SessionLogList::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    const QPoint pos = event->position().toPoint() + QPoint(0, m_offset);
-    const int index = rowAt(pos.y());
-    if (index >= 0 && binRect(index).contains(pos)) Q_EMIT deleteRequested(m_rows[index]);
+    return actionRect(index, SessionCardDelegate::kDelete);
 }
 
 // ---------------------------------------------------------------------------
@@ -296,6 +260,7 @@ public:
         const int topH = topLayout->hasHeightForWidth() ? topLayout->totalHeightForWidth(contentW)
                                                         : topLayout->totalSizeHint().height();
         const int bodyTop = 12 + topH + 14;
+        m_listTop = bodyTop;
 
         int listX = x0, listW = contentW, sideH = 0;
         if (s->m_wide) {
@@ -329,6 +294,14 @@ public:
         }
     }
     int scroll() const { return verticalScrollBar()->value(); }
+    // Brings `rect` of the list (in its own coordinates) into view.
+    void ensureVisible(const QRect& rect) {
+        QScrollBar* bar = verticalScrollBar();
+        const int top = m_listTop + rect.top();
+        const int bottom = m_listTop + rect.bottom();
+        if (top < bar->value()) bar->setValue(top);
+        else if (bottom > bar->value() + viewport()->height()) bar->setValue(bottom - viewport()->height() + 1);
+    }
 
 protected:
     void scrollContentsBy(int, int) override { relayout(); }
@@ -343,6 +316,7 @@ protected:
 
 private:
     SessionHistoryScreen* m_screen;
+    int m_listTop = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -546,6 +520,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
 
     m_list = new SessionLogList(m_page->viewport());
     connect(m_list, &SessionLogList::deleteRequested, this, [this](const SessionHistoryRow& row) { deleteRow(row); });
+    connect(m_list, &ui::VirtualList::ensureVisibleRequested, m_page, [this](const QRect& r) { m_page->ensureVisible(r); });
 
     m_empty = new QWidget(m_page->viewport());
     m_empty->setObjectName(QStringLiteral("historyEmpty"));
@@ -752,7 +727,16 @@ QCoro::Task<void> SessionHistoryScreen::loadHistoryData() {
                 m_filters = QStringList{QStringLiteral("All")} + subjects;
                 rebuildFilterChips();
             }
-            if (!sessions.isEmpty()) populateSessionList(sessions);
+            if (!sessions.isEmpty()) {
+                // Thousands of rows are built (their dates formatted) on the
+                // thread pool; the page keeps showing the cached ones meanwhile.
+                const quint64 generation = m_rowsGeneration;
+                auto building = background::run([sessions] { return history::rows(sessions); });
+                QList<SessionHistoryRow> rows = co_await building;
+                if (!alive) co_return;
+                // A deletion meanwhile wins over the rows built before it.
+                if (generation == m_rowsGeneration) m_sessionRows = std::move(rows);
+            }
             m_isLoading = false;
             refresh();
         }
@@ -775,6 +759,7 @@ ui::ViewTask SessionHistoryScreen::deleteRow(SessionHistoryRow row) {
                                          tr("Are you sure you want to delete this study session log?"));
     if (!confirmed) co_return;
     m_sessionRows.removeIf([&](const SessionHistoryRow& r) { return r.id == id; });
+    ++m_rowsGeneration;
     refresh();
     if (!id.isEmpty()) co_await FocusTimerService::instance().deleteSession(id);
     ui::showSnackBar(this, ui::SnackBar::plain(tr("Session log deleted ✓")));
@@ -787,6 +772,7 @@ ui::ViewTask SessionHistoryScreen::clearHistory() {
         tr("Are you sure you want to permanently delete all logged study sessions? This action cannot be undone."));
     if (!confirmed) co_return;
     m_sessionRows.clear();
+    ++m_rowsGeneration;
     m_isLoading = true;
     refresh();
     co_await FocusTimerService::instance().clearAllSessions();

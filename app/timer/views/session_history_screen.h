@@ -7,12 +7,14 @@
 
 #include "timer/domain/session_history_figures.h"
 #include "ui/mounted.h"
+#include "ui/virtual_list.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class QAbstractScrollArea;
@@ -26,51 +28,29 @@ class Label;
 class PageColumn;
 }  // namespace ui
 
-// The cards of the sessions, painted row by row. The widget is a window onto
-// the whole list, never taller than the view: only the rows in view are laid
-// out on screen and drawn, so a history of thousands of sessions scrolls as
-// lightly as ten.
-class SessionLogList : public QWidget {
+// The cards of the sessions on the kit's virtualised list: only the rows in
+// view are laid out and drawn, so a history of thousands of sessions scrolls
+// as lightly as ten. A card's bin (or Delete, or its context menu, or a swipe)
+// asks to delete it.
+class SessionCardDelegate;
+class SessionLogList : public ui::VirtualList {
     Q_OBJECT
 public:
     explicit SessionLogList(QWidget* parent = nullptr);
+    ~SessionLogList() override;
     void setRows(QList<SessionHistoryRow> rows);
-    const QList<SessionHistoryRow>& rows() const { return m_rows; }
+    const QList<SessionHistoryRow>& rows() const { return m_model.items(); }
     // Height of the whole list at `width`.
-    int totalHeight(int width) const;
-    // Where in the whole list this widget's top edge is.
-    void setViewOffset(int offset);
-    int viewOffset() const { return m_offset; }
-    // Row `index` and its bin button in the whole list's coordinates.
-    QRect rowRect(int index) const;
+    int totalHeight(int width) const { return contentHeight(width); }
+    // Row `index`'s bin button in the whole list's coordinates.
     QRect binRect(int index) const;
 
 Q_SIGNALS:
     void deleteRequested(const SessionHistoryRow& row);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
 private:
-    struct Geometry {
-        int top = 0;
-        int height = 0;
-        int notesHeight = 0;
-    };
-    void relayout(int width) const;
-    int rowAt(int y) const;
-    void paintRow(QPainter& p, int index);
-    int m_offset = 0;
-
-    QList<SessionHistoryRow> m_rows;
-    mutable QList<Geometry> m_geometry;
-    mutable int m_laidOutWidth = -1;
-    mutable int m_totalHeight = 0;
-    int m_hoveredBin = -1;
+    ui::ItemListModel<SessionHistoryRow> m_model;
+    std::unique_ptr<SessionCardDelegate> m_delegate;
 };
 
 class SessionHistoryScreen : public QWidget {
@@ -118,6 +98,8 @@ private:
         QStringLiteral("English"),   QStringLiteral("General Awareness"), QStringLiteral("Current Affairs"),
         QStringLiteral("Mock Test"), QStringLiteral("Vocabulary")};
     QList<SessionHistoryRow> m_sessionRows;
+    // Counts local changes of the rows (deletions).
+    quint64 m_rowsGeneration = 0;
     bool m_wide = false;
 
     QStackedLayout* m_stack = nullptr;

@@ -93,56 +93,6 @@ protected:
     }
 };
 
-// A row of today's sessions.
-QWidget* sessionRowWidget(const TimerScreen::SessionLogRow& row, int index, QWidget* parent,
-                          const std::function<void()>& onDelete) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("sessionRow%1").arg(index));
-    auto* layout = new QHBoxLayout(w);
-    layout->setContentsMargins(4, 6, 0, 6);
-    layout->setSpacing(10);
-
-    auto* dot = new QWidget(w);
-    dot->setFixedSize(8, 8);
-    const QColor color = row.color;
-    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:4px;").arg(color.name()));
-    layout->addWidget(dot, 0, Qt::AlignVCenter);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* title = new ui::Label(row.subject, 13.5, 700, AppColors::Role::TextPrimary, w);
-    title->setElide(Qt::ElideRight);
-    title->setObjectName(QStringLiteral("sessionRowTitle"));
-    texts->addWidget(title);
-    const QString mood = TimerScreen::formatMoodWithEmoji(row.mood);
-    const QString line = row.mood.isEmpty()
-                             ? row.mode + QStringLiteral(" • ") + row.time
-                             : row.mode + QStringLiteral(" • ") + mood + QStringLiteral(" • ") + row.time;
-    auto* detail = new ui::Label(line, 11.5, 500, AppColors::Role::TextMuted, w);
-    detail->setElide(Qt::ElideRight);
-    detail->setObjectName(QStringLiteral("sessionRowDetail"));
-    texts->addWidget(detail);
-    layout->addLayout(texts, 1);
-
-    auto* badge = new ui::Label(row.duration, 11.5, 800, AppColors::Role::TextPrimary, w);
-    badge->setColor(color);
-    badge->setObjectName(QStringLiteral("sessionRowDuration"));
-    badge->setContentsMargins(8, 3, 8, 3);
-    badge->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,38);border-radius:8px;")
-                             .arg(color.red())
-                             .arg(color.green())
-                             .arg(color.blue()));
-    layout->addWidget(badge, 0, Qt::AlignVCenter);
-
-    auto* remove = new ui::IconButton(QStringLiteral("close"), 16, w);
-    remove->setObjectName(QStringLiteral("deleteSessionRow%1").arg(index));
-    remove->setToolTip(QObject::tr("Remove"));
-    remove->setRole(AppColors::Role::TextMuted);
-    QObject::connect(remove, &QAbstractButton::clicked, w, onDelete);
-    layout->addWidget(remove, 0, Qt::AlignVCenter);
-    return w;
-}
-
 // The add-subject dialog: completes with the trimmed name.
 class AddSubjectForm : public QWidget {
 public:
@@ -252,7 +202,13 @@ TimerScreen::TimerScreen(Navigate onNavigate, QString initialMode, QWidget* pare
     QTimer::singleShot(0, this, [this] { handleCompletionLeftByEngine(); });
 }
 
-TimerScreen::~TimerScreen() = default;
+TimerScreen::~TimerScreen() {
+    // The list outlives the model and delegate it reads (it is a child).
+    if (m_todayList) {
+        m_todayList->list()->setModel(nullptr);
+        m_todayList->list()->setDelegate(nullptr);
+    }
+}
 
 QWidget* TimerScreen::buildSkeleton() {
     auto* blocks = new QWidget;
@@ -330,15 +286,17 @@ QWidget* TimerScreen::buildModeSwitcher() {
     auto* switcher = card(m_body);
     switcher->setObjectName(QStringLiteral("modeSwitcher"));
     auto* row = switcher->row(6, 6);
-    for (const ModeInfo& info : kModes) {
-        auto* segment =
-            new timerui::ModeSegment(tr(info.title), tr(info.subtitle), info.color, switcher);
-        segment->setObjectName(QStringLiteral("mode") + QString::fromLatin1(info.mode));
-        const QString mode = QString::fromLatin1(info.mode);
-        connect(segment, &QAbstractButton::clicked, this, [this, mode] { switchMode(mode); });
-        m_modeSegments << segment;
-        row->addWidget(segment, 1);
-    }
+    QList<ui::TabItem> tabs;
+    for (const ModeInfo& info : kModes) tabs.append(ui::TabItem{tr(info.title), {}, tr(info.subtitle), info.color});
+    m_modeTabs = new ui::SegmentedTabs(tabs, switcher);
+    m_modeTabs->setLook(ui::SegmentedTabs::Look::Tinted);
+    m_modeTabs->setObjectName(QStringLiteral("modeTabs"));
+    for (int i = 0; i < m_modeTabs->count(); ++i)
+        m_modeTabs->segment(i)->setObjectName(QStringLiteral("mode") + QString::fromLatin1(kModes[i].mode));
+    // A refused switch is put back by refresh().
+    connect(m_modeTabs, &ui::SegmentedTabs::activated, this,
+            [this](int index) { switchMode(QString::fromLatin1(kModes[index].mode)); });
+    row->addWidget(m_modeTabs, 1);
     return switcher;
 }
 
@@ -521,21 +479,17 @@ QWidget* TimerScreen::buildSessionHistoryCard() {
     m_historyEmpty->setLineHeight(1.4);
     column->addWidget(m_historyEmpty, 1);
 
-    m_historyScroll = new QScrollArea(history);
-    m_historyScroll->setObjectName(QStringLiteral("todaySessionsList"));
-    m_historyScroll->setFrameShape(QFrame::NoFrame);
-    m_historyScroll->setWidgetResizable(true);
-    m_historyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_historyScroll->viewport()->setAutoFillBackground(false);
-    auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
-    m_historyRows = new QVBoxLayout(rows);
-    m_historyRows->setContentsMargins(0, 0, 6, 0);
-    m_historyRows->setSpacing(8);
-    m_historyScroll->setWidget(rows);
-    m_historyScroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    column->addWidget(m_historyScroll, 1);
+    m_todayDelegate = std::make_unique<ui::ListRowDelegate>([this](int index) { return todayRow(index); });
+    m_todayList = new ui::VirtualListView(history);
+    m_todayList->setObjectName(QStringLiteral("todaySessionsList"));
+    m_todayList->list()->setDelegate(m_todayDelegate.get());
+    m_todayList->list()->setModel(&m_todayModel);
+    m_todayList->setViewportMargins(0, 0, 6, 0);
+    connect(m_todayList->list(), &ui::VirtualList::actionTriggered, this, [this](int index, const QString& id) {
+        if (id == QLatin1String("delete") && index >= 0 && index < m_todayModel.rowCount())
+            deleteSessionRow(m_todayModel.at(index));
+    });
+    column->addWidget(m_todayList, 1);
     return history;
 }
 
@@ -655,8 +609,8 @@ void TimerScreen::refresh() {
     m_muteButton->setToolTip(m_isMuted ? tr("Unmute Sound") : tr("Mute Sound"));
 
     // Mode switcher.
-    for (int i = 0; i < m_modeSegments.size(); ++i) {
-        m_modeSegments[i]->setChecked(QString::fromLatin1(kModes[i].mode) == m_mode);
+    for (int i = 0; i < m_modeTabs->count(); ++i) {
+        if (QString::fromLatin1(kModes[i].mode) == m_mode) m_modeTabs->setCurrentIndex(i);
     }
 
     // Subjects.
@@ -724,32 +678,39 @@ void TimerScreen::rebuildSubjectChips() {
     refresh();
 }
 
-void TimerScreen::rebuildSessionRows() {
-    QWidget* container = m_historyScroll->widget();
-    for (QWidget* row : container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        row->hide();
-        row->deleteLater();
-    }
-    while (QLayoutItem* item = m_historyRows->takeAt(0)) delete item;
+ui::VirtualList* TimerScreen::todayList() const {
+    return m_todayList ? m_todayList->list() : nullptr;
+}
 
+ui::ListRow TimerScreen::todayRow(int index) const {
+    ui::ListRow out;
+    if (index < 0 || index >= m_todayModel.rowCount()) return out;
+    const SessionLogRow& row = m_todayModel.at(index);
+    out.leadingColor = row.color;
+    out.title = row.subject;
+    out.subtitle = row.mood.isEmpty()
+                       ? row.mode + QStringLiteral(" • ") + row.time
+                       : row.mode + QStringLiteral(" • ") + formatMoodWithEmoji(row.mood) + QStringLiteral(" • ") + row.time;
+    out.trailing = row.duration;
+    out.trailingColor = row.color;
+    out.actions = {{QStringLiteral("delete"), tr("Remove"), QStringLiteral("close"), true}};
+    return out;
+}
+
+void TimerScreen::rebuildSessionRows() {
+    m_todayModel.setItems(m_sessionLogs);
     const bool empty = m_sessionLogs.isEmpty();
     m_historyEmpty->setVisible(empty);
-    m_historyScroll->setVisible(!empty);
-    int index = 0;
-    for (const SessionLogRow& row : m_sessionLogs) {
-        m_historyRows->addWidget(sessionRowWidget(row, index++, container, [this, row] { deleteSessionRow(row); }));
-    }
-    m_historyRows->addStretch(1);
-    m_historyScroll->setVerticalScrollBarPolicy(m_sessionLogs.size() > 2 ? Qt::ScrollBarAlwaysOn
-                                                                         : Qt::ScrollBarAsNeeded);
+    m_todayList->setVisible(!empty);
+    m_todayList->setVerticalScrollBarPolicy(m_sessionLogs.size() > 2 ? Qt::ScrollBarAlwaysOn
+                                                                       : Qt::ScrollBarAsNeeded);
     if (m_wide) {
-        m_historyScroll->setMinimumHeight(0);
-        m_historyScroll->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_todayList->setMinimumHeight(0);
+        m_todayList->setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
         // At most 200 high, shrinking to its rows.
-        container->adjustSize();
-        const int wanted = m_sessionLogs.size() * 52 + std::max<qsizetype>(0, m_sessionLogs.size() - 1) * 8;
-        m_historyScroll->setFixedHeight(std::min(200, std::max(1, wanted)));
+        const int wanted = int(m_sessionLogs.size()) * 52 + std::max<int>(0, int(m_sessionLogs.size()) - 1) * 8;
+        m_todayList->setFixedHeight(std::min(200, std::max(1, wanted)));
     }
 }
 

@@ -12,7 +12,9 @@
 // while no page was shown is handled when the next page is created.
 
 #include "timer/domain/study_session_model.h"
+#include "ui/list_row.h"
 #include "ui/mounted.h"
+#include "ui/virtual_list.h"
 
 #include <QColor>
 #include <QList>
@@ -21,6 +23,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -34,11 +37,11 @@ namespace ui {
 class Button;
 class Card;
 class IconButton;
+class SegmentedTabs;
 class Label;
 class PageColumn;
 }  // namespace ui
 namespace timerui {
-class ModeSegment;
 class PlayButton;
 class PomodoroSteps;
 class PresetChip;
@@ -81,6 +84,9 @@ public:
     int todayMinutes() const { return m_todayMinutes; }
     int todaySessions() const { return m_todaySessions; }
     const QList<SessionLogRow>& sessionLogs() const { return m_sessionLogs; }
+    // Today's sessions as listed, and row `index` as its list paints it.
+    ui::VirtualList* todayList() const;
+    ui::ListRow todayRow(int index) const;
     bool isWide() const { return m_wide; }
 
     // Seconds the current phase has counted (what a save would log).
@@ -170,7 +176,7 @@ private:
     ui::IconButton* m_muteButton = nullptr;
     // Sections.
     QWidget* m_modeSwitcher = nullptr;
-    QList<timerui::ModeSegment*> m_modeSegments;
+    ui::SegmentedTabs* m_modeTabs = nullptr;
     QWidget* m_subjectCard = nullptr;
     QHBoxLayout* m_chipRow = nullptr;
     QList<timerui::SubjectChip*> m_subjectChips;
@@ -190,7 +196,8 @@ private:
     QList<timerui::StatCard*> m_statCards;
     ui::Card* m_historyCard = nullptr;
     ui::Label* m_historyEmpty = nullptr;
-    QScrollArea* m_historyScroll = nullptr;
-    QVBoxLayout* m_historyRows = nullptr;
+    ui::VirtualListView* m_todayList = nullptr;
+    ui::ItemListModel<SessionLogRow> m_todayModel;
+    std::unique_ptr<ui::ListRowDelegate> m_todayDelegate;
     QWidget* m_tipsCard = nullptr;
 };

@@ -208,37 +208,6 @@ void PlayButton::paintEvent(QPaintEvent*) {
 }
 
 // ---------------------------------------------------------------------------
-// ModeSegment
-
-ModeSegment::ModeSegment(const QString& title, const QString& subtitle, const QColor& color, QWidget* parent)
-    : QAbstractButton(parent), m_title(title), m_subtitle(subtitle), m_color(color) {
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setText(title);
-}
-
-void ModeSegment::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool current = isChecked();
-    if (current) {
-        BoxDecoration d;
-        d.color = AppColors::withOpacity(m_color, 0.15);
-        d.borderColor = AppColors::withOpacity(m_color, 0.60);
-        d.borderWidth = 1.2;
-        d.radius = CornerRadii::all(14);
-        ui::paintBoxBody(p, QRectF(rect()).adjusted(1, 1, -1, -1), d);
-    }
-    p.setFont(ui::font(13.5, current ? 800 : 600));
-    p.setPen(current ? m_color : AppColors::getTextPrimary(this));
-    p.drawText(QRectF(4, 8, width() - 8, 22), Qt::AlignCenter, m_title);
-    p.setFont(ui::font(11, 500));
-    p.setPen(current ? m_color : AppColors::getTextMuted(this));
-    p.drawText(QRectF(4, 30, width() - 8, 18), Qt::AlignCenter, m_subtitle);
-}
-
-// ---------------------------------------------------------------------------
 // SubjectChip
 
 SubjectChip::SubjectChip(const QString& name, const QColor& color, QWidget* parent)

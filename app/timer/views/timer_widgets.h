@@ -1,7 +1,7 @@
 #pragma once
-// The painted elements of the timer screen: the dial, the play button, the mode
-// segments, subject and preset chips, the Pomodoro steps, the figure cards
-// and the rows of today's sessions.
+// The painted elements of the timer screen: the dial, the play button, the
+// subject and preset chips, the Pomodoro steps, the figure cards and the rows
+// of today's sessions.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -66,21 +66,6 @@ private:
     bool m_counting = false;
     QColor m_from, m_to, m_shown;
     ui::AnimationController* m_fade;
-};
-
-// One segment of the mode switcher: title over subtitle, tinted when current.
-class ModeSegment : public QAbstractButton {
-    Q_OBJECT
-public:
-    ModeSegment(const QString& title, const QString& subtitle, const QColor& color, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {110, 58}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_title, m_subtitle;
-    QColor m_color;
 };
 
 // A subject chip with its coloured dot; a long press (or a right click)
