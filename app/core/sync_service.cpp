@@ -207,6 +207,28 @@ void SyncService::recordMutation(const QString& endpoint, const QString& method,
     runPass(this);
 }
 
+void SyncService::recordMutations(const std::vector<Mutation>& mutations) {
+    if (mutations.empty()) return;
+    const QString owner = DataOwner::current();
+    const QDateTime now = Clock::current().now();
+    std::vector<SyncAction> actions;
+    actions.reserve(mutations.size());
+    for (const Mutation& m : mutations) {
+        SyncAction action;
+        action.id = m.customId ? *m.customId : makeActionId(m.endpoint);
+        action.endpoint = m.endpoint;
+        action.method = m.method.toUpper();
+        if (m.payload && !m.payload->is_null()) action.payload = *m.payload;
+        action.createdAt = now;
+        action.localId = m.localId;
+        if (!owner.isEmpty()) action.ownerId = owner;
+        actions.push_back(std::move(action));
+    }
+    LocalStorageService::instance().enqueueActions(actions);
+    refreshStatus();
+    runPass(this);
+}
+
 bool SyncService::isRefusal(int status) {
     return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
 }

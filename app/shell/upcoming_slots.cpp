@@ -165,7 +165,6 @@ void registerUpcomingSlots() {
     registerSlot(upcoming(10, "StudyJournalScreen", "journal_", "Study Journal", false));
     registerSlot(upcoming(11, "HabitsScreen", "habits_", "Habits", false, habits()));
     registerSlot(upcoming(12, "TutorialsScreen", "tutorials_", "Tutorials", false, tutorials()));
-    registerSlot(upcoming(13, "LeaderboardScreen", "leaderboard_", "Leaderboard", true));
     registerSlot(upcoming(15, "GoalsScreen", "goals_", "Study Goals", true));
     registerSlot(upcoming(16, "NotesScreen", "notes_", "Notes", true));
     registerSlot(upcoming(17, "MockDashboardScreen", "mocks_", "Mock Dashboard", true));

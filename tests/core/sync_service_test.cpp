@@ -3,10 +3,12 @@
 #include "core/api_client.h"
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
-#include "core/legacy_kinds.h"
 #include "core/local_storage_service.h"
 #include "core/sync_action.h"
 #include "service_fixture.h"
+
+#include <QSet>
+#include <QSignalSpy>
 
 using testsupport::Reply;
 using testsupport::run;
@@ -18,7 +20,7 @@ class SyncTest : public coretest::ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
-        legacykinds::registerLocalIdKinds();
+        coretest::registerTestKinds();
         signIn("u1");
     }
 
@@ -639,6 +641,33 @@ TEST_F(SyncTest, SendOrQueueSendsNowOrLogsAndQueuesTheSameChange) {
     ASSERT_EQ(outbox().size(), 2u);
     EXPECT_EQ(outbox()[1].method, "DELETE");
     EXPECT_EQ(outbox()[1].localId, QStringLiteral("td_1"));
+}
+
+TEST_F(SyncTest, SeveralChangesAreQueuedAtOnceAsEachWouldBe) {
+    testsupport::FakeClockScope clock;
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/x", "POST", Json{{"v", 1}}, std::nullopt, QStringLiteral("same"));
+    std::vector<SyncService::Mutation> batch;
+    for (int i = 0; i < 3; ++i)
+        batch.push_back({"/todos", "post", Json{{"title", i}}, QStringLiteral("td_%1").arg(i), std::nullopt});
+    batch.push_back({"/x", "PATCH", Json{{"v", 2}}, std::nullopt, QStringLiteral("same")});
+    sync().recordMutations(batch);
+    const auto actions = outbox();
+    ASSERT_EQ(actions.size(), 4u);
+    QSet<QString> ids;
+    for (int i = 0; i < 3; ++i) {
+        ids.insert(actions[i].id);
+        EXPECT_EQ(actions[i].method, "POST");
+        EXPECT_EQ(actions[i].localId, QStringLiteral("td_%1").arg(i));
+        EXPECT_EQ(actions[i].ownerId, "u1");
+        EXPECT_EQ(*actions[i].payload, (Json{{"title", i}}));
+    }
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_EQ(actions[3].id, "same") << "a custom id replaces its queued change and moves to the end";
+    EXPECT_EQ(*actions[3].payload, (Json{{"v", 2}}));
+    EXPECT_EQ(sync().pendingCount.value(), 4);
+    sync().recordMutations({});
+    EXPECT_EQ(outbox().size(), 4u);
 }
 
 // The one write policy, status by status: what the feature is told, whether

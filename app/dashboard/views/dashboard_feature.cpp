@@ -1,5 +1,6 @@
 #include "dashboard/views/dashboard_feature.h"
 
+#include "dashboard/views/leaderboard_screen.h"
 #include "dashboard/views/statistics_screen.h"
 #include "ui/screen_slots.h"
 
@@ -72,6 +73,17 @@ void registerFeature() {
     statistics.build = [](const navigation::ScreenRequest&) -> QWidget* { return new StatisticsScreen; };
     statistics.skeleton = statisticsSkeleton();
     navigation::registerSlot(std::move(statistics));
+
+    navigation::Slot leaderboard;
+    leaderboard.index = 13;
+    leaderboard.screen = QStringLiteral("LeaderboardScreen");
+    leaderboard.keyPrefix = QStringLiteral("leaderboard_");
+    leaderboard.title = QStringLiteral("Leaderboard");
+    leaderboard.hasBack = true;
+    leaderboard.build = [](const navigation::ScreenRequest& request) -> QWidget* {
+        return new LeaderboardScreen(request.callbacks.onBack);
+    };
+    navigation::registerSlot(std::move(leaderboard));
 }
 
 }  // namespace dashboard

@@ -1,5 +1,6 @@
 #pragma once
-// The dashboard's part of the main navigation: the statistics (slot 6).
+// The dashboard's part of the main navigation: the statistics (slot 6) and
+// the leaderboard (slot 13).
 
 #include "ui/skeletons.h"
 
