@@ -4,8 +4,8 @@
 #include "dashboard/domain/analytics_service.h"
 #include "dashboard/domain/hours_text.h"
 #include "dashboard/views/analytics_trend_chart_card.h"
-#include "dashboard/views/month_calendar_grid.h"
 #include "dashboard/views/statistics_geometry.h"
+#include "ui/side_scroller.h"
 #include "ui/app_colors.h"
 #include "ui/bar_chart.h"
 #include "ui/buttons.h"
@@ -13,6 +13,7 @@
 #include "ui/icon.h"
 #include "ui/label.h"
 #include "ui/layouts.h"
+#include "ui/month_grid.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/screen_slots.h"
 #include "ui/skeletons.h"
@@ -61,8 +62,58 @@ constexpr int kSubjectRowGap = 12;
 constexpr int kProgressHeight = 5;
 constexpr int kPageMaxWidth = 100000;
 constexpr qreal kFaintLevelOpacity = 0.5;
+constexpr qreal kCalendarBandOpacity = 0.35;
+constexpr qreal kCalendarGoalBorderOpacity = 0.4;
+constexpr qreal kCalendarTodayBorder = 1.5;
+constexpr qreal kCalendarNoStudyOpacity = 0.5;
+constexpr int kCalendarGap = 6;
+constexpr qreal kCalendarCellAspect = 0.8;
 
 QColor rgba(QRgb rgb) { return QColor::fromRgba(rgb); }
+
+QColor withOpacity(QRgb rgb, qreal opacity) {
+    QColor c = rgba(rgb);
+    c.setAlphaF(opacity);
+    return c;
+}
+
+// How a day of the month's study calendar looks: filled by its study band,
+// bordered for today or a met goal, a star for a met goal and the day's hours.
+ui::DayMark calendarMark(const stats::CalendarCell& cell, bool dark) {
+    ui::DayMark mark;
+    switch (cell.band) {
+    case stats::CalendarBand::None: mark.fill = AppColors::cardSurfaceLight.pick(dark); break;
+    case stats::CalendarBand::Dark: mark.fill = withOpacity(kDarkGreen, kCalendarBandOpacity); break;
+    case stats::CalendarBand::Mid: mark.fill = withOpacity(kMidGreen, kCalendarBandOpacity); break;
+    case stats::CalendarBand::Bright: mark.fill = withOpacity(kBrightGreen, kCalendarBandOpacity); break;
+    }
+    switch (cell.border) {
+    case stats::CalendarBorder::Today:
+        mark.border = rgba(kSkyBlue);
+        mark.borderWidth = kCalendarTodayBorder;
+        break;
+    case stats::CalendarBorder::GoalMet: mark.border = withOpacity(kBrightGreen, kCalendarGoalBorderOpacity); break;
+    case stats::CalendarBorder::Plain: mark.border = AppColors::cardBorder.pick(dark); break;
+    }
+    if (cell.isToday) {
+        mark.dayColor = rgba(kSkyBlue);
+        mark.dayWeight = 900;
+    } else {
+        mark.dayWeight = 700;
+    }
+    if (cell.goalMet) {
+        mark.badge = QStringLiteral("\u2605");
+        mark.badgeColor = rgba(kAmber);
+    }
+    mark.caption = cell.hoursText;
+    if (cell.hours > 0) {
+        mark.captionColor = rgba(kBrightGreen);
+    } else {
+        mark.captionColor = AppColors::textMuted.pick(dark);
+        mark.captionColor.setAlphaF(kCalendarNoStudyOpacity);
+    }
+    return mark;
+}
 
 // Today's local date, read from the clock at each use.
 QDate today() { return Clock::current().now().toLocalTime().date(); }
@@ -721,13 +772,6 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     column->addWidget(textLabel(QStringLiteral("Productivity Heatmap:"), 11.5, 600, AppColors::Role::TextMuted));
     column->addSpacing(8);
 
-    auto* legendArea = new QScrollArea;
-    legendArea->setFrameShape(QFrame::NoFrame);
-    legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    legendArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    legendArea->setWidgetResizable(true);
-    legendArea->viewport()->setAutoFillBackground(false);
-    legendArea->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* legend = new QWidget;
     auto* legendRow = new QHBoxLayout(legend);
     legendRow->setContentsMargins(0, 0, 0, 0);
@@ -760,13 +804,13 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
         legendRow->addSpacing(6);
     }
     legendRow->addStretch();
-    legendArea->setWidget(legend);
+    auto* legendArea = new ui::SideScroller(legend);
     legendArea->setFixedHeight(legend->sizeHint().height() + 2);
     column->addWidget(legendArea);
     column->addSpacing(14);
 
     auto* initials = new QHBoxLayout;
-    initials->setSpacing(int(MonthCalendarGrid::kGap));
+    initials->setSpacing(kCalendarGap);
     for (const char* d : {"M", "T", "W", "T", "F", "S", "S"}) {
         auto* label = new ui::Label(QString::fromLatin1(d), 11, 700, AppColors::Role::TextMuted);
         label->setAlignment(Qt::AlignHCenter);
@@ -774,7 +818,11 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     }
     column->addLayout(initials);
     column->addSpacing(8);
-    m_calendar = new MonthCalendarGrid;
+    m_calendar = new ui::MonthGrid;
+    m_calendar->setObjectName(QStringLiteral("monthCalendarGrid"));
+    m_calendar->setWeekdayHeader(false);
+    m_calendar->setSpacing(kCalendarGap);
+    m_calendar->setCellAspect(kCalendarCellAspect);
     column->addWidget(m_calendar);
     return m_calendarCard;
 }
@@ -782,5 +830,11 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
 void StatisticsScreen::showCalendar() {
     const QDate today = ::today();
     m_calendarBadge->setText(stats::calendarBadgeText(today));
-    m_calendar->setMonth(m_record, today);
+    m_calendar->setToday(today);
+    m_calendar->setMonth(today.year(), today.month());
+    const stats::CalendarLayout layout = stats::calendarLayout(today);
+    m_calendar->setMarks([this, record = m_record, today, blanks = layout.leadingBlanks](const QDate& day) {
+        const std::optional<stats::CalendarCell> cell = stats::calendarCell(record, blanks + day.day() - 1, today);
+        return cell && cell->date == day ? calendarMark(*cell, AppColors::isDark(this)) : ui::DayMark{};
+    });
 }

@@ -21,7 +21,6 @@
 #include <qcoro/qcorotask.h>
 
 
-class MonthCalendarGrid;
 class QBoxLayout;
 class QGridLayout;
 class QVBoxLayout;
@@ -29,6 +28,7 @@ class SkeletonLoader;
 namespace ui {
 class BarChart;
 class Card;
+class MonthGrid;
 class HeatmapGrid;
 class Label;
 class PageColumn;
@@ -155,6 +155,6 @@ private:
     ui::HeatmapGrid* m_heatmap = nullptr;
     ui::Card* m_calendarCard = nullptr;
     ui::TintBadge* m_calendarBadge = nullptr;
-    MonthCalendarGrid* m_calendar = nullptr;
+    ui::MonthGrid* m_calendar = nullptr;
     QWidget* m_lower = nullptr;
 };

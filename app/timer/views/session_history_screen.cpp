@@ -1,5 +1,6 @@
 #include "timer/views/session_history_screen.h"
 
+#include "ui/side_scroller.h"
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
 #include "base/background.h"
@@ -465,22 +466,14 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     auto* filterIcon = new ui::Icon(QStringLiteral("filter_list"), 20);
     filterIcon->setRole(AppColors::Role::TextMuted);
     chipsLine->addWidget(filterIcon);
-    auto* chipsScroll = new QScrollArea;
-    chipsScroll->setObjectName(QStringLiteral("historyChipsScroll"));
-    chipsScroll->setFrameShape(QFrame::NoFrame);
-    chipsScroll->setWidgetResizable(true);
-    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll->setFixedHeight(46);
-    chipsScroll->viewport()->setAutoFillBackground(false);
     auto* strip = new QWidget;
-    strip->setAutoFillBackground(false);
     m_chipRow = new QHBoxLayout(strip);
     m_chipRow->setContentsMargins(0, 0, 0, 8);
     m_chipRow->setSpacing(8);
     m_chipRow->addStretch(1);
-    chipsScroll->setWidget(strip);
-    chipsScroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* chipsScroll = new ui::SideScroller(strip);
+    chipsScroll->setObjectName(QStringLiteral("historyChipsScroll"));
+    chipsScroll->setFixedHeight(46);
     chipsLine->addWidget(chipsScroll, 1);
     top->addLayout(chipsLine);
 

@@ -1,5 +1,6 @@
 #include "timer/views/timer_screen.h"
 
+#include "ui/side_scroller.h"
 #include "ui/app_colors.h"
 #include "base/clock.h"
 #include "base/log.h"
@@ -316,22 +317,14 @@ QWidget* TimerScreen::buildSubjectCard() {
     heading->addWidget(add);
     column->addLayout(heading);
 
-    auto* scroll = new QScrollArea(subjectCard);
-    scroll->setObjectName(QStringLiteral("subjectChipsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(48);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* strip = new QWidget;
-    strip->setAutoFillBackground(false);
     m_chipRow = new QHBoxLayout(strip);
     m_chipRow->setContentsMargins(0, 0, 0, 8);
     m_chipRow->setSpacing(8);
     m_chipRow->addStretch(1);
-    scroll->setWidget(strip);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* scroll = new ui::SideScroller(strip, subjectCard);
+    scroll->setObjectName(QStringLiteral("subjectChipsScroll"));
+    scroll->setFixedHeight(48);
     column->addWidget(scroll);
     return subjectCard;
 }
