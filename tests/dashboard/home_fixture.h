@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         DashboardTest::SetUp();
         ui::Theme::install();
+        AppTheme::brightness().setValue(Brightness::Dark);
         navigator = testsupport::showNavigator({1280, 720});
         QObject::connect(navigator->messenger(), &ui::SnackBarMessenger::shown, navigator,
                          [this](const QString& text) { shownSnacks << text; });
@@ -61,6 +62,17 @@ protected:
     std::optional<ui::SnackBar::Kind> snackKind() const {
         const ui::SnackBar* bar = navigator->messenger()->currentBar();
         return bar ? std::optional(bar->kind) : std::nullopt;
+    }
+
+    // Every snack bar shown so far, in order, with those still waiting
+    // brought forward.
+    QStringList snacks() {
+        ui::SnackBarMessenger* messenger = navigator->messenger();
+        for (int guard = 0; messenger->waiting() > 0 && guard < 20; ++guard) {
+            messenger->expireCurrent();
+            testsupport::settle();
+        }
+        return shownSnacks;
     }
 
     // A screenshot for a look by eye when VELORANE_SHOTS_DIR is set.

@@ -491,17 +491,16 @@ QCoro::Task<void> HomeTodoCard::deleteTodo(TodoModel todo) {
 }
 
 QCoro::Task<bool> HomeTodoCard::askDelete(QString title) {
-    const std::optional<QString> choice =
-        co_await ui::DialogBuilder(QStringLiteral("Delete Task?"))
-            .icon(QStringLiteral("delete_outline"))
-            .destructive()
-            .centered()
-            .body(QStringLiteral("Are you sure you want to delete \"") + title +
-                  QStringLiteral("\"? This action cannot be undone."))
-            .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text)
-            .action(QStringLiteral("delete"), QStringLiteral("Delete"), ui::DialogAction::Style::Destructive)
-            .objectName(QStringLiteral("deleteTodoDialog"))
-            .show(this);
+    ui::DialogBuilder dialog(QStringLiteral("Delete Task?"));
+    dialog.icon(QStringLiteral("delete_outline"))
+        .destructive()
+        .centered()
+        .body(QStringLiteral("Are you sure you want to delete \"") + title +
+              QStringLiteral("\"? This action cannot be undone."))
+        .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text)
+        .action(QStringLiteral("delete"), QStringLiteral("Delete"), ui::DialogAction::Style::Destructive)
+        .objectName(QStringLiteral("deleteTodoDialog"));
+    const std::optional<QString> choice = co_await dialog.show(this);
     co_return choice == QStringLiteral("delete");
 }
 
@@ -563,19 +562,20 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
 
     QPointer<ui::TextField> titleField(field);
     auto typed = std::make_shared<QString>();
-    const std::optional<QString> choice =
-        co_await ui::DialogBuilder(QStringLiteral("Edit Task"))
-            .icon(QStringLiteral("edit"))
-            .content(content)
-            .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text)
-            .action(QStringLiteral("save"), QStringLiteral("Save Changes"), ui::DialogAction::Style::Primary)
-            .guard([titleField, typed](const QString& id) {
-                if (id != QLatin1String("save")) return true;
-                *typed = titleField ? titleField->text().trimmed() : QString();
-                return !typed->isEmpty();  // a blank title keeps the dialog open
-            })
-            .objectName(QStringLiteral("editTodoDialog"))
-            .show(this);
+    // Built apart from the co_await: a capturing lambda inside an awaited
+    // expression is miscompiled by GCC 12.
+    ui::DialogBuilder dialog(QStringLiteral("Edit Task"));
+    dialog.icon(QStringLiteral("edit"))
+        .content(content)
+        .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text)
+        .action(QStringLiteral("save"), QStringLiteral("Save Changes"), ui::DialogAction::Style::Primary)
+        .guard([titleField, typed](const QString& id) {
+            if (id != QLatin1String("save")) return true;
+            *typed = titleField ? titleField->text().trimmed() : QString();
+            return !typed->isEmpty();  // a blank title keeps the dialog open
+        })
+        .objectName(QStringLiteral("editTodoDialog"));
+    const std::optional<QString> choice = co_await dialog.show(this);
     if (!alive || !choice) co_return;
 
     if (*choice == QLatin1String("delete")) {
@@ -617,18 +617,17 @@ QCoro::Task<void> HomeTodoCard::showCustomPriorityDialog() {
     QTimer::singleShot(0, field, [guarded] {
         if (guarded) guarded->lineEdit()->setFocus();
     });
-    const std::optional<QString> choice =
-        co_await ui::DialogBuilder(QStringLiteral("Add Custom Priority"))
-            .content(field)
-            .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text)
-            .action(QStringLiteral("add"), QStringLiteral("Add Priority"), ui::DialogAction::Style::Primary)
-            .guard([guarded, typed](const QString& id) {
-                if (id != QLatin1String("add")) return true;
-                *typed = guarded ? guarded->text().trimmed() : QString();
-                return !typed->isEmpty();  // nothing typed: the dialog stays
-            })
-            .objectName(QStringLiteral("customPriorityDialog"))
-            .show(this);
+    ui::DialogBuilder dialog(QStringLiteral("Add Custom Priority"));
+    dialog.content(field)
+        .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text)
+        .action(QStringLiteral("add"), QStringLiteral("Add Priority"), ui::DialogAction::Style::Primary)
+        .guard([guarded, typed](const QString& id) {
+            if (id != QLatin1String("add")) return true;
+            *typed = guarded ? guarded->text().trimmed() : QString();
+            return !typed->isEmpty();  // nothing typed: the dialog stays
+        })
+        .objectName(QStringLiteral("customPriorityDialog"));
+    const std::optional<QString> choice = co_await dialog.show(this);
     if (!alive || choice != QStringLiteral("add") || typed->isEmpty()) co_return;
     if (!m_priorityOptions.contains(*typed)) m_priorityOptions.append(*typed);
     m_selectedPriority = *typed;
