@@ -198,4 +198,7 @@ private:
     qint64 m_lastIdMs = -1;
     int m_idSequence = 0;
     int m_pullsRunning = 0;
+    // A change was recorded while a pass ran: that pass may have read the
+    // outbox before it, so another pass follows.
+    bool m_recordedDuringPass = false;
 };

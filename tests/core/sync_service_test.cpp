@@ -552,16 +552,22 @@ TEST_F(SyncTest, ANewerChangeQueuedUnderTheSameIdWhileThePassSendsTheOlderOneSta
         api.on("PATCH", "/profile", Reply::json({{"ok", status == 200}}, status).after(300));
         sync().recordMutation("/profile", "PATCH", Json{{"v", 1}}, std::nullopt, QStringLiteral("profile_patch"));
         ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/profile") == 1; }));
-        // While the older change is on its way, a newer one takes its id (and
-        // waits for the next pass).
+        // While the older change is on its way, a newer one takes its id; the
+        // older one's answer leaves it queued and the pass that follows sends it.
         sync().recordMutation("/profile", "PATCH", Json{{"v", 2}}, std::nullopt, QStringLiteral("profile_patch"));
+        ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/profile") == 2; }))
+            << "the newer change is not lost with the older one";
         drain();
-        EXPECT_EQ(api.count("PATCH", "/profile"), 1);
-        const auto kept = queued("profile_patch");
-        ASSERT_TRUE(kept) << "the newer change is not lost with the older one";
-        EXPECT_EQ(*kept->payload, (Json{{"v", 2}}));
-        EXPECT_EQ(kept->attempts, 0);
-        EXPECT_EQ(outbox().size(), 1u);
+        EXPECT_EQ(api.requests("PATCH", "/profile")[1].json(), (Json{{"v", 2}}));
+        if (status == 200) {
+            EXPECT_TRUE(outbox().empty());
+        } else {
+            const auto kept = queued("profile_patch");
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(*kept->payload, (Json{{"v", 2}}));
+            EXPECT_EQ(kept->attempts, 1) << "only its own failure counts";
+            EXPECT_EQ(outbox().size(), 1u);
+        }
     }
 }
 
@@ -641,6 +647,23 @@ TEST_F(SyncTest, SendOrQueueSendsNowOrLogsAndQueuesTheSameChange) {
     ASSERT_EQ(outbox().size(), 2u);
     EXPECT_EQ(outbox()[1].method, "DELETE");
     EXPECT_EQ(outbox()[1].localId, QStringLiteral("td_1"));
+}
+
+// A change recorded while a pass is on its way (its own pass is refused as
+// "already in progress") goes out as soon as that pass ends, not at the next
+// tick of the replay timer.
+TEST_F(SyncTest, AChangeRecordedDuringAPassIsSentWhenThePassEnds) {
+    ConnectivityService::instance().reportReachable();
+    api.on("PATCH", "/notes/1", Reply::held());
+    api.on("DELETE", "/notes/1", Reply::json({{"ok", true}}));
+    sync().recordMutation("/notes/1", "PATCH", Json{{"title", "Polity"}});
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("PATCH", "/notes/1") == 1; }));
+    sync().recordMutation("/notes/1", "DELETE");
+    ASSERT_TRUE(api.release("PATCH", "/notes/1", Reply::json({{"ok", true}})));
+    ASSERT_TRUE(waitUntil([&] { return api.count("DELETE", "/notes/1") == 1; }));
+    drain();
+    EXPECT_TRUE(outbox().empty());
+    EXPECT_FALSE(sync().replayTimerActive() && sync().pendingCount.value() > 0);
 }
 
 TEST_F(SyncTest, SeveralChangesAreQueuedAtOnceAsEachWouldBe) {

@@ -15,6 +15,11 @@ constexpr QRgb kTimed = 0xFF8B5CF6;
 // Week bars with study time (drawn at 70 % opacity).
 constexpr QRgb kWeekBar = 0xFF1D4ED8;
 constexpr qreal kWeekBarOpacity = 0.7;
+// Week bar heights: the tallest and the lowest, and the chart with its
+// figures and labels.
+constexpr int kWeekBarMax = 70;
+constexpr int kWeekBarMin = 8;
+constexpr int kWeekChartHeight = 118;
 // Medals and podium places.
 constexpr QRgb kGold = 0xFFFACC15;
 constexpr QRgb kSilver = 0xFF94A3B8;
@@ -25,6 +30,8 @@ constexpr QRgb kRed = 0xFFEF4444;
 constexpr QRgb kAmber = 0xFFF59E0B;
 // The selected period chip and the standing badge.
 constexpr QRgb kBlue = 0xFF3B82F6;
+// The journal card's notebook.
+constexpr QRgb kViolet = 0xFF8B5CF6;
 
 // Priority badges: fill, border, text by theme; the dark fills and borders
 // carry their opacity.

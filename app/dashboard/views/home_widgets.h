@@ -1,9 +1,14 @@
 #pragma once
-// Small painted pieces of the home and the leaderboard: a rounded pill with
-// a text, the home's pulsing tool badge, and a round avatar that shows a
-// picture from the web or an initial.
+// Small pieces of the home and the leaderboard: a rounded pill with a text,
+// the home's pulsing tool badge, a round avatar that shows a picture from the
+// web or an initial, a card that acts on a tap, a hairline, and a text cut to
+// a number of lines.
+
+#include "ui/label.h"
+#include "ui/surface.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -57,6 +62,8 @@ class HomePulsingBadge : public QWidget {
     Q_OBJECT
 public:
     HomePulsingBadge(const QString& text, const QColor& color, QWidget* parent = nullptr);
+    // Room for the swell and the glow on every side of the pill.
+    static constexpr int kGlowRoom = 7;
     QString text() const { return m_text; }
     QColor color() const { return m_color; }
     qreal scaleValue() const;
@@ -101,5 +108,42 @@ private:
     bool m_glow = false;
     QColor m_initialColor;
 };
+
+// A card that acts on a click, or on Space or Enter once Tab has reached it.
+class TapCard : public ui::Card {
+    Q_OBJECT
+public:
+    explicit TapCard(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void tapped();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A wrapping label of at most a number of lines: what does not fit is cut
+// with an ellipsis at the end of the last line (the whole text in its tip).
+class LinesLabel : public ui::Label {
+    Q_OBJECT
+public:
+    LinesLabel(const QString& text, ui::TextStyles::Name style, int lines, QWidget* parent = nullptr);
+    void setFullText(const QString& text);
+    QString fullText() const { return m_full; }
+    // Fits the text again (after a change of font).
+    void refit();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_full;
+    int m_lines;
+};
+
+// `text` as it fits `lines` lines of `width` pixels in `font`: whole when it
+// does, else cut with an ellipsis at the end of the last line.
+QString fitToLines(const QString& text, const QFont& font, int width, int lines);
 
 }  // namespace dashboard
