@@ -5,14 +5,6 @@
 namespace legacykinds {
 
 void registerLocalIdKinds() {
-    LocalIdKind todo;
-    todo.name = QStringLiteral("todo");
-    todo.prefix = QStringLiteral("td_");
-    todo.createEndpoint = QStringLiteral("/todos");
-    todo.listKeys = {QStringLiteral("vlr_store_todos")};
-    todo.replyMembers = {"data", "todo"};
-    localid::registerKind(std::move(todo));
-
     LocalIdKind habit;
     habit.name = QStringLiteral("habit");
     habit.prefix = QStringLiteral("hb_");

@@ -1,9 +1,8 @@
 #pragma once
-// Records of features still to come that the outbox already knows: to-dos
-// ("td_", kept in vlr_store_todos) and habits ("hb_", in the month caches
-// vlr_cached_habits_<month>). Queued changes of earlier versions carry these
-// ids. Each moves into its feature's folder when that feature arrives (the
-// dashboard takes the to-dos, the planner the habits).
+// Records of a feature still to come that the outbox already knows: habits
+// ("hb_", in the month caches vlr_cached_habits_<month>). Queued changes of
+// earlier versions carry these ids. They move into the planner's folder when
+// it arrives.
 
 namespace legacykinds {
 

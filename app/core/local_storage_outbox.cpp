@@ -35,6 +35,16 @@ void LocalStorageService::enqueueAction(const SyncAction& action) {
     writeOutbox(actions);
 }
 
+void LocalStorageService::enqueueActions(const std::vector<SyncAction>& added) {
+    if (added.empty()) return;
+    auto actions = getOutbox();
+    for (const auto& action : added) {
+        std::erase_if(actions, [&](const SyncAction& a) { return a.id == action.id; });
+        actions.push_back(action);
+    }
+    writeOutbox(actions);
+}
+
 void LocalStorageService::updateAction(const SyncAction& action) {
     auto actions = getOutbox();
     for (auto& a : actions) {

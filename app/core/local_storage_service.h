@@ -144,6 +144,8 @@ public:
     std::vector<SyncAction> getOutbox() const;
     // Replaces a queued action with the same id and owner and appends at the end.
     void enqueueAction(const SyncAction& action);
+    // The same for several actions, in order, with one write.
+    void enqueueActions(const std::vector<SyncAction>& added);
     // Replaces the first action with the same id in place; nothing when absent.
     void updateAction(const SyncAction& action);
     // Removes every action with this id (writes also when none matched).

@@ -204,6 +204,30 @@ void SyncService::recordMutation(const QString& endpoint, const QString& method,
     if (!owner.isEmpty()) action.ownerId = owner;
     LocalStorageService::instance().enqueueAction(action);
     refreshStatus();
+    if (isSyncing.value()) m_recordedDuringPass = true;
+    runPass(this);
+}
+
+void SyncService::recordMutations(const std::vector<Mutation>& mutations) {
+    if (mutations.empty()) return;
+    const QString owner = DataOwner::current();
+    const QDateTime now = Clock::current().now();
+    std::vector<SyncAction> actions;
+    actions.reserve(mutations.size());
+    for (const Mutation& m : mutations) {
+        SyncAction action;
+        action.id = m.customId ? *m.customId : makeActionId(m.endpoint);
+        action.endpoint = m.endpoint;
+        action.method = m.method.toUpper();
+        if (m.payload && !m.payload->is_null()) action.payload = *m.payload;
+        action.createdAt = now;
+        action.localId = m.localId;
+        if (!owner.isEmpty()) action.ownerId = owner;
+        actions.push_back(std::move(action));
+    }
+    LocalStorageService::instance().enqueueActions(actions);
+    refreshStatus();
+    if (isSyncing.value()) m_recordedDuringPass = true;
     runPass(this);
 }
 
@@ -389,6 +413,7 @@ QCoro::Task<SyncResult> SyncService::syncNow() {
     if (isSyncing.value()) co_return SyncResult{false, kAlreadySyncing};
     if (!ConnectivityService::instance().online()) co_return SyncResult{false, kOffline};
     isSyncing = true;
+    m_recordedDuringPass = false;
     QPointer<SyncService> self(this);
     auto& store = LocalStorageService::instance();
     int synced = 0;
@@ -480,7 +505,10 @@ QCoro::Task<SyncResult> SyncService::syncNow() {
         std::rethrow_exception(unexpected);
     }
 
-    const bool followUp = skipped > 0 && synced > 0;
+    // Another pass for what an earlier create of this one let through, and
+    // for changes recorded while it ran (their own pass was refused).
+    const bool followUp = (skipped > 0 && synced > 0) || m_recordedDuringPass;
+    m_recordedDuringPass = false;
     if (ConnectivityService::instance().online() && !owner.isEmpty()) runPull(this);
 
     SyncResult result;

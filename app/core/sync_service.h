@@ -88,6 +88,20 @@ public:
                         const std::optional<QString>& localId = std::nullopt,
                         const std::optional<QString>& customId = std::nullopt);
 
+    // One of several changes queued at once (recordMutations).
+    struct Mutation {
+        QString endpoint;
+        QString method;
+        std::optional<Json> payload = std::nullopt;
+        std::optional<QString> localId = std::nullopt;
+        std::optional<QString> customId = std::nullopt;
+    };
+    // Queues the changes in order as recordMutation would each, with one
+    // write of the outbox, one status refresh and one pass: for a feature
+    // that makes many at once (a to-do repeated on every day of a year).
+    // Either all are stored or, when the store fails, none (it throws).
+    void recordMutations(const std::vector<Mutation>& mutations);
+
     // Sends a change to the server now. The one write policy, for every
     // change a feature makes:
     //   2xx                                   sent
@@ -184,4 +198,7 @@ private:
     qint64 m_lastIdMs = -1;
     int m_idSequence = 0;
     int m_pullsRunning = 0;
+    // A change was recorded while a pass ran: that pass may have read the
+    // outbox before it, so another pass follows.
+    bool m_recordedDuringPass = false;
 };

@@ -3,6 +3,7 @@
 #include "account/views/account_feature.h"
 #include "content/domain/content_domain.h"
 #include "core/legacy_kinds.h"
+#include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
 #include "mocks/domain/mocks_domain.h"
 #include "shell/upcoming_slots.h"
@@ -24,7 +25,7 @@ struct Feature {
 constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
-    {nullptr, dashboard::registerFeature},
+    {dashboard::registerDomain, dashboard::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
 };
@@ -35,7 +36,7 @@ void registerFeatures() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // To-dos and habits, until the dashboard and the planner bring their own.
+    // Habits, until the planner brings its own.
     legacykinds::registerLocalIdKinds();
     registerUpcomingSlots();
     for (const Feature& feature : kFeatures) {

@@ -15,61 +15,7 @@ SkeletonBlock titleRow(qreal lineW, qreal lineH, qreal chipW, qreal chipH) {
     return row({line(lineW, lineH).aligned(Qt::AlignVCenter), fill(), chip(chipW, chipH).aligned(Qt::AlignVCenter)});
 }
 
-// Bars standing on the bottom edge, spaced around (half a share before the
-// first and after the last), with a label line under each when asked.
-SkeletonBlock barsRow(std::initializer_list<int> heights, qreal barW, qreal barRadius, bool labels) {
-    std::vector<SkeletonBlock> items{fill(1)};
-    for (int h : heights) {
-        if (labels) {
-            items.push_back(column({box(barW, h, barRadius).aligned(Qt::AlignHCenter), gap(6),
-                                    line(16, 8).aligned(Qt::AlignHCenter)},
-                                   QMargins(), Qt::AlignBottom));
-        } else {
-            items.push_back(box(barW, h, barRadius).aligned(Qt::AlignBottom));
-        }
-        items.push_back(fill(2));
-    }
-    items.back() = fill(1);
-    return row(std::move(items));
-}
-
 const QMargins kPage(18, 12, 18, 12);
-
-SkeletonSpec dashboard() {
-    std::vector<SkeletonBlock> stats;
-    for (int i = 0; i < 3; ++i) {
-        stats.push_back(card(std::nullopt, 84, QMargins(10, 10, 10, 10),
-                             column({circle(20), gap(8), line(50, 14), gap(4), line(40, 8)}, QMargins(),
-                                    Qt::AlignLeft | Qt::AlignVCenter))
-                            .stretched(1));
-    }
-    std::vector<SkeletonBlock> items{
-        row({column({line(150, 20, 6), gap(6), line(110, 12)}).stretched(1), gap(8),
-             chip(80, 34).aligned(Qt::AlignVCenter)}),
-        gap(18),
-        row(std::move(stats)).spaced(10),
-        gap(18),
-        card(std::nullopt, 120, QMargins(16, 16, 16, 16),
-             row({circle(56).aligned(Qt::AlignVCenter), gap(16),
-                  column({line(140, 14), gap(8), line(190, 11), gap(12), fullLine(6, 3)}, QMargins(), Qt::AlignVCenter)
-                      .stretched(1)})),
-        gap(18),
-        card(std::nullopt, 170, QMargins(16, 16, 16, 16),
-             column({row({line(130, 14), fill(), line(60, 12)}), gap(16),
-                     barsRow({30, 55, 42, 70, 50, 62, 28}, 20, 5, true).stretched(1)})),
-        gap(18),
-        row({line(120, 16).aligned(Qt::AlignVCenter), fill(), chip(70, 26).aligned(Qt::AlignVCenter)}),
-        gap(12),
-    };
-    for (int i = 0; i < 3; ++i) {
-        items.push_back(card(std::nullopt, std::nullopt, QMargins(14, 12, 14, 12),
-                             row({box(22, 22, 6).aligned(Qt::AlignVCenter), gap(12),
-                                  column({fullLine(12), gap(6), line(90, 9)}).stretched(1), gap(12),
-                                  box(48, 18, 4).aligned(Qt::AlignVCenter)})));
-        items.push_back(gap(10));
-    }
-    return {QStringLiteral("dashboardSkeleton"), column(std::move(items), kPage, Qt::AlignTop)};
-}
 
 SkeletonSpec timetable() {
     std::vector<SkeletonBlock> days;
@@ -157,7 +103,6 @@ navigation::Slot upcoming(int index, const char* screen, const char* keyPrefix, 
 // A placeholder's title is the label the student tapped in the drawer.
 void registerUpcomingSlots() {
     using navigation::registerSlot;
-    registerSlot(upcoming(0, "HomeDashboardScreen", "dash_", "Dashboard", false, dashboard()));
     registerSlot(upcoming(2, "TimetableScreen", "timetable_", "Timetable", false, timetable()));
     registerSlot(upcoming(3, "AIChatScreen", "aichat_", "AI Study Coach", false, aiChat()));
     registerSlot(upcoming(4, "SubjectJournalScreen", "subject_", "Syllabus Tracker", false));
@@ -166,7 +111,6 @@ void registerUpcomingSlots() {
     registerSlot(upcoming(10, "StudyJournalScreen", "journal_", "Study Journal", false));
     registerSlot(upcoming(11, "HabitsScreen", "habits_", "Habit Tracker", false, habits()));
     registerSlot(upcoming(12, "TutorialsScreen", "tutorials_", "Tutorials & Guides", false, tutorials()));
-    registerSlot(upcoming(13, "LeaderboardScreen", "leaderboard_", "Hall of Fame", true));
     registerSlot(upcoming(15, "GoalsScreen", "goals_", "Goals & Streaks", true));
     registerSlot(upcoming(16, "NotesScreen", "notes_", "Notes", true));
     registerSlot(upcoming(17, "MockDashboardScreen", "mocks_", "Mock Dashboard", true));

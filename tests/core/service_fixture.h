@@ -3,6 +3,8 @@
 // store, the loopback API, captured log lines and a signed-in student.
 
 #include "core/auth_service.h"
+#include "core/legacy_kinds.h"
+#include "core/local_id_kinds.h"
 #include "base/json.h"
 #include "core/sync_service.h"
 #include "core/user_profile.h"
@@ -22,6 +24,19 @@ namespace coretest {
 using LogCapture = testsupport::LogCapture;
 
 using testsupport::userJson;
+
+// The outbox's kinds of offline records these tests use, as their features
+// register them at start-up: to-dos ("td_", from the dashboard) and habits.
+inline void registerTestKinds() {
+    LocalIdKind todo;
+    todo.name = QStringLiteral("todo");
+    todo.prefix = QStringLiteral("td_");
+    todo.createEndpoint = QStringLiteral("/todos");
+    todo.listKeys = {QStringLiteral("vlr_store_todos")};
+    todo.replyMembers = {"data", "todo"};
+    localid::registerKind(std::move(todo));
+    legacykinds::registerLocalIdKinds();
+}
 
 class ServiceTest : public ::testing::Test {
 protected:

@@ -3,7 +3,6 @@
 // in across restarts of the application.
 #include "core/api_client.h"
 #include "core/connectivity_service.h"
-#include "core/legacy_kinds.h"
 #include "core/local_storage_service.h"
 #include "core/secret_store.h"
 #include "core/sync_service.h"
@@ -23,7 +22,7 @@ protected:
 
     void SetUp() override {
         testsupport::useStandIn(server);
-        legacykinds::registerLocalIdKinds();  // the to-dos' local ids, as at start-up
+        coretest::registerTestKinds();  // the to-dos' local ids, as at start-up
     }
     void TearDown() override { settleAll(); }
 

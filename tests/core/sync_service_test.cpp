@@ -3,10 +3,12 @@
 #include "core/api_client.h"
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
-#include "core/legacy_kinds.h"
 #include "core/local_storage_service.h"
 #include "core/sync_action.h"
 #include "service_fixture.h"
+
+#include <QSet>
+#include <QSignalSpy>
 
 using testsupport::Reply;
 using testsupport::run;
@@ -18,7 +20,7 @@ class SyncTest : public coretest::ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
-        legacykinds::registerLocalIdKinds();
+        coretest::registerTestKinds();
         signIn("u1");
     }
 
@@ -550,16 +552,22 @@ TEST_F(SyncTest, ANewerChangeQueuedUnderTheSameIdWhileThePassSendsTheOlderOneSta
         api.on("PATCH", "/profile", Reply::json({{"ok", status == 200}}, status).after(300));
         sync().recordMutation("/profile", "PATCH", Json{{"v", 1}}, std::nullopt, QStringLiteral("profile_patch"));
         ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/profile") == 1; }));
-        // While the older change is on its way, a newer one takes its id (and
-        // waits for the next pass).
+        // While the older change is on its way, a newer one takes its id; the
+        // older one's answer leaves it queued and the pass that follows sends it.
         sync().recordMutation("/profile", "PATCH", Json{{"v", 2}}, std::nullopt, QStringLiteral("profile_patch"));
+        ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/profile") == 2; }))
+            << "the newer change is not lost with the older one";
         drain();
-        EXPECT_EQ(api.count("PATCH", "/profile"), 1);
-        const auto kept = queued("profile_patch");
-        ASSERT_TRUE(kept) << "the newer change is not lost with the older one";
-        EXPECT_EQ(*kept->payload, (Json{{"v", 2}}));
-        EXPECT_EQ(kept->attempts, 0);
-        EXPECT_EQ(outbox().size(), 1u);
+        EXPECT_EQ(api.requests("PATCH", "/profile")[1].json(), (Json{{"v", 2}}));
+        if (status == 200) {
+            EXPECT_TRUE(outbox().empty());
+        } else {
+            const auto kept = queued("profile_patch");
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(*kept->payload, (Json{{"v", 2}}));
+            EXPECT_EQ(kept->attempts, 1) << "only its own failure counts";
+            EXPECT_EQ(outbox().size(), 1u);
+        }
     }
 }
 
@@ -639,6 +647,50 @@ TEST_F(SyncTest, SendOrQueueSendsNowOrLogsAndQueuesTheSameChange) {
     ASSERT_EQ(outbox().size(), 2u);
     EXPECT_EQ(outbox()[1].method, "DELETE");
     EXPECT_EQ(outbox()[1].localId, QStringLiteral("td_1"));
+}
+
+// A change recorded while a pass is on its way (its own pass is refused as
+// "already in progress") goes out as soon as that pass ends, not at the next
+// tick of the replay timer.
+TEST_F(SyncTest, AChangeRecordedDuringAPassIsSentWhenThePassEnds) {
+    ConnectivityService::instance().reportReachable();
+    api.on("PATCH", "/notes/1", Reply::held());
+    api.on("DELETE", "/notes/1", Reply::json({{"ok", true}}));
+    sync().recordMutation("/notes/1", "PATCH", Json{{"title", "Polity"}});
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("PATCH", "/notes/1") == 1; }));
+    sync().recordMutation("/notes/1", "DELETE");
+    ASSERT_TRUE(api.release("PATCH", "/notes/1", Reply::json({{"ok", true}})));
+    ASSERT_TRUE(waitUntil([&] { return api.count("DELETE", "/notes/1") == 1; }));
+    drain();
+    EXPECT_TRUE(outbox().empty());
+    EXPECT_FALSE(sync().replayTimerActive() && sync().pendingCount.value() > 0);
+}
+
+TEST_F(SyncTest, SeveralChangesAreQueuedAtOnceAsEachWouldBe) {
+    testsupport::FakeClockScope clock;
+    ConnectivityService::instance().reportUnreachable();
+    sync().recordMutation("/x", "POST", Json{{"v", 1}}, std::nullopt, QStringLiteral("same"));
+    std::vector<SyncService::Mutation> batch;
+    for (int i = 0; i < 3; ++i)
+        batch.push_back({"/todos", "post", Json{{"title", i}}, QStringLiteral("td_%1").arg(i), std::nullopt});
+    batch.push_back({"/x", "PATCH", Json{{"v", 2}}, std::nullopt, QStringLiteral("same")});
+    sync().recordMutations(batch);
+    const auto actions = outbox();
+    ASSERT_EQ(actions.size(), 4u);
+    QSet<QString> ids;
+    for (int i = 0; i < 3; ++i) {
+        ids.insert(actions[i].id);
+        EXPECT_EQ(actions[i].method, "POST");
+        EXPECT_EQ(actions[i].localId, QStringLiteral("td_%1").arg(i));
+        EXPECT_EQ(actions[i].ownerId, "u1");
+        EXPECT_EQ(*actions[i].payload, (Json{{"title", i}}));
+    }
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_EQ(actions[3].id, "same") << "a custom id replaces its queued change and moves to the end";
+    EXPECT_EQ(*actions[3].payload, (Json{{"v", 2}}));
+    EXPECT_EQ(sync().pendingCount.value(), 4);
+    sync().recordMutations({});
+    EXPECT_EQ(outbox().size(), 4u);
 }
 
 // The one write policy, status by status: what the feature is told, whether

@@ -191,7 +191,10 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
     for (int index : {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26}) {
         app->_setScreenIndex(index);
         // Built screens carry their own back arrow; the others the placeholder's.
-        const char* name = index == 14 ? "notificationsBack" : index == 26 ? "walletBack" : "placeholderBack";
+        const char* name = index == 13   ? "leaderboardBack"
+                           : index == 14 ? "notificationsBack"
+                           : index == 26 ? "walletBack"
+                                         : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;
         back->click();

@@ -1,5 +1,7 @@
 #include "dashboard/views/dashboard_feature.h"
 
+#include "dashboard/views/home_dashboard_screen.h"
+#include "dashboard/views/leaderboard_screen.h"
 #include "dashboard/views/statistics_screen.h"
 #include "ui/screen_slots.h"
 
@@ -28,7 +30,58 @@ SkeletonBlock barsRow(std::initializer_list<int> heights, qreal barW, qreal barR
     return row(std::move(items));
 }
 
+// The same with a label line under each bar.
+SkeletonBlock labelledBarsRow(std::initializer_list<int> heights, qreal barW, qreal barRadius) {
+    std::vector<SkeletonBlock> items{fill(1)};
+    for (int h : heights) {
+        items.push_back(column({box(barW, h, barRadius).aligned(Qt::AlignHCenter), gap(6),
+                                line(16, 8).aligned(Qt::AlignHCenter)},
+                               QMargins(), Qt::AlignBottom));
+        items.push_back(fill(2));
+    }
+    items.back() = fill(1);
+    return row(std::move(items));
+}
+
 }  // namespace
+
+SkeletonSpec homeSkeleton() {
+    using namespace skeleton;
+    std::vector<SkeletonBlock> stats;
+    for (int i = 0; i < 3; ++i) {
+        stats.push_back(card(std::nullopt, 84, QMargins(10, 10, 10, 10),
+                             column({circle(20), gap(8), line(50, 14), gap(4), line(40, 8)}, QMargins(),
+                                    Qt::AlignLeft | Qt::AlignVCenter))
+                            .stretched(1));
+    }
+    std::vector<SkeletonBlock> items{
+        row({column({line(150, 20, 6), gap(6), line(110, 12)}).stretched(1), gap(8),
+             chip(80, 34).aligned(Qt::AlignVCenter)}),
+        gap(18),
+        row(std::move(stats)).spaced(10),
+        gap(18),
+        card(std::nullopt, 120, QMargins(16, 16, 16, 16),
+             row({circle(56).aligned(Qt::AlignVCenter), gap(16),
+                  column({line(140, 14), gap(8), line(190, 11), gap(12), fullLine(6, 3)}, QMargins(), Qt::AlignVCenter)
+                      .stretched(1)})),
+        gap(18),
+        card(std::nullopt, 170, QMargins(16, 16, 16, 16),
+             column({row({line(130, 14), fill(), line(60, 12)}), gap(16),
+                     labelledBarsRow({30, 55, 42, 70, 50, 62, 28}, 20, 5).stretched(1)})),
+        gap(18),
+        row({line(120, 16).aligned(Qt::AlignVCenter), fill(), chip(70, 26).aligned(Qt::AlignVCenter)}),
+        gap(12),
+    };
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(card(std::nullopt, std::nullopt, QMargins(14, 12, 14, 12),
+                             row({box(22, 22, 6).aligned(Qt::AlignVCenter), gap(12),
+                                  column({fullLine(12), gap(6), line(90, 9)}).stretched(1), gap(12),
+                                  box(48, 18, 4).aligned(Qt::AlignVCenter)})));
+        items.push_back(gap(10));
+    }
+    return {QStringLiteral("dashboardSkeleton"), column(std::move(items), kPage, Qt::AlignTop)};
+}
+
 
 SkeletonSpec statisticsSkeleton() {
     using namespace skeleton;
@@ -64,6 +117,18 @@ SkeletonSpec statisticsSkeleton() {
 }
 
 void registerFeature() {
+    navigation::Slot home;
+    home.index = navigation::kHome;
+    home.screen = QStringLiteral("HomeDashboardScreen");
+    home.keyPrefix = QStringLiteral("dash_");
+    home.title = QStringLiteral("Home");
+    home.build = [](const navigation::ScreenRequest& request) -> QWidget* {
+        return new HomeDashboardScreen(
+            {request.callbacks.onViewStats, request.callbacks.onNavigate, request.callbacks.onStartTimer});
+    };
+    home.skeleton = homeSkeleton();
+    navigation::registerSlot(std::move(home));
+
     navigation::Slot statistics;
     statistics.index = navigation::kStatistics;
     statistics.screen = QStringLiteral("StatisticsScreen");
@@ -72,6 +137,17 @@ void registerFeature() {
     statistics.build = [](const navigation::ScreenRequest&) -> QWidget* { return new StatisticsScreen; };
     statistics.skeleton = statisticsSkeleton();
     navigation::registerSlot(std::move(statistics));
+
+    navigation::Slot leaderboard;
+    leaderboard.index = 13;
+    leaderboard.screen = QStringLiteral("LeaderboardScreen");
+    leaderboard.keyPrefix = QStringLiteral("leaderboard_");
+    leaderboard.title = QStringLiteral("Leaderboard");
+    leaderboard.hasBack = true;
+    leaderboard.build = [](const navigation::ScreenRequest& request) -> QWidget* {
+        return new LeaderboardScreen(request.callbacks.onBack);
+    };
+    navigation::registerSlot(std::move(leaderboard));
 }
 
 }  // namespace dashboard

@@ -1,5 +1,6 @@
 #pragma once
-// The dashboard's part of the main navigation: the statistics (slot 6).
+// The dashboard's part of the main navigation: the home (slot 0), the
+// statistics (slot 6) and the leaderboard (slot 13).
 
 #include "ui/skeletons.h"
 
@@ -10,5 +11,8 @@ void registerFeature();
 // The statistics screen's loading placeholder: the header, the switch, the
 // bar chart, four stat cards and three subject rows.
 SkeletonSpec statisticsSkeleton();
+// The home's: the greeting, three figures, the summary, the week's bars and
+// three rows.
+SkeletonSpec homeSkeleton();
 
 }  // namespace dashboard

@@ -10,6 +10,7 @@
 #include "ui/app_colors.h"
 #include "ui/bar_chart.h"
 #include "ui/buttons.h"
+#include "ui/divider.h"
 #include "ui/heatmap_grid.h"
 #include "ui/icon.h"
 #include "ui/label.h"
@@ -501,13 +502,8 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     });
     column->addWidget(m_bars);
     column->addSpacing(10);
-    auto* divider = new QFrame;
-    divider->setFixedHeight(1);
+    auto* divider = new ui::Divider;
     divider->setObjectName(QStringLiteral("barDivider"));
-    divider->setAutoFillBackground(true);
-    QPalette pal = divider->palette();
-    pal.setColor(QPalette::Window, AppColors::get(AppColors::Role::CardBorder, this));
-    divider->setPalette(pal);
     column->addWidget(divider);
     column->addSpacing(10);
     auto* footer = new QHBoxLayout;

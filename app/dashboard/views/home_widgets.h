@@ -1,0 +1,149 @@
+#pragma once
+// Small pieces of the home and the leaderboard: a rounded pill with a text,
+// the home's pulsing tool badge, a round avatar that shows a picture from the
+// web or an initial, a card that acts on a tap, a hairline, and a text cut to
+// a number of lines.
+
+#include "ui/label.h"
+#include "ui/surface.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+namespace ui {
+class AnimationController;
+}
+
+namespace dashboard {
+
+// A rounded label: fill, outline and text colour of its own.
+class Pill : public QWidget {
+    Q_OBJECT
+public:
+    Pill(const QString& text, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    void setColors(const QColor& fill, const QColor& border, const QColor& text);
+    void setTextStyle(qreal px, int weight);
+    void setPadding(int horizontal, int vertical);
+    void setRadius(qreal radius);
+    QColor textColor() const { return m_textColor; }
+    // Whether a click emits clicked() (with a hand cursor).
+    void setTappable(bool on);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_tappable = false;
+    QString m_text;
+    QColor m_fill = Qt::transparent, m_border = Qt::transparent, m_textColor = Qt::white;
+    qreal m_px = 11;
+    int m_weight = 700;
+    int m_padH = 8, m_padV = 3;
+    qreal m_radius = 8;
+};
+
+// The home's tool badge ("NEW", "BETA"): a pill of corner 8 in the badge's
+// colour with a glow (spread 1, blur 6) whose opacity breathes from 0.2 to
+// 0.7 while the pill swells from 0.94 to 1.06, a 1400 ms cycle forward and
+// back; a white dot of 3.5 and the text at 8, very heavy, in the primary
+// text colour.
+class HomePulsingBadge : public QWidget {
+    Q_OBJECT
+public:
+    HomePulsingBadge(const QString& text, const QColor& color, QWidget* parent = nullptr);
+    // Room for the swell and the glow on every side of the pill.
+    static constexpr int kGlowRoom = 7;
+    QString text() const { return m_text; }
+    QColor color() const { return m_color; }
+    qreal scaleValue() const;
+    qreal glowValue() const;
+    ui::AnimationController* controller() const { return m_controller; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QSizeF pillSize() const;
+    QString m_text;
+    QColor m_color;
+    ui::AnimationController* m_controller;
+};
+
+// A round avatar: the picture at `url` when it is an http(s) address and has
+// loaded through the shared picture cache, else the name's initial.
+class Avatar : public QWidget {
+    Q_OBJECT
+public:
+    Avatar(int diameter, QWidget* parent = nullptr);
+    void setPerson(const QString& name, const std::optional<QString>& url);
+    void setRing(const QColor& color, qreal width, bool glow);
+    void setInitialColor(const QColor& color);
+    QString initial() const { return m_initial; }
+    // Whether a picture is shown (loaded) rather than the initial.
+    bool showsPicture() const;
+    QString pictureUrl() const { return m_url; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_diameter;
+    QString m_initial;
+    QString m_url;  // empty: no picture to load
+    QColor m_ring = Qt::transparent;
+    qreal m_ringWidth = 0;
+    bool m_glow = false;
+    QColor m_initialColor;
+};
+
+// A card that acts on a click, or on Space or Enter once Tab has reached it.
+class TapCard : public ui::Card {
+    Q_OBJECT
+public:
+    explicit TapCard(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void tapped();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A wrapping label of at most a number of lines: what does not fit is cut
+// with an ellipsis at the end of the last line (the whole text in its tip).
+class LinesLabel : public ui::Label {
+    Q_OBJECT
+public:
+    LinesLabel(const QString& text, ui::TextStyles::Name style, int lines, QWidget* parent = nullptr);
+    void setFullText(const QString& text);
+    QString fullText() const { return m_full; }
+    // Fits the text again (after a change of font).
+    void refit();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_full;
+    int m_lines;
+};
+
+// `text` as it fits `lines` lines of `width` pixels in `font`: whole when it
+// does, else cut with an ellipsis at the end of the last line.
+QString fitToLines(const QString& text, const QFont& font, int width, int lines);
+
+}  // namespace dashboard

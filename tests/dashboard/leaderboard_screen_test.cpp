@@ -1,0 +1,171 @@
+// The Hall of Fame screen: the cached ranking first, the period chips, the
+// search, the own standing, and a reply for a period no longer chosen.
+#include "dashboard/domain/home_rules.h"
+#include "dashboard/domain/leaderboard_service.h"
+#include "dashboard/views/home_widgets.h"
+#include "dashboard/views/leaderboard_screen.h"
+#include "dashboard_fixture.h"
+
+#include <QTest>
+#include <memory>
+
+using namespace dashtest;
+using testsupport::Reply;
+
+namespace {
+
+Json entry(const QString& id, const QString& name, qint64 seconds, const char* exam = nullptr) {
+    Json e{{"userId", id.toStdString()}, {"name", name.toStdString()}, {"totalStudySeconds", seconds}};
+    if (exam) e["targetExam"] = exam;
+    return e;
+}
+
+Json ranking(std::initializer_list<Json> users, int total = 0) {
+    Json list = Json::array();
+    for (const Json& u : users) list.push_back(u);
+    return Json{{"data", {{"rankings", list}, {"total", total}}}};
+}
+
+class LeaderboardScreenTest : public DashboardTest {
+protected:
+    std::unique_ptr<LeaderboardScreen> open() {
+        auto screen = std::make_unique<LeaderboardScreen>([] {});
+        screen->resize(800, 700);
+        screen->show();
+        return screen;
+    }
+};
+
+}  // namespace
+
+TEST(HomeRules, OwnStandingAndPictures) {
+    LeaderboardUser u;
+    u.rank = 5;
+    u.studyMinutes = 30;
+    EXPECT_EQ(home::ownChipText(u), "#5");
+    EXPECT_EQ(home::standingRankText(u), "#5");
+    u.studyMinutes = 0;
+    u.studyHours = 2;
+    EXPECT_EQ(home::ownChipText(u), "Unranked");
+    EXPECT_EQ(home::standingRankText(u), "—");
+    u.rank = 0;
+    u.studySeconds = 600;
+    EXPECT_EQ(home::ownChipText(u), "Unranked");
+    EXPECT_EQ(home::ownName(u), "You");
+
+    const std::pair<const char*, bool> urls[] = {
+        {"https://cdn.example.org/a.png", true}, {"http://x.org/b.jpg", true}, {"/uploads/a.png", false},
+        {"data:image/png;base64,AAAA", false},   {"httpfoo", false},          {"ftp://x.org/a.png", false},
+        {"", false},
+    };
+    for (const auto& [url, ok] : urls) EXPECT_EQ(home::isPictureAddress(QString::fromLatin1(url)), ok) << url;
+    EXPECT_EQ(home::initialOf(QStringLiteral(" asha")), "A");
+    EXPECT_EQ(home::initialOf(QString()), "S");
+}
+
+TEST(HomeRules, SearchAndPodium) {
+    QList<LeaderboardUser> users;
+    const char* names[] = {"Asha", "Ravi", "Meera", "Kiran", "Mohan"};
+    const char* exams[] = {"SSC", "UPSC", "Bank PO", "SSC", "UPSC"};
+    for (int i = 0; i < 5; ++i) {
+        LeaderboardUser u;
+        u.rank = i + 1;
+        u.name = QString::fromLatin1(names[i]);
+        u.targetExam = QString::fromLatin1(exams[i]);
+        users.append(u);
+    }
+    const auto ranks = [](const QList<LeaderboardUser>& list) {
+        QList<int> out;
+        for (const auto& u : list) out << u.rank;
+        return out;
+    };
+    EXPECT_EQ(ranks(home::filterUsers(users, QStringLiteral("  upsc "))), QList<int>({2, 5}));
+    EXPECT_EQ(ranks(home::filterUsers(users, QStringLiteral("ME"))), QList<int>({3}));
+    EXPECT_EQ(ranks(home::filterUsers(users, QString())).size(), 5);
+    EXPECT_EQ(home::podiumOrder(2), QList<int>({1, 0, -1}));
+    EXPECT_EQ(home::podiumOrder(3), QList<int>({1, 0, 2}));
+    EXPECT_EQ(home::podiumOrder(1), QList<int>({-1, 0, -1}));
+}
+
+TEST_F(LeaderboardScreenTest, CachedRankingShowsAtOnceThenTheFetchedOneSilently) {
+    signIn();
+    api.on("GET", "/leaderboard", Reply::json(ranking({entry("a", "Asha", 7200), entry("b", "Ravi", 3600)}, 2)));
+    (void)testsupport::run(LeaderboardService::instance().fetchLeaderboard(QStringLiteral("THIS_WEEK")));
+    api.on("GET", "/leaderboard", Reply::held());
+    auto screen = open();
+    EXPECT_FALSE(screen->isLoading()) << "a cached ranking opens without a spinner";
+    ASSERT_TRUE(screen->result());
+    EXPECT_EQ(screen->result()->users.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(api.heldCount("GET", "/leaderboard"), 1, 30000);
+    api.release("GET", "/leaderboard",
+                Reply::json(ranking({entry("a", "Asha", 7200), entry("b", "Ravi", 3600), entry("c", "Meera", 60)}, 3)));
+    QTRY_COMPARE_WITH_TIMEOUT(screen->result()->users.size(), 3, 30000);
+    EXPECT_FALSE(screen->isLoading());
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("leaderboardPodium")));
+    auto* scholars = screen->findChild<QLabel*>(QStringLiteral("leaderboardScholars"));
+    ASSERT_TRUE(scholars);
+    EXPECT_EQ(scholars->text(), "3 Scholars");
+}
+
+TEST_F(LeaderboardScreenTest, SearchHidesThePodiumAndCountsMatches) {
+    signIn();
+    api.on("GET", "/leaderboard",
+           Reply::json(ranking({entry("a", "Asha", 900, "SSC"), entry("b", "Ravi", 800, "UPSC"), entry("c", "Meera", 700),
+                                entry("d", "Kiran", 600), entry("e", "Mohan", 500, "upsc")})));
+    auto screen = open();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    screen->setSearching(true);
+    screen->setSearchText(QStringLiteral("  UPSC "));
+    EXPECT_EQ(screen->searchQuery(), "UPSC");
+    EXPECT_EQ(screen->shownUsers().size(), 2);
+    EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("leaderboardPodium")));
+    auto* header = screen->findChild<QLabel*>(QStringLiteral("leaderboardHeaderTitle"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->text(), "Search Results (2)");
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("rankTile_2")));
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("rankTile_5")));
+    screen->setSearching(false);
+    EXPECT_TRUE(screen->searchQuery().isEmpty());
+}
+
+TEST_F(LeaderboardScreenTest, AReplyForAPeriodNoLongerChosenIsDropped) {
+    signIn();
+    api.on("GET", "/leaderboard", Reply::held());
+    auto screen = open();
+    EXPECT_TRUE(screen->isLoading()) << "no cache: the spinner shows";
+    QTRY_COMPARE_WITH_TIMEOUT(api.heldCount("GET", "/leaderboard"), 1, 30000);
+    screen->selectPeriod(QStringLiteral("ALL_TIME"));
+    QTRY_COMPARE_WITH_TIMEOUT(api.heldCount("GET", "/leaderboard"), 2, 30000);
+    // The week's reply comes first and is not shown under "All Time".
+    api.release("GET", "/leaderboard", Reply::json(ranking({entry("w", "Weekly", 100)})));
+    QTRY_VERIFY_WITH_TIMEOUT(LeaderboardService::instance().getCachedLeaderboard(QStringLiteral("THIS_WEEK")) &&
+                                 !LeaderboardService::instance()
+                                      .getCachedLeaderboard(QStringLiteral("THIS_WEEK"))
+                                      ->users.isEmpty(),
+                             30000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen->isLoading()) << "the week's ranking is not shown under All Time";
+    EXPECT_FALSE(screen->result() && !screen->result()->users.isEmpty() &&
+                 screen->result()->users.first().name == QLatin1String("Weekly"));
+    api.release("GET", "/leaderboard", Reply::json(ranking({entry("x", "Ever", 9000), entry("y", "Ever2", 8000)})));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    ASSERT_TRUE(screen->result());
+    EXPECT_EQ(screen->selectedPeriod(), "ALL_TIME");
+    QTRY_COMPARE_WITH_TIMEOUT(screen->result()->users.size(), 2, 30000);
+    EXPECT_EQ(screen->result()->users.first().name, "Ever");
+}
+
+TEST_F(LeaderboardScreenTest, NoServerShowsTheEmptyStateAndTheBuiltInStanding) {
+    signIn();
+    api.on("GET", "/leaderboard", Reply::json(Json{{"message", "down"}}, 503));
+    auto screen = open();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("leaderboardEmpty")));
+    auto* rank = screen->findChild<dashboard::Pill*>(QStringLiteral("standingRank"));
+    ASSERT_TRUE(rank);
+    EXPECT_EQ(rank->text(), "—");
+    ASSERT_TRUE(screen->result() && screen->result()->currentUser);
+    EXPECT_EQ(home::standingRankText(*screen->result()->currentUser), "—");
+    screen->resize(340, 700);
+    QTRY_VERIFY(screen->isCompact());
+}

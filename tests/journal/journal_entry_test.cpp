@@ -1,0 +1,189 @@
+// The journal entry record and its moods, and the journal service's day
+// reads: from the server, from the cache, one entry per day.
+#include "core/local_storage_service.h"
+#include "journal/domain/journal_service.h"
+#include "support/api_fixture.h"
+#include "support/log_capture.h"
+#include "support/qt_print.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::Reply;
+using testsupport::run;
+
+namespace {
+
+Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+
+const QString kCache = QString::fromLatin1(JournalService::kCacheKey);
+
+}  // namespace
+
+TEST(JournalMood, TableAndLookup) {
+    QStringList keys, labels;
+    for (const JournalMood m : JournalMood::values()) {
+        keys << m.key();
+        labels << m.label();
+    }
+    EXPECT_EQ(keys, QStringList({"GREAT", "GOOD", "OKAY", "BAD", "TERRIBLE"}));
+    EXPECT_EQ(labels, QStringList({"Great", "Good", "Okay", "Bad", "Terrible"}));
+    EXPECT_EQ(JournalMood(JournalMood::okay).emoji(), QString::fromUtf8("😐"));
+    EXPECT_EQ(JournalMood(JournalMood::okay).toString(), "JournalMood.okay");
+
+    const std::pair<QString, JournalMood::Value> cases[] = {
+        {"  OKAY ", JournalMood::okay},
+        {"okay", JournalMood::okay},
+        {"Okay", JournalMood::okay},
+        {QString::fromUtf8("😐"), JournalMood::okay},
+        {QString::fromUtf8(" 😐"), JournalMood::great},
+        {"terrible", JournalMood::terrible},
+        {"meh", JournalMood::great},
+        {"", JournalMood::great},
+    };
+    for (const auto& [text, mood] : cases) EXPECT_EQ(JournalMood::fromString(text).value(), mood) << text.toStdString();
+}
+
+TEST(StudyJournalEntry, ReadingDefaultsAndKeyOrder) {
+    testsupport::FakeClockScope clock;
+    const auto empty = StudyJournalEntryModel::fromJson(Json::object());
+    EXPECT_EQ(empty.mood, JournalMood::great);
+    EXPECT_EQ(empty.energyLevel, 4);
+    EXPECT_EQ(empty.productivityScore, 8);
+    EXPECT_EQ(empty.learned, "");
+    EXPECT_EQ(empty.reflection, "");
+    EXPECT_EQ(empty.studyHours, 0.0);
+    EXPECT_EQ(empty.date, Clock::current().now());
+    EXPECT_EQ(empty.id, "j_" + QString::number(clock.clock.nowMs()));
+
+    EXPECT_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"content": "", "learned": "x"})")).learned, "")
+        << "an empty content is present";
+    EXPECT_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"learned": "x"})")).learned, "x");
+    EXPECT_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"notes": "n"})")).reflection, "n");
+
+    const auto both = StudyJournalEntryModel::fromJson(parsed(R"({"gratitude": "g", "wentWell": "w"})"));
+    EXPECT_EQ(both.wentWell, "g");
+    EXPECT_EQ(both.gratitude, "g");
+
+    EXPECT_DOUBLE_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"durationMinutes": 90})")).studyHours, 1.5);
+    EXPECT_DOUBLE_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"studiedHours": 2, "studyHours": 5})")).studyHours, 2);
+    EXPECT_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"energyLevel": 4.9})")).energyLevel, 4);
+    EXPECT_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"energyLevel": 9})")).energyLevel, 9);
+    // Wrongly typed values read as absent.
+    const auto odd = StudyJournalEntryModel::fromJson(
+        parsed(R"({"energyLevel": "high", "productivityScore": 1e300, "studyHours": [1], "content": {"a": 1},
+                   "mood": 3, "date": "someday"})"));
+    EXPECT_EQ(odd.energyLevel, 4);
+    EXPECT_EQ(odd.productivityScore, 8);
+    EXPECT_EQ(odd.studyHours, 0.0);
+    EXPECT_EQ(odd.learned, "");
+    EXPECT_EQ(odd.mood, JournalMood::great);
+    EXPECT_EQ(odd.date, Clock::current().now());
+
+    const auto dated = StudyJournalEntryModel::fromJson(parsed(R"({"date": "2024-03-05"})"));
+    EXPECT_EQ(dated.dayKey(), "2024-03-05");
+    EXPECT_EQ(dated.id, "j_" + QString::number(QDateTime(QDate(2024, 3, 5), QTime(0, 0)).toMSecsSinceEpoch()));
+    // A moment read in UTC keeps its UTC day, whatever the local zone.
+    EXPECT_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"date": "2024-03-05T23:30:00Z"})")).dayKey(), "2024-03-05");
+    EXPECT_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"date": "2024-03-05T01:30:00+05:30"})")).dayKey(),
+              "2024-03-04");
+
+    StudyJournalEntryModel e = StudyJournalEntryModel::fromJson(parsed(
+        R"({"id": "j1", "date": "2024-03-05", "mood": "BAD", "content": "Trig", "gratitude": "g", "wentWell": "w",
+            "toImprove": "speed", "reflection": "", "energyLevel": 2, "productivityScore": 6, "studyHours": 3.5})"));
+    const Json j = e.toJson();
+    QStringList keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys << QString::fromStdString(it.key());
+    EXPECT_EQ(keys, QStringList({"id", "date", "mood", "content", "learned", "wentWell", "toImprove", "gratitude",
+                                 "improvement", "reflection", "energyLevel", "productivityScore", "studyHours"}));
+    EXPECT_EQ(j["reflection"], "Trig") << "an empty reflection is written as the learned text";
+    e.gratitude = "different";
+    const auto back = StudyJournalEntryModel::fromJson(e.toJson());
+    EXPECT_EQ(back.wentWell, "different");
+    EXPECT_EQ(back.toImprove, "speed");
+    EXPECT_EQ(back.learned, "Trig");
+    EXPECT_EQ(back.mood, JournalMood::bad);
+    EXPECT_EQ(back.energyLevel, 2);
+    EXPECT_EQ(back.productivityScore, 6);
+    EXPECT_DOUBLE_EQ(back.studyHours, 3.5);
+    EXPECT_EQ(back.dayKey(), "2024-03-05");
+}
+
+class JournalServiceTest : public ::testing::Test {
+protected:
+    testsupport::AppSandbox sandbox;
+    testsupport::ApiFixture api;
+    testsupport::LogCapture log;
+    testsupport::FakeClockScope clock{QDateTime(QDate(2026, 1, 7), QTime(10, 0)).toMSecsSinceEpoch()};
+
+    void SetUp() override { sandbox.useApi(api.baseUrl()); }
+    void TearDown() override { testsupport::waitForReplies(); }
+
+    JournalService& journal() { return JournalService::instance(); }
+    Json cache() { return LocalStorageService::instance().getEntityList(kCache); }
+};
+
+TEST_F(JournalServiceTest, TodaysEntryFromTheServerIsCachedByItsDay) {
+    api.on("GET", "/journal",
+           Reply::json({{"data", {{"id", "e1"}, {"date", "2026-01-07"}, {"mood", "GOOD"}, {"content", "Polity"}}}}));
+    const auto entry = run(journal().fetchTodayJournal());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->id, "e1");
+    EXPECT_EQ(entry->mood, JournalMood::good);
+    EXPECT_EQ(api.requests("GET", "/journal").value(0).queryItem("date"), "2026-01-07");
+    ASSERT_EQ(cache().size(), 1u);
+    EXPECT_EQ(journal().getCachedTodayJournal()->learned, "Polity");
+
+    // The same day again replaces it in place; another day goes first.
+    api.on("GET", "/journal", Reply::json({{"entry", {{"id", "e1"}, {"date", "2026-01-07"}, {"content", "History"}}}}));
+    run(journal().fetchTodayJournal());
+    api.on("GET", "/journal", Reply::json({{"id", "e0"}, {"date", "2026-01-06"}, {"content", "Maths"}}));
+    const auto yesterday = run(journal().fetchJournalForDate(QDateTime(QDate(2026, 1, 6), QTime(20, 0))));
+    ASSERT_TRUE(yesterday);
+    EXPECT_EQ(yesterday->learned, "Maths");
+    ASSERT_EQ(cache().size(), 2u);
+    EXPECT_EQ(cache()[0]["id"], "e0");
+    EXPECT_EQ(cache()[1]["content"], "History");
+    EXPECT_EQ(journal().getCachedJournalForDate(QDateTime(QDate(2026, 1, 6), QTime(8, 0)))->id, "e0");
+    EXPECT_FALSE(journal().getCachedJournalForDate(QDateTime(QDate(2026, 1, 5), QTime(8, 0))));
+}
+
+TEST_F(JournalServiceTest, NoEntryInTheReplyOrAFailureGivesTheCachedDay) {
+    LocalStorageService::instance().saveEntityList(
+        kCache, Json::array({{{"id", "c1"}, {"date", "2026-01-07"}, {"content", "Cached"}}}));
+    const struct {
+        Reply reply;
+        bool logged;
+    } cases[] = {
+        {Reply::json({{"data", nullptr}, {"message", "No journal entry for this day."}}), false},
+        {Reply::json({{"data", Json::object()}}), false},
+        {Reply::json(Json::array({{{"id", "x"}}})), false},
+        {Reply::json({{"message", "down"}}, 500), true},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        api.on("GET", "/journal", c.reply);
+        const auto entry = run(journal().fetchTodayJournal());
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->id, "c1");
+        EXPECT_EQ(log.has("[Journal For Date Fetch Info]: "), c.logged);
+    }
+    api.stop();
+    EXPECT_FALSE(run(journal().fetchJournalForDate(QDateTime(QDate(2026, 1, 5), QTime(9, 0)))));
+    EXPECT_EQ(cache().size(), 1u);
+}
+
+TEST_F(JournalServiceTest, AnEntryIsFiledUnderTheDayItBelongsTo) {
+    // Without a date the entry is the day asked for, not today.
+    api.on("GET", "/journal", Reply::json({{"data", {{"id", "e5"}, {"content", "Asked day"}}}}));
+    const QDateTime monday(QDate(2026, 1, 5), QTime(9, 0));
+    const auto entry = run(journal().fetchJournalForDate(monday));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->dayKey(), "2026-01-05");
+    EXPECT_FALSE(journal().getCachedTodayJournal());
+
+    // An entry of another day is cached under its own day and is not this day's.
+    api.on("GET", "/journal", Reply::json({{"data", {{"id", "e6"}, {"date", "2026-01-01"}, {"content", "Other"}}}}));
+    EXPECT_FALSE(run(journal().fetchTodayJournal()));
+    EXPECT_EQ(journal().getCachedJournalForDate(QDateTime(QDate(2026, 1, 1), QTime(9, 0)))->id, "e6");
+}
