@@ -254,6 +254,8 @@ void GradientButton::paintEvent(QPaintEvent*) {
 // TapBox
 
 TapBox::TapBox(QWidget* parent) : QAbstractButton(parent) {
+    // As narrow as its layout allows (a button would keep its whole hint).
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     ui::onThemeChange(this, [this] { update(); });

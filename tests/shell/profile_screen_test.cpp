@@ -14,6 +14,7 @@
 #include "ui/label.h"
 #include "ui/text_field.h"
 
+#include <QAbstractScrollArea>
 #include <QLineEdit>
 
 using testsupport::Reply;
@@ -530,6 +531,27 @@ TEST_F(ProfileTest, ThemePillsAndPasswordEyes) {
     click("profileConfirmPasswordEye");
     EXPECT_TRUE(field("profileConfirmPassword")->isObscured());
     EXPECT_EQ(eye("profileConfirmPasswordEye")->iconName(), "visibility_off");
+}
+
+// At 370 wide every card and everything in it stays inside the page's
+// visible width: nothing is cut at the right.
+TEST_F(ProfileTest, NothingReachesPastTheRightEdgeAt370Wide) {
+    signIn("u1", student());
+    navigator->resize(370, 800);
+    testsupport::settle();
+    ProfileScreen* screen = open();
+    testsupport::settle();
+    auto* page = screen->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(page, nullptr);
+    QWidget* viewport = page->viewport();
+    QStringList out;
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(screen) || w->isWindow() || !viewport->isAncestorOf(w)) continue;
+        const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        if (r.right() > viewport->width()) out << QStringLiteral("%1 %2 ends at %3").arg(w->metaObject()->className(), w->objectName()).arg(r.right());
+    }
+    out.removeDuplicates();
+    EXPECT_TRUE(out.isEmpty()) << "viewport " << viewport->width() << ": " << out.join(", ").toStdString();
 }
 
 TEST_F(ProfileTest, WithoutAStudentThePageStillRenders) {

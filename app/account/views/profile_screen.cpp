@@ -416,7 +416,10 @@ QWidget* ProfileScreen::buildCloudSyncCard() {
     head->addWidget(badge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(label(tr("Cloud Sync & Storage"), ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, card));
+    auto* syncTitle = label(tr("Cloud Sync & Storage"), ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, card);
+    syncTitle->setElide(Qt::ElideRight);
+    syncTitle->setMinimumWidth(0);
+    titles->addWidget(syncTitle);
     m_syncLastLine = label(QString(), ui::TextStyles::Caption, 500, AppColors::Role::TextSecondary, card);
     m_syncLastLine->setObjectName(QStringLiteral("profileLastSynced"));
     titles->addWidget(m_syncLastLine);
