@@ -120,6 +120,14 @@ TEST_F(HomeScreenTest, TheWeekBarsFollowTheLargestDayAndATapSelectsADay) {
     EXPECT_EQ(chart->selectedIndex(), 0);
     EXPECT_EQ(screen->weekCard()->selectedText(), "5 Jan: 1h 30m");
     EXPECT_EQ(chart->bars()[0].color, QColor::fromRgba(0xFF38BDF8)) << "the selected bar is in the accent";
+    EXPECT_EQ(chart->bars()[1].color, AppColors::withOpacity(0xFF1D4ED8, 0.7)) << "a day with time";
+    EXPECT_EQ(chart->bars()[3].color, AppColors::cardSurfaceLight.pick(true)) << "a day without";
+
+    // A switch of look recolours the empty days.
+    AppTheme::brightness().setValue(Brightness::Light);
+    testsupport::settle();
+    EXPECT_EQ(chart->bars()[3].color, AppColors::cardSurfaceLight.pick(false));
+    EXPECT_EQ(chart->selectedIndex(), 0) << "the chosen day stays";
 }
 
 TEST_F(HomeScreenTest, EachCardLeavesThroughItsCallback) {

@@ -396,11 +396,16 @@ ThisWeekCard::ThisWeekCard(QWidget* parent) : ui::Card(parent) {
     m_selected->setColor(rgba(pal::kAccent));
     footer->addWidget(m_selected, 0, Qt::AlignRight);
     col->addLayout(footer);
+    // The empty bars take the look's own surface colour.
+    ui::onThemeChange(this, [this] { setWeek(m_week, m_selectedIndex, m_totalHours, m_averageHours); });
 }
 
 void ThisWeekCard::setWeek(const QList<WeeklyActivityDay>& week, int selected, double totalHours,
                            double averageHours) {
     m_week = week;
+    m_selectedIndex = selected;
+    m_totalHours = totalHours;
+    m_averageHours = averageHours;
     const double scale = barScale(week);
     QList<ui::BarChart::Bar> bars;
     const QColor empty = AppColors::getCardSurfaceLight(this);
@@ -609,6 +614,7 @@ WeeklyLeaderboardCard::WeeklyLeaderboardCard(QWidget* parent) : ui::Card(parent)
     connect(viewAll, &QAbstractButton::clicked, this, &WeeklyLeaderboardCard::openLeaderboard);
     addHeader(m_column, QStringLiteral("emoji_events"), rgba(pal::kGold), QStringLiteral("Weekly Leaderboard"), viewAll);
     rebuild();
+    ui::onThemeChange(this, [this] { rebuild(); });
 }
 
 void WeeklyLeaderboardCard::setResult(const std::optional<LeaderboardResult>& result) {
@@ -661,7 +667,8 @@ void WeeklyLeaderboardCard::rebuild() {
             names->addWidget(exam);
         }
         row->addLayout(names, 1);
-        auto* chip = new ui::TintBadge(rgba(medals[i].color));
+        const QColor tint = rgba(medals[i].color);
+        auto* chip = new ui::TintBadge(AppColors::isDark(this) ? tint : tint.darker(pal::kMedalInkOnLight));
         chip->setText(user.durationFormatted());
         row->addWidget(chip, 0, Qt::AlignVCenter);
         col->addLayout(row);

@@ -114,6 +114,9 @@ Q_SIGNALS:
 
 private:
     QList<WeeklyActivityDay> m_week;
+    int m_selectedIndex = 0;
+    double m_totalHours = 0;
+    double m_averageHours = 0;
     ui::BarChart* m_chart;
     ui::Label* m_totals;
     ui::Label* m_selected;

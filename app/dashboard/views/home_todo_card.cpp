@@ -558,7 +558,6 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     QObject::connect(bin, &QAbstractButton::clicked, bin, [bin] {
         if (ui::Route* route = ui::Route::of(bin)) route->complete(QVariant(QStringLiteral("delete")));
     });
-    col->insertWidget(0, bin, 0, Qt::AlignRight);
 
     QPointer<ui::TextField> titleField(field);
     auto typed = std::make_shared<QString>();
@@ -566,6 +565,7 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     // expression is miscompiled by GCC 12.
     ui::DialogBuilder dialog(QStringLiteral("Edit Task"));
     dialog.icon(QStringLiteral("edit"))
+        .titleTrailing(bin)
         .content(content)
         .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text)
         .action(QStringLiteral("save"), QStringLiteral("Save Changes"), ui::DialogAction::Style::Primary)

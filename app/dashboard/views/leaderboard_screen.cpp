@@ -10,6 +10,8 @@
 #include "ui/icon.h"
 #include "ui/label.h"
 #include "ui/pull_to_refresh.h"
+#include "ui/root_navigator.h"
+#include "ui/snack_bar.h"
 #include "ui/style.h"
 #include "ui/surface.h"
 
@@ -168,6 +170,19 @@ void LeaderboardScreen::resizeEvent(QResizeEvent* event) {
         m_compact = compact;
         rebuild();
     }
+}
+
+void LeaderboardScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_insetWatched) return;
+    ui::RootNavigator* navigator = ui::RootNavigator::of(this);
+    if (!navigator || !navigator->messenger()) return;
+    // The standing bar stays in sight above a bottom bar laid over the page.
+    m_insetWatched = true;
+    ui::SnackBarMessenger* messenger = navigator->messenger();
+    const auto keepClear = [this](int px) { m_column->setContentsMargins(0, 0, 0, px); };
+    keepClear(messenger->bottomInset());
+    connect(messenger, &ui::SnackBarMessenger::bottomInsetChanged, this, keepClear);
 }
 
 void LeaderboardScreen::rebuild() {
