@@ -60,7 +60,6 @@ PollResultOption resultFor(const std::optional<PollStats>& stats, int index) {
 
 namespace {
 
-constexpr QRgb kSky = 0xFF38BDF8;
 constexpr qreal kCardRadius = 24;
 
 // The 16:9 banner: the picture covering it, the kind's tint with a small
@@ -168,7 +167,7 @@ protected:
         base.color = AppColors::getCardSurface(this);
         base.radius = CornerRadii::all(10);
         ui::paintBoxBody(p, r, base);
-        const QColor barColor = m_chosen ? AppColors::withOpacity(m_accent, 0.28) : AppColors::withOpacity(kSky, 0.16);
+        const QColor barColor = m_chosen ? AppColors::withOpacity(m_accent, 0.28) : AppColors::withOpacity(AppColors::accent, 0.16);
         if (share() > 0) {
             p.save();
             p.setClipPath(ui::roundedPath(r, base.radius));

@@ -1,5 +1,7 @@
 #include "shell/app_drawer.h"
 
+#include "ui/badge.h"
+#include "ui/divider.h"
 #include "ui/app_colors.h"
 #include "core/auth_service.h"
 #include "core/feature_flag_service.h"
@@ -11,6 +13,7 @@
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/label.h"
@@ -29,7 +32,6 @@
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF38BDF8;
 constexpr QRgb kBlue = 0xFF3B82F6;
 constexpr QRgb kMuted = 0xFF64748B;
 
@@ -65,7 +67,7 @@ public:
         row->addStretch(1);
         m_row = row;
     }
-    void addBadge(PulsingBadge* badge) { m_row->addWidget(badge, 0, Qt::AlignVCenter); }
+    void addBadge(ui::Badge* badge) { m_row->addWidget(badge, 0, Qt::AlignVCenter); }
     bool isSelectedTile() const { return m_selected; }
 
 protected:
@@ -95,7 +97,7 @@ protected:
         p.setBrush(ui::lerp(AppColors::withOpacity(accent, dark ? 0.16 : 0.12), blue, t));
         p.drawRoundedRect(icon, 9, 9);
         ui::Icon::paint(p, icon, m_spec.icon, m_compact ? 16 : 18, ui::lerp(accent, Qt::white, t));
-        const QColor sky = dark ? QColor::fromRgba(kAccent) : QColor::fromRgba(0xFF0284C7);
+        const QColor sky = dark ? QColor::fromRgba(AppColors::accent) : QColor::fromRgba(0xFF0284C7);
         p.setFont(ui::font(m_compact ? 13 : 14, t >= 0.5 ? 700 : 500));
         // "Log out" (no screen of its own) is drawn in red.
         const QColor idle = m_spec.index < 0 ? QColor::fromRgba(AppColors::failure) : AppColors::getTextPrimary(this);
@@ -105,9 +107,7 @@ protected:
         const QString label = QFontMetricsF(p.font()).elidedText(text(), Qt::ElideRight, right - x);
         p.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            p.setPen(QPen(AppColors::withOpacity(sky, 0.8), 1, Qt::DotLine));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 12, 12);
+            ui::paintFocusRing(p, box, 12, this);
         }
     }
 
@@ -287,58 +287,6 @@ private:
     ui::AnimationController* m_fill;
 };
 
-// A report entry: an emoji and a label in a bordered pill.
-class ActionChip : public ui::PaintedButton {
-public:
-    ActionChip(const QString& emoji, const QString& label, bool compact, QWidget* parent = nullptr)
-        : ui::PaintedButton(parent), m_emoji(emoji), m_compact(compact) {
-        setLabel(label);
-        setFixedHeight(compact ? 32 : 36);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        BoxDecoration d;
-        d.color = underMouse() ? AppColors::getCardSurfaceLight(this) : AppColors::getCardSurface(this);
-        d.borderColor = AppColors::getCardBorder(this);
-        d.borderWidth = 1;
-        d.radius = CornerRadii::all(10);
-        ui::paintBoxBody(p, QRectF(rect()), d);
-        // The emoji, then the label, shrunk a little when the chip is narrow.
-        const QFont emojiFont = ui::font(m_compact ? 12 : 13, 400);
-        const qreal emojiW = QFontMetricsF(emojiFont).horizontalAdvance(m_emoji);
-        qreal px = m_compact ? 11.5 : 12.5;
-        const qreal available = width() - 16 - emojiW - 6;
-        const qreal textW = QFontMetricsF(ui::font(px, 600)).horizontalAdvance(text());
-        if (textW > available && available > 0) px = std::max<qreal>(9.5, px * available / textW);
-        const QFont f = ui::font(px, 600);
-        const QString label = QFontMetricsF(f).elidedText(text(), Qt::ElideRight, available);
-        const qreal total = emojiW + 6 + QFontMetricsF(f).horizontalAdvance(label);
-        qreal x = (width() - total) / 2;
-        p.setFont(emojiFont);
-        p.setPen(AppColors::getTextPrimary(this));
-        p.drawText(QRectF(x, 0, emojiW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_emoji);
-        x += emojiW + 6;
-        p.setFont(f);
-        p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
-    }
-
-private:
-    QString m_emoji;
-    bool m_compact;
-};
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent = nullptr) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppColors::getCardBorder(this)); }
-};
-
 // The card with the student in the full header.
 class StudentCard : public QWidget {
 public:
@@ -350,29 +298,6 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         ui::paintBoxBody(p, QRectF(rect()), ui::insetDecoration(this, 14));
     }
-};
-
-class RoleChip : public QWidget {
-public:
-    RoleChip(const QString& role, QWidget* parent = nullptr) : QWidget(parent), m_role(role) {
-        const QFontMetricsF fm(ui::font(9, 800, 0.6));
-        setFixedSize(int(std::ceil(fm.horizontalAdvance(role))) + 12, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withOpacity(kAccent, 0.14));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-        p.setFont(ui::font(9, 800, 0.6));
-        p.setPen(QColor::fromRgba(kAccent));
-        p.drawText(QRectF(rect()), Qt::AlignCenter, m_role);
-    }
-
-private:
-    QString m_role;
 };
 
 // The logo in a circle with a soft sky-blue glow.
@@ -389,7 +314,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         ui::paintShadow(p, QRectF(6, 6, m_size, m_size), CornerRadii::all(m_size / 2.0),
-                        BoxShadow{AppColors::withOpacity(kAccent, 0.35), QPointF(0, 0), 10, 0});
+                        BoxShadow{AppColors::withOpacity(AppColors::accent, 0.35), QPointF(0, 0), 10, 0});
     }
 
 private:
@@ -445,59 +370,6 @@ QCoro::Task<void> confirmLogout(QPointer<QWidget> context) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// PulsingBadge
-
-PulsingBadge::PulsingBadge(const QString& text, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_text(text), m_color(color) {
-    setObjectName(QStringLiteral("pulsingBadge"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_controller = new ui::AnimationController(1400, this);
-    connect(m_controller, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    m_controller->repeat(/*reverse=*/true);
-    setFixedSize(sizeHint());
-}
-
-qreal PulsingBadge::scaleValue() const {
-    return ui::lerp(0.94, 1.06, ui::transform(ui::Curve::EaseInOut, m_controller->value()));
-}
-
-qreal PulsingBadge::glowValue() const {
-    return ui::lerp(0.2, 0.7, ui::transform(ui::Curve::EaseInOut, m_controller->value()));
-}
-
-QSizeF PulsingBadge::pillSize() const {
-    const QFontMetricsF fm(ui::font(8.5, 900, 0.4));
-    return {6 + 4 + 3 + fm.horizontalAdvance(m_text) + 6, std::ceil(fm.height()) + 4};
-}
-
-QSize PulsingBadge::sizeHint() const {
-    const QSizeF pill = pillSize() * 1.06;
-    return {int(std::ceil(pill.width())) + 12, int(std::ceil(pill.height())) + 12};
-}
-
-void PulsingBadge::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(width() / 2.0, height() / 2.0);
-    const qreal s = scaleValue();
-    p.scale(s, s);
-    const QSizeF size = pillSize();
-    const QRectF pill(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-    p.save();
-    p.setOpacity(glowValue());
-    ui::paintShadow(p, pill, CornerRadii::all(8), BoxShadow{m_color, QPointF(0, 0), 7, 1});
-    p.restore();
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawRoundedRect(pill, std::min<qreal>(8, pill.height() / 2), std::min<qreal>(8, pill.height() / 2));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(pill.left() + 6, -2, 4, 4));
-    p.setFont(ui::font(8.5, 900, 0.4));
-    p.setPen(Qt::white);
-    p.drawText(QRectF(pill.left() + 13, pill.top(), pill.width() - 13, pill.height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
-}
 
 // ---------------------------------------------------------------------------
 // AppDrawer
@@ -674,7 +546,8 @@ QWidget* AppDrawer::buildHeader() {
     nameLabel->setObjectName(QStringLiteral("drawerStudentName"));
     nameLabel->setElide(Qt::ElideRight);
     nameRow->addWidget(nameLabel, 1);
-    auto* roleChip = new RoleChip(role);
+    auto* roleChip = ui::Badge::label(role, QColor::fromRgba(AppColors::accent));
+    roleChip->setTinted(true);
     roleChip->setObjectName(QStringLiteral("drawerStudentRole"));
     roleChip->setAccessibleName(role);
     nameRow->addWidget(roleChip, 0, Qt::AlignVCenter);
@@ -702,7 +575,7 @@ QWidget* AppDrawer::buildModeSwitcher() {
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
     if (m_model.studyToolsEnabled) {
-        auto* study = new ModeSegment(QStringLiteral("Study Tools"), QStringLiteral("build"), kAccent, !m_isMockMode, m_compact);
+        auto* study = new ModeSegment(QStringLiteral("Study Tools"), QStringLiteral("build"), AppColors::accent, !m_isMockMode, m_compact);
         study->setObjectName(QStringLiteral("drawerModeStudy"));
         connect(study, &QAbstractButton::clicked, this, [this] {
             if (m_isMockMode) setMockMode(false);
@@ -726,7 +599,9 @@ QWidget* AppDrawer::buildTile(const shell::DrawerTileSpec& item, bool withBadge)
     if (withBadge && !item.flag.isEmpty()) {
         auto& flags = FeatureFlagService::instance();
         if (const auto badge = flags.getBadge(item.flag)) {
-            auto* b = new PulsingBadge(*badge, QColor::fromRgba(flags.getBadgeColor(item.flag)));
+            // A glowing pill that swells and shrinks ("BETA", "NEW").
+            auto* b = ui::Badge::label(*badge, QColor::fromRgba(flags.getBadgeColor(item.flag)));
+            b->setPulsing(true);
             b->setObjectName(QStringLiteral("drawerBadge_%1").arg(item.flag));
             tile->addBadge(b);
         }
@@ -770,9 +645,22 @@ QWidget* AppDrawer::buildUtilityCard(bool fixed) {
     col->setSpacing(8);
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
-    auto* bug = new ActionChip(QStringLiteral("🐞"), QStringLiteral("Report Bug"), m_compact);
+    // The report entries: an emoji and a label in a bordered pill.
+    const auto actionChip = [this](const QString& emoji, const QString& label) {
+        auto* chip = new ui::Chip(label, ui::Chip::Variant::Choice);
+        chip->setCheckable(false);
+        chip->setEmoji(emoji);
+        chip->setRadius(10);
+        chip->setTextStyle(m_compact ? 11.5 : 12.5, 600, 600);
+        chip->setSelectedTextRole(AppColors::Role::TextPrimary);
+        chip->setFixedHeight(m_compact ? 32 : 36);
+        chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        chip->setMinimumWidth(0);
+        return chip;
+    };
+    auto* bug = actionChip(QStringLiteral("🐞"), QStringLiteral("Report Bug"));
     bug->setObjectName(QStringLiteral("drawerReportBug"));
-    auto* idea = new ActionChip(QStringLiteral("💡"), QStringLiteral("Suggest Feature"), m_compact);
+    auto* idea = actionChip(QStringLiteral("💡"), QStringLiteral("Suggest Feature"));
     idea->setObjectName(QStringLiteral("drawerSuggestFeature"));
     connect(bug, &QAbstractButton::clicked, this, [this] { openReport(QStringLiteral("BUG")); });
     connect(idea, &QAbstractButton::clicked, this, [this] { openReport(QStringLiteral("SUGGESTION")); });
@@ -802,9 +690,8 @@ QWidget* AppDrawer::buildUtilityCard(bool fixed) {
                 p.fillRect(QRectF(0, 0, width(), 1), AppColors::getCardBorder(this));
                 return;
             }
-            BoxDecoration d;
-            d.borderColor = AppColors::getCardBorder(this);
-            d.borderWidth = 1;
+            // The theme's bordered card, in either look.
+            BoxDecoration d = AppTheme::cardDecoration(this);
             d.radius = CornerRadii::all(14);
             ui::paintBoxBody(p, QRectF(rect()), d);
         }
@@ -882,7 +769,7 @@ void AppDrawer::rebuild() {
     for (const auto& item : m_model.modeTiles) items->addWidget(buildTile(item, true));
     for (const auto& section : m_model.sections) items->addWidget(buildSection(section));
     items->addSpacing(10);
-    items->addWidget(new Divider);
+    items->addWidget(new ui::Divider);
     items->addSpacing(8);
     items->addWidget(buildTile(shell::profileTile(), false));
 

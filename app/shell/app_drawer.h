@@ -24,31 +24,9 @@ class QVBoxLayout;
 
 namespace ui {
 class AnimationController;
+class Badge;
 class Label;
 }  // namespace ui
-
-// The drawer's own pulsing label ("BETA", "NEW"): a glowing pill that swells
-// and shrinks over a 1400 ms cycle forward and back.
-class PulsingBadge : public QWidget {
-    Q_OBJECT
-public:
-    PulsingBadge(const QString& text, const QColor& color, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    QColor color() const { return m_color; }
-    qreal scaleValue() const;  // 0.94 to 1.06
-    qreal glowValue() const;   // 0.2 to 0.7
-    ui::AnimationController* controller() const { return m_controller; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QSizeF pillSize() const;
-    QString m_text;
-    QColor m_color;
-    ui::AnimationController* m_controller;
-};
 
 class AppDrawer : public QWidget {
     Q_OBJECT

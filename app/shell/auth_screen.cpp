@@ -243,23 +243,51 @@ int AuthScreen::_getPasswordStrength(const QString& password) {
     return score;
 }
 
-std::optional<QString> AuthScreen::checkForm(const Form& form) {
+std::optional<AuthScreen::Fault> AuthScreen::findFault(const Form& form) {
     const QString email = form.email.trimmed();
     const QString password = form.password.trimmed();
-    if (email.isEmpty() || password.isEmpty()) return QStringLiteral("Please enter both email and password.");
-    if (!_emailPattern(email)) return QStringLiteral("Please enter a valid email address.");
+    if (email.isEmpty() || password.isEmpty()) {
+        return Fault{QStringLiteral("Please enter both email and password."), email.isEmpty() ? Field::Email : Field::Password};
+    }
+    if (!_emailPattern(email)) return Fault{QStringLiteral("Please enter a valid email address."), Field::Email};
     if (!form.signUp) return std::nullopt;
-    if (form.name.trimmed().isEmpty()) return QStringLiteral("Please enter your full name.");
+    if (form.name.trimmed().isEmpty()) return Fault{QStringLiteral("Please enter your full name."), Field::Name};
     const QString phone = form.phone.trimmed();
     const QString digits = asciiDigits(phone);
     if (phone.isEmpty() || digits.isEmpty() || digits == QLatin1String("91")) {
-        return QStringLiteral("Please enter your phone number.");
+        return Fault{QStringLiteral("Please enter your phone number."), Field::Phone};
     }
-    if (digits.size() < 10) return QStringLiteral("Please enter a valid 10-digit phone number.");
-    if (auto broken = _validatePassword(password)) return broken;
-    if (form.confirmPassword.trimmed() != password) return QStringLiteral("Passwords do not match.");
-    if (!form.acceptedTerms) return QStringLiteral("Please agree to the Terms of Service to continue.");
+    if (digits.size() < 10) return Fault{QStringLiteral("Please enter a valid 10-digit phone number."), Field::Phone};
+    if (auto broken = _validatePassword(password)) return Fault{*broken, Field::Password};
+    if (form.confirmPassword.trimmed() != password) return Fault{QStringLiteral("Passwords do not match."), Field::ConfirmPassword};
+    if (!form.acceptedTerms) return Fault{QStringLiteral("Please agree to the Terms of Service to continue."), Field::Terms};
     return std::nullopt;
+}
+
+std::optional<QString> AuthScreen::checkForm(const Form& form) {
+    if (auto fault = findFault(form)) return fault->message;
+    return std::nullopt;
+}
+
+void AuthScreen::focusFaultyField(Field field) {
+    QWidget* target = nullptr;
+    switch (field) {
+    case Field::Email: target = _emailController; break;
+    case Field::Password: target = _passwordController; break;
+    case Field::Name: target = _nameController; break;
+    case Field::Phone: target = _phoneController; break;
+    case Field::ConfirmPassword: target = _confirmPasswordController; break;
+    case Field::Terms: target = m_terms; break;
+    }
+    if (!target) return;
+    // The message above the form first, then the field itself, so that the
+    // field is in view even when the two do not fit together.
+    m_page->ensureWidgetVisible(m_banner, 0, 16);
+    m_page->ensureWidgetVisible(target, 0, 24);
+    QWidget* input = target;
+    if (auto* field = qobject_cast<ui::TextField*>(target)) input = field->lineEdit();
+    else if (auto* check = target->findChild<QAbstractButton*>()) input = check;
+    input->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------------------
@@ -454,6 +482,9 @@ void AuthScreen::buildForm() {
     footer->setElide(Qt::ElideRight);
     m_page->addWidget(footer);
     m_page->addStretch();
+    // The fields take the brand accent with focus, as the rest of this screen.
+    for (ui::TextField* field : findChildren<ui::TextField*>()) field->setFocusColor(kAccent);
+    m_exam->setFocusColor(kAccent);
 }
 
 QWidget* AuthScreen::_buildBrandHeader() {
@@ -649,8 +680,9 @@ QCoro::Task<void> AuthScreen::_handleEmailAuth() {
     form.phone = _phoneController->text();
     form.confirmPassword = _confirmPasswordController->text();
     form.acceptedTerms = _acceptedTerms;
-    if (auto problem = checkForm(form)) {
-        _setError(*problem);
+    if (auto fault = findFault(form)) {
+        _setError(fault->message);
+        focusFaultyField(fault->field);
         co_return;
     }
     const QString email = form.email.trimmed();
@@ -694,5 +726,7 @@ QCoro::Task<void> AuthScreen::_showForgotPasswordSheet() {
     auto* sheet = new PasswordResetSheet(_emailController->text().trimmed());
     const std::optional<bool> reset = co_await ui::showSheet<bool>(this, sheet, ui::SheetOptions::scrollControlled());
     if (!alive || !reset.value_or(false)) co_return;
+    // An error of the sign-in before the reset no longer holds.
+    _setError(std::nullopt);
     ui::showSnackBar(this, ui::SnackBar::success(QStringLiteral("Password reset. You can sign in now.")).withDuration(4000));
 }

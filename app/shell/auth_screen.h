@@ -52,6 +52,13 @@ public:
         bool acceptedTerms = false;
     };
     static std::optional<QString> checkForm(const Form& form);
+    // The field a check is about, which the screen scrolls to and focuses.
+    enum class Field { Email, Password, Name, Phone, ConfirmPassword, Terms };
+    struct Fault {
+        QString message;
+        Field field;
+    };
+    static std::optional<Fault> findFault(const Form& form);
 
     bool isSignUp() const { return _isSignUp; }
     bool isLoading() const { return _isLoading; }
@@ -77,6 +84,7 @@ private:
     QWidget* _buildGoogleSection();
     void _setSignUp(bool signUp);
     void _setError(std::optional<QString> message);
+    void focusFaultyField(Field field);
     void _setLoading(bool loading);
     void _onFlagsUpdated();
     void applyMode();

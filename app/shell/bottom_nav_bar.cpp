@@ -3,6 +3,7 @@
 #include "ui/app_colors.h"
 #include "ui/animation.h"
 #include "ui/box_painter.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/style.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF38BDF8;
 
 // A shadow whose strength changes every frame: drawn with a solid colour
 // under the painter's opacity, so the blurred image is built only once.
@@ -90,7 +90,7 @@ protected:
         AnimatedHubFab* hub = m_bar->hub();
         const bool active = hub && hub->isActive();
         QRadialGradient g(QPointF(halo.center().x(), halo.top()), 0.85 * std::min(halo.width(), halo.height()));
-        g.setColorAt(0, AppColors::withOpacity(kAccent, active ? 0.35 : 0.18));
+        g.setColorAt(0, AppColors::withOpacity(AppColors::accent, active ? 0.35 : 0.18));
         g.setColorAt(1, QColor(0x38, 0xBD, 0xF8, 0));
         p.fillRect(halo, g);
         if (hub && hub->isVisible()) {
@@ -183,12 +183,12 @@ void AnimatedHubFab::paintGlows(QPainter& p, QPointF centre) const {
     const QRectF ringRect(centre.x() - ring / 2, centre.y() - ring / 2, ring, ring);
     const QRectF button(centre.x() - d / 2, centre.y() - d / 2, d, d);
     if (m_active) {
-        glow(p, ringRect, ring / 2, kAccent, g * 0.35, 3, 20);
+        glow(p, ringRect, ring / 2, AppColors::accent, g * 0.35, 3, 20);
         glow(p, button, d / 2, 0xFF00E5FF, g * 0.45, 7, 38);
         glow(p, button, d / 2, 0xFF3B82F6, g * 0.75, 5, 26);
         glow(p, button, d / 2, 0xFF60A5FA, g * 0.85, 2, 14);
     } else {
-        glow(p, ringRect, ring / 2, kAccent, g * 0.18, 1, 12);
+        glow(p, ringRect, ring / 2, AppColors::accent, g * 0.18, 1, 12);
         glow(p, button, d / 2, 0xFF00E5FF, g * 0.22, 3, 22);
         glow(p, button, d / 2, 0xFF3B82F6, g * 0.45, 2, 16);
         glow(p, button, d / 2, 0xFF60A5FA, g * 0.55, 1, 8);
@@ -205,7 +205,7 @@ void AnimatedHubFab::paintEvent(QPaintEvent*) {
     const qreal d = diameter();
     const qreal ring = d + 10;
     // The outer ring.
-    const QColor ringColor = m_active ? AppColors::withOpacity(kAccent, g * 0.5) : AppColors::withOpacity(0xFF60A5FA, g * 0.22);
+    const QColor ringColor = m_active ? AppColors::withOpacity(AppColors::accent, g * 0.5) : AppColors::withOpacity(0xFF60A5FA, g * 0.22);
     p.setPen(QPen(ringColor, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(-ring / 2 + 0.75, -ring / 2 + 0.75, ring - 1.5, ring - 1.5));
@@ -228,8 +228,8 @@ void AnimatedHubFab::paintEvent(QPaintEvent*) {
     ui::Icon::paint(p, iconRect.translated(0, 1.5), QStringLiteral("grid_view"), icon, QColor(0, 0, 0, 70));
     ui::Icon::paint(p, iconRect, QStringLiteral("grid_view"), icon, Qt::white);
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        p.setPen(QPen(AppColors::withOpacity(QColor(Qt::white), 0.8), 1.5, Qt::DotLine));
-        p.drawEllipse(QRectF(-ring / 2 - 2, -ring / 2 - 2, ring + 4, ring + 4));
+        const QRectF around(-ring / 2 - 3, -ring / 2 - 3, ring + 6, ring + 6);
+        ui::paintFocusRing(p, around, around.width() / 2, this);
     }
 }
 
@@ -446,9 +446,7 @@ void CustomBottomNavBar::paintEvent(QPaintEvent*) {
             p.restore();
         }
         if (item->hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            p.setPen(QPen(AppColors::withOpacity(c, 0.7), 1, Qt::DotLine));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box.adjusted(3, 3, -3, -3), 12, 12);
+            ui::paintFocusRing(p, box.adjusted(2, 2, -2, -2), 12, item);
         }
     }
 }

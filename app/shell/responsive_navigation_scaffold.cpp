@@ -10,6 +10,7 @@
 #include "account/views/user_avatar_widget.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/mounted.h"
@@ -17,6 +18,7 @@
 #include "ui/snack_bar.h"
 #include "ui/style.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF38BDF8;
 
 struct RailEntry {
     const char* label;
@@ -59,7 +60,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = QColor::fromRgba(kAccent);
+        const QColor accent = QColor::fromRgba(AppColors::accent);
         const QRectF box(rect());
         if (m_selected) {
             p.setPen(Qt::NoPen);
@@ -80,9 +81,7 @@ protected:
         p.setPen(color);
         p.drawText(QRectF(0, 8 + 22 + 4, width(), std::ceil(10 * 1.1) + 2), Qt::AlignHCenter | Qt::AlignVCenter, text());
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            p.setPen(QPen(AppColors::withOpacity(accent, 0.8), 1, Qt::DotLine));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 14, 14);
+            ui::paintFocusRing(p, box, 14, this);
         }
     }
 
@@ -110,7 +109,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF circle(8, 8, 46, 46);
-        ui::paintShadow(p, circle, CornerRadii::all(23), BoxShadow{AppColors::withOpacity(kAccent, 0.25), QPointF(0, 0), 12, 0});
+        ui::paintShadow(p, circle, CornerRadii::all(23), BoxShadow{AppColors::withOpacity(AppColors::accent, 0.25), QPointF(0, 0), 12, 0});
     }
 };
 
@@ -126,7 +125,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppColors::withOpacity(kAccent, 0.5), 1.5));
+        p.setPen(QPen(AppColors::withOpacity(AppColors::accent, 0.5), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
     }
@@ -240,9 +239,7 @@ protected:
             p.drawEllipse(dot);
         }
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            p.setPen(QPen(AppColors::withOpacity(kAccent, 0.8), 1, Qt::DotLine));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+            ui::paintFocusRing(p, QRectF(rect()), width() / 2.0, this);
         }
     }
 
@@ -295,6 +292,9 @@ public:
             return;
         m_built = true;
         m_metrics = m;
+        // Focus inside the old row would pass to the next control as the row
+        // goes, showing a ring nobody asked for: let it go instead.
+        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
         delete layout();
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             child->hide();

@@ -100,6 +100,7 @@ navigation::Slot upcoming(int index, const char* screen, const char* keyPrefix, 
 
 }  // namespace
 
+// A placeholder's title is the label the student tapped in the drawer.
 void registerUpcomingSlots() {
     using navigation::registerSlot;
     registerSlot(upcoming(2, "TimetableScreen", "timetable_", "Timetable", false, timetable()));
@@ -108,18 +109,18 @@ void registerUpcomingSlots() {
     registerSlot(upcoming(5, "RevisionScreen", "revision_", "Revision Tracker", false));
     registerSlot(upcoming(9, "ExamCountdownScreen", "exams_", "Exam Countdowns", false));
     registerSlot(upcoming(10, "StudyJournalScreen", "journal_", "Study Journal", false));
-    registerSlot(upcoming(11, "HabitsScreen", "habits_", "Habits", false, habits()));
-    registerSlot(upcoming(12, "TutorialsScreen", "tutorials_", "Tutorials", false, tutorials()));
-    registerSlot(upcoming(15, "GoalsScreen", "goals_", "Study Goals", true));
+    registerSlot(upcoming(11, "HabitsScreen", "habits_", "Habit Tracker", false, habits()));
+    registerSlot(upcoming(12, "TutorialsScreen", "tutorials_", "Tutorials & Guides", false, tutorials()));
+    registerSlot(upcoming(15, "GoalsScreen", "goals_", "Goals & Streaks", true));
     registerSlot(upcoming(16, "NotesScreen", "notes_", "Notes", true));
     registerSlot(upcoming(17, "MockDashboardScreen", "mocks_", "Mock Dashboard", true));
-    registerSlot(upcoming(18, "ErrorAnalysisScreen", "errors_", "Error Analysis", true));
-    registerSlot(upcoming(19, "WeakTopicsScreen", "weak_", "Weak Topics", true));
-    registerSlot(upcoming(20, "FlashcardsScreen", "flashcards_", "Flashcards", true));
-    registerSlot(upcoming(21, "FormulaSheetsScreen", "formulas_", "Formula Sheets", true));
-    registerSlot(upcoming(22, "CurrentAffairsScreen", "currentaffairs_", "Current Affairs", true));
-    registerSlot(upcoming(23, "DoubtsScreen", "doubts_", "Doubts", true));
-    registerSlot(upcoming(24, "ExamNotificationsScreen", "examalerts_", "Exam Notices", true));
+    registerSlot(upcoming(18, "ErrorAnalysisScreen", "errors_", "Error Analysis Matrix", true));
+    registerSlot(upcoming(19, "WeakTopicsScreen", "weak_", "Weak Topics Drill", true));
+    registerSlot(upcoming(20, "FlashcardsScreen", "flashcards_", "Smart Flashcards", true));
+    registerSlot(upcoming(21, "FormulaSheetsScreen", "formulas_", "Quick Formula Sheets", true));
+    registerSlot(upcoming(22, "CurrentAffairsScreen", "currentaffairs_", "Current Affairs & Quiz", true));
+    registerSlot(upcoming(23, "DoubtsScreen", "doubts_", "Doubt Solver Community", true));
+    registerSlot(upcoming(24, "ExamNotificationsScreen", "examalerts_", "Official Exam Alerts", true));
     // An empty view that nothing selects.
     navigation::Slot unused = upcoming(navigation::kUnused, "", "unused_", "", false);
     unused.build = [](const navigation::ScreenRequest&) -> QWidget* { return new QWidget; };

@@ -22,41 +22,17 @@ namespace {
 
 constexpr QRgb kRed = 0xFFEF4444;
 constexpr QRgb kOrange = 0xFFF97316;
-constexpr QRgb kSky = 0xFF38BDF8;
 constexpr QRgb kBlue = 0xFF3B82F6;
 constexpr QRgb kDeepBlue = 0xFF1D4ED8;
 constexpr QRgb kGreen = 0xFF10B981;
 
-// A round badge with a diagonal gradient and a white symbol.
-class GradientBadge : public QWidget {
-public:
-    GradientBadge(int diameter, QRgb from, QRgb to, const QString& icon, QWidget* parent)
-        : QWidget(parent), m_from(from), m_to(to), m_icon(icon) {
-        // Room for the glow, so that it fades out before the edge.
-        setFixedSize(diameter + 44, diameter + 44);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF disc = QRectF(rect()).adjusted(22, 22, -22, -22);
-        BoxDecoration d;
-        LinearGradientSpec g;
-        g.begin = QPointF(-1, -1);
-        g.end = QPointF(1, 1);
-        g.stops = {{0.0, QColor::fromRgba(m_from)}, {1.0, QColor::fromRgba(m_to)}};
-        d.gradient = g;
-        d.radius = CornerRadii::all(disc.width() / 2);
-        d.shadows = {BoxShadow{AppColors::withOpacity(m_from, 0.40), QPointF(0, 3), 12, 0}};
-        ui::paintBox(p, disc, d);
-        ui::Icon::paint(p, disc, m_icon, disc.width() * 0.48, Qt::white);
-    }
-
-private:
-    QRgb m_from, m_to;
-    QString m_icon;
-};
+// A round disc with a diagonal gradient, a soft glow and a white symbol.
+ui::IconDisc* gradientDisc(int diameter, QRgb from, QRgb to, const QString& icon, QWidget* parent) {
+    auto* disc = new ui::IconDisc(icon, diameter, diameter * 0.48, parent);
+    disc->setColors(QColor::fromRgba(from), Qt::white);
+    disc->setGradient(QColor::fromRgba(from), QColor::fromRgba(to));
+    return disc;
+}
 
 // "v<client>" → "v<latest>" on a rounded pill.
 QWidget* versionPill(const AppUpdateInfo& info, QWidget* parent) {
@@ -186,7 +162,7 @@ ForceUpdateDialog::ForceUpdateDialog(const AppUpdateInfo& info, std::function<vo
     auto* tag = new ui::PillTag(tr("CRITICAL UPDATE REQUIRED"),
                                    ui::PillTag::tinted(QColor::fromRgba(kRed), QString(), true), this);
     tag->setObjectName(QStringLiteral("updateTag"));
-    auto* column = dialogHead(this, new GradientBadge(64, kRed, kOrange, QStringLiteral("system_update"), this), tag,
+    auto* column = dialogHead(this, gradientDisc(64, kRed, kOrange, QStringLiteral("system_update"), this), tag,
                               info.title.isEmpty() ? tr("Update Required") : info.title, info);
     auto* text = new ui::Label(tr("This release includes critical security updates and database compatibility fixes. "
                                   "Please update now to continue studying without interruption."),
@@ -196,7 +172,7 @@ ForceUpdateDialog::ForceUpdateDialog(const AppUpdateInfo& info, std::function<vo
     text->setLineHeight(1.4);
     column->addWidget(text);
     const QStringList bullets = info.formattedBulletPoints();
-    if (!bullets.isEmpty()) column->addWidget(new shell::ReleaseNotesBox(bullets, kSky, this));
+    if (!bullets.isEmpty()) column->addWidget(new shell::ReleaseNotesBox(bullets, AppColors::accent, this));
     column->addSpacing(4);
     auto* update = new ui::GradientButton(tr("Update Now"), this);
     update->setObjectName(QStringLiteral("updateNow"));
@@ -213,16 +189,16 @@ OptionalUpdateDialog::OptionalUpdateDialog(const AppUpdateInfo& info, std::funct
                                            std::function<void()> onLater, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("optionalUpdateDialog"));
-    auto* tag = new ui::PillTag(tr("NEW UPDATE AVAILABLE"), ui::PillTag::tinted(QColor::fromRgba(kSky)), this);
+    auto* tag = new ui::PillTag(tr("NEW UPDATE AVAILABLE"), ui::PillTag::tinted(QColor::fromRgba(AppColors::accent)), this);
     tag->setObjectName(QStringLiteral("updateTag"));
-    auto* column = dialogHead(this, new GradientBadge(60, kSky, kBlue, QStringLiteral("auto_awesome"), this), tag,
+    auto* column = dialogHead(this, gradientDisc(60, AppColors::accent, kBlue, QStringLiteral("auto_awesome"), this), tag,
                               info.title.isEmpty() ? tr("A New Version is Here!") : info.title, info);
     const QStringList bullets = info.formattedBulletPoints();
     if (!bullets.isEmpty()) column->addWidget(new shell::ReleaseNotesBox(bullets, kGreen, this));
     column->addSpacing(4);
     auto* update = new ui::GradientButton(tr("Update Now"), this);
     update->setObjectName(QStringLiteral("updateNow"));
-    update->setColors(QColor::fromRgba(kSky), QColor::fromRgba(kBlue), QColor::fromRgba(kSky));
+    update->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(kBlue), QColor::fromRgba(AppColors::accent));
     update->setIconName(QStringLiteral("rocket_launch"));
     update->setHeight(48);
     connect(update, &QAbstractButton::clicked, this, [onUpdate] {
@@ -264,7 +240,7 @@ QCoro::Task<UpdatePromptPresenter::OptionalChoice> UpdateDialogPresenter::showOp
     layout->addWidget(new OptionalUpdateDialog(
         info, [finish] { finish(OptionalChoice::Update); }, [finish] { finish(OptionalChoice::Later); }, content));
     AppColors::setBrightnessOverride(content, dark);
-    const ui::DialogOptions options = frameOptions(dark, kSky, QStringLiteral("optionalUpdateRoute"));
+    const ui::DialogOptions options = frameOptions(dark, AppColors::accent, QStringLiteral("optionalUpdateRoute"));
     const std::optional<int> choice = co_await ui::showDialog<int>(nullptr, content, options);
     co_return choice ? OptionalChoice(*choice) : OptionalChoice::Dismissed;
 }

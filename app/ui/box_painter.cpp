@@ -262,10 +262,10 @@ void paintBoxBody(QPainter& p, const QRectF& rect, const BoxDecoration& d) {
         QLinearGradient g(at(d.gradient->begin), at(d.gradient->end));
         g.setStops(d.gradient->stops);
         p.fillPath(path, g);
-    } else if (d.color.alpha() > 0) {
+    } else if (d.color.isValid() && d.color.alpha() > 0) {  // no colour set: no fill (not black)
         p.fillPath(path, d.color);
     }
-    if (d.borderWidth > 0 && d.borderColor.alpha() > 0) {
+    if (d.borderWidth > 0 && d.borderColor.isValid() && d.borderColor.alpha() > 0) {
         const qreal half = d.borderWidth / 2;
         const QRectF inner = rect.adjusted(half, half, -half, -half);
         QPen pen(d.borderColor, d.borderWidth);

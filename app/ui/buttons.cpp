@@ -196,7 +196,7 @@ void Button::paintEvent(QPaintEvent*) {
     d.borderColor = borderColor();
     d.borderWidth = d.borderColor.alpha() ? 1 : 0;
     paintBoxBody(p, r, d);
-    focusRing(p, r, m_radius, this);
+    if (m_ring.visible(this)) focusRing(p, r, m_radius, this);
     if (m_busy) return;  // the spinner stands in for the label
 
     const QFontMetrics fm(font());
@@ -261,7 +261,35 @@ void IconButton::setColor(const QColor& color) {
 
 void IconButton::setBackground(const QColor& color) {
     m_background = color;
+    m_backgroundRole.reset();
     update();
+}
+
+void IconButton::setBackground(AppColors::Role role) {
+    m_backgroundRole = role;
+    update();
+}
+
+QColor IconButton::background() const { return m_backgroundRole ? AppColors::get(*m_backgroundRole, this) : m_background; }
+
+void IconButton::mousePressEvent(QMouseEvent* e) {
+    m_ring.pointerPressed(this);
+    QAbstractButton::mousePressEvent(e);
+}
+
+void IconButton::focusInEvent(QFocusEvent* e) {
+    m_ring.focusIn(e);
+    QAbstractButton::focusInEvent(e);
+}
+
+void Button::mousePressEvent(QMouseEvent* e) {
+    m_ring.pointerPressed(this);
+    QAbstractButton::mousePressEvent(e);
+}
+
+void Button::focusInEvent(QFocusEvent* e) {
+    m_ring.focusIn(e);
+    QAbstractButton::focusInEvent(e);
 }
 
 void IconButton::setDiameter(int px) {
@@ -294,8 +322,8 @@ void IconButton::paintEvent(QPaintEvent*) {
     const QColor ink = m_color.value_or(AppColors::get(m_role, this));
     const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);
-    if (m_background.alpha()) {
-        p.setBrush(m_background);
+    if (const QColor fill = background(); fill.alpha()) {
+        p.setBrush(fill);
         p.drawEllipse(disc);
     }
     if ((m_hover || isDown()) && isEnabled()) {
@@ -304,16 +332,20 @@ void IconButton::paintEvent(QPaintEvent*) {
         p.setBrush(h);
         p.drawEllipse(disc);
     }
-    focusRing(p, disc, disc.width() / 2, this);
+    if (m_ring.visible(this)) focusRing(p, disc, disc.width() / 2, this);
     Icon::paint(p, QRectF(rect()), m_icon, m_iconPx, ink);
 }
 
 // ---------------------------------------------------------------------------
 // Chip
 
-Chip::Chip(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+Chip::Chip(const QString& text, QWidget* parent) : Chip(text, Variant::Filter, parent) {}
+
+Chip::Chip(const QString& text, Variant variant, QWidget* parent) : QAbstractButton(parent), m_variant(variant) {
     setText(text);
-    setCheckable(true);
+    setAccessibleName(text);
+    setCheckable(variant != Variant::Input);
+    m_closable = variant == Variant::Input;
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -322,6 +354,19 @@ Chip::Chip(const QString& text, QWidget* parent) : QAbstractButton(parent) {
 
 void Chip::setIconName(const QString& name) {
     m_icon = name;
+    updateGeometry();
+    update();
+}
+
+void Chip::setEmoji(const QString& emoji, bool above) {
+    m_emoji = emoji;
+    m_emojiAbove = above;
+    updateGeometry();
+    update();
+}
+
+void Chip::setLeadingDot(const QColor& color) {
+    m_dot = color;
     updateGeometry();
     update();
 }
@@ -345,12 +390,56 @@ void Chip::setTextStyle(qreal px, int weight, int selectedWeight) {
     update();
 }
 
+void Chip::setRadius(qreal radius) {
+    m_radius = radius;
+    update();
+}
+
+void Chip::setSelectedTextRole(AppColors::Role role) {
+    m_selectedRole = role;
+    update();
+}
+
+void Chip::setLongPressEnabled(bool enabled) {
+    if (!enabled) {
+        delete m_hold;
+        m_hold = nullptr;
+        return;
+    }
+    if (m_hold) return;
+    m_hold = new QTimer(this);
+    m_hold->setSingleShot(true);
+    m_hold->setInterval(500);
+    connect(m_hold, &QTimer::timeout, this, [this] {
+        m_held = true;
+        setDown(false);
+        Q_EMIT longPressed();
+    });
+}
+
+QColor Chip::accent() const {
+    if (m_accent) return *m_accent;
+    return m_variant == Variant::Filter ? QColor::fromRgba(AppColors::accent) : AppColors::primary(this);
+}
+
 QSize Chip::sizeHint() const {
     const QFontMetrics fm(ui::font(m_px, std::max(m_weight, m_selectedWeight)));
-    int w = fm.horizontalAdvance(text()) + 28;
+    const int textW = fm.horizontalAdvance(text());
+    if (!m_emoji.isEmpty() && m_emojiAbove) {
+        const int emojiW = QFontMetrics(ui::font(22)).horizontalAdvance(m_emoji);
+        return {std::max(textW, emojiW) + 16, 64};
+    }
+    int w = textW + 28;
     if (!m_icon.isEmpty()) w += int(m_px + 4) + 6;
+    if (!m_emoji.isEmpty()) w += QFontMetrics(ui::font(m_px + 1)).horizontalAdvance(m_emoji) + 6;
+    if (m_dot.isValid()) w += 6 + 6;
     if (m_closable) w += int(m_px + 4) + 6;
     return {w, fm.height() + 14};
+}
+
+QSize Chip::minimumSizeHint() const {
+    if (!m_emoji.isEmpty() && m_emojiAbove) return {48, 64};
+    return sizeHint();
 }
 
 QRectF Chip::closeRect() const {
@@ -358,7 +447,22 @@ QRectF Chip::closeRect() const {
     return QRectF(width() - 14 - s + 4, (height() - s) / 2, s, s);
 }
 
+void Chip::mousePressEvent(QMouseEvent* e) {
+    m_ring.pointerPressed(this);
+    m_held = false;
+    if (m_hold && e->button() == Qt::LeftButton) m_hold->start();
+    QAbstractButton::mousePressEvent(e);
+}
+
 void Chip::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_hold) m_hold->stop();
+    if (m_held) {
+        // A long press is not also a tap.
+        m_held = false;
+        setDown(false);
+        e->accept();
+        return;
+    }
     if (m_closable && e->button() == Qt::LeftButton && closeRect().adjusted(-4, -4, 4, 4).contains(e->position())) {
         setDown(false);
         e->accept();
@@ -368,8 +472,59 @@ void Chip::mouseReleaseEvent(QMouseEvent* e) {
     QAbstractButton::mouseReleaseEvent(e);
 }
 
+void Chip::contextMenuEvent(QContextMenuEvent* e) {
+    if (!m_hold) {
+        QAbstractButton::contextMenuEvent(e);
+        return;
+    }
+    e->accept();
+    Q_EMIT longPressed();
+}
+
+void Chip::focusInEvent(QFocusEvent* e) {
+    m_ring.focusIn(e);
+    QAbstractButton::focusInEvent(e);
+}
+
 void Chip::keyPressEvent(QKeyEvent* e) {
+    // Delete or Backspace removes an input chip, as its close mark does.
+    if (m_closable && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)) {
+        e->accept();
+        Q_EMIT closeClicked();
+        return;
+    }
     if (!pressOnEnter(this, e)) QAbstractButton::keyPressEvent(e);
+}
+
+QColor Chip::fillColor() const {
+    const bool selected = isChecked();
+    const QColor accent = this->accent();
+    switch (m_variant) {
+    case Variant::Filter:
+        return selected ? accent : AppColors::getCardSurface(this);
+    case Variant::Choice:
+        return selected ? AppColors::withOpacity(accent, 0.15) : insetDecoration(this, 0).color;
+    case Variant::Input:
+        return m_accent ? AppColors::withOpacity(accent, 0.12) : AppColors::getCardSurface(this);
+    }
+    return {};
+}
+
+QColor Chip::textColor() const {
+    const bool selected = isChecked();
+    // A chip that is an action rather than a choice reads in the primary text.
+    if (!isCheckable() && m_variant != Variant::Input) return AppColors::getTextPrimary(this);
+    switch (m_variant) {
+    case Variant::Filter:
+        // Dark text where white would not read (the sky-blue and amber fills).
+        return selected ? readableInkOn(accent()) : AppColors::getTextSecondary(this);
+    case Variant::Choice:
+        if (!selected) return AppColors::getTextSecondary(this);
+        return m_selectedRole ? AppColors::get(*m_selectedRole, this) : accent();
+    case Variant::Input:
+        return m_accent ? accent() : AppColors::getTextPrimary(this);
+    }
+    return {};
 }
 
 void Chip::paintEvent(QPaintEvent*) {
@@ -377,31 +532,77 @@ void Chip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(0.5);
     const bool selected = isChecked();
+    const QColor accent = this->accent();
+    const qreal radius = m_radius.value_or(m_emojiAbove ? 14 : height() / 2.0);
     BoxDecoration d;
-    d.radius = CornerRadii::all(height() / 2.0);
-    d.borderWidth = 1;
-    QColor text;
-    if (selected) {
-        d.color = m_accent;
-        d.borderColor = m_accent;
-        text = Qt::white;
-    } else {
-        d.color = AppColors::getCardSurface(this);
-        d.borderColor = AppColors::getCardBorder(this);
-        text = AppColors::getTextSecondary(this);
+    switch (m_variant) {
+    case Variant::Filter:
+        d.radius = CornerRadii::all(radius);
+        d.borderWidth = 1;
+        d.borderColor = selected ? accent : AppColors::getCardBorder(this);
+        break;
+    case Variant::Choice:
+        d = insetDecoration(this, radius);
+        if (selected) {
+            d.borderColor = accent;
+            d.borderWidth = 1.2;
+        }
+        break;
+    case Variant::Input:
+        d.radius = CornerRadii::all(radius);
+        d.borderWidth = 1;
+        d.borderColor = m_accent ? AppColors::withOpacity(accent, 0.6) : AppColors::getCardBorder(this);
+        break;
     }
-    paintBoxBody(p, QRectF(rect()), d);
-    focusRing(p, QRectF(rect()), height() / 2.0, this);
+    d.color = fillColor();
+    if (underMouse() && !selected && m_variant != Variant::Input) d.borderColor = AppColors::withOpacity(accent, 0.6);
+    paintBoxBody(p, QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), d);
+    if (m_ring.visible(this)) paintFocusRing(p, QRectF(rect()), radius, this);
+    const QColor ink = textColor();
+    const QFont textFont = ui::font(m_px, selected ? m_selectedWeight : m_weight);
+    if (!m_emoji.isEmpty() && m_emojiAbove) {
+        p.setFont(ui::font(22));
+        p.setPen(AppColors::getTextPrimary(this));
+        p.drawText(QRectF(0, 6, width(), 30), Qt::AlignCenter, m_emoji);
+        p.setFont(textFont);
+        p.setPen(ink);
+        p.drawText(QRectF(2, 38, width() - 4, 20), Qt::AlignCenter,
+                   QFontMetricsF(textFont).elidedText(text(), Qt::ElideRight, width() - 4));
+        return;
+    }
     qreal x = 14;
     const qreal iconPx = m_px + 4;
+    if (m_dot.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_dot);
+        p.drawEllipse(QPointF(x + 2, height() / 2.0), 3, 3);
+        x += 12;
+    }
     if (!m_icon.isEmpty()) {
-        Icon::paint(p, QRectF(x, (height() - iconPx) / 2, iconPx, iconPx), m_icon, iconPx, text);
+        Icon::paint(p, QRectF(x, (height() - iconPx) / 2, iconPx, iconPx), m_icon, iconPx, ink);
         x += iconPx + 6;
     }
-    p.setFont(ui::font(m_px, selected ? m_selectedWeight : m_weight));
-    p.setPen(text);
+    if (!m_emoji.isEmpty()) {
+        const QFont emojiFont = ui::font(m_px + 1);
+        const qreal w = QFontMetricsF(emojiFont).horizontalAdvance(m_emoji);
+        p.setFont(emojiFont);
+        p.setPen(AppColors::getTextPrimary(this));
+        p.drawText(QRectF(x, 0, w + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_emoji);
+        x += w + 6;
+    }
     const qreal right = m_closable ? closeRect().left() - 6 : width() - 14;
-    p.drawText(QRectF(x, 0, right - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text.isValid() ? this->text() : QString());
+    const bool centred = m_icon.isEmpty() && m_emoji.isEmpty() && !m_dot.isValid() && !m_closable;
+    const QRectF box = centred ? QRectF(rect()) : QRectF(x, 0, right - x, height());
+    // Narrower than its text: shrink it a little, then elide.
+    QFont fitted = textFont;
+    const qreal advance = QFontMetricsF(textFont).horizontalAdvance(text());
+    if (advance > box.width() && box.width() > 0) {
+        fitted = ui::font(std::max(m_px * 0.8, m_px * box.width() / advance), selected ? m_selectedWeight : m_weight);
+    }
+    p.setFont(fitted);
+    p.setPen(ink);
+    p.drawText(box, (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
+               QFontMetricsF(fitted).elidedText(text(), Qt::ElideRight, box.width()));
     if (m_closable) Icon::paint(p, closeRect(), QStringLiteral("close"), iconPx - 2, QColor::fromRgba(AppColors::failure));
 }
 

@@ -10,10 +10,12 @@
 
 #include "ui/app_colors.h"
 #include "ui/animation.h"
+#include "ui/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QMargins>
+#include <QTimer>
 #include <optional>
 
 namespace ui {
@@ -58,6 +60,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QColor fillColor() const;
@@ -75,6 +79,7 @@ private:
     qreal m_radius = 12;
     QMargins m_padding{18, 12, 18, 12};
     bool m_hover = false;
+    FocusRingState m_ring;
 };
 
 class IconButton : public QAbstractButton {
@@ -90,6 +95,9 @@ public:
     void setColor(const QColor& color);
     // A filled disc behind the icon (transparent for none), and the hit area.
     void setBackground(const QColor& color);
+    // The disc in a palette role, re-read at each paint (follows a theme switch).
+    void setBackground(AppColors::Role role);
+    QColor background() const;
     void setDiameter(int px);
 
     QSize sizeHint() const override;
@@ -100,6 +108,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QString m_icon;
@@ -108,39 +118,89 @@ private:
     AppColors::Role m_role = AppColors::Role::TextSecondary;
     std::optional<QColor> m_color;
     QColor m_background = Qt::transparent;
+    std::optional<AppColors::Role> m_backgroundRole;
     bool m_hover = false;
+    FocusRingState m_ring;
 };
 
-// A rounded pill: filters, categories, exam chips. Checkable; selected pills
-// are filled with the accent colour.
+// The one chip: a rounded pill that stands for a choice or a value.
+//
+//   Filter  narrows a list ("All", "Physics (12)"); the selected one is
+//           filled with its accent, its text in the ink that reads on it.
+//   Choice  one of a few options (a preset, a subject, a mood); the selected
+//           one is tinted with its accent under an accent outline.
+//   Input   a value the student entered (a target exam); a close mark at
+//           its end emits closeClicked(). Not checkable.
+// A chip may lead with an icon, an emoji (beside or above its text) or a
+// coloured dot, and may ask for a long press (or a right click) to offer a
+// removal.
+//
+//   auto* chip = new ui::Chip(tr("25m"), ui::Chip::Variant::Choice, this);
+//   chip->setAccent(QColor::fromRgba(AppColors::failure));
 class Chip : public QAbstractButton {
     Q_OBJECT
 public:
+    enum class Variant { Filter, Choice, Input };
+
     explicit Chip(const QString& text, QWidget* parent = nullptr);
+    Chip(const QString& text, Variant variant, QWidget* parent = nullptr);
+
+    Variant variant() const { return m_variant; }
     void setIconName(const QString& name);
+    QString iconName() const { return m_icon; }
+    // An emoji before the text, or above it (a tall chip).
+    void setEmoji(const QString& emoji, bool above = false);
+    // A small dot in `color` before the text (a subject's colour).
+    void setLeadingDot(const QColor& color);
     // A small close mark at the end that emits closeClicked().
     void setClosable(bool closable);
     void setAccent(const QColor& color);
+    // Its accent: as set; else the brand accent for a filter chip and the
+    // primary colour of the look in force for the others.
+    QColor accent() const;
     void setTextStyle(qreal px, int weight, int selectedWeight);
+    void setRadius(qreal radius);
+    // The selected text of a Choice chip in a palette role instead of the accent.
+    void setSelectedTextRole(AppColors::Role role);
+    // A long press (500 ms) or a right click emits longPressed() instead of a click.
+    void setLongPressEnabled(bool enabled);
+
+    // The colours it paints with now.
+    QColor fillColor() const;
+    QColor textColor() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void closeClicked();
+    void longPressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QRectF closeRect() const;
+    Variant m_variant = Variant::Filter;
     QString m_icon;
+    QString m_emoji;
+    bool m_emojiAbove = false;
+    QColor m_dot;
     bool m_closable = false;
-    QColor m_accent = QColor::fromRgba(AppColors::accent);
+    std::optional<QColor> m_accent;
+    std::optional<AppColors::Role> m_selectedRole;
+    std::optional<qreal> m_radius;
     qreal m_px = 12;
     int m_weight = 600;
     int m_selectedWeight = 800;
+    QTimer* m_hold = nullptr;
+    bool m_held = false;
+    FocusRingState m_ring;
 };
 
 // An indeterminate circular progress indicator.

@@ -78,6 +78,8 @@ DropdownField::DropdownField(const Options& options, QWidget* parent) : QWidget(
     onThemeChange(this, [this] { restyle(); });
 }
 
+void DropdownField::setFocusColor(const QColor& color) { m_frame->setFocusColor(color); }
+
 void DropdownField::setObjectName(const QString& name) {
     QWidget::setObjectName(name);
     m_combo->setObjectName(name + QStringLiteral("Combo"));

@@ -39,6 +39,8 @@ public:
     QString error() const { return m_errorText; }
 
     void setObjectName(const QString& name);
+    // The frame's border with focus (the primary colour unless set).
+    void setFocusColor(const QColor& color);
 
 Q_SIGNALS:
     void currentTextChanged(const QString& text);

@@ -40,21 +40,32 @@ void FieldFrame::followFocus(const QEvent* event) {
     update();
 }
 
+void FieldFrame::setFocusColor(const QColor& color) {
+    m_focusColor = color;
+    update();
+}
+
+QColor FieldFrame::focusColor() const { return m_focusColor.isValid() ? m_focusColor : AppColors::primary(this); }
+
+void FieldFrame::setEditHint(bool on) {
+    m_editHint = on;
+    update();
+}
+
+QColor FieldFrame::borderColor() const {
+    if (hasError && hasError()) return QColor::fromRgba(AppColors::danger);
+    if (m_focused) return focusColor();
+    if (m_editHint && isEnabled()) return AppColors::withOpacity(focusColor(), 0.55);
+    return AppColors::getCardBorder(this);
+}
+
 void FieldFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
     BoxDecoration d;
     d.color = AppColors::getCardSurfaceLight(this);
     d.radius = CornerRadii::all(12);
-    if (hasError && hasError()) {
-        d.borderColor = QColor::fromRgba(AppColors::danger);
-        d.borderWidth = 1.5;
-    } else if (m_focused) {
-        d.borderColor = AppColors::primary(this);
-        d.borderWidth = 1.5;
-    } else {
-        d.borderColor = AppColors::getCardBorder(this);
-        d.borderWidth = 1;
-    }
+    d.borderColor = borderColor();
+    d.borderWidth = (hasError && hasError()) || m_focused ? 1.5 : (m_editHint && isEnabled() ? 1.2 : 1);
     if (!isEnabled()) p.setOpacity(0.6);
     paintBoxBody(p, QRectF(rect()), d);
 }

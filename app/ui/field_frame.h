@@ -3,6 +3,7 @@
 // light card surface, a border that turns primary with focus and red with an
 // error, faded while disabled. The field that owns it tells it its state.
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -37,12 +38,23 @@ public:
     // Follows the focus of the field's editor: call with its FocusIn and
     // FocusOut events.
     void followFocus(const QEvent* event);
+    // The border's colour with focus (the primary colour unless set).
+    void setFocusColor(const QColor& color);
+    QColor focusColor() const;
+    // Marks a field that can be edited now among locked ones: its border in
+    // the focus colour, softer than with focus.
+    void setEditHint(bool on);
+    bool editHint() const { return m_editHint; }
+    // The border's colour and width now.
+    QColor borderColor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_focused = false;
+    QColor m_focusColor;
+    bool m_editHint = false;
 };
 
 }  // namespace ui

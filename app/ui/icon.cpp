@@ -1,5 +1,7 @@
 #include "ui/icon.h"
 
+#include "ui/box_painter.h"
+#include "ui/buttons.h"
 #include "ui/fonts.h"
 #include "ui/style.h"
 
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <cmath>
 
 namespace ui {
 
@@ -101,21 +104,62 @@ IconDisc::IconDisc(const QString& name, int diameter, qreal iconPx, QWidget* par
     setFixedSize(diameter, diameter);
 }
 
+void IconDisc::setName(const QString& name) {
+    m_name = name;
+    update();
+}
+
 void IconDisc::setColors(const QColor& fill, const QColor& icon, const QColor& ring) {
     m_fill = fill;
     m_icon = icon;
     m_ring = ring;
+    m_to = QColor();
+    if (m_spinner) m_spinner->setColor(icon);
     update();
 }
+
+void IconDisc::setGradient(const QColor& from, const QColor& to, int glow) {
+    m_fill = from;
+    m_to = to;
+    m_glow = std::max(0, glow);
+    setFixedSize(sizeHint());
+    if (m_spinner) m_spinner->move(m_glow + (m_diameter - m_spinner->width()) / 2, m_glow + (m_diameter - m_spinner->height()) / 2);
+    update();
+}
+
+void IconDisc::setBusy(bool busy) {
+    if (busy && !m_spinner) {
+        const int side = std::max(8, int(std::round(m_iconPx)));
+        m_spinner = new Spinner(side, this);
+        m_spinner->setColor(m_icon);
+        m_spinner->setGeometry(m_glow + (m_diameter - side) / 2, m_glow + (m_diameter - side) / 2, side, side);
+    }
+    if (m_spinner) m_spinner->setVisible(busy);
+    update();
+}
+
+bool IconDisc::isBusy() const { return m_spinner && !m_spinner->isHidden(); }
 
 void IconDisc::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(m_ring.isValid() ? QPen(m_ring, 1) : Qt::NoPen);
-    p.setBrush(m_fill);
-    p.drawEllipse(r);
-    Icon::paint(p, QRectF(rect()), m_name, m_iconPx, m_icon);
+    const QRectF disc = QRectF(rect()).adjusted(m_glow, m_glow, -m_glow, -m_glow);
+    if (m_to.isValid()) {
+        BoxDecoration d;
+        LinearGradientSpec g;
+        g.begin = QPointF(-1, -1);
+        g.end = QPointF(1, 1);
+        g.stops = {{0.0, m_fill}, {1.0, m_to}};
+        d.gradient = g;
+        d.radius = CornerRadii::all(disc.width() / 2);
+        if (m_glow > 0) d.shadows = {BoxShadow{AppColors::withOpacity(m_fill, 0.40), QPointF(0, 3), 12, 0}};
+        paintBox(p, disc, d);
+    } else {
+        p.setPen(m_ring.isValid() ? QPen(m_ring, 1) : Qt::NoPen);
+        p.setBrush(m_fill);
+        p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    if (!isBusy()) Icon::paint(p, disc, m_name, m_iconPx, m_icon);
 }
 
 }  // namespace ui

@@ -43,14 +43,27 @@ private:
     std::optional<QColor> m_fixed;
 };
 
+class Spinner;
+
 // An icon on a filled disc (the red bin of a delete question, the empty
-// state's circle). The disc may carry a 1 px ring.
+// state's circle, a status mark beside a card's title). The disc may carry a
+// 1 px ring, a diagonal gradient instead of its fill with a soft glow of its
+// first colour around it (room for the glow is left around the disc), and a
+// spinner in place of its icon while busy.
 class IconDisc : public QWidget {
     Q_OBJECT
 public:
     IconDisc(const QString& name, int diameter, qreal iconPx, QWidget* parent = nullptr);
+    void setName(const QString& name);
+    QString name() const { return m_name; }
     void setColors(const QColor& fill, const QColor& icon, const QColor& ring = QColor());
-    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    QColor fillColor() const { return m_fill; }
+    // From the top left `from` to the bottom right `to`, glowing by `glow` pixels.
+    void setGradient(const QColor& from, const QColor& to, int glow = 22);
+    // A spinner in the icon's colour instead of the icon.
+    void setBusy(bool busy);
+    bool isBusy() const;
+    QSize sizeHint() const override { return {m_diameter + 2 * m_glow, m_diameter + 2 * m_glow}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,7 +72,9 @@ private:
     QString m_name;
     int m_diameter;
     qreal m_iconPx;
-    QColor m_fill, m_icon, m_ring;
+    QColor m_fill, m_icon, m_ring, m_to;
+    int m_glow = 0;
+    Spinner* m_spinner = nullptr;
 };
 
 }  // namespace ui

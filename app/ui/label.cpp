@@ -126,7 +126,10 @@ void Label::paintEvent(QPaintEvent*) {
     p.setPen(color());
     const QRect r = contentsRect();
     if (m_elide) {
-        const QString shown = fontMetrics().elidedText(text(), *m_elide, r.width());
+        // Measured with the fractional advances it is drawn with: whole-pixel
+        // metrics can leave the text a little wider than the room, cut at the
+        // edge instead of elided.
+        const QString shown = QFontMetricsF(font()).elidedText(text(), *m_elide, r.width());
         p.drawText(r, int(alignment()) | Qt::TextSingleLine, shown);
         return;
     }

@@ -8,8 +8,10 @@
 #include "ui/style.h"
 #include "ui/surface.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -41,6 +43,36 @@ PageColumn::PageColumn(int maxWidth, const QMargins& padding, QWidget* parent) :
     ShadowHost::install(m_column);
     setWidget(m_canvas);
     m_canvas->setAutoFillBackground(false);  // setWidget() turned it on
+}
+
+bool PageColumn::scrollByKey(QAbstractScrollArea* area, int key) {
+    QScrollBar* bar = area->verticalScrollBar();
+    switch (key) {
+    case Qt::Key_Home: bar->setValue(bar->minimum()); return true;
+    case Qt::Key_End: bar->setValue(bar->maximum()); return true;
+    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    default: return false;
+    }
+}
+
+void PageColumn::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier && scrollByKey(this, event->key())) {
+        event->accept();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+void PageColumn::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != window() || !focused->isVisible()) {
+        setFocusPolicy(Qt::StrongFocus);
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PageColumn::addWidget(QWidget* widget, int stretch, Qt::Alignment alignment) {

@@ -33,6 +33,15 @@ public:
     void addStretch();
     void setMaxWidth(int px);
 
+    // The keys that move a page: Page Up and Down, Home and End, the arrows.
+    // A page that shows while nothing in its window has the focus takes it,
+    // so that these keys work before the first click.
+    static bool scrollByKey(QAbstractScrollArea* area, int key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* m_canvas;
     QWidget* m_column;

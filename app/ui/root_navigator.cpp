@@ -139,6 +139,11 @@ QScrollArea* Route::wrapInScrollArea(QWidget* parent) {
 
 int Route::contentHeightFor(int width) const {
     if (!m_content) return 0;
+    // Content of a fixed height keeps it, whatever its layout would take
+    // for the width (a wrapped line changing as the student types).
+    if (m_content->minimumHeight() > 0 && m_content->minimumHeight() == m_content->maximumHeight()) {
+        return m_content->minimumHeight();
+    }
     int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     if (h < 0) h = m_content->sizeHint().height();
     return std::max(h, m_content->minimumSizeHint().height());

@@ -66,6 +66,12 @@ TextField::TextField(const Options& options, QWidget* parent) : QWidget(parent),
         connect(m_eye, &QAbstractButton::clicked, this, [this] { setObscured(!m_obscured); });
         row->addWidget(m_eye);
     }
+    if (!options.password) {
+        m_pencil = new Icon(QStringLiteral("edit"), 16, m_frame);
+        m_pencil->setObjectName(QStringLiteral("fieldEditHint"));
+        m_pencil->hide();
+        row->addWidget(m_pencil, 0, options.lines > 1 ? Qt::AlignTop : Qt::AlignVCenter);
+    }
     m_error = new Label(QString(), TextStyles::Caption, this);
     m_error->setRole(AppColors::Role::Danger);
     m_error->setWordWrap(true);
@@ -108,6 +114,18 @@ void TextField::setObscured(bool obscured) {
     m_eye->setIconName(obscured ? QStringLiteral("visibility_off") : QStringLiteral("visibility"));
     m_eye->setToolTip(obscured ? tr("Show password") : tr("Hide password"));
 }
+
+void TextField::setFocusColor(const QColor& color) { m_frame->setFocusColor(color); }
+
+void TextField::setEditHint(bool on) {
+    m_frame->setEditHint(on);
+    if (m_pencil) {
+        m_pencil->setColor(m_frame->focusColor());
+        m_pencil->setVisible(on);
+    }
+}
+
+bool TextField::editHint() const { return m_frame->editHint(); }
 
 void TextField::setReadOnly(bool readOnly) {
     if (m_line) m_line->setReadOnly(readOnly);

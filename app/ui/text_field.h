@@ -16,6 +16,7 @@ class QPlainTextEdit;
 namespace ui {
 
 class FieldFrame;
+class Icon;
 class IconButton;
 class Label;
 
@@ -40,6 +41,13 @@ public:
     bool isObscured() const { return m_obscured; }
     void setObscured(bool obscured);
     void setReadOnly(bool readOnly);
+    // The frame's border with focus (the primary colour unless set).
+    void setFocusColor(const QColor& color);
+    FieldFrame* frame() const { return m_frame; }
+    // Marks the field as editable now among locked ones: a border in the
+    // focus colour and a small pencil at its end.
+    void setEditHint(bool on);
+    bool editHint() const;
 
     QLineEdit* lineEdit() const { return m_line; }
     QPlainTextEdit* textEdit() const { return m_multi; }
@@ -62,6 +70,7 @@ private:
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;
     IconButton* m_eye = nullptr;
+    Icon* m_pencil = nullptr;
     Label* m_error;
     QString m_errorText;
     bool m_obscured = true;

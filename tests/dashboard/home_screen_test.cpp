@@ -6,6 +6,8 @@
 #include "dashboard/views/home_cards.h"
 #include "dashboard/views/home_todo_card.h"
 #include "dashboard/views/home_widgets.h"
+#include "ui/animation.h"
+#include "ui/badge.h"
 #include "home_fixture.h"
 #include "journal/domain/journal_service.h"
 #include "timer/domain/focus_timer_service.h"
@@ -185,11 +187,18 @@ TEST_F(HomeScreenTest, StudyToolsFollowTheFlagsAndTheirColumnsTheWidth) {
     for (const auto& t : tools->tools()) shown << t.title;
     EXPECT_EQ(shown, QStringList({"Goals & Streaks", "Study Notes"}));
     EXPECT_EQ(labelText("homeToolsCount"), "2 Tools");
-    auto* badge = find<dashboard::HomePulsingBadge>("homePulsingBadge");
+    auto* badge = find<ui::Badge>("homeToolBadge");
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->text(), "NEW");
     EXPECT_EQ(badge->color(), QColor::fromRgba(0xFF06B6D4));
+    EXPECT_TRUE(badge->isPulsing());
+    EXPECT_EQ(badge->controller()->duration(), 1400);
     EXPECT_TRUE(tools->tile(1)->isAncestorOf(badge));
+    // The pill's own corner sits 8 from the tile's top and right edges.
+    const std::unique_ptr<ui::Badge> still(ui::Badge::label("NEW", Qt::red));
+    const int room = (badge->width() - still->sizeHint().width()) / 2;
+    EXPECT_EQ(badge->geometry().right() - room, tools->tile(1)->width() - 1 - 8);
+    EXPECT_EQ(badge->geometry().top() + room, 8);
 
     FeatureFlagService::instance().applyServerFlags(Json::parse(R"({"flags":{"study_tools":false}})"));
     testsupport::settle();

@@ -12,6 +12,8 @@
 #include "support/api_fixture.h"
 #include "support/log_capture.h"
 #include "support/sandbox.h"
+#include "ui/app_colors.h"
+#include "ui/app_theme.h"
 #include "ui/bar_chart.h"
 #include "ui/screen_slots.h"
 #include "ui/skeletons.h"
@@ -281,3 +283,17 @@ TEST_F(TrendCardTest, ANewPeriodReloadsThroughTheSkeletonAndClearsThePick) {
 }
 
 }  // namespace
+
+TEST_F(StatisticsScreenTest, ALiveThemeSwitchRedrawsTheBarCardsLine) {
+    AppTheme::brightness().setValue(Brightness::Light);
+    cache(cachedRecord());
+    auto s = screen();
+    auto* line = s->findChild<QWidget*>("barDivider");
+    ASSERT_NE(line, nullptr);
+    QTRY_VERIFY(line->width() > 10);
+    const auto middle = [line] { return line->grab().toImage().pixelColor(line->width() / 2, 0); };
+    EXPECT_EQ(middle(), AppColors::cardBorder.pick(false));
+    AppTheme::brightness().setValue(Brightness::Dark);
+    EXPECT_EQ(middle(), AppColors::cardBorder.pick(true));
+    AppTheme::brightness().setValue(Brightness::Light);
+}

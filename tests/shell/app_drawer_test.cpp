@@ -7,6 +7,7 @@
 #include "shell/drawer_model.h"
 #include "shell_fixture.h"
 #include "support/api_fixture.h"
+#include "ui/badge.h"
 
 #include <QScrollArea>
 #include <QTest>
@@ -124,15 +125,16 @@ TEST_F(Drawer, CorrectsItsModeAfterTheFirstFrame) {
 TEST_F(Drawer, BadgesFromTheServerAndBetaInAmber) {
     setFlags(R"({"beta":{"notes":true},"badges":{"timetable":{"text":"NEW","style":"emerald"}}})");
     AppDrawer* drawer = open(0);
-    auto* beta = drawer->findChild<PulsingBadge*>("drawerBadge_notes");
+    auto* beta = drawer->findChild<ui::Badge*>("drawerBadge_notes");
     ASSERT_NE(beta, nullptr);
     EXPECT_EQ(beta->text(), "BETA");
     EXPECT_EQ(beta->color(), QColor::fromRgba(0xFFF59E0B));
-    auto* fresh = drawer->findChild<PulsingBadge*>("drawerBadge_timetable");
+    auto* fresh = drawer->findChild<ui::Badge*>("drawerBadge_timetable");
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->text(), "NEW");
     EXPECT_EQ(fresh->color(), QColor::fromRgba(0xFF10B981));
-    EXPECT_EQ(drawer->findChildren<PulsingBadge*>().size(), 2);
+    EXPECT_EQ(drawer->findChildren<ui::Badge*>(QRegularExpression("^drawerBadge_")).size(), 2);
+    EXPECT_TRUE(beta->isPulsing());
     // The pulse stays within its bounds.
     beta->controller()->setValue(0);
     EXPECT_DOUBLE_EQ(beta->scaleValue(), 0.94);
@@ -148,7 +150,7 @@ TEST_F(Drawer, AFlagChangeWhileOpenAddsAndRemovesTiles) {
     setFlags(R"({"flags":{"wallet":false,"notes":false},"badges":{"goals":{"text":"HOT"}}})");
     EXPECT_EQ(drawer->tile(26), nullptr);
     EXPECT_EQ(drawer->tile(16), nullptr);
-    EXPECT_NE(drawer->findChild<PulsingBadge*>("drawerBadge_goals"), nullptr);
+    EXPECT_NE(drawer->findChild<ui::Badge*>("drawerBadge_goals"), nullptr);
     EXPECT_EQ(drawer->findChild<QWidget*>("drawerSection_growth"), nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/screen_slots.h"
 #include "core/navigation_service.h"
 #include "shell/app_drawer.h"
+#include "shell/drawer_model.h"
 #include "shell/bottom_nav_bar.h"
 #include "shell/responsive_navigation_scaffold.h"
 #include "ui/screen_placeholder.h"
@@ -52,6 +53,28 @@ TEST_F(MainNavigation, KeysFollowTheIndexTable) {
     EXPECT_EQ(navigation::kScreenCount, 27);
 }
 
+// A screen still to come is titled as the drawer tile that opens it.
+TEST_F(MainNavigation, PlaceholderTitlesAreTheDrawerLabels) {
+    shell::registerFeatures();
+    const auto all = [](const QString&) { return true; };
+    int checked = 0;
+    for (bool mock : {false, true}) {
+        const shell::DrawerModel model = shell::drawerModel(all, mock);
+        QList<shell::DrawerTileSpec> tiles = model.modeTiles;
+        tiles << model.firstTile;
+        for (const shell::DrawerSectionSpec& section : model.sections) tiles << section.tiles;
+        for (const shell::DrawerTileSpec& tile : tiles) {
+            const navigation::Slot& slot = navigation::slot(tile.index);
+            if (slot.build) continue;  // a real screen titles itself
+            // The coach's slot is also a bottom-bar destination under its own name.
+            if (tile.index == 3) continue;
+            EXPECT_EQ(slot.title, tile.label) << tile.index;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5);
+}
+
 TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     NavigationService::instance().currentTab = 0;
     MainNavigationApp* app = mount();
@@ -87,7 +110,7 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     app->_setScreenIndex(11);
     auto* placeholder = qobject_cast<ScreenPlaceholder*>(app->currentScreen());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->title(), "Habits");
+    EXPECT_EQ(placeholder->title(), "Habit Tracker");
     app->_setScreenIndex(8);
     EXPECT_NE(qobject_cast<SessionHistoryScreen*>(app->currentScreen()), nullptr);
     app->_setScreenIndex(navigation::kUnused);

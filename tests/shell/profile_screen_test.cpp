@@ -332,7 +332,7 @@ TEST_F(ProfileTest, ExamsAreAddedRemovedAndSent) {
     EXPECT_EQ(stored()->targetExam, "SBI PO 2026");
     ASSERT_TRUE(waitUntil([this] { return api.count("PATCH", "/user/profile") == 3; }));
     drain();
-    EXPECT_EQ(find<QWidget>("examChip0")->findChild<ui::Label*>()->text(), "SBI PO 2026");
+    EXPECT_EQ(find<QAbstractButton>("examChip0")->text(), "SBI PO 2026");
     EXPECT_TRUE(outbox().empty());
 }
 

@@ -82,6 +82,9 @@ TEST_F(WalletTest, WithoutServerOrCacheNothingIsMadeUp) {
     EXPECT_FALSE(find<QWidget>("walletCopyLink")->isEnabled());
     EXPECT_TRUE(find<QWidget>("walletCodeNote")->isVisibleTo(screen));
     EXPECT_EQ(find<QWidget>("walletActivityRow0"), nullptr);
+    // No activity: an empty-state text under the heading, not a bare heading.
+    ASSERT_NE(find<QWidget>("walletActivityEmpty"), nullptr);
+    EXPECT_TRUE(find<QWidget>("walletActivityEmpty")->isVisibleTo(screen));
     EXPECT_FALSE(cached());
     EXPECT_TRUE(snacks().empty());
 
@@ -99,6 +102,7 @@ TEST_F(WalletTest, ShowsTheCacheAtOnceThenTheServersWalletAndKeepsIt) {
     EXPECT_EQ(text("walletFriends"), "2 Friends Invited");
     EXPECT_EQ(text("walletCode"), "VLR-OLD");
     ASSERT_NE(find<QWidget>("walletActivityRow0"), nullptr);
+    EXPECT_EQ(find<QWidget>("walletActivityEmpty"), nullptr);
     ASSERT_TRUE(waitUntil([this] { return api.heldCount("GET", "/wallet") == 1; }));
     ASSERT_TRUE(api.release("GET", "/wallet",
                             Reply::json(Json::parse(R"({"balance":300,"referralCode":"VLR-NEW","totalReferrals":6})"))));

@@ -66,4 +66,23 @@ TEST_F(PipOverlayTest, CompactBelow140PixelsAndExpandLeavesPictureInPicture) {
     EXPECT_FALSE(PipService::instance().isInPipMode.value());
 }
 
+// A window the native side leaves large: the compact timer stands in its
+// centre, its time and buttons together, instead of spread to the edges.
+TEST_F(PipOverlayTest, InALargeWindowTheTimerIsCentred) {
+    auto* overlay = mount(new PipTimerOverlay);
+    navigator->resize(1280, 720);
+    testsupport::settle();
+    const QRect panel = overlay->panelRect();
+    EXPECT_EQ(panel.size(), PipTimerOverlay::kPanelMax);
+    EXPECT_EQ(panel.center(), overlay->rect().center());
+    for (const char* name : {"pipPauseResume", "pipStop", "pipExpand"}) {
+        const QWidget* w = find(name);
+        EXPECT_TRUE(panel.contains(w->geometry())) << name;
+    }
+    // As small as its hint: the panel is the whole overlay.
+    navigator->resize(320, 180);
+    testsupport::settle();
+    EXPECT_EQ(overlay->panelRect(), overlay->rect());
+}
+
 }  // namespace

@@ -10,7 +10,9 @@
 #include "timer/views/timer_screen.h"
 #include "timer/views/timer_widgets.h"
 #include "timer_support.h"
+#include "ui/buttons.h"
 #include "ui/label.h"
+#include "ui/stat_tile.h"
 #include "ui/text_field.h"
 
 #include <QComboBox>
@@ -309,11 +311,11 @@ TEST_F(TimerScreenTest, PresetsApplyOnlyWhileNotCounting) {
 
 TEST_F(TimerScreenTest, TodaysFiguresAndSessionRows) {
     auto* screen = open();
-    EXPECT_EQ(find<timerui::StatCard>("statTodayFocus")->figure(), "0h 0m");
-    EXPECT_EQ(find<timerui::StatCard>("statSessionsDone")->figure(), "0");
-    EXPECT_EQ(find<timerui::StatCard>("statAvgPace")->figure(), "25m");
-    EXPECT_EQ(find<timerui::StatCard>("statDailyGoal")->figure(), "0%");
-    EXPECT_EQ(find<timerui::StatCard>("statDailyGoal")->caption(), "120m left");
+    EXPECT_EQ(find<ui::StatTile>("statTodayFocus")->value(), "0h 0m");
+    EXPECT_EQ(find<ui::StatTile>("statSessionsDone")->value(), "0");
+    EXPECT_EQ(find<ui::StatTile>("statAvgPace")->value(), "25m");
+    EXPECT_EQ(find<ui::StatTile>("statDailyGoal")->value(), "0%");
+    EXPECT_EQ(find<ui::StatTile>("statDailyGoal")->trend(), "120m left");
     EXPECT_TRUE(find<QWidget>("todaySessionsEmpty")->isVisible());
     delete screen;
 
@@ -339,9 +341,9 @@ TEST_F(TimerScreenTest, TodaysFiguresAndSessionRows) {
     screen = open();
     EXPECT_EQ(screen->todayMinutes(), 59);
     EXPECT_EQ(screen->todaySessions(), 2);
-    EXPECT_EQ(find<timerui::StatCard>("statTodayFocus")->figure(), "0h 59m");
-    EXPECT_EQ(find<timerui::StatCard>("statAvgPace")->figure(), "30m");
-    EXPECT_EQ(find<timerui::StatCard>("statDailyGoal")->figure(), "49%");
+    EXPECT_EQ(find<ui::StatTile>("statTodayFocus")->value(), "0h 59m");
+    EXPECT_EQ(find<ui::StatTile>("statAvgPace")->value(), "30m");
+    EXPECT_EQ(find<ui::StatTile>("statDailyGoal")->value(), "49%");
     ASSERT_EQ(screen->sessionLogs().size(), 2);
     EXPECT_EQ(screen->sessionLogs()[0].time, "09:50 AM");
     auto* todayList = screen->todayList();
@@ -389,9 +391,9 @@ TEST_F(TimerScreenTest, SubjectsAddSelectAndDelete) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return !api.requests("POST", "/user/subjects").isEmpty(); }));
 
     // A tap selects; a long press asks to delete; the selected one's removal selects the first.
-    auto* chip = find<timerui::SubjectChip>("subjectChip7");
+    auto* chip = find<ui::Chip>("subjectChip7");
     ASSERT_NE(chip, nullptr);
-    EXPECT_EQ(chip->name(), "Geometry");
+    EXPECT_EQ(chip->text(), "Geometry");
     Q_EMIT chip->longPressed();
     testsupport::settle();
     EXPECT_EQ(topRoute()->findChild<QLabel*>("confirmDeleteTitle")->text(), "Delete Subject \"Geometry\"?");

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -79,6 +80,28 @@ TEST_F(Navigator, DialogOptionsDecideWhatDismissesIt) {
     EXPECT_TRUE(route->isActive());
     route->complete(QStringLiteral("done"));
     EXPECT_EQ(route->result().value()->toString(), "done");
+}
+
+// A sheet of a fixed height keeps it while a wrapped line in it changes
+// length (typing into a search that re-words its hint).
+TEST_F(Navigator, AFixedHeightSheetDoesNotJumpAsItsTextWraps) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* line = new QLabel("short");
+    line->setWordWrap(true);
+    column->addWidget(line);
+    content->setFixedHeight(300);
+    ui::SheetOptions options = ui::SheetOptions::scrollControlled();
+    auto* sheet = navigator->showSheet(content, options);
+    testsupport::settle();
+    const int height = sheet->panel()->height();
+    for (const QString& text : {QString("a much longer line ").repeated(40), QString(), QString("x ").repeated(300)}) {
+        line->setText(text);
+        // A new width lays the sheet out again for its content.
+        navigator->resize(navigator->width() % 2 ? 800 : 801, 600);
+        testsupport::settle();
+        EXPECT_EQ(sheet->panel()->height(), height) << text.size();
+    }
 }
 
 TEST_F(Navigator, SheetsSlideUpAndCloseByScrimOrDragUnlessLocked) {

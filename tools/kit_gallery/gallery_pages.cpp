@@ -2,6 +2,7 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
+#include "ui/badge.h"
 #include "ui/bar_chart.h"
 #include "ui/buttons.h"
 #include "ui/color_picker_row.h"
@@ -31,7 +32,6 @@
 #include "ui/text_field.h"
 #include "ui/text_styles.h"
 #include "ui/time_picker.h"
-#include "ui/tint_badge.h"
 #include "ui/toggles.h"
 #include "ui/trend_chart.h"
 
@@ -347,8 +347,7 @@ QWidget* surfaces() {
     detail->setWordWrap(true);
     texts->addWidget(detail);
     head->addLayout(texts, 1);
-    auto* badge = new ui::TintBadge(QColor::fromRgba(AppColors::accent));
-    badge->setText(QStringLiteral("Total: 5h 20m"));
+    auto* badge = ui::Badge::tinted(QStringLiteral("Total: 5h 20m"), QColor::fromRgba(AppColors::accent));
     head->addWidget(badge, 0, Qt::AlignTop);
     c->addLayout(head);
     auto* header = new SectionHeader(QStringLiteral("Home / Study"), QStringLiteral("Notes"),

@@ -1,5 +1,6 @@
 #include "account/views/add_exam_sheet.h"
 
+#include "ui/divider.h"
 #include "ui/app_colors.h"
 #include "ui/sheet_widgets.h"
 #include "account/domain/profile_logic.h"
@@ -23,18 +24,6 @@ namespace account {
 namespace {
 
 constexpr int kBodyHeight = 480;
-
-// A thin line between two preset rows.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), AppColors::withOpacity(AppColors::getCardBorder(this), 0.7));
-    }
-};
 
 BoxDecoration rowLook(const QWidget*) {
     BoxDecoration d;
@@ -169,7 +158,11 @@ void AddExamSheet::rebuild() {
     m_empty->setText(emptyText());
     for (int i = 0; i < m_shown.size(); ++i) {
         const QString name = m_shown[i];
-        if (i > 0) m_list->addWidget(new Divider(m_results));
+        if (i > 0) {
+            auto* line = new ui::Divider(m_results);
+            line->setOpacity(0.7);
+            m_list->addWidget(line);
+        }
         auto* row = new ui::TapBox(m_results);
         row->setObjectName(QStringLiteral("addExamPreset%1").arg(i));
         row->setDecoration(rowLook);

@@ -1,5 +1,6 @@
 #include "account/views/notification_modal.h"
 
+#include "ui/divider.h"
 #include "ui/app_colors.h"
 #include "base/clock.h"
 #include "base/log.h"
@@ -7,6 +8,7 @@
 #include "core/url_launcher.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
+#include "ui/text_styles.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
@@ -25,7 +27,6 @@
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF38BDF8;
 constexpr QRgb kRed = 0xFFEF4444;
 
 // Up to `maxLines` lines of `text` at `width`; the last one cut with an ellipsis.
@@ -168,14 +169,6 @@ protected:
     }
 };
 
-class Divider : public QWidget {
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppColors::getCardBorder(this)); }
-};
-
 // The category pill at the top of the detail dialog.
 class CategoryPill : public QWidget {
 public:
@@ -244,7 +237,7 @@ QWidget* detailContent(const NotificationItem& item) {
     close->setObjectName(QStringLiteral("notificationDetailClose"));
     auto* action = new ui::Button(item.actionLabel, ui::Button::Variant::Primary);
     action->setObjectName(QStringLiteral("notificationDetailAction"));
-    action->setColors(item.color, Qt::white);
+    action->setColors(QColor::fromRgba(item.color), ui::readableInkOn(QColor::fromRgba(item.color)));
     buttons->addWidget(close, 1);
     buttons->addWidget(action, 2);
     col->addLayout(buttons);
@@ -277,7 +270,7 @@ NotificationModal::NotificationModal(std::function<void(int)> onNavigate, QWidge
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     auto* bell = new ui::Icon(QStringLiteral("notifications"), 22);
-    bell->setColor(QColor::fromRgba(kAccent));
+    bell->setColor(QColor::fromRgba(AppColors::accent));
     header->addWidget(bell, 0, Qt::AlignVCenter);
     header->addWidget(new ui::Label(QStringLiteral("Notifications"), 18, 800, AppColors::Role::TextPrimary), 0, Qt::AlignVCenter);
     auto* badge = new CountPill;
@@ -287,7 +280,7 @@ NotificationModal::NotificationModal(std::function<void(int)> onNavigate, QWidge
     header->addStretch(1);
     auto* markAll = new ui::Button(QStringLiteral("Mark all as read"), ui::Button::Variant::Text);
     markAll->setObjectName(QStringLiteral("markAllReadButton"));
-    markAll->setColors(Qt::transparent, QColor::fromRgba(kAccent));
+    markAll->setColors(Qt::transparent, QColor::fromRgba(AppColors::accent));
     markAll->setPadding({8, 6, 8, 6});
     markAll->setTextStyle(12.5, 700);
     connect(markAll, &QAbstractButton::clicked, this, &NotificationModal::markAllAsRead);
@@ -308,7 +301,7 @@ NotificationModal::NotificationModal(std::function<void(int)> onNavigate, QWidge
     chips->addStretch(1);
     col->addLayout(chips);
     col->addSpacing(12);
-    col->addWidget(new Divider);
+    col->addWidget(new ui::Divider);
     col->addSpacing(12);
     m_list = new QVBoxLayout;
     m_list->setSpacing(8);

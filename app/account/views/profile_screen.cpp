@@ -45,7 +45,6 @@
 
 namespace {
 
-constexpr QRgb kAccent = AppColors::accent;
 constexpr QRgb kThemeBlue = 0xFF3B82F6;
 constexpr QRgb kSyncOrange = 0xFFF97316;
 constexpr QRgb kMutedGrey = 0xFF64748B;
@@ -156,55 +155,6 @@ private:
     ThemeMode m_mode;
 };
 
-// An exam chip: a star on the primary one, the name, and a small red remove
-// button.
-class ExamChip : public QWidget {
-public:
-    ExamChip(const QString& exam, bool primary, int index, QWidget* parent) : QWidget(parent), m_primary(primary) {
-        setObjectName(QStringLiteral("examChip%1").arg(index));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 6, 6, 6);
-        row->setSpacing(6);
-        if (primary) {
-            auto* star = new ui::Icon(QStringLiteral("star"), 15, this);
-            star->setColor(QColor::fromRgba(kAccent));
-            row->addWidget(star);
-        }
-        auto* text = new ui::Label(exam, 13, primary ? 800 : 600, AppColors::Role::TextPrimary, this);
-        if (primary) text->setColor(QColor::fromRgba(kAccent));
-        row->addWidget(text);
-        remove = new ui::IconButton(QStringLiteral("close"), 13, this);
-        remove->setObjectName(QStringLiteral("examChipRemove%1").arg(index));
-        remove->setDiameter(20);
-        remove->setColor(Qt::white);
-        remove->setBackground(QColor::fromRgba(AppColors::failure));
-        remove->setToolTip(QObject::tr("Remove %1").arg(exam));
-        row->addWidget(remove);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        ui::onThemeChange(this, [this] { update(); });
-    }
-    ui::IconButton* remove = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        BoxDecoration d;
-        d.radius = CornerRadii::all(height() / 2.0);
-        d.borderWidth = 1;
-        if (m_primary) {
-            d.color = AppColors::withOpacity(kAccent, 0.12);
-            d.borderColor = AppColors::withOpacity(kAccent, 0.6);
-        } else {
-            d.color = AppColors::getCardSurface(this);
-            d.borderColor = AppColors::getCardBorder(this);
-        }
-        ui::paintBoxBody(p, QRectF(rect()), d);
-    }
-
-private:
-    bool m_primary;
-};
-
 // A bordered box in a state colour (the cloud-sync status line).
 class StateBox : public QWidget {
 public:
@@ -220,38 +170,6 @@ protected:
         d.borderWidth = 0.8;
         d.radius = CornerRadii::all(12);
         ui::paintBoxBody(p, QRectF(rect()), d);
-    }
-};
-
-// The cloud-sync card's round badge: a spinner while syncing, else an icon,
-// on the state colour at 15 %.
-class SyncBadge : public QWidget {
-public:
-    explicit SyncBadge(QWidget* parent) : QWidget(parent) {
-        setFixedSize(44, 44);
-        spinner = new ui::Spinner(22, this);
-        spinner->setGeometry(11, 11, 22, 22);
-        spinner->hide();
-    }
-    void set(const QColor& c, const QString& i, bool busy) {
-        color = c;
-        icon = i;
-        spinner->setColor(c);
-        spinner->setVisible(busy);
-        update();
-    }
-    ui::Spinner* spinner;
-    QColor color;
-    QString icon;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withOpacity(color, 0.15));
-        p.drawEllipse(rect());
-        if (!spinner->isVisible()) ui::Icon::paint(p, QRectF(rect()), icon, 22, color);
     }
 };
 
@@ -455,7 +373,7 @@ QWidget* ProfileScreen::buildIdentityCard() {
     m_identityName->setObjectName(QStringLiteral("profileIdentityName"));
     m_identityName->setElide(Qt::ElideRight);
     nameRow->addWidget(m_identityName, 0);
-    m_identityRole = new ui::PillTag(QString(), ui::PillTag::tinted(QColor::fromRgba(kAccent)), card);
+    m_identityRole = new ui::PillTag(QString(), ui::PillTag::tinted(QColor::fromRgba(AppColors::accent)), card);
     m_identityRole->setObjectName(QStringLiteral("profileIdentityRole"));
     nameRow->addWidget(m_identityRole, 0, Qt::AlignVCenter);
     nameRow->addStretch();
@@ -492,7 +410,8 @@ QWidget* ProfileScreen::buildCloudSyncCard() {
     auto* column = card->column(18, 14);
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
-    auto* badge = new SyncBadge(card);
+    // A spinner while syncing, else an icon, on the state colour at 15 %.
+    auto* badge = new ui::IconDisc(QString(), 44, 22, card);
     m_syncBadge = badge;
     head->addWidget(badge);
     auto* titles = new QVBoxLayout;
@@ -524,7 +443,7 @@ QWidget* ProfileScreen::buildCloudSyncCard() {
 
     m_syncButton = new ui::GradientButton(tr("Sync Data Now"), card);
     m_syncButton->setObjectName(QStringLiteral("profileSyncNow"));
-    m_syncButton->setColors(QColor::fromRgba(kAccent), QColor::fromRgba(kAccent));
+    m_syncButton->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(AppColors::accent));
     m_syncButton->setIconName(QStringLiteral("sync"));
     m_syncButton->setHeight(42);
     m_syncButton->setRadius(12);
@@ -537,7 +456,7 @@ QWidget* ProfileScreen::buildThemeCard() {
     auto* card = new ui::Card;
     card->setObjectName(QStringLiteral("profileThemeCard"));
     auto* column = card->column(18, 14);
-    column->addLayout(cardTitle(card, QStringLiteral("palette"), QColor::fromRgba(kAccent), tr("Theme & Appearance")));
+    column->addLayout(cardTitle(card, QStringLiteral("palette"), QColor::fromRgba(AppColors::accent), tr("Theme & Appearance")));
     auto* pills = new QHBoxLayout;
     pills->setSpacing(10);
     const std::pair<QString, ThemeMode> modes[] = {
@@ -566,7 +485,7 @@ QWidget* ProfileScreen::buildPersonalCard() {
     head->addStretch();
     m_savingSpinner = new ui::Spinner(18, card);
     m_savingSpinner->setObjectName(QStringLiteral("profileSavingSpinner"));
-    m_savingSpinner->setColor(QColor::fromRgba(kAccent));
+    m_savingSpinner->setColor(QColor::fromRgba(AppColors::accent));
     head->addWidget(m_savingSpinner);
     column->addLayout(head);
 
@@ -591,7 +510,7 @@ QWidget* ProfileScreen::buildPersonalCard() {
 
     m_saveButton = new ui::GradientButton(tr("Save Profile Changes"), card);
     m_saveButton->setObjectName(QStringLiteral("profileSave"));
-    m_saveButton->setColors(QColor::fromRgba(kAccent), QColor::fromRgba(kThemeBlue), QColor::fromRgba(kAccent));
+    m_saveButton->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(kThemeBlue), QColor::fromRgba(AppColors::accent));
     m_saveButton->setIconName(QStringLiteral("check"));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { saveProfile(); });
     column->addWidget(m_saveButton);
@@ -654,14 +573,14 @@ QWidget* ProfileScreen::buildExamsCard() {
     auto* card = new ui::Card;
     card->setObjectName(QStringLiteral("profileExamsCard"));
     auto* column = card->column(18, 12);
-    auto* head = cardTitle(card, QStringLiteral("school"), QColor::fromRgba(kAccent), tr("Exams I'm Preparing For"));
+    auto* head = cardTitle(card, QStringLiteral("school"), QColor::fromRgba(AppColors::accent), tr("Exams I'm Preparing For"));
     head->addStretch();
     auto* addButton = new ui::Button(tr("Add Exam"), ui::Button::Variant::Secondary, card);
     addButton->setObjectName(QStringLiteral("profileAddExam"));
     addButton->setIconName(QStringLiteral("add"), 16);
     addButton->setPadding({12, 8, 14, 8});
-    addButton->setColors(AppColors::withOpacity(kAccent, 0.12), QColor::fromRgba(kAccent),
-                         AppColors::withOpacity(kAccent, 0.4));
+    addButton->setColors(AppColors::withOpacity(AppColors::accent, 0.12), QColor::fromRgba(AppColors::accent),
+                         AppColors::withOpacity(AppColors::accent, 0.4));
     connect(addButton, &QAbstractButton::clicked, this, [this] { showAddExamSheet(); });
     head->addWidget(addButton);
     column->addLayout(head);
@@ -703,7 +622,7 @@ QWidget* ProfileScreen::buildSecurityCard() {
     auto* card = new ui::Card;
     card->setObjectName(QStringLiteral("profileSecurityCard"));
     auto* column = card->column(18, 12);
-    column->addLayout(cardTitle(card, QStringLiteral("lock"), QColor::fromRgba(kAccent), tr("Security")));
+    column->addLayout(cardTitle(card, QStringLiteral("lock"), QColor::fromRgba(AppColors::accent), tr("Security")));
     auto* text = label(tr("Update the password you use to sign in with your email."), 12.5, 500,
                        AppColors::Role::TextSecondary, card);
     text->setWordWrap(true);
@@ -742,13 +661,13 @@ QWidget* ProfileScreen::buildReportsCard() {
     card->setCursor(Qt::PointingHandCursor);
     card->onClick = [this] { openReports(); };
     auto* column = card->column(18, 10);
-    auto* head = cardTitle(card, QStringLiteral("assignment"), QColor::fromRgba(kAccent), tr("My Reports"));
+    auto* head = cardTitle(card, QStringLiteral("assignment"), QColor::fromRgba(AppColors::accent), tr("My Reports"));
     head->addStretch();
     auto* open = label(tr("Open"), 13, 700, AppColors::Role::TextPrimary, card);
-    open->setColor(QColor::fromRgba(kAccent));
+    open->setColor(QColor::fromRgba(AppColors::accent));
     head->addWidget(open);
     auto* arrow = new ui::Icon(QStringLiteral("arrow_forward_ios"), 14, card);
-    arrow->setColor(QColor::fromRgba(kAccent));
+    arrow->setColor(QColor::fromRgba(AppColors::accent));
     head->addWidget(arrow);
     column->addLayout(head);
     column->addWidget(paragraph(tr("Track the status of bugs and suggestions you've submitted, and chat with admins "
@@ -761,7 +680,7 @@ QWidget* ProfileScreen::buildNotificationsCard() {
     auto* card = new ui::Card;
     card->setObjectName(QStringLiteral("profileNotificationsCard"));
     auto* column = card->column(18, 10);
-    column->addLayout(cardTitle(card, QStringLiteral("notifications_none"), QColor::fromRgba(kAccent),
+    column->addLayout(cardTitle(card, QStringLiteral("notifications_none"), QColor::fromRgba(AppColors::accent),
                                 tr("Push Notifications")));
     column->addWidget(paragraph(
         tr("On iPhone/iPad, push notifications work seamlessly after adding Velorane to your device."), card));
@@ -852,15 +771,20 @@ void ProfileScreen::refreshEditMode() {
     if (m_isEditing) {
         m_editToggle->setText(tr("Cancel"));
         m_editToggle->setIconName(QStringLiteral("close"), 16);
-        m_editToggle->setColors(AppColors::withOpacity(kAccent, 0.14), QColor::fromRgba(kAccent),
-                                AppColors::withOpacity(kAccent, 0.45));
+        m_editToggle->setColors(AppColors::withOpacity(AppColors::accent, 0.14), QColor::fromRgba(AppColors::accent),
+                                AppColors::withOpacity(AppColors::accent, 0.45));
     } else {
         m_editToggle->setText(tr("Edit"));
         m_editToggle->setIconName(QStringLiteral("edit"), 16);
         m_editToggle->setColors(AppColors::getCardSurface(this), AppColors::getTextPrimary(this),
                                 AppColors::getCardBorder(this));
     }
-    for (ui::TextField* f : {m_nameField, m_examField, m_cityField, m_bioField}) f->setEnabled(m_isEditing);
+    // Editable fields carry the accent border and a pencil; locked ones are dimmed.
+    for (ui::TextField* f : {m_nameField, m_examField, m_cityField, m_bioField}) {
+        f->setEnabled(m_isEditing);
+        f->setFocusColor(QColor::fromRgba(AppColors::accent));
+        f->setEditHint(m_isEditing);
+    }
     m_saveButton->setVisible(m_isEditing);
     m_saveButton->setEnabled(!m_isSaving);
     m_saveButton->setBusy(m_isSaving);
@@ -872,8 +796,16 @@ void ProfileScreen::refreshExams() {
     m_examFlow->clear();
     for (int i = 0; i < m_preparingExams.size(); ++i) {
         const QString exam = m_preparingExams[i];
-        auto* chip = new ExamChip(exam, i == 0, i, m_examChips);
-        connect(chip->remove, &QAbstractButton::clicked, this, [this, exam] { removeExam(exam); });
+        // A star on the primary exam; the close mark (or Delete) removes it.
+        auto* chip = new ui::Chip(exam, ui::Chip::Variant::Input, m_examChips);
+        chip->setObjectName(QStringLiteral("examChip%1").arg(i));
+        chip->setTextStyle(13, i == 0 ? 800 : 600, i == 0 ? 800 : 600);
+        if (i == 0) {
+            chip->setIconName(QStringLiteral("star"));
+            chip->setAccent(QColor::fromRgba(AppColors::accent));
+        }
+        chip->setToolTip(tr("Remove %1").arg(exam));
+        connect(chip, &ui::Chip::closeClicked, this, [this, exam] { removeExam(exam); });
         m_examFlow->addWidget(chip);
     }
     m_examChips->setVisible(!m_preparingExams.isEmpty());
@@ -924,7 +856,7 @@ void ProfileScreen::refreshCloudSync() {
     QColor color;
     QString badgeIcon, statusIcon, status;
     if (syncing) {
-        color = QColor::fromRgba(kAccent);
+        color = QColor::fromRgba(AppColors::accent);
         statusIcon = QStringLiteral("sync");
         status = tr("Syncing changes with cloud...");
     } else if (pending > 0) {
@@ -938,7 +870,9 @@ void ProfileScreen::refreshCloudSync() {
         statusIcon = QStringLiteral("check_circle_outline");
         status = tr("All data synchronized");
     }
-    static_cast<SyncBadge*>(m_syncBadge)->set(color, badgeIcon, syncing);
+    m_syncBadge->setName(badgeIcon);
+    m_syncBadge->setColors(AppColors::withOpacity(color, 0.15), color);
+    m_syncBadge->setBusy(syncing);
     m_syncLastLine->setText(profile::lastSyncedLine(sync.lastSyncTime.value()));
     auto* box = static_cast<StateBox*>(m_syncStatusBox);
     box->color = color;
@@ -1101,7 +1035,7 @@ void ProfileScreen::addExam(const QString& raw) {
     syncPreparingExams();
     if (!ui::isMounted(this)) return;
     snack(this, ui::SnackBar::plain(tr("Added \"") + name + tr("\" to target exams ✨"))
-                    .withBackground(QColor::fromRgba(kAccent))
+                    .withBackground(QColor::fromRgba(AppColors::accent))
                     .withTextColor(QColor(0xFF0A0D14))
                     .withDuration(2000));
 }

@@ -27,6 +27,7 @@ class QHBoxLayout;
 namespace ui {
 class Button;
 class FlowLayout;
+class IconDisc;
 class GradientButton;
 class Label;
 class PageColumn;
@@ -146,7 +147,7 @@ private:
     QWidget* m_identityCityRow = nullptr;
     ui::Label* m_identityCity = nullptr;
     // Cloud sync.
-    QWidget* m_syncBadge = nullptr;
+    ui::IconDisc* m_syncBadge = nullptr;
     ui::Label* m_syncLastLine = nullptr;
     QWidget* m_syncStatusBox = nullptr;
     ui::Label* m_syncStatusLine = nullptr;

@@ -59,7 +59,6 @@ AvatarSource chooseAvatarSource(const QString& cachedAvatar, const QString& avat
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF38BDF8;
 
 // Decoded pictures by content, shared by every avatar on screen.
 QImage decodeCached(const QByteArray& bytes) {
@@ -105,7 +104,7 @@ protected:
             ui::Icon::paint(p, r, QStringLiteral("delete"), m_icon, Qt::white);
         } else {
             p.setPen(QPen(rimColor(this), 1.5));
-            p.setBrush(QColor::fromRgba(kAccent));
+            p.setBrush(QColor::fromRgba(AppColors::accent));
             p.drawEllipse(disc.adjusted(0.75, 0.75, -0.75, -0.75));
             ui::Icon::paint(p, disc, QStringLiteral("photo_camera"), m_icon, QColor::fromRgba(0xFF0A0D14));
         }
@@ -273,7 +272,7 @@ QImage UserAvatarWidget::cometImage(int side, qreal dpr) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(side / 2.0, side / 2.0);
     const qreal r = side / 2.0 - 2;
-    const QColor ring = QColor::fromRgba(kAccent);
+    const QColor ring = QColor::fromRgba(AppColors::accent);
     // Angles grow clockwise on screen from 3 o'clock; the conical gradient
     // runs counter-clockwise, so each stop s sits at 1 - s.
     QConicalGradient g(c, 0);

@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/shared_views.h"
 #include "ui/layouts.h"
 #include "ui/mounted.h"
 #include "ui/snack_bar.h"
@@ -275,6 +276,13 @@ void WalletScreen::refresh() {
         amount->setColor(QColor::fromRgba(AppColors::success));
         h->addWidget(amount);
         m_activityRows->addWidget(card);
+    }
+    if (m_state.transactions.empty()) {
+        // No activity yet: say so instead of a bare heading.
+        auto* empty = new EmptyStateView(QStringLiteral("account_balance_wallet"), tr("No wallet activity yet"),
+                                         tr("Credits you earn by inviting friends show here."), 16, m_activity);
+        empty->setObjectName(QStringLiteral("walletActivityEmpty"));
+        m_activityRows->addWidget(empty);
     }
 }
 

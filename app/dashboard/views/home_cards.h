@@ -10,6 +10,7 @@
 #include "dashboard/domain/leaderboard_models.h"
 #include "journal/domain/study_journal_entry_model.h"
 #include "ui/surface.h"
+#include "ui/titled_card.h"
 
 #include <QDate>
 #include <QList>
@@ -29,7 +30,7 @@ class BarChart;
 class Button;
 class Label;
 class ProgressRing;
-class TintBadge;
+class Badge;
 }  // namespace ui
 
 namespace home {
@@ -56,12 +57,12 @@ private:
     QWidget* m_top = nullptr;
     dashboard::LinesLabel* m_greeting;
     ui::Label* m_line;
-    ui::TintBadge* m_motto;
+    ui::Badge* m_motto;
     ui::Label* m_streak;
 };
 
 // "Start Studying": three mode cards that ask for the timer in their mode.
-class StartStudyingCard : public ui::Card {
+class StartStudyingCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit StartStudyingCard(QWidget* parent = nullptr);
@@ -73,7 +74,7 @@ Q_SIGNALS:
 
 // Today's Summary: the ring, today's time against the goal, sessions and
 // minutes left, two fixed tiles and "+ Log Session Manually".
-class TodaySummaryCard : public ui::Card {
+class TodaySummaryCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit TodaySummaryCard(QWidget* parent = nullptr);
@@ -98,7 +99,7 @@ private:
 
 // This Week Activity: one bar a day, the selected one picked by a tap, and
 // the week's totals under them.
-class ThisWeekCard : public ui::Card {
+class ThisWeekCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit ThisWeekCard(QWidget* parent = nullptr);
@@ -143,7 +144,7 @@ protected:
 private:
     void place();
     QList<StudyTool> m_tools;
-    ui::Label* m_heading;
+    ui::SectionTitle* m_heading;
     ui::Label* m_count;
     QWidget* m_grid;
     QList<QWidget*> m_tiles;
@@ -152,7 +153,7 @@ private:
 
 // The Weekly Leaderboard: this week's top three with medals and the
 // student's own standing.
-class WeeklyLeaderboardCard : public ui::Card {
+class WeeklyLeaderboardCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit WeeklyLeaderboardCard(QWidget* parent = nullptr);
@@ -175,7 +176,7 @@ private:
 };
 
 // The Daily Journal: today's reflection, or the prompt to write one.
-class DailyJournalCard : public ui::Card {
+class DailyJournalCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit DailyJournalCard(QWidget* parent = nullptr);

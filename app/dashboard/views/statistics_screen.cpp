@@ -9,6 +9,7 @@
 #include "ui/app_colors.h"
 #include "ui/bar_chart.h"
 #include "ui/buttons.h"
+#include "ui/divider.h"
 #include "ui/heatmap_grid.h"
 #include "ui/icon.h"
 #include "ui/label.h"
@@ -20,7 +21,7 @@
 #include "ui/stacked_bar.h"
 #include "ui/surface.h"
 #include "ui/text_styles.h"
-#include "ui/tint_badge.h"
+#include "ui/badge.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -479,7 +480,7 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     m_barCard = new ui::Card;
     m_barCard->setObjectName(QStringLiteral("barChartCard"));
     QVBoxLayout* column = m_barCard->column(kCardPadding, 0);
-    m_barTotal = new ui::TintBadge(rgba(kSkyBlue));
+    m_barTotal = ui::Badge::tinted(QString(), rgba(kSkyBlue));
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     auto* icon = new ui::Icon(QStringLiteral("bar_chart"), 18);
@@ -508,13 +509,8 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     });
     column->addWidget(m_bars);
     column->addSpacing(10);
-    auto* divider = new QFrame;
-    divider->setFixedHeight(1);
+    auto* divider = new ui::Divider;
     divider->setObjectName(QStringLiteral("barDivider"));
-    divider->setAutoFillBackground(true);
-    QPalette pal = divider->palette();
-    pal.setColor(QPalette::Window, AppColors::get(AppColors::Role::CardBorder, this));
-    divider->setPalette(pal);
     column->addWidget(divider);
     column->addSpacing(10);
     auto* footer = new QHBoxLayout;
@@ -585,7 +581,7 @@ ui::Card* StatisticsScreen::buildSubjectCard() {
     m_subjectCard = new ui::Card;
     m_subjectCard->setObjectName(QStringLiteral("subjectCard"));
     QVBoxLayout* column = m_subjectCard->column(kCardPadding, 0);
-    m_subjectBadge = new ui::TintBadge(rgba(kViolet));
+    m_subjectBadge = ui::Badge::tinted(QString(), rgba(kViolet));
     column->addLayout(cardHead(QStringLiteral("pie_chart"), kViolet, QStringLiteral("Subject Time Allocation"),
                                m_subjectBadge));
     column->addSpacing(16);
@@ -765,7 +761,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     m_calendarCard = new ui::Card;
     m_calendarCard->setObjectName(QStringLiteral("calendarCard"));
     QVBoxLayout* column = m_calendarCard->column(kCardPadding, 0);
-    m_calendarBadge = new ui::TintBadge(rgba(kGreen));
+    m_calendarBadge = ui::Badge::tinted(QString(), rgba(kGreen));
     column->addLayout(cardHead(QStringLiteral("calendar_month"), kGreen, QStringLiteral("Monthly Study Calendar"),
                                m_calendarBadge));
     column->addSpacing(12);

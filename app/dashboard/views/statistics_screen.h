@@ -34,7 +34,7 @@ class Label;
 class PageColumn;
 class PullToRefresh;
 class SegmentedTabs;
-class TintBadge;
+class Badge;
 }  // namespace ui
 
 class StatisticsScreen : public QWidget {
@@ -135,7 +135,7 @@ private:
     std::array<StatCardViews, 4> m_stat;
     ui::Card* m_barCard = nullptr;
     ui::Label* m_barTitle = nullptr;
-    ui::TintBadge* m_barTotal = nullptr;
+    ui::Badge* m_barTotal = nullptr;
     ui::BarChart* m_bars = nullptr;
     ui::Label* m_barFooter = nullptr;
     QWidget* m_trendRow = nullptr;
@@ -143,7 +143,7 @@ private:
     QPointer<AnalyticsTrendChartCard> m_goals;
     QPointer<AnalyticsTrendChartCard> m_todos;
     ui::Card* m_subjectCard = nullptr;
-    ui::TintBadge* m_subjectBadge = nullptr;
+    ui::Badge* m_subjectBadge = nullptr;
     QVBoxLayout* m_subjectRows = nullptr;
     QWidget* m_subjectList = nullptr;
     ui::Card* m_consistencyCard = nullptr;
@@ -154,7 +154,7 @@ private:
     ui::Label* m_heatmapActive = nullptr;
     ui::HeatmapGrid* m_heatmap = nullptr;
     ui::Card* m_calendarCard = nullptr;
-    ui::TintBadge* m_calendarBadge = nullptr;
+    ui::Badge* m_calendarBadge = nullptr;
     ui::MonthGrid* m_calendar = nullptr;
     QWidget* m_lower = nullptr;
 };

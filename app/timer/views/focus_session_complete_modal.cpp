@@ -20,48 +20,6 @@
 
 namespace {
 
-// One mood: its emoji above its label; the chosen one is tinted.
-class MoodChip : public QAbstractButton {
-public:
-    MoodChip(const QString& label, const QString& emoji, QWidget* parent)
-        : QAbstractButton(parent), m_label(label), m_emoji(emoji) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setToolTip(label);
-    }
-    QSize sizeHint() const override { return {62, 64}; }
-    QSize minimumSizeHint() const override { return {48, 64}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = AppColors::primary(this);
-        BoxDecoration d;
-        d.radius = CornerRadii::all(14);
-        d.borderWidth = 1.2;
-        if (isChecked()) {
-            d.color = AppColors::withOpacity(accent, 0.15);
-            d.borderColor = accent;
-        } else {
-            d.color = AppColors::getCardSurfaceLight(this);
-            d.borderColor = AppColors::getCardBorder(this);
-        }
-        ui::paintBoxBody(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), d);
-        p.setFont(ui::font(22));
-        p.setPen(AppColors::getTextPrimary(this));
-        p.drawText(QRectF(0, 6, width(), 30), Qt::AlignCenter, m_emoji);
-        p.setFont(ui::font(11.5, isChecked() ? 800 : 500));
-        p.setPen(isChecked() ? accent : AppColors::getTextSecondary(this));
-        p.drawText(QRectF(2, 38, width() - 4, 20), Qt::AlignCenter, m_label);
-    }
-
-private:
-    QString m_label;
-    QString m_emoji;
-};
-
 ui::Label* sectionLabel(const QString& text, QWidget* parent) {
     return new ui::Label(text, 13, 700, AppColors::Role::TextSecondary, parent);
 }
@@ -138,7 +96,13 @@ FocusSessionCompleteModal::FocusSessionCompleteModal(QStringList subjects, int f
     auto* moodRow = new QHBoxLayout;
     moodRow->setSpacing(8);
     for (const auto& [label, emoji] : moods()) {
-        auto* chip = new MoodChip(label, emoji, this);
+        // One mood: its emoji above its label; the chosen one is tinted.
+        auto* chip = new ui::Chip(label, ui::Chip::Variant::Choice, this);
+        chip->setEmoji(emoji, /*above=*/true);
+        chip->setTextStyle(11.5, 500, 800);
+        chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        chip->setFocusPolicy(Qt::StrongFocus);
+        chip->setToolTip(label);
         chip->setObjectName(QStringLiteral("sessionModalMood") + label);
         connect(chip, &QAbstractButton::clicked, this, [this, label = label] { selectMood(label); });
         m_moodChips << chip;

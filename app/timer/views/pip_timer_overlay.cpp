@@ -86,12 +86,18 @@ void PipTimerOverlay::refresh() {
     update();
 }
 
+QRect PipTimerOverlay::panelRect() const {
+    const QSize size(std::min(width(), kPanelMax.width()), std::min(height(), kPanelMax.height()));
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
 QRectF PipTimerOverlay::timeRect() const {
     const bool compact = isCompact();
+    const QRect panel = panelRect();
     const int margin = sideMargin();
     const qreal top = compact ? 34 : 44;
     const qreal height = compact ? 40 : 54;
-    return QRectF(margin, top, width() - 2 * margin, height);
+    return QRectF(panel.left() + margin, panel.top() + top, panel.width() - 2 * margin, height);
 }
 
 void PipTimerOverlay::layoutChildren() {
@@ -104,12 +110,13 @@ void PipTimerOverlay::layoutChildren() {
         b->setRadius(compact ? 10 : 12);
         b->resize(b->sizeHint());
     }
-    m_expand->move(width() - margin - m_expand->width() + 4, compact ? 4 : 8);
+    const QRect panel = panelRect();
+    m_expand->move(panel.right() + 1 - margin - m_expand->width() + 4, panel.top() + (compact ? 4 : 8));
 
     const int gap = compact ? 8 : 10;
     const int total = m_pauseResume->width() + gap + m_stop->width();
-    const int y = height() - m_pauseResume->height() - (compact ? 6 : 12);
-    const int x = (width() - total) / 2;
+    const int y = panel.bottom() + 1 - m_pauseResume->height() - (compact ? 6 : 12);
+    const int x = panel.left() + (panel.width() - total) / 2;
     m_pauseResume->move(x, y);
     m_stop->move(x + m_pauseResume->width() + gap, y);
 }
@@ -133,13 +140,27 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
     ground.setColorAt(1, ui::lerp(QColor(0x0B, 0x10, 0x20), accent, 0.16));
     p.fillRect(rect(), ground);
 
+    // In a window larger than the compact timer, the timer stands on a
+    // bordered panel in its centre.
+    const QRect panel = panelRect();
+    if (panel != rect()) {
+        BoxDecoration frame;
+        frame.color = QColor(0x0B, 0x10, 0x20);
+        frame.borderColor = AppColors::withOpacity(accent, 0.35);
+        frame.borderWidth = 1;
+        frame.radius = CornerRadii::all(18);
+        ui::paintBoxBody(p, QRectF(panel).adjusted(-12, -12, 12, 12), frame);
+    }
+    p.translate(panel.topLeft());
+    const int panelWidth = panel.width();
+
     // Header: the subject chip, then the tag.
     const qreal chipTop = compact ? 6 : 10;
     const qreal chipHeight = compact ? 22 : 26;
     const QFont tagFont = ui::font(compact ? 10 : 11, 800, 0.8);
     const QString tag = tagText();
     const qreal tagWidth = QFontMetricsF(tagFont).horizontalAdvance(tag);
-    const qreal chipRight = width() - margin - 28 - 8 - tagWidth - 8;
+    const qreal chipRight = panelWidth - margin - 28 - 8 - tagWidth - 8;
     const QFont subjectFont = ui::font(compact ? 11.5 : 12.5, 700);
     const QFontMetricsF subjectMetrics(subjectFont);
     const qreal maxTextWidth = std::max<qreal>(0, chipRight - margin - 26);
@@ -165,7 +186,7 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(chipRight + 8, chipTop, tagWidth + 1, chipHeight), Qt::AlignVCenter | Qt::AlignLeft, tag);
 
     // The time with a glow, its figures of equal width, scaled down when it does not fit.
-    const QRectF box = timeRect();
+    const QRectF box = timeRect().translated(-panel.topLeft());
     const QFont timeFont = ui::font(compact ? 32 : 42, 800);
     const QString time = timeText();
     for (const QPointF& d : {QPointF(0, 1.5), QPointF(0, -1.5), QPointF(1.5, 0), QPointF(-1.5, 0)}) {
@@ -175,7 +196,7 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
 
     // The progress bar of a countdown.
     if (const auto done = progress()) {
-        const QRectF track(margin, box.bottom() + (compact ? 2 : 6), width() - 2 * margin, 3);
+        const QRectF track(margin, box.bottom() + (compact ? 2 : 6), panelWidth - 2 * margin, 3);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 30));
         p.drawRoundedRect(track, 1.5, 1.5);

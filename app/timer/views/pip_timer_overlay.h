@@ -26,6 +26,10 @@ public:
     std::optional<double> progress() const;
     // Below 140 px of height: smaller type and tighter spacing.
     bool isCompact() const { return height() < 140; }
+    // Where the compact timer stands: the whole overlay up to 400 × 225,
+    // centred in a larger window (which the native side may not shrink).
+    QRect panelRect() const;
+    static constexpr QSize kPanelMax{400, 225};
 
     QSize sizeHint() const override { return {320, 180}; }
 
@@ -36,7 +40,7 @@ protected:
 private:
     void refresh();
     void layoutChildren();
-    int sideMargin() const { return width() > 300 ? 16 : 10; }
+    int sideMargin() const { return panelRect().width() > 300 ? 16 : 10; }
     QRectF timeRect() const;
 
     ui::Button* m_pauseResume;

@@ -13,6 +13,7 @@
 #include "timer/views/timer_widgets.h"
 #include "base/us_date_format.h"
 #include "ui/buttons.h"
+#include "ui/text_styles.h"
 #include "ui/confirm_delete_dialog.h"
 #include "ui/dialogs.h"
 #include "ui/icon.h"
@@ -21,6 +22,7 @@
 #include "ui/mounted.h"
 #include "ui/shimmer_effect.h"
 #include "ui/snack_bar.h"
+#include "ui/stat_tile.h"
 #include "ui/style.h"
 #include "ui/surface.h"
 #include "ui/text_field.h"
@@ -72,13 +74,17 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
-    QList<timerui::StatCard*> cards;
+    QList<ui::StatTile*> cards;
 
-    static int cellHeight(int width) {
+    // The cells keep their proportions, and grow where a tile's wrapped
+    // label needs more height.
+    int cellHeight(int width) const {
         const qreal cellWidth = (width - 12) / 2.0;
         const qreal height = std::clamp<qreal>(96.0, 94.0, 140.0);
         const qreal ratio = std::clamp<qreal>(cellWidth / height, 1.1, 2.4);
-        return int(std::round(cellWidth / ratio));
+        int h = int(std::round(cellWidth / ratio));
+        for (const ui::StatTile* tile : cards) h = std::max(h, tile->heightForWidth(int(cellWidth)));
+        return h;
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return 2 * cellHeight(width) + 12; }
@@ -118,7 +124,7 @@ public:
         cancel->setObjectName(QStringLiteral("addSubjectCancel"));
         auto* add = new ui::Button(tr("Add Subject"), ui::Button::Variant::Primary, this);
         add->setObjectName(QStringLiteral("addSubjectConfirm"));
-        add->setColors(kSky, Qt::white);
+        add->setColors(kSky, ui::readableInkOn(kSky));
         row->addWidget(cancel);
         row->addSpacing(8);
         row->addWidget(add);
@@ -343,7 +349,7 @@ QWidget* TimerScreen::buildControlConsole() {
     reset->setObjectName(QStringLiteral("resetButton"));
     reset->setToolTip(tr("Reset Timer"));
     reset->setDiameter(48);
-    reset->setBackground(AppColors::getCardSurfaceLight(this));
+    reset->setBackground(AppColors::Role::CardSurfaceLight);
     connect(reset, &QAbstractButton::clicked, this, [this] { resetTimer(); });
     buttons->addWidget(reset, 0, Qt::AlignVCenter);
 
@@ -356,7 +362,7 @@ QWidget* TimerScreen::buildControlConsole() {
     m_skipButton->setObjectName(QStringLiteral("skipButton"));
     m_skipButton->setToolTip(tr("Skip to Next Stage"));
     m_skipButton->setDiameter(48);
-    m_skipButton->setBackground(AppColors::getCardSurfaceLight(this));
+    m_skipButton->setBackground(AppColors::Role::CardSurfaceLight);
     connect(m_skipButton, &QAbstractButton::clicked, this, [this] { skipPomodoro(); });
     buttons->addWidget(m_skipButton, 0, Qt::AlignVCenter);
 
@@ -373,7 +379,7 @@ QWidget* TimerScreen::buildControlConsole() {
     m_saveAndLog = new ui::Button(QString(), ui::Button::Variant::Primary, console);
     m_saveAndLog->setObjectName(QStringLiteral("saveAndLogButton"));
     m_saveAndLog->setIconName(QStringLiteral("check"), 18);
-    m_saveAndLog->setColors(kGreen, Qt::white);
+    m_saveAndLog->setColors(kGreen, ui::readableInkOn(kGreen));
     m_saveAndLog->setTextStyle(13.5, 800);
     connect(m_saveAndLog, &QAbstractButton::clicked, this, [this] { saveActiveSession(); });
     column->addWidget(m_saveAndLog);
@@ -385,8 +391,12 @@ QWidget* TimerScreen::buildControlConsole() {
     presets->setSpacing(8);
     presets->addStretch(1);
     for (int minutes : {15, 25, 45, 60}) {
-        auto* chip = new timerui::PresetChip(minutes, m_presetRow);
+        auto* chip = new ui::Chip(QString::number(minutes) + QLatin1Char('m'), ui::Chip::Variant::Choice, m_presetRow);
         chip->setObjectName(QStringLiteral("preset%1").arg(minutes));
+        chip->setProperty("minutes", minutes);
+        chip->setTextStyle(13, 500, 800);
+        chip->setRadius(12);
+        chip->setFixedSize(58, 34);
         connect(chip, &QAbstractButton::clicked, this, [this, minutes] { setFocusPreset(minutes); });
         m_presets << chip;
         presets->addWidget(chip);
@@ -435,7 +445,7 @@ QWidget* TimerScreen::buildStatsGrid() {
         {"statDailyGoal", "Daily Goal %", "pie_chart", kViolet},
     };
     for (const Figure& s : figures) {
-        auto* stat = new timerui::StatCard(tr(s.title), QString::fromLatin1(s.icon), s.color, grid);
+        auto* stat = new ui::StatTile(tr(s.title), QString::fromLatin1(s.icon), s.color, grid);
         stat->setObjectName(QString::fromLatin1(s.name));
         m_statCards << stat;
         grid->cards << stat;
@@ -607,7 +617,7 @@ void TimerScreen::refresh() {
     }
 
     // Subjects.
-    for (timerui::SubjectChip* chip : m_subjectChips) chip->setChecked(chip->name() == m_subject);
+    for (ui::Chip* chip : m_subjectChips) chip->setChecked(chip->text() == m_subject);
 
     // Dial.
     double progress = 0;
@@ -630,13 +640,16 @@ void TimerScreen::refresh() {
     m_skipButton->setVisible(m_mode == QLatin1String("Pomodoro"));
     m_saveIcon->setVisible(m_mode != QLatin1String("Pomodoro"));
     const int elapsed = elapsedSeconds();
-    m_saveIcon->setBackground(elapsed >= 1 ? AppColors::withOpacity(kGreen, 0.18)
-                                           : AppColors::getCardSurfaceLight(this));
+    if (elapsed >= 1) {
+        m_saveIcon->setBackground(AppColors::withOpacity(kGreen, 0.18));
+    } else {
+        m_saveIcon->setBackground(AppColors::Role::CardSurfaceLight);
+    }
     m_saveAndLog->setVisible(elapsed >= 1);
     m_saveAndLog->setText(tr("SAVE & LOG SESSION (") + timertext::elapsed(elapsed) + QLatin1Char(')'));
     m_presetRow->setVisible(!stopwatch);
-    for (timerui::PresetChip* chip : m_presets) {
-        chip->setChecked(chip->minutes() == m_focusMinutes);
+    for (ui::Chip* chip : m_presets) {
+        chip->setChecked(chip->property("minutes").toInt() == m_focusMinutes);
         chip->setAccent(active);
     }
 
@@ -647,24 +660,39 @@ void TimerScreen::refresh() {
     m_steps->setCurrent(m_pomodoroSet);
 
     // Today's figures.
-    m_statCards[0]->setFigure(timertext::todayFocus(m_todayMinutes), tr("2h goal"));
-    m_statCards[1]->setFigure(QString::number(m_todaySessions), tr("Target: 6 sessions"));
-    m_statCards[2]->setFigure(timertext::averagePace(m_todayMinutes, m_todaySessions), tr("High efficiency"));
-    m_statCards[3]->setFigure(timertext::dailyGoalPercent(m_todayMinutes), timertext::minutesLeft(m_todayMinutes));
+    const std::pair<QString, QString> figures[] = {
+        {timertext::todayFocus(m_todayMinutes), tr("2h goal")},
+        {QString::number(m_todaySessions), tr("Target: 6 sessions")},
+        {timertext::averagePace(m_todayMinutes, m_todaySessions), tr("High efficiency")},
+        {timertext::dailyGoalPercent(m_todayMinutes), timertext::minutesLeft(m_todayMinutes)},
+    };
+    for (int i = 0; i < m_statCards.size(); ++i) {
+        m_statCards[i]->setValue(figures[i].first);
+        m_statCards[i]->setTrend(figures[i].second);
+    }
+    m_statsGrid->updateGeometry();
 }
 
 void TimerScreen::rebuildSubjectChips() {
-    for (timerui::SubjectChip* chip : m_subjectChips) chip->deleteLater();
+    for (ui::Chip* chip : m_subjectChips) chip->deleteLater();
     m_subjectChips.clear();
     int index = 0;
     for (const QString& name : m_subjects) {
-        auto* chip = new timerui::SubjectChip(name, QColor::fromRgba(timertext::subjectColor(name)));
+        // A tap selects; a long press (or a right click) asks to delete.
+        const QColor color = QColor::fromRgba(timertext::subjectColor(name));
+        auto* chip = new ui::Chip(name, ui::Chip::Variant::Choice);
+        chip->setLeadingDot(color);
+        chip->setAccent(color);
+        chip->setSelectedTextRole(AppColors::Role::TextPrimary);
+        chip->setTextStyle(13, 500, 700);
+        chip->setFixedHeight(36);
+        chip->setLongPressEnabled(true);
         chip->setObjectName(QStringLiteral("subjectChip%1").arg(index++));
         connect(chip, &QAbstractButton::clicked, this, [this, name] {
             m_subject = name;
             refresh();
         });
-        connect(chip, &timerui::SubjectChip::longPressed, this, [this, name] { deleteSubject(name); });
+        connect(chip, &ui::Chip::longPressed, this, [this, name] { deleteSubject(name); });
         m_chipRow->insertWidget(m_chipRow->count() - 1, chip);
         m_subjectChips << chip;
     }

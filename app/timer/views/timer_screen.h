@@ -36,6 +36,8 @@ class QVBoxLayout;
 namespace ui {
 class Button;
 class Card;
+class Chip;
+class StatTile;
 class IconButton;
 class SegmentedTabs;
 class Label;
@@ -44,9 +46,6 @@ class PageColumn;
 namespace timerui {
 class PlayButton;
 class PomodoroSteps;
-class PresetChip;
-class StatCard;
-class SubjectChip;
 class TimerDial;
 }  // namespace timerui
 
@@ -179,7 +178,7 @@ private:
     ui::SegmentedTabs* m_modeTabs = nullptr;
     QWidget* m_subjectCard = nullptr;
     QHBoxLayout* m_chipRow = nullptr;
-    QList<timerui::SubjectChip*> m_subjectChips;
+    QList<ui::Chip*> m_subjectChips;
     timerui::TimerDial* m_dial = nullptr;
     QWidget* m_console = nullptr;
     timerui::PlayButton* m_playButton = nullptr;
@@ -187,13 +186,13 @@ private:
     ui::IconButton* m_saveIcon = nullptr;
     ui::Button* m_saveAndLog = nullptr;
     QWidget* m_presetRow = nullptr;
-    QList<timerui::PresetChip*> m_presets;
+    QList<ui::Chip*> m_presets;
     QWidget* m_pomodoroCard = nullptr;
     ui::Label* m_pomodoroTitle = nullptr;
     ui::Label* m_phaseBadge = nullptr;
     timerui::PomodoroSteps* m_steps = nullptr;
     QWidget* m_statsGrid = nullptr;
-    QList<timerui::StatCard*> m_statCards;
+    QList<ui::StatTile*> m_statCards;
     ui::Card* m_historyCard = nullptr;
     ui::Label* m_historyEmpty = nullptr;
     ui::VirtualListView* m_todayList = nullptr;

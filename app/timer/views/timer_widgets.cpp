@@ -8,30 +8,14 @@
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/style.h"
+#include "ui/text_styles.h"
 
-#include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
 namespace timerui {
-
-namespace {
-
-// A choice chip's box: tinted with its colour and outlined in it when
-// selected, else the light card surface with the card border.
-void paintChipBox(QPainter& p, const QWidget* chip, bool selected, const QColor& color, qreal tint, qreal radius) {
-    BoxDecoration d = ui::insetDecoration(chip, radius);
-    if (selected) {
-        d.color = AppColors::withOpacity(color, tint);
-        d.borderColor = color;
-        d.borderWidth = 1.2;
-    }
-    ui::paintBoxBody(p, QRectF(chip->rect()).adjusted(0.6, 0.6, -0.6, -0.6), d);
-}
-}
 
 void paintTabularText(QPainter& p, const QRectF& rect, const QString& text, QFont font, const QColor& color) {
     auto measure = [&](const QFont& f, qreal* cell) {
@@ -208,88 +192,6 @@ void PlayButton::paintEvent(QPaintEvent*) {
 }
 
 // ---------------------------------------------------------------------------
-// SubjectChip
-
-SubjectChip::SubjectChip(const QString& name, const QColor& color, QWidget* parent)
-    : QAbstractButton(parent), m_name(name), m_color(color) {
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setText(name);
-    m_hold.setSingleShot(true);
-    m_hold.setInterval(500);
-    connect(&m_hold, &QTimer::timeout, this, [this] {
-        m_held = true;
-        setDown(false);
-        Q_EMIT longPressed();
-    });
-}
-
-QSize SubjectChip::sizeHint() const {
-    const qreal w = QFontMetricsF(ui::font(13, 700)).horizontalAdvance(m_name);
-    return {int(std::ceil(w)) + 40, 36};
-}
-
-void SubjectChip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool selected = isChecked();
-    paintChipBox(p, this, selected, m_color, 0.18, height() / 2.0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawEllipse(QPointF(16, height() / 2.0), 3, 3);
-    p.setFont(ui::font(13, selected ? 700 : 500));
-    p.setPen(selected ? AppColors::getTextPrimary(this) : AppColors::getTextSecondary(this));
-    p.drawText(QRectF(26, 0, width() - 38, height()), Qt::AlignVCenter | Qt::AlignLeft, m_name);
-}
-
-void SubjectChip::mousePressEvent(QMouseEvent* event) {
-    m_held = false;
-    if (event->button() == Qt::LeftButton) m_hold.start();
-    QAbstractButton::mousePressEvent(event);
-}
-
-void SubjectChip::mouseReleaseEvent(QMouseEvent* event) {
-    m_hold.stop();
-    if (m_held) {
-        // A long press is not also a tap.
-        m_held = false;
-        setDown(false);
-        event->accept();
-        return;
-    }
-    QAbstractButton::mouseReleaseEvent(event);
-}
-
-void SubjectChip::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
-    Q_EMIT longPressed();
-}
-
-// ---------------------------------------------------------------------------
-// PresetChip
-
-PresetChip::PresetChip(int minutes, QWidget* parent) : QAbstractButton(parent), m_minutes(minutes) {
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setText(QString::number(minutes) + QLatin1Char('m'));
-}
-
-void PresetChip::setAccent(const QColor& color) {
-    m_accent = color;
-    update();
-}
-
-void PresetChip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool selected = isChecked();
-    paintChipBox(p, this, selected, m_accent, 0.15, 12);
-    p.setFont(ui::font(13, selected ? 800 : 500));
-    p.setPen(selected ? m_accent : AppColors::getTextSecondary(this));
-    p.drawText(rect(), Qt::AlignCenter, text());
-}
-
-// ---------------------------------------------------------------------------
 // PomodoroSteps
 
 PomodoroSteps::PomodoroSteps(QWidget* parent) : QWidget(parent) {
@@ -316,7 +218,7 @@ void PomodoroSteps::paintEvent(QPaintEvent*) {
         QString label = QString::number(n);
         if (n < m_current) {
             d.color = kSky;
-            text = Qt::white;
+            text = ui::readableInkOn(kSky);
             label = QStringLiteral("✓");
         } else if (n == m_current) {
             d.color = AppColors::withOpacity(kSky, 0.15);
@@ -339,59 +241,6 @@ void PomodoroSteps::paintEvent(QPaintEvent*) {
             p.drawRoundedRect(QRectF(r.right() + 3, r.center().y() - 1, connector - 6, 2), 1, 1);
         }
     }
-}
-
-// ---------------------------------------------------------------------------
-// StatCard
-
-StatCard::StatCard(const QString& title, const QString& icon, const QColor& color, QWidget* parent)
-    : ui::Card(parent), m_title(title), m_icon(icon), m_color(color) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void StatCard::setFigure(const QString& figure, const QString& caption) {
-    m_figure = figure;
-    m_caption = caption;
-    update();
-}
-
-void StatCard::paintEvent(QPaintEvent* event) {
-    ui::Card::paintEvent(event);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal pad = 14;
-    const QRectF iconBox(pad, pad, 28, 28);
-    BoxDecoration tile;
-    tile.color = AppColors::withOpacity(m_color, 0.15);
-    tile.radius = CornerRadii::all(8);
-    ui::paintBoxBody(p, iconBox, tile);
-    ui::Icon::paint(p, iconBox, m_icon, 17, m_color);
-
-    const QFont captionFont = ui::font(10.5, 600);
-    p.setFont(captionFont);
-    p.setPen(AppColors::getTextMuted(this));
-    const qreal captionLeft = iconBox.right() + 8;
-    p.drawText(QRectF(captionLeft, pad, width() - pad - captionLeft, 28), Qt::AlignRight | Qt::AlignVCenter,
-               QFontMetricsF(captionFont).elidedText(m_caption, Qt::ElideRight, width() - pad - captionLeft));
-
-    const qreal titleHeight = 18;
-    const QRectF figureRect(pad, iconBox.bottom() + 2, width() - 2 * pad,
-                            height() - iconBox.bottom() - 2 - titleHeight - pad + 4);
-    QFont figureFont = ui::font(22, 800);
-    const qreal advance = QFontMetricsF(figureFont).horizontalAdvance(m_figure);
-    if (advance > figureRect.width() && advance > 0) {
-        figureFont.setPixelSize(std::max(10, int(figureFont.pixelSize() * figureRect.width() / advance)));
-    }
-    p.setFont(figureFont);
-    p.setPen(AppColors::getTextPrimary(this));
-    p.drawText(figureRect, Qt::AlignLeft | Qt::AlignVCenter, m_figure);
-
-    const QFont titleFont = ui::font(12, 600);
-    p.setFont(titleFont);
-    p.setPen(AppColors::getTextSecondary(this));
-    p.drawText(QRectF(pad, height() - pad - titleHeight + 4, width() - 2 * pad, titleHeight),
-               Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(titleFont).elidedText(m_title, Qt::ElideRight, width() - 2 * pad));
 }
 
 }  // namespace timerui

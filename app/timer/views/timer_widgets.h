@@ -1,18 +1,15 @@
 #pragma once
-// The painted elements of the timer screen: the dial, the play button, the
-// subject and preset chips, the Pomodoro steps, the figure cards and the rows
-// of today's sessions.
+// The painted elements of the timer screen: the dial, the play button and the
+// Pomodoro steps.
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QTimer>
 #include <QWidget>
 
 class QPainter;
 namespace ui {
 class AnimationController;
 }
-#include "ui/surface.h"
 
 namespace timerui {
 
@@ -68,48 +65,6 @@ private:
     ui::AnimationController* m_fade;
 };
 
-// A subject chip with its coloured dot; a long press (or a right click)
-// asks to delete it.
-class SubjectChip : public QAbstractButton {
-    Q_OBJECT
-public:
-    SubjectChip(const QString& name, const QColor& color, QWidget* parent = nullptr);
-    QString name() const { return m_name; }
-    QSize sizeHint() const override;
-
-Q_SIGNALS:
-    void longPressed();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    QString m_name;
-    QColor m_color;
-    QTimer m_hold;
-    bool m_held = false;
-};
-
-// A focus-length preset chip ("25m").
-class PresetChip : public QAbstractButton {
-    Q_OBJECT
-public:
-    PresetChip(int minutes, QWidget* parent = nullptr);
-    int minutes() const { return m_minutes; }
-    void setAccent(const QColor& color);
-    QSize sizeHint() const override { return {58, 34}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int m_minutes;
-    QColor m_accent;
-};
-
 // The four steps of the Pomodoro cycle.
 class PomodoroSteps : public QWidget {
     Q_OBJECT
@@ -124,24 +79,6 @@ protected:
 
 private:
     int m_current = 1;
-};
-
-// One figure of today's statistics.
-class StatCard : public ui::Card {
-    Q_OBJECT
-public:
-    StatCard(const QString& title, const QString& icon, const QColor& color, QWidget* parent = nullptr);
-    void setFigure(const QString& figure, const QString& caption);
-    QString figure() const { return m_figure; }
-    QString caption() const { return m_caption; }
-    QString title() const { return m_title; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_title, m_icon, m_figure, m_caption;
-    QColor m_color;
 };
 
 }  // namespace timerui
