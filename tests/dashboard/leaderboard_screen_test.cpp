@@ -5,6 +5,7 @@
 #include "dashboard/views/home_widgets.h"
 #include "dashboard/views/leaderboard_screen.h"
 #include "dashboard_fixture.h"
+#include "ui/badge.h"
 #include "support/navigator.h"
 #include "ui/root_navigator.h"
 #include "ui/snack_bar.h"
@@ -164,7 +165,7 @@ TEST_F(LeaderboardScreenTest, NoServerShowsTheEmptyStateAndTheBuiltInStanding) {
     auto screen = open();
     QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
     EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("leaderboardEmpty")));
-    auto* rank = screen->findChild<dashboard::Pill*>(QStringLiteral("standingRank"));
+    auto* rank = screen->findChild<ui::Badge*>(QStringLiteral("standingRank"));
     ASSERT_TRUE(rank);
     EXPECT_EQ(rank->text(), "—");
     ASSERT_TRUE(screen->result() && screen->result()->currentUser);
