@@ -1,6 +1,7 @@
 #include "shell/announcement_popup_dialog.h"
 
 #include "core/api_client.h"
+#include "shell/shell_palette.h"
 #include "ui/app_colors.h"
 #include "base/log.h"
 #include "core/navigation_service.h"
@@ -28,14 +29,14 @@ namespace announcement {
 
 KindMeta kindMeta(const QString& kind) {
     const QString k = kind.toUpper();
-    if (k == QLatin1String("SUCCESS")) return {QStringLiteral("Success"), QStringLiteral("check_circle"), 0xFF10B981, 0.12, {}};
-    if (k == QLatin1String("WARNING")) return {QStringLiteral("Heads up"), QStringLiteral("warning_amber"), 0xFFF59E0B, 0.12, {}};
+    if (k == QLatin1String("SUCCESS")) return {QStringLiteral("Success"), QStringLiteral("check_circle"), AppColors::success, 0.12, {}};
+    if (k == QLatin1String("WARNING")) return {QStringLiteral("Heads up"), QStringLiteral("warning_amber"), AppColors::warning, 0.12, {}};
     if (k == QLatin1String("FEATURE")) {
-        return {QStringLiteral("What's New"), QStringLiteral("auto_awesome"), 0xFFD946EF, 0.14,
-                std::pair<QRgb, QRgb>{0xFFD946EF, 0xFFEC4899}};
+        return {QStringLiteral("What's New"), QStringLiteral("auto_awesome"), shellui::kAnnouncementFeature, 0.14,
+                std::pair<QRgb, QRgb>{shellui::kAnnouncementFeature, shellui::kAnnouncementFeatureEnd}};
     }
-    if (k == QLatin1String("INFO")) return {QStringLiteral("Notice"), QStringLiteral("info_outline"), 0xFF0EA5E9, 0.12, {}};
-    return {QStringLiteral("Announcement"), QStringLiteral("campaign"), 0xFF6366F1, 0.14, {}};
+    if (k == QLatin1String("INFO")) return {QStringLiteral("Notice"), QStringLiteral("info_outline"), shellui::kAnnouncementInfo, 0.12, {}};
+    return {QStringLiteral("Announcement"), QStringLiteral("campaign"), shellui::kAnnouncementPlain, 0.14, {}};
 }
 
 QString resolveImageUrl(const QString& link, const QString& baseUrl) {
@@ -133,7 +134,7 @@ public:
         auto* marker = new ui::Icon(QStringLiteral("radio_button_unchecked"), 18, this);
         marker->setRole(AppColors::Role::TextMuted);
         row->addWidget(marker);
-        auto* label = new ui::Label(text, 13.5, 600, AppColors::Role::TextPrimary, this);
+        auto* label = new ui::Label(text, ui::TextStyles::Label, AppColors::Role::TextPrimary, this);
         label->setWordWrap(true);
         row->addWidget(label, 1);
         if (voting) {
@@ -187,10 +188,10 @@ protected:
                             QColor::fromRgba(m_accent));
             x += 22;
         }
-        const QFont pctFont = ui::font(12.5, 800);
+        const QFont pctFont = ui::TextStyles::font(ui::TextStyles::Caption, 800);
         const QString pct = percentText();
         const qreal pctW = QFontMetricsF(pctFont).horizontalAdvance(pct);
-        const QFont textFont = ui::font(13, m_chosen ? 800 : 600);
+        const QFont textFont = ui::TextStyles::font(ui::TextStyles::Label, m_chosen ? 800 : 600);
         p.setFont(textFont);
         p.setPen(AppColors::getTextPrimary(this));
         const qreal textW = std::max<qreal>(0, width() - x - pctW - 24);
@@ -267,12 +268,12 @@ void AnnouncementPopupDialog::build() {
         chipRow->addWidget(close);
     }
     column->addLayout(chipRow);
-    auto* title = new ui::Label(m_popup.title, 20, 800, AppColors::Role::TextPrimary, body);
+    auto* title = new ui::Label(m_popup.title, ui::TextStyles::Title, AppColors::Role::TextPrimary, body);
     title->setObjectName(QStringLiteral("announcementTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
     if (!m_popup.body.isEmpty()) {
-        auto* text = new ui::Label(m_popup.body, 13.5, 500, AppColors::Role::TextSecondary, body);
+        auto* text = new ui::Label(m_popup.body, ui::TextStyles::Body, AppColors::Role::TextSecondary, body);
         text->setObjectName(QStringLiteral("announcementBody"));
         text->setWordWrap(true);
         text->setLineHeight(1.45);
@@ -310,7 +311,7 @@ void AnnouncementPopupDialog::build() {
         ballot->setColor(accent);
         head->addWidget(ballot, 0, Qt::AlignTop);
         const QString question = m_popup.pollQuestion.value_or(QString()).trimmed();
-        auto* q = new ui::Label(question.isEmpty() ? tr("What do you think?") : *m_popup.pollQuestion, 14, 700,
+        auto* q = new ui::Label(question.isEmpty() ? tr("What do you think?") : *m_popup.pollQuestion, ui::TextStyles::Heading,
                                 AppColors::Role::TextPrimary, m_poll);
         q->setObjectName(QStringLiteral("announcementPollQuestion"));
         q->setWordWrap(true);
@@ -381,7 +382,7 @@ void AnnouncementPopupDialog::rebuildPoll() {
         m_pollRows->addWidget(row);
     }
     if (m_pollStats) {
-        auto* total = new ui::Label(QString::number(m_pollStats->totalVotes) + tr(" total votes"), 12, 600,
+        auto* total = new ui::Label(QString::number(m_pollStats->totalVotes) + tr(" total votes"), ui::TextStyles::Caption,
                                     AppColors::Role::TextMuted, m_poll);
         total->setObjectName(QStringLiteral("announcementTotalVotes"));
         total->setAlignment(Qt::AlignRight);

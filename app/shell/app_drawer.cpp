@@ -1,5 +1,6 @@
 #include "shell/app_drawer.h"
 
+#include "shell/shell_palette.h"
 #include "ui/badge.h"
 #include "ui/divider.h"
 #include "ui/app_colors.h"
@@ -31,9 +32,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr QRgb kBlue = 0xFF3B82F6;
-constexpr QRgb kMuted = 0xFF64748B;
 
 AppDrawer::ReportOpener& reportOpener() {
     static AppDrawer::ReportOpener opener;
@@ -77,7 +75,7 @@ protected:
         const bool dark = AppColors::isDark(this);
         const qreal t = m_select->value();
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QColor blue = QColor::fromRgba(kBlue);
+        const QColor blue = QColor::fromRgba(AppColors::blue);
         if (t > 0) {
             BoxDecoration d;
             d.color = AppColors::withOpacity(blue, (dark ? 0.14 : 0.08) * t);
@@ -97,8 +95,8 @@ protected:
         p.setBrush(ui::lerp(AppColors::withOpacity(accent, dark ? 0.16 : 0.12), blue, t));
         p.drawRoundedRect(icon, 9, 9);
         ui::Icon::paint(p, icon, m_spec.icon, m_compact ? 16 : 18, ui::lerp(accent, Qt::white, t));
-        const QColor sky = dark ? QColor::fromRgba(AppColors::accent) : QColor::fromRgba(0xFF0284C7);
-        p.setFont(ui::font(m_compact ? 13 : 14, t >= 0.5 ? 700 : 500));
+        const QColor sky = dark ? QColor::fromRgba(AppColors::accent) : QColor::fromRgba(shellui::kDrawerSelectedLabelLight);
+        p.setFont(ui::TextStyles::font(m_compact ? ui::TextStyles::Label : ui::TextStyles::Body, t >= 0.5 ? 700 : 500));
         // "Log out" (no screen of its own) is drawn in red.
         const QColor idle = m_spec.index < 0 ? QColor::fromRgba(AppColors::failure) : AppColors::getTextPrimary(this);
         p.setPen(ui::lerp(idle, sky, t));
@@ -146,14 +144,14 @@ protected:
             ui::Icon::paint(p, QRectF(x, (height() - icon) / 2, icon, icon), m_spec.icon, icon, color);
             x += icon + 8;
         }
-        const QFont title = ui::font(m_compact ? 10.5 : 11.5, 800, 1.0);
+        const QFont title = ui::TextStyles::font(ui::TextStyles::Caption, 800, 1.0);
         p.setFont(title);
         p.setPen(AppColors::getTextSecondary(this));
         const qreal titleW = QFontMetricsF(title).horizontalAdvance(m_spec.title);
         p.drawText(QRectF(x, 0, titleW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_spec.title);
         x += titleW + 8;
         // The number of enabled tiles in a small rounded badge.
-        const QFont countFont = ui::font(10, 800);
+        const QFont countFont = ui::TextStyles::font(ui::TextStyles::Caption, 800);
         const qreal countW = std::max<qreal>(18, QFontMetricsF(countFont).horizontalAdvance(countText()) + 10);
         const QRectF count(x, (height() - 16) / 2, countW, 16);
         p.setPen(Qt::NoPen);
@@ -204,18 +202,18 @@ protected:
             p.save();
             p.setOpacity(t);
             BoxDecoration d;
-            d.color = dark ? QColor::fromRgba(0xFF1E293B) : QColor(Qt::white);
-            d.borderColor = dark ? QColor::fromRgba(0xFF334155) : QColor::fromRgba(0xFFCBD5E1);
+            d.color = shellui::kDrawerSegmentFill.pick(dark);
+            d.borderColor = shellui::kDrawerSegmentBorder.pick(dark);
             d.borderWidth = 0.8;
             d.radius = CornerRadii::all(10);
             d.shadows = {BoxShadow{QColor(0, 0, 0, dark ? 70 : 20), QPointF(0, 1), 3, 0}};
             ui::paintBox(p, box, d);
             p.restore();
         }
-        const QColor muted = QColor::fromRgba(kMuted);
+        const QColor muted = AppColors::getTextMuted(this);
         const QColor iconColor = ui::lerp(muted, QColor::fromRgba(m_iconColor), t);
         const QColor textColor = ui::lerp(muted, AppColors::getTextPrimary(this), t);
-        const QFont f = ui::font(m_compact ? 12 : 13, t >= 0.5 ? 700 : 500);
+        const QFont f = ui::TextStyles::font(m_compact ? ui::TextStyles::Caption : ui::TextStyles::Label, t >= 0.5 ? 700 : 500);
         const qreal icon = m_compact ? 14 : 16;
         const QFontMetricsF fm(f);
         const qreal available = width() - 16 - icon - 6;
@@ -246,11 +244,20 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool dark = AppColors::isDark(this);
-        p.setPen(QPen(dark ? QColor::fromRgba(0xFF1E293B) : QColor::fromRgba(0xFFE2E8F0), 1));
-        p.setBrush(dark ? QColor::fromRgba(0xFF0B1120) : QColor::fromRgba(0xFFF1F5F9));
+        p.setPen(QPen(shellui::kDrawerTrackBorder.pick(dark), 1));
+        p.setBrush(shellui::kDrawerTrackFill.pick(dark));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
     }
 };
+
+QString themeTip(ThemeMode mode) {
+    switch (mode) {
+    case ThemeMode::Light: return QStringLiteral("Light theme");
+    case ThemeMode::Dark: return QStringLiteral("Dark theme");
+    case ThemeMode::System: return QStringLiteral("Follow the system theme");
+    }
+    return {};
+}
 
 // One of the three theme buttons: filled blue with a white icon while its mode is in force.
 class ThemeButton : public ui::PaintedButton {
@@ -259,6 +266,7 @@ public:
         : ui::PaintedButton(parent), m_icon(icon), m_mode(mode), m_iconPx(iconPx) {
         setObjectName(QStringLiteral("drawerTheme_%1").arg(ThemeController::toText(mode)));
         setAccessibleName(ThemeController::toText(mode));
+        setToolTip(themeTip(mode));
         setFixedSize(box, box);
         auto& theme = ThemeController::instance();
         m_fill = paintedAnimation(150, theme.themeMode.value() == mode ? 1 : 0);
@@ -274,7 +282,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const qreal t = m_fill->value();
         p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withOpacity(kBlue, t));
+        p.setBrush(AppColors::withOpacity(AppColors::blue, t));
         p.drawRoundedRect(QRectF(rect()), 9, 9);
         const QColor grey = AppColors::getTextMuted(this);
         ui::Icon::paint(p, QRectF(rect()), m_icon, m_iconPx, ui::lerp(grey, Qt::white, t));
@@ -327,11 +335,11 @@ QCoro::Task<void> confirmLogout(QPointer<QWidget> context) {
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(22, 22, 22, 18);
     col->setSpacing(0);
-    auto* title = new ui::Label(QStringLiteral("Log out?"), 18, 800, AppColors::Role::TextPrimary);
+    auto* title = new ui::Label(QStringLiteral("Log out?"), ui::TextStyles::Title, AppColors::Role::TextPrimary);
     title->setObjectName(QStringLiteral("logoutDialogTitle"));
     col->addWidget(title);
     col->addSpacing(10);
-    auto* text = new ui::Label(QStringLiteral("Are you sure you want to log out of Velorane on this device?"), 13.5, 400,
+    auto* text = new ui::Label(QStringLiteral("Are you sure you want to log out of Velorane on this device?"), ui::TextStyles::Body,
                                AppColors::Role::TextSecondary);
     text->setWordWrap(true);
     text->setLineHeight(1.4);
@@ -481,6 +489,7 @@ QWidget* AppDrawer::buildHeader() {
     auto* close = new ui::IconButton(QStringLiteral("close"), m_compact ? 18 : 20);
     close->setObjectName(QStringLiteral("drawerCloseButton"));
     close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(QStringLiteral("Close"));
     close->setRole(AppColors::Role::TextSecondary);
     close->setDiameter(m_compact ? 30 : 34);
     connect(close, &QAbstractButton::clicked, this, [this] {
@@ -501,6 +510,7 @@ QWidget* AppDrawer::buildHeader() {
         avatar.onTap = [this] { selectTile(shell::kProfileIndex); };
         auto* a = new UserAvatarWidget(avatar);
         a->setObjectName(QStringLiteral("drawerAvatar"));
+        a->setToolTip(QStringLiteral("Profile"));
         row->addWidget(a, 0, Qt::AlignVCenter);
         row->addSpacing(6);
         row->addWidget(close, 0, Qt::AlignVCenter);
@@ -518,7 +528,7 @@ QWidget* AppDrawer::buildHeader() {
     names->addWidget(new Wordmark(19));
     auto* motto = new ui::Label(QStringLiteral("PRESS ON UNTIL YOU WIN"));
     motto->setObjectName(QStringLiteral("drawerMotto"));
-    motto->setTextStyle(9, 700, 1.2);
+    motto->setTextStyle(ui::TextStyles::Caption, 700, 1.2);
     motto->setRole(AppColors::Role::TextMuted);
     names->addWidget(motto);
     brand->addLayout(names, 1);
@@ -542,20 +552,22 @@ QWidget* AppDrawer::buildHeader() {
     texts->setSpacing(3);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto* nameLabel = new ui::Label(name, 14.5, 700, AppColors::Role::TextPrimary);
+    auto* nameLabel = new ui::Label(name, ui::TextStyles::Heading, AppColors::Role::TextPrimary);
     nameLabel->setObjectName(QStringLiteral("drawerStudentName"));
-    nameLabel->setElide(Qt::ElideRight);
+    // A long name takes a second line rather than losing its end.
+    nameLabel->setWordWrap(true);
+    nameLabel->setMinimumWidth(0);
     nameRow->addWidget(nameLabel, 1);
     auto* roleChip = ui::Badge::label(role, QColor::fromRgba(AppColors::accent));
     roleChip->setTinted(true);
     roleChip->setObjectName(QStringLiteral("drawerStudentRole"));
     roleChip->setAccessibleName(role);
-    nameRow->addWidget(roleChip, 0, Qt::AlignVCenter);
+    nameRow->addWidget(roleChip, 0, Qt::AlignTop);
     texts->addLayout(nameRow);
     // The streak as the day's cached summary knows it; no line without one.
     const int streak = cachedStreak();
     if (streak > 0) {
-        auto* streakLabel = new ui::Label(QStringLiteral("🔥 %1-day streak").arg(streak), 11.5, 600, AppColors::Role::TextSecondary);
+        auto* streakLabel = new ui::Label(QStringLiteral("🔥 %1-day streak").arg(streak), ui::TextStyles::Caption, AppColors::Role::TextSecondary);
         streakLabel->setObjectName(QStringLiteral("drawerStreak"));
         texts->addWidget(streakLabel);
     }
@@ -583,7 +595,7 @@ QWidget* AppDrawer::buildModeSwitcher() {
         row->addWidget(study, 1);
     }
     if (m_model.mockAnalysisEnabled) {
-        auto* mock = new ModeSegment(QStringLiteral("Mock Analysis"), QStringLiteral("bar_chart"), 0xFFF59E0B, m_isMockMode, m_compact);
+        auto* mock = new ModeSegment(QStringLiteral("Mock Analysis"), QStringLiteral("bar_chart"), shellui::kMockModeAmber, m_isMockMode, m_compact);
         mock->setObjectName(QStringLiteral("drawerModeMock"));
         connect(mock, &QAbstractButton::clicked, this, [this] {
             if (!m_isMockMode) setMockMode(true);
@@ -651,7 +663,7 @@ QWidget* AppDrawer::buildUtilityCard(bool fixed) {
         chip->setCheckable(false);
         chip->setEmoji(emoji);
         chip->setRadius(10);
-        chip->setTextStyle(m_compact ? 11.5 : 12.5, 600, 600);
+        chip->setTextStyle(m_compact ? ui::TextStyles::Caption : ui::TextStyles::Label, 600, 600);
         chip->setSelectedTextRole(AppColors::Role::TextPrimary);
         chip->setFixedHeight(m_compact ? 32 : 36);
         chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

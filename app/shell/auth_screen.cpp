@@ -325,7 +325,7 @@ QColor PasswordStrengthBar::color() const {
 }
 
 QSize PasswordStrengthBar::sizeHint() const {
-    return {240, 4 + 6 + QFontMetrics(ui::font(11.5, 600)).height()};
+    return {240, 4 + 6 + QFontMetrics(ui::TextStyles::font(ui::TextStyles::Caption, 600)).height()};
 }
 
 void PasswordStrengthBar::paintEvent(QPaintEvent*) {
@@ -339,7 +339,7 @@ void PasswordStrengthBar::paintEvent(QPaintEvent*) {
         p.setBrush(i < m_score ? color() : AppColors::getCardBorder(this));
         p.drawRoundedRect(seg, 2, 2);
     }
-    p.setFont(ui::font(11.5, 600));
+    p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 600));
     p.setPen(color());
     p.drawText(QRectF(0, 10, width(), height() - 10), Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(label(), Qt::ElideRight, width()));
@@ -465,7 +465,7 @@ void AuthScreen::buildForm() {
     m_submit = new ui::Button(QString(), ui::Button::Variant::Primary, m_card);
     m_submit->setObjectName(QStringLiteral("authSubmit"));
     m_submit->setColors(kAccent, kOnAccent);
-    m_submit->setTextStyle(15, 800);
+    m_submit->setTextStyle(ui::TextStyles::Heading, 800);
     m_submit->setTrailingIconName(QStringLiteral("arrow_forward"), 18);
     m_submit->setFixedHeight(48);
     connect(m_submit, &QAbstractButton::clicked, this, [this] { _handleEmailAuth(); });
@@ -475,7 +475,7 @@ void AuthScreen::buildForm() {
     m_page->addWidget(m_card);
 
     m_page->addSpacing(20);
-    auto* footer = new ui::Label(QStringLiteral("Velorane · Study Tracker & Exam Preparation Platform"), 11.5, 500,
+    auto* footer = new ui::Label(QStringLiteral("Velorane · Study Tracker & Exam Preparation Platform"), ui::TextStyles::Caption,
                                  AppColors::Role::TextMuted);
     footer->setObjectName(QStringLiteral("authFooter"));
     footer->setAlignment(Qt::AlignHCenter);
@@ -504,7 +504,7 @@ QWidget* AuthScreen::_buildBrandHeader() {
     column->addSpacing(4);
     m_motto = new ui::Label(QStringLiteral("PRESS ON UNTIL YOU WIN"), header);
     m_motto->setObjectName(QStringLiteral("authMotto"));
-    m_motto->setTextStyle(10.5, 800, 2.5);
+    m_motto->setTextStyle(ui::TextStyles::Caption, 800, 2.5);
     m_motto->setColor(kAccent);
     m_motto->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_motto, 0, Qt::AlignHCenter);
@@ -520,7 +520,7 @@ QWidget* AuthScreen::_buildErrorBanner() {
     auto* icon = new ui::Icon(QStringLiteral("error_outline"), 20, m_banner);
     icon->setColor(kRed);
     row->addWidget(icon, 0, Qt::AlignTop);
-    m_bannerText = new ui::Label(QString(), 13, 600, AppColors::Role::TextPrimary, m_banner);
+    m_bannerText = new ui::Label(QString(), ui::TextStyles::Label, AppColors::Role::TextPrimary, m_banner);
     m_bannerText->setObjectName(QStringLiteral("authErrorText"));
     m_bannerText->setColor(kRed);
     m_bannerText->setWordWrap(true);
@@ -572,7 +572,7 @@ QWidget* AuthScreen::_buildTermsCheckbox() {
     box->setObjectName(QStringLiteral("termsCheckbox"));
     connect(box, &QAbstractButton::toggled, this, [this](bool on) { _acceptedTerms = on; });
     row->addWidget(box, 0, Qt::AlignTop);
-    auto* text = new ui::Label(QStringLiteral("I agree to Velorane Terms of Service and Privacy Policy."), 12.5, 500,
+    auto* text = new ui::Label(QStringLiteral("I agree to Velorane Terms of Service and Privacy Policy."), ui::TextStyles::Caption,
                                AppColors::Role::TextSecondary, m_terms);
     text->setObjectName(QStringLiteral("termsText"));
     text->setWordWrap(true);
@@ -593,13 +593,13 @@ QWidget* AuthScreen::_buildGoogleSection() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(new Rule(divider), 1, Qt::AlignVCenter);
-    row->addWidget(new ui::Label(QStringLiteral("OR"), 11.5, 700, AppColors::Role::TextMuted, divider));
+    row->addWidget(new ui::Label(QStringLiteral("OR"), ui::TextStyles::Caption, 700, AppColors::Role::TextMuted, divider));
     row->addWidget(new Rule(divider), 1, Qt::AlignVCenter);
     column->addWidget(divider);
     m_googleButton = new ui::Button(QString(), ui::Button::Variant::Secondary, m_google);
     m_googleButton->setObjectName(QStringLiteral("googleSignIn"));
     m_googleButton->setFixedHeight(48);
-    m_googleButton->setTextStyle(14, 700);
+    m_googleButton->setTextStyle(ui::TextStyles::Heading, 700);
     m_googleButton->setColors(Qt::transparent, AppColors::getTextPrimary(this), AppColors::getCardBorder(this));
     // No Google image ships with the desktop build: the blue letter-G icon.
     m_googleButton->setIconName(QStringLiteral("g_mobiledata"), 26);

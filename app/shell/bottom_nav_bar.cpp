@@ -1,5 +1,6 @@
 #include "shell/bottom_nav_bar.h"
 
+#include "shell/shell_palette.h"
 #include "ui/app_colors.h"
 #include "ui/animation.h"
 #include "ui/box_painter.h"
@@ -91,7 +92,7 @@ protected:
         const bool active = hub && hub->isActive();
         QRadialGradient g(QPointF(halo.center().x(), halo.top()), 0.85 * std::min(halo.width(), halo.height()));
         g.setColorAt(0, AppColors::withOpacity(AppColors::accent, active ? 0.35 : 0.18));
-        g.setColorAt(1, QColor(0x38, 0xBD, 0xF8, 0));
+        g.setColorAt(1, AppColors::withOpacity(AppColors::accent, 0));
         p.fillRect(halo, g);
         if (hub && hub->isVisible()) {
             const QPointF centre = mapFromGlobal(hub->mapToGlobal(QPointF(hub->width() / 2.0, hub->height() / 2.0)));
@@ -125,6 +126,7 @@ AnimatedHubFab::AnimatedHubFab(bool isActive, bool isCompact, bool isLandscape, 
     : QAbstractButton(parent), m_active(isActive), m_compact(isCompact), m_landscape(isLandscape), m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("hubButton"));
     setAccessibleName(QStringLiteral("Hub"));
+    setToolTip(QStringLiteral("Hub"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     m_controller = new ui::AnimationController(2000, this);
@@ -184,14 +186,14 @@ void AnimatedHubFab::paintGlows(QPainter& p, QPointF centre) const {
     const QRectF button(centre.x() - d / 2, centre.y() - d / 2, d, d);
     if (m_active) {
         glow(p, ringRect, ring / 2, AppColors::accent, g * 0.35, 3, 20);
-        glow(p, button, d / 2, 0xFF00E5FF, g * 0.45, 7, 38);
-        glow(p, button, d / 2, 0xFF3B82F6, g * 0.75, 5, 26);
-        glow(p, button, d / 2, 0xFF60A5FA, g * 0.85, 2, 14);
+        glow(p, button, d / 2, shellui::kHubCyan, g * 0.45, 7, 38);
+        glow(p, button, d / 2, shellui::kHubBlue, g * 0.75, 5, 26);
+        glow(p, button, d / 2, shellui::kHubLightBlue, g * 0.85, 2, 14);
     } else {
         glow(p, ringRect, ring / 2, AppColors::accent, g * 0.18, 1, 12);
-        glow(p, button, d / 2, 0xFF00E5FF, g * 0.22, 3, 22);
-        glow(p, button, d / 2, 0xFF3B82F6, g * 0.45, 2, 16);
-        glow(p, button, d / 2, 0xFF60A5FA, g * 0.55, 1, 8);
+        glow(p, button, d / 2, shellui::kHubCyan, g * 0.22, 3, 22);
+        glow(p, button, d / 2, shellui::kHubBlue, g * 0.45, 2, 16);
+        glow(p, button, d / 2, shellui::kHubLightBlue, g * 0.55, 1, 8);
     }
 }
 
@@ -205,16 +207,16 @@ void AnimatedHubFab::paintEvent(QPaintEvent*) {
     const qreal d = diameter();
     const qreal ring = d + 10;
     // The outer ring.
-    const QColor ringColor = m_active ? AppColors::withOpacity(AppColors::accent, g * 0.5) : AppColors::withOpacity(0xFF60A5FA, g * 0.22);
+    const QColor ringColor = m_active ? AppColors::withOpacity(AppColors::accent, g * 0.5) : AppColors::withOpacity(shellui::kHubLightBlue, g * 0.22);
     p.setPen(QPen(ringColor, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(-ring / 2 + 0.75, -ring / 2 + 0.75, ring - 1.5, ring - 1.5));
     // The button: a diagonal blue gradient ringed in white.
     const QRectF button(-d / 2, -d / 2, d, d);
     QLinearGradient fill(button.topLeft(), button.bottomRight());
-    fill.setColorAt(0, QColor::fromRgba(0xFF60A5FA));
-    fill.setColorAt(0.5, QColor::fromRgba(0xFF2563EB));
-    fill.setColorAt(1, QColor::fromRgba(0xFF1D4ED8));
+    fill.setColorAt(0, QColor::fromRgba(shellui::kHubLightBlue));
+    fill.setColorAt(0.5, QColor::fromRgba(shellui::kHubMidBlue));
+    fill.setColorAt(1, QColor::fromRgba(shellui::kHubDeepBlue));
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawEllipse(button);
@@ -364,10 +366,10 @@ void CustomBottomNavBar::paintEvent(QPaintEvent*) {
     const QRectF r(rect());
     if (dark) {
         QLinearGradient bg(r.topLeft(), r.bottomLeft());
-        bg.setColorAt(0, QColor::fromRgba(0xFF161E30));
-        bg.setColorAt(1, QColor::fromRgba(0xFF0C101A));
+        bg.setColorAt(0, QColor::fromRgba(shellui::kBarTopDark));
+        bg.setColorAt(1, QColor::fromRgba(shellui::kBarBottomDark));
         p.fillRect(r, bg);
-        p.fillRect(QRectF(0, 0, width(), 1), AppColors::withOpacity(0xFF26334D, 0.85));
+        p.fillRect(QRectF(0, 0, width(), 1), AppColors::withOpacity(shellui::kBarEdgeDark, 0.85));
     } else {
         p.fillRect(r, AppColors::getCardSurface(this));
         p.fillRect(QRectF(0, 0, width(), 1), AppColors::getCardBorder(this));
@@ -426,7 +428,7 @@ void CustomBottomNavBar::paintEvent(QPaintEvent*) {
         const qreal available = box.width() - 4;
         const qreal textW = QFontMetricsF(f).horizontalAdvance(data.label);
         if (textW > available && available > 0) f = ui::font(m.captionSize * available / textW, bold ? 800 : 500, bold ? 0.15 : 0);
-        const QColor idle = QColor::fromRgba(dark ? 0xFF94A3B8 : 0xFF475569);
+        const QColor idle = AppColors::getTextSecondary(this);
         p.setFont(f);
         p.setPen(ui::lerp(idle, c, captionT));
         const QRectF caption(box.left(), pill.bottom() + 2, box.width(), captionH);

@@ -2,6 +2,7 @@
 
 #include "core/connectivity_service.h"
 #include "core/sync_service.h"
+#include "shell/shell_palette.h"
 #include "ui/buttons.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
@@ -38,7 +39,7 @@ public:
         }
         auto* text = new ui::Label(data.message);
         text->setObjectName(QStringLiteral("connectivityStripText"));
-        text->setTextStyle(12, 600);
+        text->setTextStyle(ui::TextStyles::Caption, 600);
         text->setColor(Qt::white);
         text->setElide(Qt::ElideRight);
         row->addWidget(text, 0, Qt::AlignVCenter);
@@ -60,12 +61,12 @@ private:
 
 std::optional<ConnectivityBanner::BannerData> ConnectivityBanner::resolve(bool online, bool syncing, int pending) {
     if (!online)
-        return BannerData{QStringLiteral("Offline — your changes are saved on this device"), 0xFFB45309,
+        return BannerData{QStringLiteral("Offline — your changes are saved on this device"), shellui::kBannerOffline,
                           QStringLiteral("cloud_off"), false};
-    if (syncing) return BannerData{QStringLiteral("Syncing your changes…"), 0xFF1D4ED8, QStringLiteral("sync"), true};
+    if (syncing) return BannerData{QStringLiteral("Syncing your changes…"), shellui::kBannerSyncing, QStringLiteral("sync"), true};
     if (pending < 1) return std::nullopt;
     const QString message = QStringLiteral("%1 change%2 waiting to sync").arg(pending).arg(pending == 1 ? "" : "s");
-    return BannerData{message, 0xFF7C3AED, QStringLiteral("schedule"), false};
+    return BannerData{message, shellui::kBannerPending, QStringLiteral("schedule"), false};
 }
 
 ConnectivityBanner::ConnectivityBanner(QWidget* child, QWidget* parent) : QWidget(parent) {

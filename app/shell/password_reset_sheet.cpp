@@ -18,12 +18,12 @@ PasswordResetSheet::PasswordResetSheet(const QString& email, QWidget* parent) : 
     column->setContentsMargins(22, 22, 22, 24);
     column->setSpacing(0);
 
-    m_title = new ui::Label(QString(), 20, 800, AppColors::Role::TextPrimary, this);
+    m_title = new ui::Label(QString(), ui::TextStyles::Title, AppColors::Role::TextPrimary, this);
     m_title->setObjectName(QStringLiteral("resetTitle"));
     m_title->setWordWrap(true);
     column->addWidget(m_title);
     column->addSpacing(6);
-    m_subtitle = new ui::Label(QString(), 13, 500, AppColors::Role::TextSecondary, this);
+    m_subtitle = new ui::Label(QString(), ui::TextStyles::Body, AppColors::Role::TextSecondary, this);
     m_subtitle->setObjectName(QStringLiteral("resetSubtitle"));
     m_subtitle->setWordWrap(true);
     m_subtitle->setLineHeight(1.35);
@@ -63,7 +63,7 @@ PasswordResetSheet::PasswordResetSheet(const QString& email, QWidget* parent) : 
     column->addWidget(m_confirm);
 
     column->addSpacing(10);
-    m_error = new ui::Label(QString(), 12.5, 700, AppColors::Role::TextPrimary, this);
+    m_error = new ui::Label(QString(), ui::TextStyles::Caption, 700, AppColors::Role::TextPrimary, this);
     m_error->setObjectName(QStringLiteral("resetError"));
     m_error->setColor(QColor::fromRgba(AppColors::failure));
     m_error->setWordWrap(true);
@@ -74,7 +74,7 @@ PasswordResetSheet::PasswordResetSheet(const QString& email, QWidget* parent) : 
     m_button = new ui::Button(QString(), ui::Button::Variant::Primary, this);
     m_button->setObjectName(QStringLiteral("resetSubmit"));
     m_button->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgb(0x0A, 0x0D, 0x14));
-    m_button->setTextStyle(14, 800);
+    m_button->setTextStyle(ui::TextStyles::Heading, 800);
     m_button->setFixedHeight(46);
     column->addWidget(m_button);
 

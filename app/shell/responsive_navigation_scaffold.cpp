@@ -96,6 +96,7 @@ public:
     explicit RailLogo(QWidget* parent = nullptr) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("railLogo"));
         setAccessibleName(QStringLiteral("Home"));
+        setToolTip(QStringLiteral("Home"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setFixedSize(62, 62);
@@ -202,6 +203,7 @@ private:
         const bool dark = AppColors::isDark(this);
         m_theme->setIconName(dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
         m_theme->setAccessibleName(dark ? QStringLiteral("Switch to light theme") : QStringLiteral("Switch to dark theme"));
+        m_theme->setToolTip(m_theme->accessibleName());
         update();
     }
     QList<RailItem*> m_items;
@@ -214,6 +216,7 @@ public:
     explicit BellButton(qreal px, QWidget* parent = nullptr) : QAbstractButton(parent), m_px(px) {
         setObjectName(QStringLiteral("bellButton"));
         setAccessibleName(QStringLiteral("Notifications"));
+        setToolTip(QStringLiteral("Notifications"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setFixedSize(int(px) + 8, int(px) + 8);
@@ -233,9 +236,9 @@ protected:
         ui::Icon::paint(p, icon, QStringLiteral("notifications_none"), m_px, AppColors::getTextPrimary(this));
         if (showsDot()) {
             const QRectF dot(icon.right() + 1 - 8, icon.top() - 2, 8, 8);
-            ui::paintShadow(p, dot, CornerRadii::all(4), BoxShadow{AppColors::withOpacity(0xFFEF4444, 0.5), QPointF(0, 0), 6, 0});
+            ui::paintShadow(p, dot, CornerRadii::all(4), BoxShadow{AppColors::withOpacity(AppColors::danger, 0.5), QPointF(0, 0), 6, 0});
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgba(0xFFEF4444));
+            p.setBrush(QColor::fromRgba(AppColors::danger));
             p.drawEllipse(dot);
         }
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
@@ -254,6 +257,7 @@ public:
     BrandButton(qreal logo, qreal title, QWidget* parent = nullptr) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("topBarBrand"));
         setAccessibleName(QStringLiteral("Home"));
+        setToolTip(QStringLiteral("Home"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         auto* row = new QHBoxLayout(this);
@@ -306,6 +310,7 @@ public:
         auto* menu = new ui::IconButton(QStringLiteral("menu"), m.menuIcon);
         menu->setObjectName(QStringLiteral("menuButton"));
         menu->setAccessibleName(QStringLiteral("Open menu"));
+        menu->setToolTip(QStringLiteral("Open menu"));
         menu->setRole(AppColors::Role::TextPrimary);
         menu->setDiameter(int(m.menuIcon) + 8);
         QObject::connect(menu, &QAbstractButton::clicked, this, [onMenu] { onMenu(); });
@@ -326,6 +331,7 @@ public:
         avatar.onTap = [onTap] { onTap(shell::kProfileIndex); };
         auto* a = new UserAvatarWidget(avatar);
         a->setObjectName(QStringLiteral("topBarAvatar"));
+        a->setToolTip(QStringLiteral("Profile"));
         row->addWidget(a, 0, Qt::AlignVCenter);
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
     }

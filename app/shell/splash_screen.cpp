@@ -5,6 +5,8 @@
 #include "ui/box_painter.h"
 #include "ui/fonts.h"
 #include "ui/mounted.h"
+#include "ui/text_styles.h"
+#include "shell/shell_palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -28,8 +30,8 @@ const QString kMotto = QStringLiteral("PRESS ON UNTIL YOU WIN");
 const QString kFoot = QStringLiteral("from Velorane");
 
 QFont titleFont() { return ui::font(32, 900, 0.5); }
-QFont mottoFont() { return ui::font(11, 800, 3); }
-QFont footFont() { return ui::font(11, 600, 0.8); }
+QFont mottoFont() { return ui::TextStyles::font(ui::TextStyles::Caption, 800, 3); }
+QFont footFont() { return ui::TextStyles::font(ui::TextStyles::Caption, 600, 0.8); }
 
 QColor withAlpha(QColor c, qreal a) {
     c.setAlphaF(a);
@@ -132,7 +134,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     const QPointF centre(area.width() / 2, area.height() / 2 * (1 - 0.15));
     QRadialGradient glow(centre, 0.85 * shortest);
     glow.setColorAt(0, withAlpha(kAccent, 0.18));
-    glow.setColorAt(0.5, withAlpha(QColor(0x0F, 0x17, 0x2A), 0.80));
+    glow.setColorAt(0.5, withAlpha(QColor::fromRgba(shellui::kSplashNavy), 0.80));
     glow.setColorAt(1, kPage);
     p.fillRect(area, glow);
 

@@ -1,5 +1,6 @@
 #include "shell/update_dialogs.h"
 
+#include "shell/shell_palette.h"
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
 #include "ui/sheet_widgets.h"
@@ -20,11 +21,11 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFEF4444;
-constexpr QRgb kOrange = 0xFFF97316;
-constexpr QRgb kBlue = 0xFF3B82F6;
-constexpr QRgb kDeepBlue = 0xFF1D4ED8;
-constexpr QRgb kGreen = 0xFF10B981;
+using shellui::kUpdateBlue;
+using shellui::kUpdateBluePressed;
+using shellui::kUpdateGreen;
+using shellui::kUpdateOrange;
+using shellui::kUpdateRed;
 
 // A round disc with a diagonal gradient, a soft glow and a white symbol.
 ui::IconDisc* gradientDisc(int diameter, QRgb from, QRgb to, const QString& icon, QWidget* parent) {
@@ -41,15 +42,15 @@ QWidget* versionPill(const AppUpdateInfo& info, QWidget* parent) {
     auto* row = new QHBoxLayout(pill);
     row->setContentsMargins(14, 7, 14, 7);
     row->setSpacing(8);
-    auto* from = new ui::Label(QStringLiteral("v") + info.clientVersion, 13, 700, AppColors::Role::TextSecondary, pill);
+    auto* from = new ui::Label(QStringLiteral("v") + info.clientVersion, ui::TextStyles::Label, AppColors::Role::TextSecondary, pill);
     from->setObjectName(QStringLiteral("updateClientVersion"));
     row->addWidget(from);
     auto* arrow = new ui::Icon(QStringLiteral("arrow_forward"), 15, pill);
     arrow->setRole(AppColors::Role::TextMuted);
     row->addWidget(arrow);
-    auto* to = new ui::Label(QStringLiteral("v") + info.latestVersion, 13, 800, AppColors::Role::TextPrimary, pill);
+    auto* to = new ui::Label(QStringLiteral("v") + info.latestVersion, ui::TextStyles::Label, 800, AppColors::Role::TextPrimary, pill);
     to->setObjectName(QStringLiteral("updateLatestVersion"));
-    to->setColor(QColor::fromRgba(kGreen));
+    to->setColor(QColor::fromRgba(kUpdateGreen));
     row->addWidget(to);
     pill->setAttribute(Qt::WA_StyledBackground, false);
     struct Painter : QObject {
@@ -75,7 +76,7 @@ QVBoxLayout* dialogHead(QWidget* dialog, QWidget* badge, QWidget* tag, const QSt
     column->setSpacing(14);
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addWidget(tag, 0, Qt::AlignHCenter);
-    auto* heading = new ui::Label(title, 21, 800, AppColors::Role::TextPrimary, dialog);
+    auto* heading = new ui::Label(title, ui::TextStyles::Title, AppColors::Role::TextPrimary, dialog);
     heading->setObjectName(QStringLiteral("updateTitle"));
     heading->setAlignment(Qt::AlignHCenter);
     heading->setWordWrap(true);
@@ -133,7 +134,7 @@ ReleaseNotesBox::ReleaseNotesBox(const QStringList& bullets, QRgb checkColor, QW
         auto* check = new ui::Icon(QStringLiteral("check_circle"), 16, list);
         check->setColor(QColor::fromRgba(checkColor));
         row->addWidget(check, 0, Qt::AlignTop);
-        auto* text = new ui::Label(bullets[i], 13, 500, AppColors::Role::TextPrimary, list);
+        auto* text = new ui::Label(bullets[i], ui::TextStyles::Body, AppColors::Role::TextPrimary, list);
         text->setObjectName(QStringLiteral("releaseNote%1").arg(i));
         text->setWordWrap(true);
         text->setLineHeight(1.35);
@@ -160,13 +161,12 @@ ForceUpdateDialog::ForceUpdateDialog(const AppUpdateInfo& info, std::function<vo
     : QWidget(parent) {
     setObjectName(QStringLiteral("forceUpdateDialog"));
     auto* tag = new ui::PillTag(tr("CRITICAL UPDATE REQUIRED"),
-                                   ui::PillTag::tinted(QColor::fromRgba(kRed), QString(), true), this);
+                                   ui::PillTag::tinted(QColor::fromRgba(kUpdateRed), QString(), true), this);
     tag->setObjectName(QStringLiteral("updateTag"));
-    auto* column = dialogHead(this, gradientDisc(64, kRed, kOrange, QStringLiteral("system_update"), this), tag,
+    auto* column = dialogHead(this, gradientDisc(64, kUpdateRed, kUpdateOrange, QStringLiteral("system_update"), this), tag,
                               info.title.isEmpty() ? tr("Update Required") : info.title, info);
     auto* text = new ui::Label(tr("This release includes critical security updates and database compatibility fixes. "
-                                  "Please update now to continue studying without interruption."),
-                               13, 500, AppColors::Role::TextMuted, this);
+                                  "Please update now to continue studying without interruption."), ui::TextStyles::Body, AppColors::Role::TextMuted, this);
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
     text->setLineHeight(1.4);
@@ -176,7 +176,7 @@ ForceUpdateDialog::ForceUpdateDialog(const AppUpdateInfo& info, std::function<vo
     column->addSpacing(4);
     auto* update = new ui::GradientButton(tr("Update Now"), this);
     update->setObjectName(QStringLiteral("updateNow"));
-    update->setColors(QColor::fromRgba(kBlue), QColor::fromRgba(kDeepBlue), QColor::fromRgba(kBlue));
+    update->setColors(QColor::fromRgba(kUpdateBlue), QColor::fromRgba(kUpdateBluePressed), QColor::fromRgba(kUpdateBlue));
     update->setIconName(QStringLiteral("open_in_new"));
     update->setHeight(48);
     connect(update, &QAbstractButton::clicked, this, [onUpdate] {
@@ -191,14 +191,14 @@ OptionalUpdateDialog::OptionalUpdateDialog(const AppUpdateInfo& info, std::funct
     setObjectName(QStringLiteral("optionalUpdateDialog"));
     auto* tag = new ui::PillTag(tr("NEW UPDATE AVAILABLE"), ui::PillTag::tinted(QColor::fromRgba(AppColors::accent)), this);
     tag->setObjectName(QStringLiteral("updateTag"));
-    auto* column = dialogHead(this, gradientDisc(60, AppColors::accent, kBlue, QStringLiteral("auto_awesome"), this), tag,
+    auto* column = dialogHead(this, gradientDisc(60, AppColors::accent, kUpdateBlue, QStringLiteral("auto_awesome"), this), tag,
                               info.title.isEmpty() ? tr("A New Version is Here!") : info.title, info);
     const QStringList bullets = info.formattedBulletPoints();
-    if (!bullets.isEmpty()) column->addWidget(new shell::ReleaseNotesBox(bullets, kGreen, this));
+    if (!bullets.isEmpty()) column->addWidget(new shell::ReleaseNotesBox(bullets, kUpdateGreen, this));
     column->addSpacing(4);
     auto* update = new ui::GradientButton(tr("Update Now"), this);
     update->setObjectName(QStringLiteral("updateNow"));
-    update->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(kBlue), QColor::fromRgba(AppColors::accent));
+    update->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(kUpdateBlue), QColor::fromRgba(AppColors::accent));
     update->setIconName(QStringLiteral("rocket_launch"));
     update->setHeight(48);
     connect(update, &QAbstractButton::clicked, this, [onUpdate] {
@@ -218,7 +218,7 @@ QCoro::Task<void> UpdateDialogPresenter::showForceUpdate(AppUpdateInfo info, std
     const bool dark = appIsDark();
     auto* dialog = new ForceUpdateDialog(info, std::move(onUpdate));
     AppColors::setBrightnessOverride(dialog, dark);
-    ui::DialogOptions options = frameOptions(dark, kRed, QStringLiteral("forceUpdateRoute"));
+    ui::DialogOptions options = frameOptions(dark, kUpdateRed, QStringLiteral("forceUpdateRoute"));
     // No way out but updating: neither a tap outside nor the back action closes it.
     options.barrierDismissible = false;
     options.escapeDismisses = false;

@@ -14,7 +14,7 @@ namespace ui {
 
 namespace {
 // Room around a pulsing badge for its swell and its glow.
-constexpr int kPulseRoom = 12;
+constexpr int kPulseRoom = 20;
 constexpr qreal kDot = 8;
 }  // namespace
 

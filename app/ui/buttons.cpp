@@ -121,6 +121,11 @@ void Button::setTextStyle(qreal px, int weight) {
     updateGeometry();
 }
 
+void Button::setTextStyle(TextStyles::Name style, int weight) {
+    setFont(TextStyles::font(style, weight));
+    updateGeometry();
+}
+
 QColor Button::fillColor() const {
     if (m_fill) return *m_fill;
     switch (m_variant) {
@@ -380,6 +385,10 @@ void Chip::setClosable(bool closable) {
 void Chip::setAccent(const QColor& color) {
     m_accent = color;
     update();
+}
+
+void Chip::setTextStyle(TextStyles::Name style, int weight, int selectedWeight) {
+    setTextStyle(TextStyles::get(style).size, weight, selectedWeight);
 }
 
 void Chip::setTextStyle(qreal px, int weight, int selectedWeight) {

@@ -11,6 +11,7 @@
 #include "ui/app_colors.h"
 #include "ui/animation.h"
 #include "ui/focus_ring.h"
+#include "ui/text_styles.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -50,6 +51,8 @@ public:
     void setRadius(qreal radius);
     void setPadding(const QMargins& padding);
     void setTextStyle(qreal px, int weight);
+    // A named text style, at another weight when `weight` is given.
+    void setTextStyle(TextStyles::Name style, int weight = 0);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -159,6 +162,7 @@ public:
     // primary colour of the look in force for the others.
     QColor accent() const;
     void setTextStyle(qreal px, int weight, int selectedWeight);
+    void setTextStyle(TextStyles::Name style, int weight, int selectedWeight);
     void setRadius(qreal radius);
     // The selected text of a Choice chip in a palette role instead of the accent.
     void setSelectedTextRole(AppColors::Role role);

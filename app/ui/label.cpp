@@ -25,9 +25,25 @@ Label::Label(const QString& text, TextStyles::Name style, QWidget* parent) : Lab
     setTextStyle(style);
 }
 
+Label::Label(const QString& text, TextStyles::Name style, AppColors::Role role, QWidget* parent)
+    : Label(text, style, 0, role, parent) {}
+
+Label::Label(const QString& text, TextStyles::Name style, int weight, AppColors::Role role, QWidget* parent)
+    : Label(text, parent) {
+    TextStyle shape = TextStyles::get(style);
+    if (weight > 0) shape.weight = weight;
+    setTextStyle(shape);
+    setRole(role);
+}
+
 void Label::setTextStyle(TextStyles::Name style) {
     setTextStyle(TextStyles::get(style));
     setRole(TextStyles::role(style));
+}
+
+void Label::setTextStyle(TextStyles::Name style, int weight, qreal letterSpacing) {
+    const TextStyle shape = TextStyles::get(style);
+    setTextStyle(shape.size, weight > 0 ? weight : shape.weight, letterSpacing);
 }
 
 void Label::setTextStyle(qreal px, int weight, qreal letterSpacing) {

@@ -24,11 +24,19 @@ public:
     Label(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent = nullptr);
     // In a named style and that style's text level.
     Label(const QString& text, TextStyles::Name style, QWidget* parent = nullptr);
+    // In a named style at a text level of its own; `weight` (when given)
+    // makes it heavier or lighter than the style, as a badge's or a small
+    // heading's capitals are.
+    Label(const QString& text, TextStyles::Name style, AppColors::Role role, QWidget* parent = nullptr);
+    Label(const QString& text, TextStyles::Name style, int weight, AppColors::Role role, QWidget* parent = nullptr);
 
     void setTextStyle(qreal px, int weight = 400, qreal letterSpacing = 0);
     void setTextStyle(const TextStyle& style);
     // A named style and its text level (the role may be changed after).
     void setTextStyle(TextStyles::Name style);
+    // A named style at another weight, keeping the text level; capitals may
+    // be spread by `letterSpacing` pixels.
+    void setTextStyle(TextStyles::Name style, int weight, qreal letterSpacing = 0);
     // Colour: a palette role (follows the brightness) or a fixed colour.
     void setRole(AppColors::Role role);
     void setColor(const QColor& color);

@@ -7,6 +7,7 @@
 #include "ui/icon.h"
 #include "ui/label.h"
 #include "ui/style.h"
+#include "ui/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
@@ -149,7 +150,7 @@ GradientButton::GradientButton(const QString& text, QWidget* parent) : QAbstract
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_from = m_to = QColor::fromRgba(AppColors::accent);
     auto* spinner = new ui::Spinner(18, this);
-    spinner->setColor(Qt::white);
+    spinner->setColor(inkColor());
     spinner->hide();
     m_spinner = spinner;
 }
@@ -158,6 +159,7 @@ void GradientButton::setColors(const QColor& from, const QColor& to, const QColo
     m_from = from;
     m_to = to;
     m_glow = glow;
+    if (auto* spinner = qobject_cast<ui::Spinner*>(m_spinner)) spinner->setColor(inkColor());
     update();
 }
 
@@ -191,6 +193,11 @@ void GradientButton::leaveEvent(QEvent* e) {
     QAbstractButton::leaveEvent(e);
 }
 
+QColor GradientButton::inkColor() const {
+    return readableInkOn(QColor::fromRgbF((m_from.redF() + m_to.redF()) / 2, (m_from.greenF() + m_to.greenF()) / 2,
+                                          (m_from.blueF() + m_to.blueF()) / 2));
+}
+
 void GradientButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -211,6 +218,9 @@ void GradientButton::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect());
     ui::paintBoxBody(p, box, d);
 
+    // White where it reads on the fill's middle, near-black on bright fills
+    // (sky blue, amber).
+    const QColor ink = inkColor();
     const QFontMetricsF fm(font());
     const qreal textW = fm.horizontalAdvance(text());
     const bool lead = m_busy || !m_icon.isEmpty();
@@ -222,19 +232,19 @@ void GradientButton::paintEvent(QPaintEvent*) {
         m_spinner->setGeometry(int(x), int(cy - 9), 18, 18);
         x += iconPx + 8;
     } else if (!m_icon.isEmpty()) {
-        ui::Icon::paint(p, QRectF(x, cy - iconPx / 2, iconPx, iconPx), m_icon, iconPx, Qt::white);
+        ui::Icon::paint(p, QRectF(x, cy - iconPx / 2, iconPx, iconPx), m_icon, iconPx, ink);
         x += iconPx + 8;
     }
-    p.setPen(Qt::white);
+    p.setPen(ink);
     p.setFont(font());
     p.drawText(QRectF(x, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     x += textW + 6;
     if (!m_trailing.isEmpty()) {
-        ui::Icon::paint(p, QRectF(x, cy - iconPx / 2, iconPx, iconPx), m_trailing, iconPx, Qt::white);
+        ui::Icon::paint(p, QRectF(x, cy - iconPx / 2, iconPx, iconPx), m_trailing, iconPx, ink);
     }
     if (hasFocus()) {
         p.setOpacity(1);
-        p.setPen(QPen(QColor(255, 255, 255, 200), 2));
+        p.setPen(QPen(AppColors::withOpacity(ink, 0.8), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(2, 2, -2, -2), m_radius - 2, m_radius - 2);
     }

@@ -85,6 +85,9 @@ public:
     void setRadius(qreal radius) { m_radius = radius; update(); }
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
+    // The text's, icons' and spinner's colour: white, or near-black where
+    // white does not read on the fill.
+    QColor inkColor() const;
     // Drawn at 40 % while disabled (true) or at 55 % (false, the default).
     void setDisabledOpacity(qreal opacity) { m_disabledOpacity = opacity; update(); }
 

@@ -142,10 +142,16 @@ void StatTile::paintEvent(QPaintEvent* event) {
         }
         const QFont noteFont = ui::font(10.5, 600);
         const qreal left = iconBox.right() + 8;
-        p.setFont(noteFont);
-        p.setPen(ink);
-        p.drawText(QRectF(left, kPad, width() - kPad - left, kIcon), Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetricsF(noteFont).elidedText(note, Qt::ElideRight, width() - kPad - left));
+        const qreal room = width() - kPad - left;
+        // Where the note does not fit beside the icon, a trend keeps its arrow
+        // and a plain note steps aside: a lone ellipsis says nothing.
+        if (QFontMetricsF(noteFont).horizontalAdvance(note) > room)
+            note = m_direction == Trend::None ? QString() : note.left(1);
+        if (!note.isEmpty() && QFontMetricsF(noteFont).horizontalAdvance(note) <= room) {
+            p.setFont(noteFont);
+            p.setPen(ink);
+            p.drawText(QRectF(left, kPad, room, kIcon), Qt::AlignRight | Qt::AlignVCenter, note);
+        }
     }
 
     const StatTileFit f = fit();

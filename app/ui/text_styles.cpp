@@ -29,6 +29,11 @@ QFont TextStyles::font(Name name, int weight) {
     return ui::font(s.size, weight > 0 ? weight : s.weight, s.letterSpacing);
 }
 
+QFont TextStyles::font(Name name, int weight, qreal letterSpacing) {
+    const TextStyle s = get(name);
+    return ui::font(s.size, weight > 0 ? weight : s.weight, letterSpacing);
+}
+
 namespace {
 qreal channel(qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 qreal luminance(const QColor& c) {

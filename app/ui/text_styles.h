@@ -37,6 +37,8 @@ struct TextStyles {
     static AppColors::Role role(Name name);
     // The style's font; `weight` overrides its weight when given (> 0).
     static QFont font(Name name, int weight = 0);
+    // ... with capitals spread by `letterSpacing` pixels.
+    static QFont font(Name name, int weight, qreal letterSpacing);
 };
 
 // Text or a mark drawn on `fill`: white where it reads (a contrast of at

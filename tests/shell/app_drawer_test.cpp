@@ -7,6 +7,7 @@
 #include "shell/drawer_model.h"
 #include "shell_fixture.h"
 #include "support/api_fixture.h"
+#include "ui/label.h"
 #include "ui/badge.h"
 
 #include <QScrollArea>
@@ -232,6 +233,23 @@ TEST_F(Drawer, HeaderNamesTheStudentOrTheDefaults) {
     auto* streak = drawer->findChild<QLabel*>("drawerStreak");
     ASSERT_NE(streak, nullptr);
     EXPECT_EQ(streak->text(), "🔥 4-day streak");
+}
+
+TEST_F(Drawer, ALongNameIsShownWholeOnANarrowWindow) {
+    UserProfile p;
+    p.name = "Meera Krishnamurthy Venkataraman";
+    p.role = "STUDENT";
+    AuthService::instance().updateUserFromSync(p);
+    AppDrawer* drawer = open(0, {370, 800});
+    ASSERT_NE(drawer, nullptr);
+    auto* name = drawer->findChild<ui::Label*>("drawerStudentName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Meera Krishnamurthy Venkataraman");
+    EXPECT_TRUE(name->wordWrap()) << "it wraps instead of cutting its end";
+    EXPECT_GE(name->height(), name->heightForWidth(name->width())) << "tall enough for every line";
+    EXPECT_GT(name->heightForWidth(name->width()), QFontMetrics(name->font()).height()) << "on two lines here";
+    auto* role = drawer->findChild<QWidget*>("drawerStudentRole");
+    EXPECT_LE(role->mapTo(drawer, QPoint(role->width(), 0)).x(), drawer->width());
 }
 
 TEST_F(Drawer, AStreakOutOfRangeInTheCachedSummaryShowsNoLine) {

@@ -7,7 +7,9 @@
 #include "ui/buttons.h"
 #include "ui/dropdown_field.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QScrollBar>
 
 namespace {
 
@@ -59,6 +61,47 @@ TEST_F(AuthScreenTest, ChecksRunInOrderWithTheirMessages) {
         submit();
         EXPECT_EQ(banner(), c.message) << c.email.toStdString() << " / " << c.password.toStdString();
         EXPECT_FALSE(screen->isLoading());
+    }
+    EXPECT_TRUE(api.requests().isEmpty());
+}
+
+TEST_F(AuthScreenTest, AFaultySignUpFocusesAndShowsTheFirstFaultyField) {
+    struct Case {
+        QString name, phone, password, confirm;
+        bool terms;
+        const char* focused;  // the field that takes the focus
+    };
+    const Case cases[] = {
+        {"", "9876543210", kStrong, kStrong, true, "authNameInput"},
+        {"Meera", "+91 12345", kStrong, kStrong, true, "authPhoneInput"},
+        {"Meera", "9876543210", "short", "short", true, "authPasswordInput"},
+        {"Meera", "9876543210", kStrong, "Str0ng!pas", true, "authConfirmPasswordInput"},
+        {"Meera", "9876543210", kStrong, kStrong, false, "termsCheckbox"},
+    };
+    // Narrow and short: the form is taller than the window.
+    navigator->resize(370, 640);
+    mount();
+    signUpTab();
+    auto* page = screen->findChild<QAbstractScrollArea*>("authPage");
+    ASSERT_NE(page, nullptr);
+    for (const Case& c : cases) {
+        type("authEmail", "meera@example.org");
+        type("authName", c.name);
+        type("authPhone", c.phone);
+        type("authPassword", c.password);
+        type("authConfirmPassword", c.confirm);
+        if (button("termsCheckbox")->isChecked() != c.terms) click("termsCheckbox");
+        // Start from the top, where the submit button is out of view.
+        page->verticalScrollBar()->setValue(0);
+        screen->setFocus();
+        submit();
+        EXPECT_FALSE(banner().isEmpty()) << c.focused;
+        QWidget* focused = screen->window()->focusWidget();
+        ASSERT_NE(focused, nullptr) << c.focused;
+        EXPECT_EQ(focused->objectName(), c.focused);
+        // The focused field lies inside the page's visible part.
+        const QRect inView(focused->mapTo(page->viewport(), QPoint(0, 0)), focused->size());
+        EXPECT_TRUE(page->viewport()->rect().contains(inView)) << c.focused << " at " << inView.y();
     }
     EXPECT_TRUE(api.requests().isEmpty());
 }

@@ -15,6 +15,7 @@
 #include "timer/views/pip_timer_overlay.h"
 #include "timer/views/session_history_screen.h"
 #include "timer/views/timer_screen.h"
+#include "ui/buttons.h"
 #include "ui/kit_fixture.h"
 #include "ui/mounted.h"
 
@@ -130,6 +131,48 @@ TEST_F(MainNavigation, TheFramesDrawerSwitchesScreens) {
     EXPECT_EQ(app->currentKey(), "notes_1");
     EXPECT_EQ(frame->currentIndex(), 16);
     EXPECT_TRUE(navigator->routes().isEmpty());
+}
+
+// Every button that shows only an icon says what it does in a tooltip: the
+// frame's, the drawer's and those of the screens built so far, wide and narrow.
+TEST_F(MainNavigation, EveryIconOnlyButtonHasATooltip) {
+    const auto untitled = [this](const char* where) {
+        QStringList missing;
+        for (QAbstractButton* b : navigator->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(navigator)) continue;
+            // Only what can be pressed: a picture that takes no click needs no tip.
+            const bool pressable = b->isEnabled() && !b->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                                   ((b->focusPolicy() & Qt::TabFocus) || b->cursor().shape() == Qt::PointingHandCursor);
+            if (!pressable) continue;
+            const bool iconOnly = qobject_cast<ui::IconButton*>(b) || b->text().trimmed().isEmpty();
+            if (iconOnly && b->toolTip().trimmed().isEmpty()) {
+                missing << QStringLiteral("%1: %2 (%3)").arg(where, b->objectName(), b->metaObject()->className());
+            }
+        }
+        return missing;
+    };
+    QStringList missing;
+    int checked = 0;
+    for (const QSize size : {QSize(1280, 720), QSize(370, 800)}) {
+        navigator->resize(size);
+        MainNavigationApp* app = mount();
+        for (const int index : {1, 8, 7, 14, 26, 6, 16}) {
+            app->_setScreenIndex(index);
+            testsupport::settle();
+            missing << untitled(qPrintable(QStringLiteral("%1 wide, screen %2").arg(size.width()).arg(index)));
+            checked += int(navigator->findChildren<ui::IconButton*>().size());
+        }
+        auto* frame = qobject_cast<ResponsiveNavigationScaffold*>(app->frame());
+        ASSERT_NE(frame, nullptr);
+        frame->openDrawer();
+        testsupport::settle();
+        missing << untitled(qPrintable(QStringLiteral("%1 wide, drawer").arg(size.width())));
+        navigator->popUntilFirst();
+        testsupport::settle();
+    }
+    EXPECT_GT(checked, 10) << "the walk reached the icon buttons";
+    missing.removeDuplicates();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainNavigation, CrossingTheFramesLayoutsBuildsTheScreenAnew) {

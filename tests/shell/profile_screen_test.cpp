@@ -9,6 +9,8 @@
 #include "account/views/add_exam_sheet.h"
 #include "account/views/profile_screen.h"
 #include "support/devapi_process.h"
+#include "ui/buttons.h"
+#include "ui/icon.h"
 #include "ui/label.h"
 #include "ui/text_field.h"
 
@@ -505,10 +507,29 @@ TEST_F(ProfileTest, ThemePillsAndPasswordEyes) {
     click("profileThemePillSystem");
     ASSERT_TRUE(waitUntil([] { return ThemeController::instance().themeMode.value() == ThemeMode::System; }));
 
+    // The eye shows the password's state: shut while it is hidden, open while it shows.
+    const auto eye = [this](const char* name) { return find<ui::IconButton>(name); };
+    for (const char* name : {"profileCurrentPasswordEye", "profileNewPasswordEye", "profileConfirmPasswordEye"}) {
+        ASSERT_NE(eye(name), nullptr) << name;
+        EXPECT_EQ(eye(name)->iconName(), "visibility_off") << name;
+        EXPECT_EQ(eye(name)->toolTip(), "Show password") << name;
+    }
+    EXPECT_TRUE(ui::Icon::isKnown("visibility"));
+    EXPECT_TRUE(ui::Icon::isKnown("visibility_off"));
+    EXPECT_EQ(field("profileConfirmPassword")->lineEdit()->echoMode(), QLineEdit::Password);
+
     click("profileConfirmPasswordEye");
     EXPECT_FALSE(field("profileConfirmPassword")->isObscured());
+    EXPECT_EQ(field("profileConfirmPassword")->lineEdit()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(eye("profileConfirmPasswordEye")->iconName(), "visibility");
+    EXPECT_EQ(eye("profileConfirmPasswordEye")->toolTip(), "Hide password");
     EXPECT_TRUE(field("profileCurrentPassword")->isObscured());
     EXPECT_TRUE(field("profileNewPassword")->isObscured());
+    EXPECT_EQ(eye("profileNewPasswordEye")->iconName(), "visibility_off");
+
+    click("profileConfirmPasswordEye");
+    EXPECT_TRUE(field("profileConfirmPassword")->isObscured());
+    EXPECT_EQ(eye("profileConfirmPasswordEye")->iconName(), "visibility_off");
 }
 
 TEST_F(ProfileTest, WithoutAStudentThePageStillRenders) {

@@ -2,6 +2,7 @@
 
 #include "timer/domain/session_history_figures.h"
 #include "base/us_date_format.h"
+#include "ui/icon.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,10 @@ TEST(SessionHistoryFigures, LabelsAndColours) {
     EXPECT_EQ(history::modeEmoji("Pomodoro"), "🍅");
     EXPECT_EQ(history::modeEmoji("Stopwatch"), "⏱️");
     EXPECT_EQ(history::modeEmoji("Timed"), "⏳");
+    // One icon style for every mode: all from the icon font.
+    for (const char* mode : {"Pomodoro", "Stopwatch", "Timed", "Reading"}) EXPECT_TRUE(ui::Icon::isKnown(history::modeIcon(mode))) << mode;
+    EXPECT_EQ(history::modeIcon("Stopwatch"), "timer");
+    EXPECT_NE(history::modeIcon("Pomodoro"), history::modeIcon("Timed"));
     EXPECT_EQ(history::modeEmoji("Manual"), "📖");
     EXPECT_EQ(history::subjectColor("Quantitative Aptitude"), 0xFF38BDF8u);
     EXPECT_EQ(history::subjectColor("Mock Test"), 0xFFEC4899u);

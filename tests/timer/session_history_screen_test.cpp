@@ -5,6 +5,7 @@
 #include "timer/views/session_history_screen.h"
 #include "timer_support.h"
 #include "ui/label.h"
+#include "ui/stat_tile.h"
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
@@ -48,9 +49,7 @@ protected:
         testsupport::settle(30);
         return screen;
     }
-    QString metric(const char* name) const {
-        return find<QLabel>(QString::fromLatin1(name) + QStringLiteral("Value"))->text();
-    }
+    QString metric(const char* name) const { return find<ui::StatTile>(QString::fromLatin1(name))->value(); }
     QList<StudySessionModel> sample() const {
         const QDateTime now = time.clock.now();
         return {session("srv_1", "Mathematics", 1500, now.addSecs(-3600), "GOOD", "Profit and loss"),
@@ -119,6 +118,26 @@ TEST_F(HistoryScreenTest, FiguresOverTheWholeHistory) {
     navigator->resize(820, 900);
     testsupport::settle();
     EXPECT_TRUE(find<QWidget>("historyAnalytics")->isVisible());
+}
+
+TEST_F(HistoryScreenTest, At370WideTheFiguresKeepTheirWholeLabels) {
+    cache(sample());
+    open();
+    navigator->resize(370, 800);
+    testsupport::settle();
+    for (const char* name : {"metricSessions", "metricTotalDuration", "metricAverage", "metricAccuracy"}) {
+        auto* tile = find<ui::StatTile>(name);
+        ASSERT_NE(tile, nullptr) << name;
+        ASSERT_TRUE(tile->isVisible()) << name;
+        EXPECT_GE(tile->height(), tile->heightForWidth(tile->width())) << name << ": tall enough for its wrapped label";
+        const ui::StatTileFit fit = tile->fit();
+        // Every word of the label is shown, none cut with an ellipsis.
+        EXPECT_EQ(fit.labelLines.join(QLatin1Char(' ')).simplified(), tile->label().simplified()) << name;
+        for (const QString& line : fit.labelLines) EXPECT_FALSE(line.contains(QChar(0x2026))) << name << ": " << line.toStdString();
+        EXPECT_LE(tile->geometry().right(), tile->parentWidget()->width()) << name;
+    }
+    EXPECT_GE(find<ui::StatTile>("metricTotalDuration")->fit().labelLines.size(), 2) << "\"Total Duration\" wraps at this width";
+    shot("history-370");
 }
 
 TEST_F(HistoryScreenTest, DeletingOneSessionFromItsCard) {

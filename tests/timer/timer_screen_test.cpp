@@ -11,6 +11,8 @@
 #include "timer/views/timer_widgets.h"
 #include "timer_support.h"
 #include "ui/buttons.h"
+#include "ui/icon.h"
+#include "ui/layouts.h"
 #include "ui/label.h"
 #include "ui/stat_tile.h"
 #include "ui/text_field.h"
@@ -60,6 +62,19 @@ TEST_F(TimerScreenTest, InitialModeSelectsTheMode) {
     for (const auto& [given, expected] : cases) {
         auto* screen = open(given);
         EXPECT_EQ(screen->mode(), expected) << given;
+    }
+}
+
+TEST_F(TimerScreenTest, EveryModeTabDrawsItsIconFromTheIconFont) {
+    open();
+    auto* tabs = find<ui::SegmentedTabs>("modeTabs");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    const char* titles[] = {"Pomodoro", "Stopwatch", "Timed"};
+    for (int i = 0; i < tabs->count(); ++i) {
+        // No emoji in the title (some draw in colour, some not): the icon font draws every mode.
+        EXPECT_EQ(tabs->tab(i).text, titles[i]);
+        EXPECT_TRUE(ui::Icon::isKnown(tabs->tab(i).icon)) << titles[i];
     }
 }
 

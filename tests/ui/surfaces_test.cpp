@@ -7,6 +7,7 @@
 #include "ui/fonts.h"
 #include "ui/label.h"
 #include "ui/progress_bar.h"
+#include "ui/sheet_widgets.h"
 #include "ui/stat_tile.h"
 #include "ui/style.h"
 #include "ui/text_styles.h"
@@ -223,6 +224,26 @@ TEST(BadgeTinted, AsWideAsItsWholeTextWhateverTheText) {
     shot.fill(Qt::transparent);
     badge->render(&shot);
     EXPECT_GT(distinctColours(shot), 2) << "fill and text are drawn";
+}
+
+TEST(GradientButtonInk, DarkOnBrightFillsWhiteOnDeepOnes) {
+    struct Case {
+        QRgb from, to;
+        bool white;
+    };
+    const Case cases[] = {
+        {AppColors::accent, AppColors::accent, false},    // sky blue: "Sync Data Now"
+        {AppColors::warning, AppColors::orange, false},   // amber
+        {AppColors::danger, AppColors::orange, true},     // red to orange
+        {AppColors::blue, 0xFF1D4ED8, true},              // deep blue
+        {0xFF10B981, 0xFF059669, true},                   // green to deep green
+        {0xFFB91C1C, 0xFFB91C1C, true},
+    };
+    ui::GradientButton button("Save");
+    for (const Case& c : cases) {
+        button.setColors(QColor::fromRgba(c.from), QColor::fromRgba(c.to));
+        EXPECT_EQ(button.inkColor() == QColor(Qt::white), c.white) << std::hex << c.from << " " << c.to;
+    }
 }
 
 TEST(ProgressBarFraction, HeldToItsRange) {

@@ -7,6 +7,7 @@
 #include "ui/buttons.h"
 #include "ui/color_picker_row.h"
 #include "ui/date_picker.h"
+#include "ui/divider.h"
 #include "ui/dialogs.h"
 #include "ui/dropdown_field.h"
 #include "ui/flow_layout.h"
@@ -25,6 +26,9 @@
 #include "ui/skeletons.h"
 #include "ui/slider.h"
 #include "ui/snack_bar.h"
+#include "ui/progress_bar.h"
+#include "ui/stat_tile.h"
+#include "ui/titled_card.h"
 #include "ui/stacked_bar.h"
 #include "ui/style.h"
 #include "ui/surface.h"
@@ -135,7 +139,17 @@ QWidget* chips() {
                                        QStringLiteral("Reasoning"), QStringLiteral("English"), QStringLiteral("Economy")},
                                       QStringLiteral("Physics"), [](const QString&) {},
                                       {{QStringLiteral("Physics"), 4}, {QStringLiteral("Polity"), 2}});
-    return column({flow({all, new ui::Chip(QStringLiteral("Physics (4)")), exam, tag}), pills});
+    // The three variants: filter (with a count), choice (one of a set), input (closable).
+    auto* filter = new ui::Chip(QStringLiteral("Mathematics (12)"), ui::Chip::Variant::Filter);
+    filter->setChecked(true);
+    auto* choice = new ui::Chip(QStringLiteral("25m"), ui::Chip::Variant::Choice);
+    choice->setChecked(true);
+    auto* other = new ui::Chip(QStringLiteral("50m"), ui::Chip::Variant::Choice);
+    auto* subject = new ui::Chip(QStringLiteral("Reasoning"), ui::Chip::Variant::Choice);
+    subject->setLeadingDot(QColor::fromRgba(0xFF8B5CF6));
+    auto* input = new ui::Chip(QStringLiteral("SSC CGL"), ui::Chip::Variant::Input);
+    return column({flow({all, new ui::Chip(QStringLiteral("Physics (4)")), exam, tag}), pills,
+                   flow({filter, choice, other, subject, input})});
 }
 
 QWidget* textFields() {
@@ -358,6 +372,97 @@ QWidget* surfaces() {
     return column({card, header, empty});
 }
 
+// Cards with a header, a section title and the divider.
+QWidget* cards() {
+    auto* sync = new ui::TitledCard(QStringLiteral("Cloud Sync & Storage"), QStringLiteral("cloud_done"));
+    sync->setIconColor(QColor::fromRgba(AppColors::accent));
+    sync->setTrailing(new ui::Button(QStringLiteral("Sync now"), ui::Button::Variant::Text));
+    auto* line = new ui::Label(QStringLiteral("All changes are saved. Last synced 2 minutes ago."), ui::TextStyles::Body);
+    line->setWordWrap(true);
+    sync->body()->addWidget(line);
+    sync->body()->addWidget(new ui::Divider);
+    auto* note = new ui::Label(QStringLiteral("3 changes waiting on this device"), ui::TextStyles::Caption);
+    sync->body()->addWidget(note);
+    auto* section = new ui::SectionTitle(QStringLiteral("Preferences"), true);
+    section->setTrailing(new ui::Button(QStringLiteral("See all"), ui::Button::Variant::Text));
+    auto* row = new QWidget;
+    auto* r = new QHBoxLayout(row);
+    r->setContentsMargins(0, 0, 0, 0);
+    r->addWidget(new ui::Label(QStringLiteral("Focus"), ui::TextStyles::Label));
+    r->addWidget(new ui::Divider(Qt::Vertical));
+    r->addWidget(new ui::Label(QStringLiteral("Break"), ui::TextStyles::Label));
+    r->addStretch(1);
+    return column({sync, section, row});
+}
+
+// Stat tiles four in a row (wrapping and shrinking when narrow) and two wide.
+QWidget* statTiles() {
+    struct Spec {
+        const char* label;
+        const char* icon;
+        QRgb color;
+        const char* value;
+        const char* trend;
+        ui::StatTile::Trend direction;
+    };
+    const Spec specs[] = {
+        {"Sessions", "event_note", AppColors::accent, "128", "", ui::StatTile::Trend::None},
+        {"Total Duration", "schedule", AppColors::success, "112h 45m", "+12%", ui::StatTile::Trend::Up},
+        {"Avg / Session", "av_timer", AppColors::orange, "52m", "-4%", ui::StatTile::Trend::Down},
+        {"Avg Accuracy", "track_changes", 0xFF8B5CF6, "\u2014", "", ui::StatTile::Trend::None},
+    };
+    auto* four = new QWidget;
+    auto* row = new QHBoxLayout(four);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    for (const Spec& s : specs) {
+        auto* tile = new ui::StatTile(QString::fromUtf8(s.label), QString::fromLatin1(s.icon), QColor::fromRgba(s.color));
+        tile->setValue(QString::fromUtf8(s.value));
+        if (*s.trend) tile->setTrend(QString::fromLatin1(s.trend), s.direction);
+        row->addWidget(tile, 1);
+    }
+    auto* two = new QWidget;
+    auto* pair = new QHBoxLayout(two);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(10);
+    auto* goal = new ui::StatTile(QStringLiteral("Today's Focus"), QStringLiteral("timer"), QColor::fromRgba(AppColors::success));
+    goal->setValue(QStringLiteral("2h 15m"));
+    goal->setTrend(QStringLiteral("4h goal"));
+    auto* streak = new ui::StatTile(QStringLiteral("Current Streak"), QStringLiteral("local_fire_department"),
+                                    QColor::fromRgba(AppColors::orange));
+    streak->setValue(QStringLiteral("7 days"));
+    pair->addWidget(goal, 1);
+    pair->addWidget(streak, 1);
+    return column({four, two});
+}
+
+// The badge's kinds: count, dot, filled and tinted labels, pulsing.
+QWidget* badges() {
+    auto* pulsing = ui::Badge::label(QStringLiteral("NEW"), QColor::fromRgba(AppColors::success));
+    pulsing->setPulsing(true);
+    pulsing->controller()->setValue(1);
+    auto* role = ui::Badge::label(QStringLiteral("ADMIN"), QColor::fromRgba(AppColors::accent));
+    role->setTinted(true);
+    return column({flow({ui::Badge::count(3), ui::Badge::count(120), ui::Badge::dot(QColor::fromRgba(AppColors::success)),
+                         ui::Badge::label(QStringLiteral("BETA"), QColor::fromRgba(AppColors::warning)), pulsing, role}),
+                   flow({ui::Badge::tinted(QStringLiteral("Total: 5h 20m"), QColor::fromRgba(AppColors::accent)),
+                         ui::Badge::tinted(QStringLiteral("3h 20m \u2022 This Month"), QColor::fromRgba(0xFF8B5CF6)),
+                         ui::Badge::tinted(QStringLiteral("March 2026"), QColor::fromRgba(AppColors::success))})});
+}
+
+// Progress bars: empty, partway in the primary colour and in a colour of their own, full.
+QWidget* progressBars() {
+    QList<QWidget*> items;
+    const std::pair<qreal, QRgb> bars[] = {{0, 0}, {0.4, 0}, {0.72, AppColors::success}, {1, AppColors::orange}};
+    for (const auto& [value, color] : bars) {
+        auto* bar = new ui::ProgressBar;
+        bar->setValue(value);
+        if (color) bar->setColor(QColor::fromRgba(color));
+        items << caption(QStringLiteral("%1 %").arg(int(value * 100))) << bar;
+    }
+    return column(items, 8);
+}
+
 // A virtualised list of standard rows; it owns its model and delegate.
 class SessionList : public ui::VirtualListView {
 public:
@@ -481,6 +586,10 @@ QList<Component> components() {
         {QStringLiteral("heatmap"), heatmap},
         {QStringLiteral("stacked-bar"), stackedBar},
         {QStringLiteral("surfaces"), surfaces},
+        {QStringLiteral("cards"), cards},
+        {QStringLiteral("stat-tiles"), statTiles},
+        {QStringLiteral("badges"), badges},
+        {QStringLiteral("progress"), progressBars},
         {QStringLiteral("list"), [] { return static_cast<QWidget*>(new SessionList); }},
         {QStringLiteral("skeleton"), skeletonPanel},
         {QStringLiteral("scaffold-loading"), [] { return scaffold(State::Loading, false); }},

@@ -42,9 +42,9 @@ AddExamSheet::AddExamSheet(const QStringList& presets, const QStringList& chosen
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(12);
     column->addWidget(ui::sheetHandle(this));
-    auto* title = new ui::Label(tr("Add Target Exam"), 18, 800, AppColors::Role::TextPrimary, this);
+    auto* title = new ui::Label(tr("Add Target Exam"), ui::TextStyles::Title, AppColors::Role::TextPrimary, this);
     column->addWidget(title);
-    auto* sub = new ui::Label(tr("Choose from active competitive exam presets or enter a custom name."), 12.5, 500,
+    auto* sub = new ui::Label(tr("Choose from active competitive exam presets or enter a custom name."), ui::TextStyles::Caption,
                               AppColors::Role::TextSecondary, this);
     sub->setWordWrap(true);
     column->addWidget(sub);
@@ -83,7 +83,7 @@ AddExamSheet::AddExamSheet(const QStringList& presets, const QStringList& chosen
     auto* plus = new ui::Icon(QStringLiteral("add_circle_outline"), 20, m_custom);
     plus->setColor(QColor::fromRgba(AppColors::accent));
     customRow->addWidget(plus);
-    m_customText = new ui::Label(QString(), 14, 700, AppColors::Role::TextPrimary, m_custom);
+    m_customText = new ui::Label(QString(), ui::TextStyles::Heading, AppColors::Role::TextPrimary, m_custom);
     m_customText->setColor(QColor::fromRgba(AppColors::accent));
     m_customText->setElide(Qt::ElideRight);
     customRow->addWidget(m_customText, 1);
@@ -110,7 +110,7 @@ AddExamSheet::AddExamSheet(const QStringList& presets, const QStringList& chosen
     m_results->setAutoFillBackground(false);  // setWidget() turned it on
     column->addWidget(scroll, 1);
 
-    m_empty = new ui::Label(QString(), 13, 500, AppColors::Role::TextMuted, this);
+    m_empty = new ui::Label(QString(), ui::TextStyles::Body, AppColors::Role::TextMuted, this);
     m_empty->setObjectName(QStringLiteral("addExamEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
@@ -172,7 +172,7 @@ void AddExamSheet::rebuild() {
         auto* school = new ui::Icon(QStringLiteral("school"), 20, row);
         school->setColor(QColor::fromRgba(AppColors::accent));
         h->addWidget(school);
-        auto* label = new ui::Label(name, 14, 600, AppColors::Role::TextPrimary, row);
+        auto* label = new ui::Label(name, ui::TextStyles::Body, AppColors::Role::TextPrimary, row);
         label->setElide(Qt::ElideRight);
         h->addWidget(label, 1);
         auto* add = new ui::Icon(QStringLiteral("add"), 20, row);

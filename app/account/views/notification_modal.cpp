@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFEF4444;
-
 // Up to `maxLines` lines of `text` at `width`; the last one cut with an ellipsis.
 QStringList wrapLines(const QString& text, const QFont& font, qreal width, int maxLines) {
     QStringList out;
@@ -89,7 +87,7 @@ protected:
 
         const qreal x = square.right() + 12;
         const qreal right = width() - (unread ? 28 : 14);
-        const QFont timeFont = ui::font(11, 500);
+        const QFont timeFont = ui::TextStyles::font(ui::TextStyles::Caption, 500);
         const qreal timeW = QFontMetricsF(timeFont).horizontalAdvance(m_item.timeAgo);
         const QFont title = titleFont();
         const QFontMetricsF tm(title);
@@ -120,8 +118,8 @@ protected:
     }
 
 private:
-    QFont titleFont() const { return ui::font(14, m_item.isRead ? 600 : 800); }
-    static QFont bodyFont() { return ui::font(12.5, 400); }
+    QFont titleFont() const { return ui::TextStyles::font(ui::TextStyles::Heading, m_item.isRead ? 600 : 800); }
+    static QFont bodyFont() { return ui::TextStyles::font(ui::TextStyles::Caption, 400); }
     qreal textWidth(int w) const { return std::max<qreal>(40, w - 60 - (m_item.isRead ? 14 : 28)); }
     NotificationItem m_item;
 };
@@ -132,7 +130,7 @@ public:
     using QWidget::QWidget;
     void setCount(int n) {
         m_text = QStringLiteral("%1 New").arg(n);
-        const QFontMetricsF fm(ui::font(11, 800));
+        const QFontMetricsF fm(ui::TextStyles::font(ui::TextStyles::Caption, 800));
         setFixedSize(int(std::ceil(fm.horizontalAdvance(m_text))) + 16, 20);
         setVisible(n > 0);
         update();
@@ -144,9 +142,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(kRed));
+        p.setBrush(QColor::fromRgba(AppColors::danger));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
-        p.setFont(ui::font(11, 800));
+        p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800));
         p.setPen(Qt::white);
         p.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
     }
@@ -173,7 +171,7 @@ protected:
 class CategoryPill : public QWidget {
 public:
     CategoryPill(const NotificationItem& item) : m_item(item) {
-        const QFontMetricsF fm(ui::font(10.5, 800, 0.8));
+        const QFontMetricsF fm(ui::TextStyles::font(ui::TextStyles::Caption, 800, 0.8));
         setFixedSize(int(std::ceil(fm.horizontalAdvance(m_item.category.toUpper()))) + 16 + 20, 24);
     }
 
@@ -185,7 +183,7 @@ protected:
         p.setBrush(AppColors::withOpacity(QColor::fromRgba(m_item.color), 0.14));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         ui::Icon::paint(p, QRectF(8, 5, 14, 14), m_item.icon, 14, QColor::fromRgba(m_item.color));
-        p.setFont(ui::font(10.5, 800, 0.8));
+        p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800, 0.8));
         p.setPen(QColor::fromRgba(m_item.color));
         p.drawText(QRectF(26, 0, width() - 30, height()), Qt::AlignVCenter | Qt::AlignLeft, m_item.category.toUpper());
     }
@@ -203,11 +201,11 @@ QWidget* detailContent(const NotificationItem& item) {
     auto* top = new QHBoxLayout;
     top->addWidget(new CategoryPill(item));
     top->addStretch(1);
-    auto* when = new ui::Label(item.timeAgo, 11.5, 500, AppColors::Role::TextMuted);
+    auto* when = new ui::Label(item.timeAgo, ui::TextStyles::Caption, AppColors::Role::TextMuted);
     top->addWidget(when, 0, Qt::AlignVCenter);
     col->addLayout(top);
     col->addSpacing(14);
-    auto* title = new ui::Label(item.title, 20, 800, AppColors::Role::TextPrimary);
+    auto* title = new ui::Label(item.title, ui::TextStyles::Title, AppColors::Role::TextPrimary);
     title->setObjectName(QStringLiteral("notificationDetailTitle"));
     title->setWordWrap(true);
     title->setLineHeight(1.25);
@@ -223,7 +221,7 @@ QWidget* detailContent(const NotificationItem& item) {
     auto* frame = new Frame;
     auto* f = new QVBoxLayout(frame);
     f->setContentsMargins(14, 12, 14, 12);
-    auto* body = new ui::Label(item.body, 13.5, 400, AppColors::Role::TextSecondary);
+    auto* body = new ui::Label(item.body, ui::TextStyles::Body, AppColors::Role::TextSecondary);
     body->setObjectName(QStringLiteral("notificationDetailBody"));
     body->setWordWrap(true);
     body->setLineHeight(1.45);
@@ -272,7 +270,7 @@ NotificationModal::NotificationModal(std::function<void(int)> onNavigate, QWidge
     auto* bell = new ui::Icon(QStringLiteral("notifications"), 22);
     bell->setColor(QColor::fromRgba(AppColors::accent));
     header->addWidget(bell, 0, Qt::AlignVCenter);
-    header->addWidget(new ui::Label(QStringLiteral("Notifications"), 18, 800, AppColors::Role::TextPrimary), 0, Qt::AlignVCenter);
+    header->addWidget(new ui::Label(QStringLiteral("Notifications"), ui::TextStyles::Title, AppColors::Role::TextPrimary), 0, Qt::AlignVCenter);
     auto* badge = new CountPill;
     badge->setObjectName(QStringLiteral("notificationsUnreadBadge"));
     m_badge = badge;
@@ -282,7 +280,7 @@ NotificationModal::NotificationModal(std::function<void(int)> onNavigate, QWidge
     markAll->setObjectName(QStringLiteral("markAllReadButton"));
     markAll->setColors(Qt::transparent, QColor::fromRgba(AppColors::accent));
     markAll->setPadding({8, 6, 8, 6});
-    markAll->setTextStyle(12.5, 700);
+    markAll->setTextStyle(ui::TextStyles::Caption, 700);
     connect(markAll, &QAbstractButton::clicked, this, &NotificationModal::markAllAsRead);
     header->addWidget(markAll, 0, Qt::AlignVCenter);
     col->addLayout(header);
@@ -408,7 +406,7 @@ void NotificationModal::rebuildList() {
         auto* icon = new ui::Icon(QStringLiteral("notifications_off"), 40);
         icon->setRole(AppColors::Role::TextMuted);
         l->addWidget(icon, 0, Qt::AlignHCenter);
-        auto* text = new ui::Label(QStringLiteral("No notifications found"), 14, 600, AppColors::Role::TextSecondary);
+        auto* text = new ui::Label(QStringLiteral("No notifications found"), ui::TextStyles::Body, AppColors::Role::TextSecondary);
         text->setAlignment(Qt::AlignHCenter);
         l->addWidget(text);
         m_list->addWidget(empty);

@@ -119,20 +119,20 @@ public:
         }
         column->addLayout(titleRow);
         if (!n.body.isEmpty()) {
-            auto* body = new ui::Label(n.body, 13, 500, AppColors::Role::TextSecondary, this);
+            auto* body = new ui::Label(n.body, ui::TextStyles::Body, AppColors::Role::TextSecondary, this);
             body->setObjectName(QStringLiteral("notificationBody"));
             body->setWordWrap(true);
             body->setLineHeight(1.35);
             column->addWidget(body);
         }
         auto* bottom = new QHBoxLayout;
-        auto* time = new ui::Label(account::relativeTime(n.createdAt, Clock::current().now()), 11.5, 500,
+        auto* time = new ui::Label(account::relativeTime(n.createdAt, Clock::current().now()), ui::TextStyles::Caption,
                                    AppColors::Role::TextMuted, this);
         time->setObjectName(QStringLiteral("notificationTime"));
         bottom->addWidget(time);
         bottom->addStretch();
         if (n.link && !n.link->trimmed().isEmpty()) {
-            auto* view = new ui::Label(QObject::tr("View"), 12, 700, AppColors::Role::TextPrimary, this);
+            auto* view = new ui::Label(QObject::tr("View"), ui::TextStyles::Caption, 700, AppColors::Role::TextPrimary, this);
             view->setObjectName(QStringLiteral("notificationView"));
             view->setColor(QColor::fromRgba(kAccent));
             bottom->addWidget(view);
@@ -436,12 +436,12 @@ QCoro::Task<void> NotificationsScreen::showDetail(AppNotification n) {
     auto* icon = new ui::Icon(notifications::iconFor(n.type), 22, content);
     icon->setColor(QColor::fromRgba(kAccent));
     head->addWidget(icon, 0, Qt::AlignTop);
-    auto* title = new ui::Label(n.title, 17, 800, AppColors::Role::TextPrimary, content);
+    auto* title = new ui::Label(n.title, ui::TextStyles::Title, AppColors::Role::TextPrimary, content);
     title->setObjectName(QStringLiteral("notificationDetailTitle"));
     title->setWordWrap(true);
     head->addWidget(title, 1);
     column->addLayout(head);
-    auto* body = new ui::Label(n.body.isEmpty() ? tr("No additional details provided.") : n.body, 13.5, 500,
+    auto* body = new ui::Label(n.body.isEmpty() ? tr("No additional details provided.") : n.body, ui::TextStyles::Body,
                                AppColors::Role::TextSecondary, content);
     body->setObjectName(QStringLiteral("notificationDetailBody"));
     body->setWordWrap(true);

@@ -27,7 +27,7 @@ ui::TapBox* choiceRow(QWidget* parent, const QString& name, const QString& icon,
     auto* disc = new ui::IconDisc(icon, 40, 20, row);
     disc->setColors(AppColors::withOpacity(color, 0.14), color);
     h->addWidget(disc);
-    auto* label = new ui::Label(text, 15, 600, AppColors::Role::TextPrimary, row);
+    auto* label = new ui::Label(text, ui::TextStyles::Heading, AppColors::Role::TextPrimary, row);
     if (!muted) label->setColor(color);
     h->addWidget(label, 1);
     return row;
@@ -41,7 +41,7 @@ ProfilePhotoSheet::ProfilePhotoSheet(bool cameraAvailable, bool canRemove, QWidg
     column->setContentsMargins(18, 4, 18, 22);
     column->setSpacing(6);
     column->addWidget(ui::sheetHandle(this));
-    auto* title = new ui::Label(tr("Profile Photo"), 17, 800, AppColors::Role::TextPrimary, this);
+    auto* title = new ui::Label(tr("Profile Photo"), ui::TextStyles::Title, AppColors::Role::TextPrimary, this);
     title->setContentsMargins(10, 4, 10, 8);
     column->addWidget(title);
     const QColor accent = QColor::fromRgba(AppColors::accent);

@@ -1,6 +1,7 @@
 #include "account/views/profile_screen.h"
 
 #include "account/views/account_feature.h"
+#include "account/views/account_palette.h"
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
 #include "core/auth_service.h"
@@ -45,18 +46,17 @@
 
 namespace {
 
-constexpr QRgb kThemeBlue = 0xFF3B82F6;
-constexpr QRgb kSyncOrange = 0xFFF97316;
-constexpr QRgb kMutedGrey = 0xFF64748B;
-constexpr QRgb kLocationOrange = 0xFFF97316;
+using accountui::kLocationOrange;
+using accountui::kSyncOrange;
+using accountui::kThemeBlue;
 
 std::function<QWidget*()>& reportsFactory() {
     static std::function<QWidget*()> factory;
     return factory;
 }
 
-ui::Label* label(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent) {
-    auto* l = new ui::Label(text, px, weight, role, parent);
+ui::Label* label(const QString& text, ui::TextStyles::Name style, int weight, AppColors::Role role, QWidget* parent) {
+    auto* l = new ui::Label(text, style, weight, role, parent);
     return l;
 }
 
@@ -68,7 +68,7 @@ QHBoxLayout* cardTitle(QWidget* parent, const QString& icon, const QColor& color
     auto* i = new ui::Icon(icon, 20, parent);
     i->setColor(color);
     row->addWidget(i);
-    auto* t = label(title, 16, 800, AppColors::Role::TextPrimary, parent);
+    auto* t = label(title, ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, parent);
     row->addWidget(t);
     if (titleOut) *titleOut = t;
     return row;
@@ -76,7 +76,7 @@ QHBoxLayout* cardTitle(QWidget* parent, const QString& icon, const QColor& color
 
 // A card's explaining paragraph.
 ui::Label* paragraph(const QString& text, QWidget* parent) {
-    auto* l = label(text, 12.5, 500, AppColors::Role::TextSecondary, parent);
+    auto* l = label(text, ui::TextStyles::Caption, 500, AppColors::Role::TextSecondary, parent);
     l->setWordWrap(true);
     l->setLineHeight(1.4);
     return l;
@@ -124,7 +124,7 @@ public:
         setText(text);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        setFont(ui::font(11, 800, 0.8));
+        setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800, 0.8));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(40);
     }
@@ -333,8 +333,8 @@ QWidget* ProfileScreen::buildHeader() {
     row->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(label(tr("Profile"), 26, 800, AppColors::Role::TextPrimary, header));
-    auto* sub = label(tr("Your personal information and exam preferences"), 13, 500, AppColors::Role::TextSecondary,
+    titles->addWidget(label(tr("Profile"), ui::TextStyles::Display, 800, AppColors::Role::TextPrimary, header));
+    auto* sub = label(tr("Your personal information and exam preferences"), ui::TextStyles::Body, 500, AppColors::Role::TextSecondary,
                       header);
     sub->setWordWrap(true);
     titles->addWidget(sub);
@@ -369,7 +369,7 @@ QWidget* ProfileScreen::buildIdentityCard() {
     lines->setSpacing(6);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    m_identityName = new RoomyLabel(QString(), 18, 800, AppColors::Role::TextPrimary, card);
+    m_identityName = new RoomyLabel(QString(), ui::TextStyles::Title, 800, AppColors::Role::TextPrimary, card);
     m_identityName->setObjectName(QStringLiteral("profileIdentityName"));
     m_identityName->setElide(Qt::ElideRight);
     nameRow->addWidget(m_identityName, 0);
@@ -387,7 +387,7 @@ QWidget* ProfileScreen::buildIdentityCard() {
         if (color.isValid()) i->setColor(color);
         else i->setRole(AppColors::Role::TextMuted);
         h->addWidget(i);
-        *text = new ui::Label(QString(), 13, 500, AppColors::Role::TextSecondary, w);
+        *text = new ui::Label(QString(), ui::TextStyles::Body, AppColors::Role::TextSecondary, w);
         (*text)->setObjectName(name);
         (*text)->setElide(Qt::ElideRight);
         h->addWidget(*text, 1);
@@ -416,8 +416,8 @@ QWidget* ProfileScreen::buildCloudSyncCard() {
     head->addWidget(badge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(label(tr("Cloud Sync & Storage"), 16, 800, AppColors::Role::TextPrimary, card));
-    m_syncLastLine = label(QString(), 12, 500, AppColors::Role::TextSecondary, card);
+    titles->addWidget(label(tr("Cloud Sync & Storage"), ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, card));
+    m_syncLastLine = label(QString(), ui::TextStyles::Caption, 500, AppColors::Role::TextSecondary, card);
     m_syncLastLine->setObjectName(QStringLiteral("profileLastSynced"));
     titles->addWidget(m_syncLastLine);
     head->addLayout(titles, 1);
@@ -435,7 +435,7 @@ QWidget* ProfileScreen::buildCloudSyncCard() {
     auto* statusIcon = new ui::Icon(QString(), 18, box);
     statusIcon->setObjectName(QStringLiteral("profileSyncStatusIcon"));
     boxRow->addWidget(statusIcon);
-    m_syncStatusLine = label(QString(), 13, 600, AppColors::Role::TextPrimary, box);
+    m_syncStatusLine = label(QString(), ui::TextStyles::Label, 600, AppColors::Role::TextPrimary, box);
     m_syncStatusLine->setObjectName(QStringLiteral("profileSyncStatus"));
     m_syncStatusLine->setWordWrap(true);
     boxRow->addWidget(m_syncStatusLine, 1);
@@ -481,7 +481,7 @@ QWidget* ProfileScreen::buildPersonalCard() {
     card->setObjectName(QStringLiteral("profilePersonalCard"));
     auto* column = card->column(18, 14);
     auto* head = new QHBoxLayout;
-    head->addWidget(label(tr("Personal Information"), 16, 800, AppColors::Role::TextPrimary, card));
+    head->addWidget(label(tr("Personal Information"), ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, card));
     head->addStretch();
     m_savingSpinner = new ui::Spinner(18, card);
     m_savingSpinner->setObjectName(QStringLiteral("profileSavingSpinner"));
@@ -524,7 +524,7 @@ QWidget* ProfileScreen::buildPhoneRow() {
     column->setSpacing(6);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(label(tr("Phone Number (WhatsApp)"), 13, 600, AppColors::Role::TextSecondary, wrap));
+    head->addWidget(label(tr("Phone Number (WhatsApp)"), ui::TextStyles::Label, 600, AppColors::Role::TextSecondary, wrap));
     m_phoneVerified = new ui::PillTag(tr("Verified"),
                                          ui::PillTag::tinted(QColor::fromRgba(AppColors::success),
                                                                 QStringLiteral("check_circle")),
@@ -557,7 +557,7 @@ QWidget* ProfileScreen::buildPhoneRow() {
     row->setSpacing(10);
     m_phoneIcon = new ui::Icon(QStringLiteral("phone_iphone"), 18, m_phoneBox);
     row->addWidget(m_phoneIcon);
-    m_phoneText = new ui::Label(QString(), 14, 600, AppColors::Role::TextPrimary, m_phoneBox);
+    m_phoneText = new ui::Label(QString(), ui::TextStyles::Body, AppColors::Role::TextPrimary, m_phoneBox);
     m_phoneText->setObjectName(QStringLiteral("profilePhoneText"));
     m_phoneText->setElide(Qt::ElideRight);
     row->addWidget(m_phoneText, 1);
@@ -605,10 +605,10 @@ QWidget* ProfileScreen::buildExamsCard() {
     auto* emptyIcon = new ui::Icon(QStringLiteral("school"), 28, empty);
     emptyIcon->setRole(AppColors::Role::TextMuted);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    auto* emptyTitle = label(tr("No target exams selected yet"), 14, 700, AppColors::Role::TextPrimary, empty);
+    auto* emptyTitle = label(tr("No target exams selected yet"), ui::TextStyles::Heading, 700, AppColors::Role::TextPrimary, empty);
     emptyTitle->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(emptyTitle);
-    auto* emptyText = label(tr("Tap \"+ Add Exam\" above to choose from active presets or add custom exams."), 12, 500,
+    auto* emptyText = label(tr("Tap \"+ Add Exam\" above to choose from active presets or add custom exams."), ui::TextStyles::Caption, 500,
                             AppColors::Role::TextMuted, empty);
     emptyText->setAlignment(Qt::AlignHCenter);
     emptyText->setWordWrap(true);
@@ -623,7 +623,7 @@ QWidget* ProfileScreen::buildSecurityCard() {
     card->setObjectName(QStringLiteral("profileSecurityCard"));
     auto* column = card->column(18, 12);
     column->addLayout(cardTitle(card, QStringLiteral("lock"), QColor::fromRgba(AppColors::accent), tr("Security")));
-    auto* text = label(tr("Update the password you use to sign in with your email."), 12.5, 500,
+    auto* text = label(tr("Update the password you use to sign in with your email."), ui::TextStyles::Caption, 500,
                        AppColors::Role::TextSecondary, card);
     text->setWordWrap(true);
     column->addWidget(text);
@@ -641,13 +641,13 @@ QWidget* ProfileScreen::buildSecurityCard() {
     column->addWidget(m_currentPassword);
     column->addWidget(m_newPassword);
     column->addWidget(m_confirmPassword);
-    auto* note = label(tr("Must be 8+ characters with uppercase, lowercase, and a special character."), 11.5, 500,
+    auto* note = label(tr("Must be 8+ characters with uppercase, lowercase, and a special character."), ui::TextStyles::Caption, 500,
                        AppColors::Role::TextMuted, card);
     note->setWordWrap(true);
     column->addWidget(note);
     m_passwordButton = new ui::GradientButton(tr("Change password"), card);
     m_passwordButton->setObjectName(QStringLiteral("profileChangePassword"));
-    m_passwordButton->setColors(QColor::fromRgba(kThemeBlue), QColor(0xFF1D4ED8), QColor::fromRgba(kThemeBlue));
+    m_passwordButton->setColors(QColor::fromRgba(kThemeBlue), QColor::fromRgba(accountui::kThemeBlueDeep), QColor::fromRgba(kThemeBlue));
     m_passwordButton->setIconName(QStringLiteral("lock"));
     m_passwordButton->setHeight(44);
     connect(m_passwordButton, &QAbstractButton::clicked, this, [this] { changePassword(); });
@@ -663,7 +663,7 @@ QWidget* ProfileScreen::buildReportsCard() {
     auto* column = card->column(18, 10);
     auto* head = cardTitle(card, QStringLiteral("assignment"), QColor::fromRgba(AppColors::accent), tr("My Reports"));
     head->addStretch();
-    auto* open = label(tr("Open"), 13, 700, AppColors::Role::TextPrimary, card);
+    auto* open = label(tr("Open"), ui::TextStyles::Label, 700, AppColors::Role::TextPrimary, card);
     open->setColor(QColor::fromRgba(AppColors::accent));
     head->addWidget(open);
     auto* arrow = new ui::Icon(QStringLiteral("arrow_forward_ios"), 14, card);
@@ -691,7 +691,7 @@ QWidget* ProfileScreen::buildBetaCard() {
     auto* card = new ui::Card;
     card->setObjectName(QStringLiteral("profileBetaCard"));
     auto* column = card->column(18, 12);
-    auto* head = cardTitle(card, QStringLiteral("science"), QColor(0xFFA855F7), tr("Beta Program"));
+    auto* head = cardTitle(card, QStringLiteral("science"), QColor::fromRgba(accountui::kBetaPurple), tr("Beta Program"));
     head->addStretch();
     m_betaActive = new ui::PillTag(tr("Active"),
                                       ui::PillTag::tinted(QColor::fromRgba(AppColors::success), QStringLiteral("check")),
@@ -755,10 +755,10 @@ void ProfileScreen::refreshIdentity() {
     m_phoneText->setText(linked ? phone : tr("No phone number linked yet (Tap to link via OTP)"));
     if (linked) {
         m_phoneText->setRole(AppColors::Role::TextPrimary);
-        m_phoneText->setTextStyle(14, 600);
+        m_phoneText->setTextStyle(ui::TextStyles::Body, 600);
     } else {
         m_phoneText->setRole(AppColors::Role::TextMuted);
-        m_phoneText->setTextStyle(13, 500);
+        m_phoneText->setTextStyle(ui::TextStyles::Body, 500);
     }
     static_cast<ui::Icon*>(m_phoneTrailing)->setName(linked ? QStringLiteral("edit") : QStringLiteral("arrow_forward_ios"));
     m_phoneBox->update();
@@ -799,7 +799,7 @@ void ProfileScreen::refreshExams() {
         // A star on the primary exam; the close mark (or Delete) removes it.
         auto* chip = new ui::Chip(exam, ui::Chip::Variant::Input, m_examChips);
         chip->setObjectName(QStringLiteral("examChip%1").arg(i));
-        chip->setTextStyle(13, i == 0 ? 800 : 600, i == 0 ? 800 : 600);
+        chip->setTextStyle(ui::TextStyles::Label, i == 0 ? 800 : 600, i == 0 ? 800 : 600);
         if (i == 0) {
             chip->setIconName(QStringLiteral("star"));
             chip->setAccent(QColor::fromRgba(AppColors::accent));
@@ -844,7 +844,7 @@ void ProfileScreen::refreshBeta() {
         m_betaButton->setIconName(QStringLiteral("science"));
     }
     m_betaButton->setBusy(m_isJoiningBeta);
-    const QColor fill = QColor::fromRgba(m_isBetaPending ? kMutedGrey : kThemeBlue);
+    const QColor fill = QColor::fromRgba(m_isBetaPending ? accountui::kPendingGrey : kThemeBlue);
     m_betaButton->setColors(fill, fill);
     m_betaButton->setEnabled(!m_isBetaPending && !m_isJoiningBeta);
 }
@@ -1036,7 +1036,7 @@ void ProfileScreen::addExam(const QString& raw) {
     if (!ui::isMounted(this)) return;
     snack(this, ui::SnackBar::plain(tr("Added \"") + name + tr("\" to target exams ✨"))
                     .withBackground(QColor::fromRgba(AppColors::accent))
-                    .withTextColor(QColor(0xFF0A0D14))
+                    .withTextColor(ui::readableInkOn(QColor::fromRgba(AppColors::accent)))
                     .withDuration(2000));
 }
 
@@ -1099,7 +1099,7 @@ QCoro::Task<void> ProfileScreen::showAddExamSheet() {
     options.topRadius = 22;
     options.objectName = QStringLiteral("addExamSheetRoute");
     options.background = [](const QWidget* w) {
-        return AppColors::isDark(w) ? QColor(0xFF131826) : QColor(Qt::white);
+        return AppColors::getCardSurface(w);
     };
     const std::optional<QString> chosen = co_await ui::showSheet<QString>(this, sheet, options);
     if (!alive || !chosen) co_return;
@@ -1211,7 +1211,7 @@ QCoro::Task<void> ProfileScreen::showAvatarOptionsModal() {
     options.maxWidth = 520;
     options.objectName = QStringLiteral("profilePhotoRoute");
     options.background = [](const QWidget* w) {
-        return AppColors::isDark(w) ? QColor(0xFF1E293B) : QColor(Qt::white);
+        return accountui::kPhotoSheetSurface.pick(AppColors::isDark(w));
     };
     const std::optional<int> choice =
         co_await ui::showSheet<int>(this, new ProfilePhotoSheet(camera, canRemove), options);

@@ -1,5 +1,7 @@
 #include "account/views/user_avatar_widget.h"
 
+#include "account/views/account_palette.h"
+#include "ui/text_styles.h"
 #include "ui/app_colors.h"
 #include "core/auth_service.h"
 #include "core/local_storage_service.h"
@@ -71,7 +73,7 @@ QImage decodeCached(const QByteArray& bytes) {
     return image;
 }
 
-QColor rimColor(const QWidget* w) { return AppColors::isDark(w) ? QColor::fromRgba(0xFF0F172A) : QColor(Qt::white); }
+QColor rimColor(const QWidget* w) { return accountui::kAvatarRim.pick(AppColors::isDark(w)); }
 
 class AvatarBadge : public QAbstractButton {
 public:
@@ -79,6 +81,7 @@ public:
     AvatarBadge(Kind kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind) {
         setObjectName(kind == Kind::Edit ? QStringLiteral("avatarEditBadge") : QStringLiteral("avatarRemoveBadge"));
         setAccessibleName(kind == Kind::Edit ? QStringLiteral("Change photo") : QStringLiteral("Remove photo"));
+        setToolTip(accessibleName());
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -106,7 +109,7 @@ protected:
             p.setPen(QPen(rimColor(this), 1.5));
             p.setBrush(QColor::fromRgba(AppColors::accent));
             p.drawEllipse(disc.adjusted(0.75, 0.75, -0.75, -0.75));
-            ui::Icon::paint(p, disc, QStringLiteral("photo_camera"), m_icon, QColor::fromRgba(0xFF0A0D14));
+            ui::Icon::paint(p, disc, QStringLiteral("photo_camera"), m_icon, ui::readableInkOn(QColor::fromRgba(AppColors::accent)));
         }
     }
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -318,8 +321,8 @@ void UserAvatarWidget::paintEvent(QPaintEvent*) {
     QPainterPath circle;
     circle.addEllipse(d);
     QLinearGradient bg(d.topLeft(), d.bottomRight());
-    bg.setColorAt(0, QColor::fromRgba(0xFF8B5CF6));
-    bg.setColorAt(1, QColor::fromRgba(0xFF6366F1));
+    bg.setColorAt(0, QColor::fromRgba(accountui::kInitialsViolet));
+    bg.setColorAt(1, QColor::fromRgba(accountui::kInitialsIndigo));
     p.fillPath(circle, bg);
     if (!m_picture.isNull()) {
         if (m_scaled.isNull()) {

@@ -1,5 +1,6 @@
 #include "account/views/verify_phone_modal.h"
 
+#include "account/views/account_palette.h"
 #include "core/api_client.h"
 #include "ui/app_colors.h"
 #include "core/auth_service.h"
@@ -59,7 +60,7 @@ QString failureText(const std::exception& error, const QString& fallback) {
 
 namespace {
 
-constexpr QRgb kWhatsAppGreen = 0xFF10B981;
+using accountui::kChatGreen;
 
 // Awaits a request of the sheet. Nothing when it went through; else its
 // failure, logged under `logTag`, as the sheet's message (`fallback` when
@@ -85,7 +86,7 @@ public:
         setAlignment(Qt::AlignCenter);
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]")), this));
         setInputMethodHints(Qt::ImhDigitsOnly);
-        setFont(ui::font(20, 800));
+        setFont(ui::TextStyles::font(ui::TextStyles::Numeric, 800));
         setFixedSize(46, 54);
         setAttribute(Qt::WA_MacShowFocusRect, false);
         restyle();
@@ -106,7 +107,7 @@ private:
                           .arg(AppColors::getCardSurfaceLight(this).name(QColor::HexArgb),
                                AppColors::getCardBorder(this).name(QColor::HexArgb),
                                AppColors::getTextPrimary(this).name(QColor::HexArgb),
-                               QColor::fromRgba(kWhatsAppGreen).name(QColor::HexArgb)));
+                               QColor::fromRgba(kChatGreen).name(QColor::HexArgb)));
     }
 };
 
@@ -132,7 +133,7 @@ QCoro::Task<void> VerifyWhatsAppPhoneModal::show(const QWidget* context, std::fu
     options.maxWidth = 560;
     options.objectName = QStringLiteral("verifyPhoneSheet");
     options.background = [](const QWidget* w) {
-        return AppColors::isDark(w) ? QColor(0xFF131826) : QColor(Qt::white);
+        return AppColors::getCardSurface(w);
     };
     co_await ui::showSheet<QVariant>(context, new VerifyWhatsAppPhoneModal(std::move(onVerified)), options);
 }
@@ -146,15 +147,15 @@ void VerifyWhatsAppPhoneModal::build() {
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     auto* disc = new ui::IconDisc(QStringLiteral("chat"), 46, 22, this);
-    disc->setColors(AppColors::withOpacity(kWhatsAppGreen, 0.16), QColor::fromRgba(kWhatsAppGreen),
-                    AppColors::withOpacity(kWhatsAppGreen, 0.35));
+    disc->setColors(AppColors::withOpacity(kChatGreen, 0.16), QColor::fromRgba(kChatGreen),
+                    AppColors::withOpacity(kChatGreen, 0.35));
     header->addWidget(disc, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    m_title = new ui::Label(QString(), 18, 800, AppColors::Role::TextPrimary, this);
+    m_title = new ui::Label(QString(), ui::TextStyles::Title, AppColors::Role::TextPrimary, this);
     m_title->setObjectName(QStringLiteral("verifyPhoneTitle"));
     m_title->setWordWrap(true);
-    m_subtitle = new ui::Label(QString(), 12.5, 500, AppColors::Role::TextSecondary, this);
+    m_subtitle = new ui::Label(QString(), ui::TextStyles::Caption, AppColors::Role::TextSecondary, this);
     m_subtitle->setObjectName(QStringLiteral("verifyPhoneSubtitle"));
     m_subtitle->setWordWrap(true);
     titles->addWidget(m_title);
@@ -188,14 +189,14 @@ void VerifyWhatsAppPhoneModal::build() {
     m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     connect(m_phone, &ui::TextField::submitted, this, [this] { handleSendOtp(); });
     numberColumn->addWidget(m_phone);
-    auto* note = new ui::Label(tr("We will dispatch a secure 6-digit verification code via WhatsApp."), 12, 500,
+    auto* note = new ui::Label(tr("We will dispatch a secure 6-digit verification code via WhatsApp."), ui::TextStyles::Caption,
                                AppColors::Role::TextMuted, m_numberStep);
     note->setWordWrap(true);
     numberColumn->addWidget(note);
     numberColumn->addSpacing(4);
     m_send = new ui::GradientButton(tr("Send WhatsApp Code"), m_numberStep);
     m_send->setObjectName(QStringLiteral("verifyPhoneSend"));
-    m_send->setColors(QColor::fromRgba(kWhatsAppGreen), QColor(0xFF059669), QColor::fromRgba(kWhatsAppGreen));
+    m_send->setColors(QColor::fromRgba(kChatGreen), QColor::fromRgba(accountui::kGreenDeep), QColor::fromRgba(kChatGreen));
     m_send->setIconName(QStringLiteral("send"));
     connect(m_send, &QAbstractButton::clicked, this, [this] { handleSendOtp(); });
     numberColumn->addWidget(m_send);
@@ -207,7 +208,7 @@ void VerifyWhatsAppPhoneModal::build() {
     codeColumn->setContentsMargins(0, 0, 0, 0);
     codeColumn->setSpacing(12);
     auto* codeHead = new QHBoxLayout;
-    codeHead->addWidget(new ui::Label(tr("Enter 6-Digit Code"), 13, 600, AppColors::Role::TextSecondary, m_codeStep));
+    codeHead->addWidget(new ui::Label(tr("Enter 6-Digit Code"), ui::TextStyles::Label, AppColors::Role::TextSecondary, m_codeStep));
     codeHead->addStretch();
     auto* change = new ui::Button(tr("Change number"), ui::Button::Variant::Text, m_codeStep);
     change->setObjectName(QStringLiteral("verifyPhoneChangeNumber"));
@@ -230,13 +231,13 @@ void VerifyWhatsAppPhoneModal::build() {
     auto* resendRow = new QHBoxLayout;
     resendRow->setSpacing(4);
     resendRow->addStretch();
-    m_resendText = new ui::Label(QString(), 12.5, 500, AppColors::Role::TextMuted, m_codeStep);
+    m_resendText = new ui::Label(QString(), ui::TextStyles::Caption, AppColors::Role::TextMuted, m_codeStep);
     m_resendText->setObjectName(QStringLiteral("verifyPhoneResendText"));
     resendRow->addWidget(m_resendText);
     m_resend = new ui::Button(tr("Resend Code"), ui::Button::Variant::Text, m_codeStep);
     m_resend->setObjectName(QStringLiteral("verifyPhoneResend"));
     m_resend->setPadding({4, 2, 4, 2});
-    m_resend->setColors(Qt::transparent, QColor::fromRgba(kWhatsAppGreen));
+    m_resend->setColors(Qt::transparent, QColor::fromRgba(kChatGreen));
     connect(m_resend, &QAbstractButton::clicked, this, [this] {
         if (!m_isSending) handleSendOtp();
     });
@@ -245,7 +246,7 @@ void VerifyWhatsAppPhoneModal::build() {
     codeColumn->addLayout(resendRow);
     m_verify = new ui::GradientButton(tr("Verify & Link Phone"), m_codeStep);
     m_verify->setObjectName(QStringLiteral("verifyPhoneVerify"));
-    m_verify->setColors(QColor::fromRgba(kWhatsAppGreen), QColor(0xFF059669), QColor::fromRgba(kWhatsAppGreen));
+    m_verify->setColors(QColor::fromRgba(kChatGreen), QColor::fromRgba(accountui::kGreenDeep), QColor::fromRgba(kChatGreen));
     m_verify->setIconName(QStringLiteral("verified_user"));
     m_verify->setDisabledOpacity(0.4);
     connect(m_verify, &QAbstractButton::clicked, this, [this] { handleVerifyOtp(); });

@@ -1,5 +1,6 @@
 #include "account/views/wallet_screen.h"
 
+#include "account/views/account_palette.h"
 #include "core/api_client.h"
 #include "ui/screen_scaffold.h"
 #include "ui/app_colors.h"
@@ -50,8 +51,11 @@ QString rowText(const Json& row, const char* key) {
 
 namespace {
 
-constexpr QRgb kTeal = 0xFF14B8A6;
-constexpr QRgb kTealDeep = 0xFF0F766E;
+using accountui::kWalletTeal;
+
+// The balance's size: the one figure of the app drawn larger than Display.
+constexpr qreal kBalanceFigurePx = 40;
+using accountui::kWalletTealDeep;
 
 // A small round step number.
 class StepDot : public QWidget {
@@ -66,7 +70,7 @@ protected:
         p.setBrush(AppColors::withOpacity(AppColors::accent, 0.16));
         p.drawEllipse(rect());
         p.setPen(QColor::fromRgba(AppColors::accent));
-        p.setFont(ui::font(12, 800));
+        p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800));
         p.drawText(rect(), Qt::AlignCenter, m_text);
     }
 
@@ -112,15 +116,15 @@ void WalletScreen::build() {
         LinearGradientSpec g;
         g.begin = QPointF(-1, -1);
         g.end = QPointF(1, 1);
-        g.stops = {{0.0, QColor::fromRgba(kTeal)}, {1.0, QColor::fromRgba(kTealDeep)}};
+        g.stops = {{0.0, QColor::fromRgba(kWalletTeal)}, {1.0, QColor::fromRgba(kWalletTealDeep)}};
         d.gradient = g;
-        d.borderColor = AppColors::withOpacity(kTeal, 0.5);
-        d.shadows.append(BoxShadow{AppColors::withOpacity(kTeal, 0.25), QPointF(0, 8), 22, 0});
+        d.borderColor = AppColors::withOpacity(kWalletTeal, 0.5);
+        d.shadows.append(BoxShadow{AppColors::withOpacity(kWalletTeal, 0.25), QPointF(0, 8), 22, 0});
         return d;
     });
     auto* bc = balanceCard->column(20, 10);
     auto* bTop = new QHBoxLayout;
-    auto* bTitle = new ui::Label(tr("Available VLR Balance"), 13, 700, AppColors::Role::TextPrimary, balanceCard);
+    auto* bTitle = new ui::Label(tr("Available VLR Balance"), ui::TextStyles::Label, AppColors::Role::TextPrimary, balanceCard);
     bTitle->setColor(QColor(255, 255, 255, 220));
     bTop->addWidget(bTitle, 1);
     auto* friendsPill = new QWidget(balanceCard);
@@ -130,13 +134,15 @@ void WalletScreen::build() {
         QStringLiteral("#walletFriendsPill{background:rgba(255,255,255,0.18);border-radius:11px;}"));
     auto* fp = new QHBoxLayout(friendsPill);
     fp->setContentsMargins(10, 4, 10, 4);
-    m_friends = new ui::Label(QString(), 11.5, 700, AppColors::Role::TextPrimary, friendsPill);
+    m_friends = new ui::Label(QString(), ui::TextStyles::Caption, 700, AppColors::Role::TextPrimary, friendsPill);
     m_friends->setObjectName(QStringLiteral("walletFriends"));
     m_friends->setColor(Qt::white);
     fp->addWidget(m_friends);
     bTop->addWidget(friendsPill, 0, Qt::AlignTop);
     bc->addLayout(bTop);
-    m_balance = new ui::Label(QString(), 40, 900, AppColors::Role::TextPrimary, balanceCard);
+    m_balance = new ui::Label(QString(), ui::TextStyles::Display, AppColors::Role::TextPrimary, balanceCard);
+    // The card's hero figure, larger and heavier than any text of the scale.
+    m_balance->setTextStyle(kBalanceFigurePx, 900, -0.5);
     m_balance->setObjectName(QStringLiteral("walletBalance"));
     m_balance->setColor(Qt::white);
     bc->addWidget(m_balance);
@@ -152,10 +158,9 @@ void WalletScreen::build() {
     auto* share = new ui::Icon(QStringLiteral("share"), 20, refCard);
     share->setColor(QColor::fromRgba(AppColors::accent));
     rHead->addWidget(share);
-    rHead->addWidget(new ui::Label(tr("Your Referral Code"), 16, 800, AppColors::Role::TextPrimary, refCard), 1);
+    rHead->addWidget(new ui::Label(tr("Your Referral Code"), ui::TextStyles::Heading, AppColors::Role::TextPrimary, refCard), 1);
     rc->addLayout(rHead);
-    auto* rText = new ui::Label(tr("Share with fellow aspirants. When they join, both of you earn ₹50 in your VLR wallet."),
-                                12.5, 500, AppColors::Role::TextSecondary, refCard);
+    auto* rText = new ui::Label(tr("Share with fellow aspirants. When they join, both of you earn ₹50 in your VLR wallet."), ui::TextStyles::Caption, AppColors::Role::TextSecondary, refCard);
     rText->setWordWrap(true);
     rText->setLineHeight(1.4);
     rc->addWidget(rText);
@@ -169,15 +174,15 @@ void WalletScreen::build() {
         return d;
     });
     auto* cb = codeBox->row(14, 10);
-    m_code = new ui::Label(QString(), 22, 900, AppColors::Role::TextPrimary, codeBox);
+    m_code = new ui::Label(QString(), ui::TextStyles::Numeric, AppColors::Role::TextPrimary, codeBox);
     m_code->setObjectName(QStringLiteral("walletCode"));
-    m_code->setTextStyle(22, 900, 2.5);
+    m_code->setTextStyle(ui::TextStyles::Numeric, 900, 2.5);
     m_code->setColor(QColor::fromRgba(AppColors::accent));
     m_code->setElide(Qt::ElideRight);
     cb->addWidget(m_code, 1);
     m_copyCode = new ui::Button(tr("COPY"), ui::Button::Variant::Secondary, codeBox);
     m_copyCode->setObjectName(QStringLiteral("walletCopyCode"));
-    m_copyCode->setTextStyle(11, 800);
+    m_copyCode->setTextStyle(ui::TextStyles::Caption, 800);
     m_copyCode->setPadding({12, 6, 12, 6});
     m_copyCode->setRadius(10);
     m_copyCode->setColors(AppColors::withOpacity(AppColors::accent, 0.18), QColor::fromRgba(AppColors::accent),
@@ -185,14 +190,13 @@ void WalletScreen::build() {
     connect(m_copyCode, &QAbstractButton::clicked, this, &WalletScreen::copyCode);
     cb->addWidget(m_copyCode);
     rc->addWidget(codeBox);
-    m_codeNote = new ui::Label(tr("Your referral code appears here once your wallet has loaded from the server."), 12,
-                               500, AppColors::Role::TextMuted, refCard);
+    m_codeNote = new ui::Label(tr("Your referral code appears here once your wallet has loaded from the server."), ui::TextStyles::Caption, AppColors::Role::TextMuted, refCard);
     m_codeNote->setObjectName(QStringLiteral("walletCodeNote"));
     m_codeNote->setWordWrap(true);
     rc->addWidget(m_codeNote);
     auto* link = new ui::GradientButton(tr("Copy Referral Link"), refCard);
     link->setObjectName(QStringLiteral("walletCopyLink"));
-    link->setColors(QColor::fromRgba(AppColors::success), QColor(0xFF059669), QColor::fromRgba(AppColors::success));
+    link->setColors(QColor::fromRgba(AppColors::success), QColor::fromRgba(accountui::kGreenDeep), QColor::fromRgba(AppColors::success));
     link->setIconName(QStringLiteral("content_copy"));
     link->setHeight(46);
     connect(link, &QAbstractButton::clicked, this, &WalletScreen::copyLink);
@@ -205,7 +209,7 @@ void WalletScreen::build() {
     auto* howCard = new ui::Card;
     howCard->setObjectName(QStringLiteral("walletHowCard"));
     auto* hc = howCard->column(18, 12);
-    hc->addWidget(new ui::Label(tr("How Referral Program Works"), 16, 800, AppColors::Role::TextPrimary, howCard));
+    hc->addWidget(new ui::Label(tr("How Referral Program Works"), ui::TextStyles::Heading, AppColors::Role::TextPrimary, howCard));
     const std::pair<QString, QString> steps[] = {
         {QStringLiteral("1"), tr("Share your unique invite code with study partners")},
         {QStringLiteral("2"), tr("They register their free account on Velorane")},
@@ -215,7 +219,7 @@ void WalletScreen::build() {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
         row->addWidget(new StepDot(number, howCard), 0, Qt::AlignTop);
-        auto* t = new ui::Label(text, 13, 500, AppColors::Role::TextSecondary, howCard);
+        auto* t = new ui::Label(text, ui::TextStyles::Body, AppColors::Role::TextSecondary, howCard);
         t->setWordWrap(true);
         row->addWidget(t, 1);
         hc->addLayout(row);
@@ -229,7 +233,7 @@ void WalletScreen::build() {
     auto* ac = new QVBoxLayout(m_activity);
     ac->setContentsMargins(0, 0, 0, 0);
     ac->setSpacing(10);
-    ac->addWidget(new ui::Label(tr("Wallet Activity"), 16, 800, AppColors::Role::TextPrimary, m_activity));
+    ac->addWidget(new ui::Label(tr("Wallet Activity"), ui::TextStyles::Heading, AppColors::Role::TextPrimary, m_activity));
     m_activityRows = new QVBoxLayout;
     m_activityRows->setSpacing(10);
     ac->addLayout(m_activityRows);
@@ -267,12 +271,12 @@ void WalletScreen::refresh() {
         auto* h = card->row(14, 12);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
-        auto* title = new ui::Label(wallet::rowText(row, "title"), 14, 700, AppColors::Role::TextPrimary, card);
+        auto* title = new ui::Label(wallet::rowText(row, "title"), ui::TextStyles::Heading, AppColors::Role::TextPrimary, card);
         title->setElide(Qt::ElideRight);
         texts->addWidget(title);
-        texts->addWidget(new ui::Label(wallet::rowText(row, "date"), 11.5, 500, AppColors::Role::TextMuted, card));
+        texts->addWidget(new ui::Label(wallet::rowText(row, "date"), ui::TextStyles::Caption, AppColors::Role::TextMuted, card));
         h->addLayout(texts, 1);
-        auto* amount = new ui::Label(wallet::rowText(row, "amount"), 15, 900, AppColors::Role::TextPrimary, card);
+        auto* amount = new ui::Label(wallet::rowText(row, "amount"), ui::TextStyles::Heading, 900, AppColors::Role::TextPrimary, card);
         amount->setColor(QColor::fromRgba(AppColors::success));
         h->addWidget(amount);
         m_activityRows->addWidget(card);

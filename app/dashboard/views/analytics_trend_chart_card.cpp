@@ -56,7 +56,7 @@ AnalyticsTrendChartCard::AnalyticsTrendChartCard(Inputs inputs, QWidget* parent)
     m_skeleton = buildSkeleton();
     m_body->addWidget(m_skeleton);
 
-    m_empty = new ui::Label(QString(), 13, 500, AppColors::Role::TextMuted);
+    m_empty = new ui::Label(QString(), ui::TextStyles::Body, AppColors::Role::TextMuted);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     m_empty->setFixedHeight(kBodyHeight);

@@ -5,6 +5,7 @@
 #include "dashboard/domain/hours_text.h"
 #include "dashboard/views/analytics_trend_chart_card.h"
 #include "dashboard/views/statistics_geometry.h"
+#include "dashboard/views/statistics_palette.h"
 #include "ui/side_scroller.h"
 #include "ui/app_colors.h"
 #include "ui/bar_chart.h"
@@ -33,16 +34,7 @@ namespace {
 
 using stats::Timeframe;
 
-// The screen's colours.
-constexpr QRgb kSkyBlue = 0xFF38BDF8;
-constexpr QRgb kGreen = 0xFF10B981;
-constexpr QRgb kRed = 0xFFEF4444;
-constexpr QRgb kViolet = 0xFF8B5CF6;
-constexpr QRgb kAmber = 0xFFF59E0B;
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kDarkGreen = 0xFF065F46;
-constexpr QRgb kMidGreen = 0xFF059669;
-constexpr QRgb kBrightGreen = 0xFF10B981;
+using namespace statsui;
 
 // Sizes.
 constexpr int kPadWide = 28;
@@ -119,8 +111,9 @@ ui::DayMark calendarMark(const stats::CalendarCell& cell, bool dark) {
 // Today's local date, read from the clock at each use.
 QDate today() { return Clock::current().now().toLocalTime().date(); }
 
-ui::Label* textLabel(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent = nullptr) {
-    auto* label = new ui::Label(text, px, weight, role, parent);
+ui::Label* textLabel(const QString& text, ui::TextStyles::Name style, int weight, AppColors::Role role,
+                     QWidget* parent = nullptr) {
+    auto* label = new ui::Label(text, style, weight, role, parent);
     label->setElide(Qt::ElideRight);
     label->setMinimumWidth(0);
     return label;
@@ -135,8 +128,8 @@ ui::Label* styledLabel(const QString& text, ui::TextStyles::Name style, AppColor
     return label;
 }
 
-ui::Label* colouredLabel(const QString& text, qreal px, int weight, QRgb color) {
-    auto* label = textLabel(text, px, weight, AppColors::Role::TextPrimary);
+ui::Label* colouredLabel(const QString& text, ui::TextStyles::Name style, int weight, QRgb color) {
+    auto* label = textLabel(text, style, weight, AppColors::Role::TextPrimary);
     label->setColor(rgba(color));
     return label;
 }
@@ -159,7 +152,7 @@ QHBoxLayout* cardHead(const QString& icon, QRgb iconColor, const QString& title,
 QHBoxLayout* signHead(const QString& sign, ui::Label* title, QWidget* right) {
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(textLabel(sign, 15, 400, AppColors::Role::TextPrimary));
+    head->addWidget(textLabel(sign, ui::TextStyles::Heading, 400, AppColors::Role::TextPrimary));
     head->addWidget(title, 1);
     if (right) head->addWidget(right, 0, Qt::AlignVCenter);
     return head;
@@ -320,7 +313,7 @@ void StatisticsScreen::placeBlocks(bool wide) {
     m_placed = true;
     const int pad = wide ? kPadWide : kPadNarrow;
     m_body->setContentsMargins(pad, kPadVertical, pad, kPadVertical);
-    m_title->setTextStyle(wide ? 18 : 16, 800);
+    m_title->setTextStyle(wide ? ui::TextStyles::Title : ui::TextStyles::Heading, 800);
 
     // Stat cards: one row of four, or two rows of two.
     for (const StatCardViews& s : m_stat) m_statGrid->removeWidget(s.card);
@@ -396,9 +389,9 @@ QWidget* StatisticsScreen::buildHeader() {
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = textLabel(QStringLiteral("Study Analytics & Heatmap"), 16, 800, AppColors::Role::TextPrimary);
+    m_title = textLabel(QStringLiteral("Study Analytics & Heatmap"), ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary);
     titles->addWidget(m_title);
-    titles->addWidget(textLabel(QStringLiteral("Pacing, retention & consistency"), 12, 500,
+    titles->addWidget(textLabel(QStringLiteral("Pacing, retention & consistency"), ui::TextStyles::Caption, 500,
                                 AppColors::Role::TextSecondary));
     row->addLayout(titles, 1);
 
@@ -447,12 +440,12 @@ QWidget* StatisticsScreen::buildStatCards() {
         auto* icon = new ui::Icon(QString::fromLatin1(looks[i].second), 16);
         icon->setColor(rgba(looks[i].first));
         top->addWidget(icon);
-        m_stat[i].title = textLabel(QString(), 11.5, 600, AppColors::Role::TextMuted);
+        m_stat[i].title = textLabel(QString(), ui::TextStyles::Caption, 600, AppColors::Role::TextMuted);
         top->addWidget(m_stat[i].title, 1);
         column->addLayout(top);
         m_stat[i].value = styledLabel(QString(), ui::TextStyles::Numeric, AppColors::Role::TextPrimary);
         column->addWidget(m_stat[i].value);
-        m_stat[i].subtitle = colouredLabel(QString(), 11, 600, looks[i].first);
+        m_stat[i].subtitle = colouredLabel(QString(), ui::TextStyles::Caption, 600, looks[i].first);
         column->addWidget(m_stat[i].subtitle);
         m_stat[i].card = card;
     }
@@ -501,9 +494,9 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     m_bars->setDotsVisible(true);
     m_bars->setDeselectable(false);
     m_bars->setAnimationDuration(350);
-    m_bars->setKindColors(ui::BarChart::BarKind::Current, rgba(0xFF38BDF8), rgba(0xFF2563EB));
-    m_bars->setKindColors(ui::BarChart::BarKind::Peak, rgba(0xFFFBBF24), rgba(0xFFD97706));
-    m_bars->setKindColors(ui::BarChart::BarKind::Normal, rgba(0xFF34D399), rgba(0xFF059669));
+    m_bars->setKindColors(ui::BarChart::BarKind::Current, rgba(kCurrentBarTop), rgba(kCurrentBarBottom));
+    m_bars->setKindColors(ui::BarChart::BarKind::Peak, rgba(kPeakBarTop), rgba(kPeakBarBottom));
+    m_bars->setKindColors(ui::BarChart::BarKind::Normal, rgba(kNormalBarTop), rgba(kNormalBarBottom));
     connect(m_bars, &ui::BarChart::selectionChanged, this, [this](int index) {
         if (index >= 0) selectBar(index);
     });
@@ -515,14 +508,14 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     column->addSpacing(10);
     auto* footer = new QHBoxLayout;
     footer->setSpacing(8);
-    m_barFooter = textLabel(QString(), 12, 600, AppColors::Role::TextSecondary);
+    m_barFooter = textLabel(QString(), ui::TextStyles::Caption, 600, AppColors::Role::TextSecondary);
     footer->addWidget(m_barFooter, 1);
     auto* log = new ui::Button(QStringLiteral("Log Session"), ui::Button::Variant::Text);
     log->setObjectName(QStringLiteral("logSessionLink"));
     log->setIconName(QStringLiteral("play_arrow"), 16);
     log->setColors(Qt::transparent, rgba(kSkyBlue));
     log->setPadding(QMargins(4, 2, 4, 2));
-    log->setTextStyle(12, 700);
+    log->setTextStyle(ui::TextStyles::Caption, 700);
     footer->addWidget(log);  // inert: the session is logged from the timer
     column->addLayout(footer);
     return m_barCard;
@@ -601,7 +594,7 @@ void StatisticsScreen::showSubjects() {
         delete item;
     }
     if (shown.isEmpty()) {
-        auto* empty = new ui::Label(stats::subjectEmptyText(m_timeframe), 12.5, 500, AppColors::Role::TextMuted);
+        auto* empty = new ui::Label(stats::subjectEmptyText(m_timeframe), ui::TextStyles::Caption, AppColors::Role::TextMuted);
         empty->setObjectName(QStringLiteral("subjectEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
@@ -627,10 +620,10 @@ void StatisticsScreen::showSubjects() {
             return d;
         });
         line->addWidget(dot, 0, Qt::AlignVCenter);
-        auto* name = textLabel(entry.subject.simplified(), 13, 600, AppColors::Role::TextPrimary);
+        auto* name = textLabel(entry.subject.simplified(), ui::TextStyles::Label, 600, AppColors::Role::TextPrimary);
         name->setObjectName(QStringLiteral("subjectName"));
         line->addWidget(name, 1);
-        auto* share = colouredLabel(stats::subjectShareText(entry), 12, 700, entry.color);
+        auto* share = colouredLabel(stats::subjectShareText(entry), ui::TextStyles::Caption, 700, entry.color);
         share->setObjectName(QStringLiteral("subjectShare"));
         share->setElide(Qt::ElideNone);
         line->addWidget(share);
@@ -688,9 +681,9 @@ ui::Card* StatisticsScreen::buildConsistencyCard() {
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_score = colouredLabel(QString(), 24, 900, kSkyBlue);
+    m_score = colouredLabel(QString(), ui::TextStyles::Display, 900, kSkyBlue);
     m_score->setObjectName(QStringLiteral("consistencyScore"));
-    m_scoreLabel = textLabel(QString(), 12, 500, AppColors::Role::TextSecondary);
+    m_scoreLabel = textLabel(QString(), ui::TextStyles::Caption, 500, AppColors::Role::TextSecondary);
     texts->addWidget(m_score);
     texts->addWidget(m_scoreLabel);
     row->addLayout(texts, 1);
@@ -698,7 +691,7 @@ ui::Card* StatisticsScreen::buildConsistencyCard() {
     start->setObjectName(QStringLiteral("startFocusButton"));
     start->setColors(rgba(kSkyBlue), rgba(kWhite));
     start->setPadding(QMargins(14, 8, 14, 8));
-    start->setTextStyle(12.5, 700);
+    start->setTextStyle(ui::TextStyles::Caption, 700);
     row->addWidget(start, 0, Qt::AlignVCenter);  // inert, as the screen is read-only
     column->addLayout(row);
     return m_consistencyCard;
@@ -717,7 +710,7 @@ ui::Card* StatisticsScreen::buildHeatmapCard() {
     m_heatmapCard->setObjectName(QStringLiteral("heatmapCard"));
     QVBoxLayout* column = m_heatmapCard->column(kCardPadding, 0);
     m_heatmapTitle = styledLabel(QString(), ui::TextStyles::Heading, AppColors::Role::TextPrimary);
-    m_heatmapActive = colouredLabel(QString(), 12, 700, kBrightGreen);
+    m_heatmapActive = colouredLabel(QString(), ui::TextStyles::Caption, 700, kBrightGreen);
     m_heatmapActive->setElide(Qt::ElideNone);
     column->addLayout(signHead(QStringLiteral("\U0001F33F"), m_heatmapTitle, m_heatmapActive));
     column->addSpacing(14);
@@ -765,15 +758,15 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     column->addLayout(cardHead(QStringLiteral("calendar_month"), kGreen, QStringLiteral("Monthly Study Calendar"),
                                m_calendarBadge));
     column->addSpacing(12);
-    column->addWidget(textLabel(QStringLiteral("Productivity Heatmap:"), 11.5, 600, AppColors::Role::TextMuted));
+    column->addWidget(textLabel(QStringLiteral("Productivity Heatmap:"), ui::TextStyles::Caption, 600, AppColors::Role::TextMuted));
     column->addSpacing(8);
 
     auto* legend = new QWidget;
     auto* legendRow = new QHBoxLayout(legend);
     legendRow->setContentsMargins(0, 0, 0, 0);
     legendRow->setSpacing(6);
-    legendRow->addWidget(colouredLabel(QStringLiteral("\u2605"), 12, 700, kAmber));
-    auto* goal = textLabel(QStringLiteral("Goal Met"), 11, 600, AppColors::Role::TextSecondary);
+    legendRow->addWidget(colouredLabel(QStringLiteral("\u2605"), ui::TextStyles::Caption, 700, kAmber));
+    auto* goal = textLabel(QStringLiteral("Goal Met"), ui::TextStyles::Caption, 600, AppColors::Role::TextSecondary);
     goal->setElide(Qt::ElideNone);
     legendRow->addWidget(goal);
     legendRow->addSpacing(8);
@@ -794,7 +787,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
             return d;
         });
         legendRow->addWidget(dot, 0, Qt::AlignVCenter);
-        auto* label = textLabel(QString::fromUtf8(text), 11, 500, AppColors::Role::TextSecondary);
+        auto* label = textLabel(QString::fromUtf8(text), ui::TextStyles::Caption, 500, AppColors::Role::TextSecondary);
         label->setElide(Qt::ElideNone);
         legendRow->addWidget(label);
         legendRow->addSpacing(6);
@@ -808,7 +801,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     auto* initials = new QHBoxLayout;
     initials->setSpacing(kCalendarGap);
     for (const char* d : {"M", "T", "W", "T", "F", "S", "S"}) {
-        auto* label = new ui::Label(QString::fromLatin1(d), 11, 700, AppColors::Role::TextMuted);
+        auto* label = new ui::Label(QString::fromLatin1(d), ui::TextStyles::Caption, 700, AppColors::Role::TextMuted);
         label->setAlignment(Qt::AlignHCenter);
         initials->addWidget(label, 1);
     }

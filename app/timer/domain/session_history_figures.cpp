@@ -103,6 +103,14 @@ QString modeEmoji(const QString& mode) {
     return QStringLiteral("📖");
 }
 
+QString modeIcon(const QString& mode) {
+    const QString lower = mode.toLower();
+    if (lower.contains(QLatin1String("pomo"))) return QStringLiteral("alarm");
+    if (lower.contains(QLatin1String("stop"))) return QStringLiteral("timer");
+    if (lower.contains(QLatin1String("time"))) return QStringLiteral("hourglass_bottom");
+    return QStringLiteral("menu_book");
+}
+
 QString moodLabel(const QString& mood) {
     const QString upper = mood.toUpper();
     if (upper.contains(QLatin1String("GREAT"))) return QStringLiteral("😄 Great");

@@ -56,6 +56,10 @@ bool passes(const SessionHistoryRow& row, const QString& filter, const QString& 
 
 // "🍅", "⏱️", "⏳" or "📖".
 QString modeEmoji(const QString& mode);
+// The icon of a mode in the icon font, so that every mode draws in one
+// style: "alarm" (Pomodoro), "timer" (Stopwatch), "hourglass_bottom"
+// (Timed) or "menu_book" (anything else).
+QString modeIcon(const QString& mode);
 // "😄 Great" … "😫 Terrible", or the mood as stored.
 QString moodLabel(const QString& mood);
 // The subject's colour (0xAARRGGBB); any other subject is cyan.

@@ -21,7 +21,7 @@
 namespace {
 
 ui::Label* sectionLabel(const QString& text, QWidget* parent) {
-    return new ui::Label(text, 13, 700, AppColors::Role::TextSecondary, parent);
+    return new ui::Label(text, ui::TextStyles::Label, AppColors::Role::TextSecondary, parent);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ FocusSessionCompleteModal::FocusSessionCompleteModal(QStringList subjects, int f
     column->setSpacing(0);
 
     auto* titleRow = new QHBoxLayout;
-    auto* title = new ui::Label(tr("Focus session completed 🎉"), 18, 800, AppColors::Role::TextPrimary, this);
+    auto* title = new ui::Label(tr("Focus session completed 🎉"), ui::TextStyles::Title, AppColors::Role::TextPrimary, this);
     title->setObjectName(QStringLiteral("sessionModalTitle"));
     title->setWordWrap(true);
     titleRow->addWidget(title, 1);
@@ -68,7 +68,7 @@ FocusSessionCompleteModal::FocusSessionCompleteModal(QStringList subjects, int f
     column->addLayout(titleRow);
     column->addSpacing(6);
 
-    auto* duration = new ui::Label(timertext::clockTime(focusedSeconds) + tr(" of focused study"), 14, 600,
+    auto* duration = new ui::Label(timertext::clockTime(focusedSeconds) + tr(" of focused study"), ui::TextStyles::Body,
                                    AppColors::Role::TextSecondary, this);
     duration->setObjectName(QStringLiteral("sessionModalDuration"));
     duration->setAlignment(Qt::AlignHCenter);
@@ -99,7 +99,7 @@ FocusSessionCompleteModal::FocusSessionCompleteModal(QStringList subjects, int f
         // One mood: its emoji above its label; the chosen one is tinted.
         auto* chip = new ui::Chip(label, ui::Chip::Variant::Choice, this);
         chip->setEmoji(emoji, /*above=*/true);
-        chip->setTextStyle(11.5, 500, 800);
+        chip->setTextStyle(ui::TextStyles::Caption, 500, 800);
         chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         chip->setFocusPolicy(Qt::StrongFocus);
         chip->setToolTip(label);
@@ -123,7 +123,7 @@ FocusSessionCompleteModal::FocusSessionCompleteModal(QStringList subjects, int f
 
     auto* save = new ui::Button(tr("Save Session"), ui::Button::Variant::Primary, this);
     save->setObjectName(QStringLiteral("sessionModalSave"));
-    save->setTextStyle(14, 700);
+    save->setTextStyle(ui::TextStyles::Heading, 700);
     column->addWidget(save);
     column->addSpacing(10);
 
@@ -131,10 +131,10 @@ FocusSessionCompleteModal::FocusSessionCompleteModal(QStringList subjects, int f
     row->setSpacing(10);
     auto* cont = new ui::Button(tr("Continue session"), ui::Button::Variant::Secondary, this);
     cont->setObjectName(QStringLiteral("sessionModalContinue"));
-    cont->setTextStyle(13, 600);
+    cont->setTextStyle(ui::TextStyles::Label, 600);
     auto* discard = new ui::Button(tr("Discard"), ui::Button::Variant::Secondary, this);
     discard->setObjectName(QStringLiteral("sessionModalDiscard"));
-    discard->setTextStyle(13, 700);
+    discard->setTextStyle(ui::TextStyles::Label, 700);
     discard->setColors(Qt::transparent, QColor::fromRgba(AppColors::failure),
                        AppColors::withOpacity(AppColors::failure, 0.45));
     row->addWidget(cont, 6);

@@ -16,6 +16,7 @@
 
 namespace {
 using timerui::kAmber;
+using timerui::kPipGround;
 using timerui::kGreen;
 using timerui::kSky;
 
@@ -81,7 +82,7 @@ void PipTimerOverlay::refresh() {
     const bool paused = engineState().isPaused;
     m_pauseResume->setText(paused ? tr("Resume") : tr("Pause"));
     m_pauseResume->setIconName(paused ? QStringLiteral("play_arrow") : QStringLiteral("pause"), 16);
-    m_pauseResume->setColors(accentColor(), QColor(0x0B, 0x10, 0x20));
+    m_pauseResume->setColors(accentColor(), kPipGround);
     layoutChildren();
     update();
 }
@@ -103,9 +104,8 @@ QRectF PipTimerOverlay::timeRect() const {
 void PipTimerOverlay::layoutChildren() {
     const bool compact = isCompact();
     const int margin = sideMargin();
-    const int px = compact ? 12 : 13;
     for (ui::Button* b : {m_pauseResume, m_stop}) {
-        b->setTextStyle(px, 700);
+        b->setTextStyle(compact ? ui::TextStyles::Caption : ui::TextStyles::Label, 700);
         b->setPadding(compact ? QMargins(10, 5, 12, 5) : QMargins(12, 8, 14, 8));
         b->setRadius(compact ? 10 : 12);
         b->resize(b->sizeHint());
@@ -136,8 +136,8 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
 
     // Dark ground tinted toward the accent.
     QLinearGradient ground(0, 0, width(), height());
-    ground.setColorAt(0, QColor(0x0B, 0x10, 0x20));
-    ground.setColorAt(1, ui::lerp(QColor(0x0B, 0x10, 0x20), accent, 0.16));
+    ground.setColorAt(0, kPipGround);
+    ground.setColorAt(1, ui::lerp(kPipGround, accent, 0.16));
     p.fillRect(rect(), ground);
 
     // In a window larger than the compact timer, the timer stands on a
@@ -145,7 +145,7 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
     const QRect panel = panelRect();
     if (panel != rect()) {
         BoxDecoration frame;
-        frame.color = QColor(0x0B, 0x10, 0x20);
+        frame.color = kPipGround;
         frame.borderColor = AppColors::withOpacity(accent, 0.35);
         frame.borderWidth = 1;
         frame.radius = CornerRadii::all(18);
@@ -157,11 +157,11 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
     // Header: the subject chip, then the tag.
     const qreal chipTop = compact ? 6 : 10;
     const qreal chipHeight = compact ? 22 : 26;
-    const QFont tagFont = ui::font(compact ? 10 : 11, 800, 0.8);
+    const QFont tagFont = ui::TextStyles::font(ui::TextStyles::Caption, 800, 0.8);
     const QString tag = tagText();
     const qreal tagWidth = QFontMetricsF(tagFont).horizontalAdvance(tag);
     const qreal chipRight = panelWidth - margin - 28 - 8 - tagWidth - 8;
-    const QFont subjectFont = ui::font(compact ? 11.5 : 12.5, 700);
+    const QFont subjectFont = ui::TextStyles::font(ui::TextStyles::Caption, 700);
     const QFontMetricsF subjectMetrics(subjectFont);
     const qreal maxTextWidth = std::max<qreal>(0, chipRight - margin - 26);
     const QString subject = subjectMetrics.elidedText(s.subject, Qt::ElideRight, maxTextWidth);

@@ -6,6 +6,7 @@
 #include "base/background.h"
 #include "base/log.h"
 #include "timer/domain/focus_timer_service.h"
+#include "timer/domain/timer_texts.h"
 #include "timer/views/timer_palette.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
@@ -17,6 +18,7 @@
 #include "ui/mounted.h"
 #include "ui/shimmer_effect.h"
 #include "ui/snack_bar.h"
+#include "ui/stat_tile.h"
 #include "ui/style.h"
 #include "ui/surface.h"
 
@@ -47,22 +49,22 @@ constexpr int kPad = 14;
 constexpr int kTopBlock = 70;  // title, chips and time beside the 44 tile
 
 QFont titleFont() {
-    return ui::font(14.5, 700);
+    return ui::TextStyles::font(ui::TextStyles::Heading, 700);
 }
 QFont chipFont() {
-    return ui::font(11, 700);
+    return ui::TextStyles::font(ui::TextStyles::Caption, 700);
 }
 QFont smallFont() {
-    return ui::font(11.5, 500);
+    return ui::TextStyles::font(ui::TextStyles::Caption, 500);
 }
 QFont notesCaptionFont() {
-    return ui::font(11, 700);
+    return ui::TextStyles::font(ui::TextStyles::Caption, 700);
 }
 QFont notesFont() {
-    return ui::font(12.5, 500);
+    return ui::TextStyles::font(ui::TextStyles::Caption, 500);
 }
 QFont durationFont() {
-    return ui::font(14, 800);
+    return ui::TextStyles::font(ui::TextStyles::Heading, 800);
 }
 
 int wrappedHeight(const QString& text, const QFont& font, int width) {
@@ -70,8 +72,8 @@ int wrappedHeight(const QString& text, const QFont& font, int width) {
     return QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
 }
 
-ui::Label* makeLabel(const QString& text, qreal px, int weight, AppColors::Role role, QWidget* parent) {
-    return new ui::Label(text, px, weight, role, parent);
+ui::Label* makeLabel(const QString& text, ui::TextStyles::Name style, int weight, AppColors::Role role, QWidget* parent) {
+    return new ui::Label(text, style, weight, role, parent);
 }
 
 }  // namespace
@@ -138,9 +140,8 @@ public:
         // Mode tile.
         const QRectF tile(kPad, top + kPad, 44, 44);
         ui::paintBoxBody(p, tile, ui::insetDecoration(context, 12));
-        p.setFont(ui::font(20));
-        p.setPen(primary);
-        p.drawText(tile, Qt::AlignCenter, history::modeEmoji(row.mode));
+        ui::Icon::paint(p, tile, history::modeIcon(row.mode), 22,
+                        QColor::fromRgba(timertext::activeColor(false, row.mode)));
 
         // Duration and bin on the right.
         const QRect bin = binRect(rect);
@@ -350,10 +351,10 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     study->setIconName(QStringLiteral("arrow_back"), 14);
     study->setColors(Qt::transparent, kSky);
     study->setPadding(QMargins(2, 2, 4, 2));
-    study->setTextStyle(12, 700);
+    study->setTextStyle(ui::TextStyles::Caption, 700);
     connect(study, &QAbstractButton::clicked, this, navigateToTimer);
     crumbs->addWidget(study);
-    crumbs->addWidget(makeLabel(tr(" > Sessions"), 12, 600, AppColors::Role::TextMuted, nullptr));
+    crumbs->addWidget(makeLabel(tr(" > Sessions"), ui::TextStyles::Caption, 600, AppColors::Role::TextMuted, nullptr));
     crumbs->addStretch(1);
     top->addLayout(crumbs);
     top->addSpacing(8);
@@ -372,10 +373,10 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     header->addWidget(clock, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = makeLabel(tr("Session History"), 22, 800, AppColors::Role::TextPrimary, nullptr);
+    auto* title = makeLabel(tr("Session History"), ui::TextStyles::Title, 800, AppColors::Role::TextPrimary, nullptr);
     title->setObjectName(QStringLiteral("historyTitle"));
     titles->addWidget(title);
-    auto* subtitle = makeLabel(tr("All your study sessions with feedback, mood, and notes"), 12.5, 500,
+    auto* subtitle = makeLabel(tr("All your study sessions with feedback, mood, and notes"), ui::TextStyles::Caption, 500,
                                AppColors::Role::TextSecondary, nullptr);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
@@ -384,7 +385,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     clear->setObjectName(QStringLiteral("clearHistoryButton"));
     clear->setIconName(QStringLiteral("delete_sweep"), 18);
     clear->setColors(AppColors::withOpacity(kRed, 0.10), kRed, AppColors::withOpacity(kRed, 0.40));
-    clear->setTextStyle(12.5, 700);
+    clear->setTextStyle(ui::TextStyles::Caption, 700);
     clear->setPadding(QMargins(12, 8, 14, 8));
     connect(clear, &QAbstractButton::clicked, this, [this] { clearHistory(); });
     titles->addWidget(clear, 0, Qt::AlignLeft);
@@ -407,22 +408,13 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
         {"metricAverage", "Avg / Session", "av_timer", kOrange},
         {"metricAccuracy", "Avg Accuracy", "track_changes", kViolet},
     };
+    // Stat tiles: at 370 wide the four share a row, and a tile shrinks its
+    // figure and wraps its label rather than cutting them.
     for (const Metric& m : specs) {
-        auto* pill = new ui::Card;
-        pill->setObjectName(QString::fromLatin1(m.name));
-        auto* column = pill->column(12, 2);
-        auto* icon = new ui::Icon(QString::fromLatin1(m.icon), 18, pill);
-        icon->setColor(m.color);
-        column->addWidget(icon);
-        auto* value = makeLabel(QString(), 17, 800, AppColors::Role::TextPrimary, pill);
-        value->setObjectName(QString::fromLatin1(m.name) + QStringLiteral("Value"));
-        value->setElide(Qt::ElideRight);
-        column->addWidget(value);
-        auto* label = makeLabel(tr(m.label), 11, 600, AppColors::Role::TextSecondary, pill);
-        label->setElide(Qt::ElideRight);
-        column->addWidget(label);
-        m_metricValues << value;
-        metrics->addWidget(pill, 1);
+        auto* tile = new ui::StatTile(tr(m.label), QString::fromLatin1(m.icon), m.color);
+        tile->setObjectName(QString::fromLatin1(m.name));
+        m_metricValues << tile;
+        metrics->addWidget(tile, 1);
     }
     top->addLayout(metrics);
     top->addSpacing(16);
@@ -448,7 +440,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     input->setObjectName(QStringLiteral("historySearchInput"));
     input->setFrame(false);
     input->setPlaceholderText(tr("Search session notes or subjects..."));
-    input->setFont(ui::font(13.5, 500));
+    input->setFont(ui::TextStyles::font(ui::TextStyles::Body, 500));
     input->setStyleSheet(QStringLiteral("background: transparent;"));
     searchRow->addWidget(input, 1);
     m_clearSearch = new ui::IconButton(QStringLiteral("close"), 18, m_searchBox);
@@ -487,7 +479,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
         auto* pie = new ui::Icon(QStringLiteral("pie_chart"), 18, m_analytics);
         pie->setColor(kSky);
         heading->addWidget(pie);
-        heading->addWidget(makeLabel(tr("Focus Distribution"), 14, 700, AppColors::Role::TextPrimary, m_analytics), 1);
+        heading->addWidget(makeLabel(tr("Focus Distribution"), ui::TextStyles::Heading, 700, AppColors::Role::TextPrimary, m_analytics), 1);
         column->addLayout(heading);
         m_distributionRows = new QVBoxLayout;
         m_distributionRows->setSpacing(12);
@@ -500,11 +492,11 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
         column->addSpacing(4);
         auto* moodHeading = new QHBoxLayout;
         moodHeading->setSpacing(8);
-        moodHeading->addWidget(makeLabel(QStringLiteral("🔥"), 15, 400, AppColors::Role::TextPrimary, m_analytics));
-        moodHeading->addWidget(makeLabel(tr("Mood & Focus State"), 14, 700, AppColors::Role::TextPrimary, m_analytics),
+        moodHeading->addWidget(makeLabel(QStringLiteral("🔥"), ui::TextStyles::Heading, 400, AppColors::Role::TextPrimary, m_analytics));
+        moodHeading->addWidget(makeLabel(tr("Mood & Focus State"), ui::TextStyles::Heading, 700, AppColors::Role::TextPrimary, m_analytics),
                                1);
         column->addLayout(moodHeading);
-        m_moodShare = makeLabel(QString(), 12.5, 500, AppColors::Role::TextSecondary, m_analytics);
+        m_moodShare = makeLabel(QString(), ui::TextStyles::Caption, 500, AppColors::Role::TextSecondary, m_analytics);
         m_moodShare->setObjectName(QStringLiteral("historyMoodShare"));
         m_moodShare->setWordWrap(true);
         m_moodShare->setLineHeight(1.4);
@@ -524,10 +516,10 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
         auto* icon = new ui::IconDisc(QStringLiteral("history"), 64, 32, m_empty);
         icon->setColors(AppColors::withOpacity(kSky, 0.14), kSky);
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        auto* heading = makeLabel(tr("No Study Sessions Found"), 16, 800, AppColors::Role::TextPrimary, m_empty);
+        auto* heading = makeLabel(tr("No Study Sessions Found"), ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, m_empty);
         heading->setAlignment(Qt::AlignHCenter);
         column->addWidget(heading);
-        auto* text = makeLabel(tr("Start a focus timer to record your study sessions!"), 13, 500,
+        auto* text = makeLabel(tr("Start a focus timer to record your study sessions!"), ui::TextStyles::Body, 500,
                                AppColors::Role::TextSecondary, m_empty);
         text->setAlignment(Qt::AlignHCenter);
         text->setWordWrap(true);
@@ -560,7 +552,7 @@ QWidget* SessionHistoryScreen::buildSkeleton() {
     auto* column = new QVBoxLayout(blocks);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(makeLabel(tr("Session History"), 18, 800, AppColors::Role::TextPrimary, blocks));
+    column->addWidget(makeLabel(tr("Session History"), ui::TextStyles::Title, 800, AppColors::Role::TextPrimary, blocks));
     for (int i = 0; i < 4; ++i) {
         auto* block = new ui::Card;
         block->setFixedHeight(92);
@@ -634,11 +626,11 @@ void SessionHistoryScreen::refresh() {
     m_stack->setCurrentWidget(m_isLoading ? m_skeleton : static_cast<QWidget*>(m_page));
 
     const int total = history::totalMinutes(m_sessionRows);
-    m_metricValues[0]->setText(QString::number(m_sessionRows.size()));
-    m_metricValues[1]->setText(history::formatMinutes(total));
-    m_metricValues[2]->setText(QString::number(history::averageMinutes(m_sessionRows)) + QLatin1Char('m'));
+    m_metricValues[0]->setValue(QString::number(m_sessionRows.size()));
+    m_metricValues[1]->setValue(history::formatMinutes(total));
+    m_metricValues[2]->setValue(QString::number(history::averageMinutes(m_sessionRows)) + QLatin1Char('m'));
     // No session carries an accuracy figure to average.
-    m_metricValues[3]->setText(QStringLiteral("—"));
+    m_metricValues[3]->setValue(QStringLiteral("—"));
 
     const QList<SessionHistoryRow> shown = visibleRows();
     m_list->setRows(shown);
@@ -657,7 +649,7 @@ void SessionHistoryScreen::refresh() {
         }
         const auto entries = history::focusDistribution(m_sessionRows);
         if (entries.isEmpty()) {
-            auto* none = makeLabel(tr("No session distribution data logged yet."), 12.5, 500,
+            auto* none = makeLabel(tr("No session distribution data logged yet."), ui::TextStyles::Caption, 500,
                                    AppColors::Role::TextMuted, m_analytics);
             none->setObjectName(QStringLiteral("historyDistributionEmpty"));
             none->setWordWrap(true);
@@ -671,11 +663,11 @@ void SessionHistoryScreen::refresh() {
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(6);
             auto* line = new QHBoxLayout;
-            auto* name = makeLabel(entry.subject, 13, 600, AppColors::Role::TextPrimary, rowWidget);
+            auto* name = makeLabel(entry.subject, ui::TextStyles::Label, 600, AppColors::Role::TextPrimary, rowWidget);
             name->setElide(Qt::ElideRight);
             line->addWidget(name, 1);
             auto* time =
-                makeLabel(history::formatMinutes(entry.minutes), 13, 800, AppColors::Role::TextPrimary, rowWidget);
+                makeLabel(history::formatMinutes(entry.minutes), ui::TextStyles::Label, 800, AppColors::Role::TextPrimary, rowWidget);
             time->setColor(QColor::fromRgba(history::subjectColor(entry.subject)));
             line->addWidget(time);
             column->addLayout(line);

@@ -26,6 +26,7 @@ class Chip;
 class IconButton;
 class Label;
 class PageColumn;
+class StatTile;
 }  // namespace ui
 
 // The cards of the sessions on the kit's virtualised list: only the rows in
@@ -107,7 +108,7 @@ private:
     class Scroller;
     Scroller* m_page = nullptr;
     QWidget* m_top = nullptr;
-    QList<ui::Label*> m_metricValues;
+    QList<ui::StatTile*> m_metricValues;
     QHBoxLayout* m_chipRow = nullptr;
     QList<ui::Chip*> m_chips;
     ui::IconButton* m_clearSearch = nullptr;

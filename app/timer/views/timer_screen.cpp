@@ -49,13 +49,14 @@ using timerui::kViolet;
 struct ModeInfo {
     const char* mode;
     const char* title;
+    const char* icon;
     const char* subtitle;
     QColor color;
 };
 const ModeInfo kModes[] = {
-    {"Pomodoro", "🍅 Pomodoro", "25m / 5m", kRed},
-    {"Stopwatch", "⏱️ Stopwatch", "Count-Up", kSky},
-    {"Timed", "⏳ Timed", "Custom Target", kViolet},
+    {"Pomodoro", "Pomodoro", "alarm", "25m / 5m", kRed},
+    {"Stopwatch", "Stopwatch", "timer", "Count-Up", kSky},
+    {"Timed", "Timed", "hourglass_bottom", "Custom Target", kViolet},
 };
 
 BackgroundTimerService& engine() {
@@ -108,7 +109,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        auto* title = new ui::Label(tr("Add Subject / Tag"), 17, 800, AppColors::Role::TextPrimary, this);
+        auto* title = new ui::Label(tr("Add Subject / Tag"), ui::TextStyles::Title, AppColors::Role::TextPrimary, this);
         title->setObjectName(QStringLiteral("addSubjectTitle"));
         column->addWidget(title);
         column->addSpacing(14);
@@ -253,21 +254,19 @@ QWidget* TimerScreen::buildHeader() {
     m_phaseTile->setFixedSize(38, 38);
     auto* tileLayout = new QHBoxLayout(m_phaseTile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    m_phaseIcon = new ui::IconButton(QStringLiteral("timer"), 20, m_phaseTile);
+    m_phaseIcon = new ui::Icon(QStringLiteral("timer"), 20, m_phaseTile);
     m_phaseIcon->setObjectName(QStringLiteral("timerPhaseIcon"));
-    m_phaseIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_phaseIcon->setFocusPolicy(Qt::NoFocus);
     tileLayout->addWidget(m_phaseIcon, 0, Qt::AlignCenter);
     row->addWidget(m_phaseTile);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    auto* title = new ui::Label(tr("Focus Timer"), 20, 800, AppColors::Role::TextPrimary, header);
+    auto* title = new ui::Label(tr("Focus Timer"), ui::TextStyles::Title, AppColors::Role::TextPrimary, header);
     title->setObjectName(QStringLiteral("timerTitle"));
     title->setElide(Qt::ElideRight);
     titles->addWidget(title);
-    auto* motto = new ui::Label(tr("PRESS ON UNTIL YOU WIN"), 10, 800, AppColors::Role::TextPrimary, header);
-    motto->setTextStyle(10, 800, 1.6);
+    auto* motto = new ui::Label(tr("PRESS ON UNTIL YOU WIN"), ui::TextStyles::Caption, 800, AppColors::Role::TextPrimary, header);
+    motto->setTextStyle(ui::TextStyles::Caption, 800, 1.6);
     motto->setColor(kSky);
     motto->setElide(Qt::ElideRight);
     titles->addWidget(motto);
@@ -294,7 +293,7 @@ QWidget* TimerScreen::buildModeSwitcher() {
     switcher->setObjectName(QStringLiteral("modeSwitcher"));
     auto* row = switcher->row(6, 6);
     QList<ui::TabItem> tabs;
-    for (const ModeInfo& info : kModes) tabs.append(ui::TabItem{tr(info.title), {}, tr(info.subtitle), info.color});
+    for (const ModeInfo& info : kModes) tabs.append(ui::TabItem{tr(info.title), QString::fromLatin1(info.icon), tr(info.subtitle), info.color});
     m_modeTabs = new ui::SegmentedTabs(tabs, switcher);
     m_modeTabs->setLook(ui::SegmentedTabs::Look::Tinted);
     m_modeTabs->setObjectName(QStringLiteral("modeTabs"));
@@ -312,13 +311,13 @@ QWidget* TimerScreen::buildSubjectCard() {
     subjectCard->setObjectName(QStringLiteral("subjectCard"));
     auto* column = subjectCard->column(16, 12);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(new ui::Label(tr("Focus Target Subject"), 14, 700, AppColors::Role::TextPrimary, subjectCard),
+    heading->addWidget(new ui::Label(tr("Focus Target Subject"), ui::TextStyles::Heading, AppColors::Role::TextPrimary, subjectCard),
                        1);
     auto* add = new ui::Button(tr("+ Add Custom"), ui::Button::Variant::Text, subjectCard);
     add->setObjectName(QStringLiteral("addSubjectLink"));
     add->setColors(Qt::transparent, kSky);
     add->setPadding(QMargins(6, 4, 6, 4));
-    add->setTextStyle(13, 700);
+    add->setTextStyle(ui::TextStyles::Label, 700);
     connect(add, &QAbstractButton::clicked, this, [this] { showAddSubjectDialog(); });
     heading->addWidget(add);
     column->addLayout(heading);
@@ -380,7 +379,7 @@ QWidget* TimerScreen::buildControlConsole() {
     m_saveAndLog->setObjectName(QStringLiteral("saveAndLogButton"));
     m_saveAndLog->setIconName(QStringLiteral("check"), 18);
     m_saveAndLog->setColors(kGreen, ui::readableInkOn(kGreen));
-    m_saveAndLog->setTextStyle(13.5, 800);
+    m_saveAndLog->setTextStyle(ui::TextStyles::Label, 800);
     connect(m_saveAndLog, &QAbstractButton::clicked, this, [this] { saveActiveSession(); });
     column->addWidget(m_saveAndLog);
 
@@ -394,7 +393,7 @@ QWidget* TimerScreen::buildControlConsole() {
         auto* chip = new ui::Chip(QString::number(minutes) + QLatin1Char('m'), ui::Chip::Variant::Choice, m_presetRow);
         chip->setObjectName(QStringLiteral("preset%1").arg(minutes));
         chip->setProperty("minutes", minutes);
-        chip->setTextStyle(13, 500, 800);
+        chip->setTextStyle(ui::TextStyles::Label, 500, 800);
         chip->setRadius(12);
         chip->setFixedSize(58, 34);
         connect(chip, &QAbstractButton::clicked, this, [this, minutes] { setFocusPreset(minutes); });
@@ -412,11 +411,11 @@ QWidget* TimerScreen::buildPomodoroCard() {
     auto* column = pomodoro->column(16, 12);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new ui::Label(QStringLiteral("🍅"), 16, 400, AppColors::Role::TextPrimary, pomodoro));
-    m_pomodoroTitle = new ui::Label(QString(), 14, 700, AppColors::Role::TextPrimary, pomodoro);
+    heading->addWidget(new ui::Label(QStringLiteral("🍅"), ui::TextStyles::Heading, 400, AppColors::Role::TextPrimary, pomodoro));
+    m_pomodoroTitle = new ui::Label(QString(), ui::TextStyles::Heading, AppColors::Role::TextPrimary, pomodoro);
     m_pomodoroTitle->setObjectName(QStringLiteral("pomodoroTitle"));
     heading->addWidget(m_pomodoroTitle, 1);
-    m_phaseBadge = new ui::Label(QString(), 11, 800, AppColors::Role::TextPrimary, pomodoro);
+    m_phaseBadge = new ui::Label(QString(), ui::TextStyles::Caption, 800, AppColors::Role::TextPrimary, pomodoro);
     m_phaseBadge->setObjectName(QStringLiteral("pomodoroPhaseBadge"));
     m_phaseBadge->setColor(kGreen);
     m_phaseBadge->setContentsMargins(8, 3, 8, 3);
@@ -462,20 +461,19 @@ QWidget* TimerScreen::buildSessionHistoryCard() {
     auto* icon = new ui::Icon(QStringLiteral("history"), 20, history);
     icon->setColor(kSky);
     heading->addWidget(icon);
-    heading->addWidget(new ui::Label(tr("Today's Session History"), 14, 700, AppColors::Role::TextPrimary, history), 1);
+    heading->addWidget(new ui::Label(tr("Today's Session History"), ui::TextStyles::Heading, AppColors::Role::TextPrimary, history), 1);
     auto* viewAll = new ui::Button(tr("View All"), ui::Button::Variant::Text, history);
     viewAll->setObjectName(QStringLiteral("viewAllSessions"));
     viewAll->setColors(Qt::transparent, kSky);
     viewAll->setPadding(QMargins(6, 4, 6, 4));
-    viewAll->setTextStyle(12.5, 700);
+    viewAll->setTextStyle(ui::TextStyles::Caption, 700);
     connect(viewAll, &QAbstractButton::clicked, this, [this] {
         if (m_onNavigate) m_onNavigate(8);
     });
     heading->addWidget(viewAll);
     column->addLayout(heading);
 
-    m_historyEmpty = new ui::Label(tr("No sessions logged today yet.\nStart the focus timer above or tap + Log!"), 12.5,
-                                   500, AppColors::Role::TextMuted, history);
+    m_historyEmpty = new ui::Label(tr("No sessions logged today yet.\nStart the focus timer above or tap + Log!"), ui::TextStyles::Caption, AppColors::Role::TextMuted, history);
     m_historyEmpty->setObjectName(QStringLiteral("todaySessionsEmpty"));
     m_historyEmpty->setAlignment(Qt::AlignCenter);
     m_historyEmpty->setWordWrap(true);
@@ -502,13 +500,13 @@ QWidget* TimerScreen::buildTipsCard() {
     auto* column = tips->column(16, 8);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new ui::Label(QStringLiteral("⚡"), 15, 400, AppColors::Role::TextPrimary, tips));
-    heading->addWidget(new ui::Label(tr("Focus Mastery Tips"), 14, 700, AppColors::Role::TextPrimary, tips), 1);
+    heading->addWidget(new ui::Label(QStringLiteral("⚡"), ui::TextStyles::Heading, 400, AppColors::Role::TextPrimary, tips));
+    heading->addWidget(new ui::Label(tr("Focus Mastery Tips"), ui::TextStyles::Heading, AppColors::Role::TextPrimary, tips), 1);
     column->addLayout(heading);
     for (const QString& tip : {tr("1. Keep your phone in another room or on Do Not Disturb mode."),
                                tr("2. Stick to 1 subject per Pomodoro sprint for maximum retention."),
                                tr("3. Stand up, hydrate, and stretch during 5-minute break periods.")}) {
-        auto* line = new ui::Label(tip, 12.5, 500, AppColors::Role::TextSecondary, tips);
+        auto* line = new ui::Label(tip, ui::TextStyles::Caption, AppColors::Role::TextSecondary, tips);
         line->setWordWrap(true);
         line->setLineHeight(1.35);
         column->addWidget(line);
@@ -606,7 +604,7 @@ void TimerScreen::refresh() {
     tile.borderColor = AppColors::withOpacity(active, 0.35);
     tile.borderWidth = 1;
     m_phaseTile->setDecoration(tile);
-    m_phaseIcon->setIconName(m_isBreak ? QStringLiteral("free_breakfast") : QStringLiteral("timer"));
+    m_phaseIcon->setName(m_isBreak ? QStringLiteral("free_breakfast") : QStringLiteral("timer"));
     m_phaseIcon->setColor(active);
     m_muteButton->setIconName(m_isMuted ? QStringLiteral("volume_off") : QStringLiteral("volume_up"));
     m_muteButton->setToolTip(m_isMuted ? tr("Unmute Sound") : tr("Mute Sound"));
@@ -684,7 +682,7 @@ void TimerScreen::rebuildSubjectChips() {
         chip->setLeadingDot(color);
         chip->setAccent(color);
         chip->setSelectedTextRole(AppColors::Role::TextPrimary);
-        chip->setTextStyle(13, 500, 700);
+        chip->setTextStyle(ui::TextStyles::Label, 500, 700);
         chip->setFixedHeight(36);
         chip->setLongPressEnabled(true);
         chip->setObjectName(QStringLiteral("subjectChip%1").arg(index++));

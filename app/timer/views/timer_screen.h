@@ -39,6 +39,7 @@ class Card;
 class Chip;
 class StatTile;
 class IconButton;
+class Icon;
 class SegmentedTabs;
 class Label;
 class PageColumn;
@@ -171,7 +172,7 @@ private:
     // Header.
     QWidget* m_header = nullptr;
     ui::Card* m_phaseTile = nullptr;
-    ui::IconButton* m_phaseIcon = nullptr;
+    ui::Icon* m_phaseIcon = nullptr;
     ui::IconButton* m_muteButton = nullptr;
     // Sections.
     QWidget* m_modeSwitcher = nullptr;

@@ -131,14 +131,14 @@ void TimerDial::paintEvent(QPaintEvent*) {
     face.borderWidth = 1;
     ui::paintBoxBody(p, discRect, face);
 
-    p.setFont(ui::font(m_large ? 11.5 : 11, 800, 1.2));
+    p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800, 1.2));
     p.setPen(m_color);
     p.drawText(QRectF(discRect.left() + 16, c.y() - timePx / 2 - 30, disc - 32, 20), Qt::AlignCenter, m_tag);
 
     paintTabularText(p, QRectF(discRect.left() + 18, c.y() - timePx * 0.7, disc - 36, timePx * 1.4), m_time,
                      ui::font(timePx, 800), AppColors::getTextPrimary(this));
 
-    const QFont subjectFont = ui::font(13, 600);
+    const QFont subjectFont = ui::TextStyles::font(ui::TextStyles::Label, 600);
     p.setFont(subjectFont);
     p.setPen(AppColors::getTextSecondary(this));
     const QString subject = QFontMetricsF(subjectFont).elidedText(m_subject, Qt::ElideRight, disc - 60);
@@ -232,7 +232,7 @@ void PomodoroSteps::paintEvent(QPaintEvent*) {
             text = AppColors::getTextMuted(this);
         }
         ui::paintBoxBody(p, r, d);
-        p.setFont(ui::font(14, 800));
+        p.setFont(ui::TextStyles::font(ui::TextStyles::Heading, 800));
         p.setPen(text);
         p.drawText(r, Qt::AlignCenter, label);
         if (i < 3) {
