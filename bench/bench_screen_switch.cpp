@@ -215,7 +215,12 @@ SwitchTiming switchAndPaint(int index) {
         out.builtMs = clock.nsecsElapsed() / 1e6;
         watch.target = window->app->currentScreen();
     });
-    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+    // A guard that goes with this call (a pending single-shot timer would
+    // stay behind as an object until it fired).
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(30'000);
     loop.exec();
     qApp->removeEventFilter(&watch);
     window->afterSync = nullptr;
@@ -332,17 +337,27 @@ qsizetype objectCount() {
     return n;
 }
 
+QMap<QString, int> histogram() {
+    QList<QObject*> all = qApp->findChildren<QObject*>();
+    for (QWidget* w : QApplication::topLevelWidgets()) all += w->findChildren<QObject*>();
+    all += Http::manager().findChildren<QObject*>();
+    QMap<QString, int> h;
+    for (QObject* o : all) h[QString::fromLatin1(o->metaObject()->className()) + "<" + (o->parent() ? o->parent()->metaObject()->className() : "") + ">"]++;
+    return h;
+}
+
 void BM_MemoryOverSwitches(benchmark::State& state) {
     useCache(g->seededSessions);
     const int round[] = {navigation::kTimer, kProfile, kHistory,    kWallet,
                          kNotifications,     navigation::kStatistics, placeholderIndex(), kNeutral};
-    const int switches = 1000;
+    const int switches = qEnvironmentVariableIntValue("SWITCHES") ? qEnvironmentVariableIntValue("SWITCHES") : 1000;
     for (auto _ : state) {
         for (int index : round) {
             switchAndPaint(index);
             waitUntilQuiet(10);
         }
         waitUntilQuiet();
+        const auto histBefore = histogram();
         const auto widgetsBefore = QApplication::allWidgets().size();
         const auto objectsBefore = objectCount();
         const long rssBefore = residentKb();
@@ -353,6 +368,9 @@ void BM_MemoryOverSwitches(benchmark::State& state) {
         // The same screen as before the round, so that the counts compare.
         switchAndPaint(kNeutral);
         waitUntilQuiet();
+        const auto histAfter = histogram();
+        for (auto it = histAfter.begin(); it != histAfter.end(); ++it)
+            if (it.value() != histBefore.value(it.key())) std::fprintf(stderr, "%s %d -> %d\n", qPrintable(it.key()), histBefore.value(it.key()), it.value());
         state.counters["switches"] = switches;
         state.counters["widgets_before"] = double(widgetsBefore);
         state.counters["widgets_after"] = double(QApplication::allWidgets().size());

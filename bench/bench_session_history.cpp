@@ -119,7 +119,8 @@ void BM_ApplyRefreshedRowsToList(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyRefreshedRowsToList)->Unit(benchmark::kMillisecond);
 
-// Building the rows (dates formatted): what the refresh now does off the UI thread.
+// Building the rows: what the refresh does off the UI thread (their times are
+// formatted only for the rows on screen).
 void BM_BuildRowsFromCache(benchmark::State& state) {
     const auto sessions = FocusTimerService::instance().getCachedSessions();
     for (auto _ : state) benchmark::DoNotOptimize(history::rows(sessions).size());
