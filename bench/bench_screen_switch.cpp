@@ -19,7 +19,9 @@
 // and in all (refresh_ui_busy_ms), taken from a 1 ms probe timer's delays.
 //
 // "memory_1000_switches": widgets, objects and resident memory before and
-// after 1,000 switches round the screens (after one warm-up round).
+// after 1,000 switches round the screens (after one warm-up round); the kinds
+// of object whose count changed are listed on stderr. SWITCHES=<n> runs
+// another number of switches.
 //
 // The stand-in is started by the program; the figures need a quiet machine
 // (run it a few times and take the medians).
@@ -48,6 +50,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -337,12 +340,17 @@ qsizetype objectCount() {
     return n;
 }
 
+// How many objects of each class (and parent class) there are.
 QMap<QString, int> histogram() {
     QList<QObject*> all = qApp->findChildren<QObject*>();
     for (QWidget* w : QApplication::topLevelWidgets()) all += w->findChildren<QObject*>();
     all += Http::manager().findChildren<QObject*>();
     QMap<QString, int> h;
-    for (QObject* o : all) h[QString::fromLatin1(o->metaObject()->className()) + "<" + (o->parent() ? o->parent()->metaObject()->className() : "") + ">"]++;
+    for (QObject* o : all) {
+        const QObject* parent = o->parent();
+        ++h[QStringLiteral("%1 in %2").arg(QLatin1String(o->metaObject()->className()),
+                                           QLatin1String(parent ? parent->metaObject()->className() : "nothing"))];
+    }
     return h;
 }
 
@@ -350,7 +358,7 @@ void BM_MemoryOverSwitches(benchmark::State& state) {
     useCache(g->seededSessions);
     const int round[] = {navigation::kTimer, kProfile, kHistory,    kWallet,
                          kNotifications,     navigation::kStatistics, placeholderIndex(), kNeutral};
-    const int switches = qEnvironmentVariableIntValue("SWITCHES") ? qEnvironmentVariableIntValue("SWITCHES") : 1000;
+    const int switches = qEnvironmentVariableIsSet("SWITCHES") ? qEnvironmentVariableIntValue("SWITCHES") : 1000;
     for (auto _ : state) {
         for (int index : round) {
             switchAndPaint(index);
@@ -369,8 +377,10 @@ void BM_MemoryOverSwitches(benchmark::State& state) {
         switchAndPaint(kNeutral);
         waitUntilQuiet();
         const auto histAfter = histogram();
-        for (auto it = histAfter.begin(); it != histAfter.end(); ++it)
-            if (it.value() != histBefore.value(it.key())) std::fprintf(stderr, "%s %d -> %d\n", qPrintable(it.key()), histBefore.value(it.key()), it.value());
+        for (auto it = histAfter.begin(); it != histAfter.end(); ++it) {
+            if (it.value() != histBefore.value(it.key()))
+                std::fprintf(stderr, "%s: %d -> %d\n", qPrintable(it.key()), histBefore.value(it.key()), it.value());
+        }
         state.counters["switches"] = switches;
         state.counters["widgets_before"] = double(widgetsBefore);
         state.counters["widgets_after"] = double(QApplication::allWidgets().size());
