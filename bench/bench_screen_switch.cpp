@@ -11,12 +11,16 @@
 // screen was built (built_ms), and the figure measured before the kit's speed
 // work (before_ms). Target: a median within one 16 ms frame.
 //
-// "history_5000" and "timer_5000": the same with 5,000 sessions in the cache,
-// the first open after the cache changed ("cold": every record parsed) and a
-// later one ("warm"), then the refresh that follows (the server's page merged
+// "history_5000" and "timer_5000": the same with 5,000 sessions in the cache:
+// opened after the stored list changed ("cache_changed": every record parsed,
+// as the first time after start), after an earlier screen read it
+// ("cache_read"), and after a session was logged ("after_logging"), then the
+// refresh that follows (the server's page merged
 // with the cache and written back, the rows rebuilt): the longest the UI
 // thread was held at once (refresh_longest_block_ms, against a 16 ms frame)
-// and in all (refresh_ui_busy_ms), taken from a 1 ms probe timer's delays.
+// and in all (refresh_ui_busy_ms), taken from a 1 ms probe timer's delays,
+// and the same in the UI thread's processor time (refresh_longest_cpu_ms,
+// refresh_ui_cpu_ms), which a loaded machine does not inflate.
 //
 // "memory_1000_switches": widgets, objects and resident memory before and
 // after 1,000 switches round the screens (after one warm-up round); the kinds
@@ -60,6 +64,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -118,16 +123,20 @@ protected:
     }
 };
 
-// How long the UI thread was held: a 1 ms timer notes how late it fires.
+// How long the UI thread was held: a 1 ms timer notes how late it fires (in
+// wall time, which on a loaded machine also counts time the thread waited for
+// a core), and how much processor time the thread used between two firings
+// (which leaves out such waits, and waits on the disk too).
 class UiLagProbe : public QObject {
 public:
     void start() {
-        m_longestNs = m_busyNs = 0;
+        m_longestNs = m_busyNs = m_longestCpuNs = m_busyCpuNs = 0;
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         connect(&m_timer, &QTimer::timeout, this, &UiLagProbe::tick, Qt::UniqueConnection);
         m_clock.start();
         m_last = 0;
+        m_lastCpu = threadCpuNs();
         m_timer.start();
     }
     void stop() {
@@ -136,23 +145,40 @@ public:
     }
     double longestMs() const { return m_longestNs / 1e6; }
     double busyMs() const { return m_busyNs / 1e6; }
+    double longestCpuMs() const { return m_longestCpuNs / 1e6; }
+    double busyCpuMs() const { return m_busyCpuNs / 1e6; }
 
 private:
+    static qint64 threadCpuNs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
     void tick() {
         const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         // What exceeds the interval (and the timer's own slack) was held by work.
         const qint64 late = now - m_last - 1'500'000;
         if (late > 0) {
             m_longestNs = std::max(m_longestNs, late);
             m_busyNs += late;
         }
+        const qint64 used = cpu - m_lastCpu;
+        if (used > 500'000) {
+            m_longestCpuNs = std::max(m_longestCpuNs, used);
+            m_busyCpuNs += used;
+        }
         m_last = now;
+        m_lastCpu = cpu;
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
     qint64 m_longestNs = 0;
     qint64 m_busyNs = 0;
+    qint64 m_longestCpuNs = 0;
+    qint64 m_busyCpuNs = 0;
 };
 
 struct Harness {
@@ -295,16 +321,41 @@ void touchManySessions() {
     useCache(list);
 }
 
-void BM_OpenWithManySessions(benchmark::State& state, int index, bool cold, double beforeMs, double beforeRefreshMs) {
+enum class CacheState {
+    Read,          // read by an earlier screen
+    Changed,       // changed in the store since (as after start: every record parsed)
+    AfterLogging,  // a session was logged since (the service read it ahead)
+};
+
+// Logs one more session through the server, as the timer does at the end.
+void logOneSession() {
+    static int count = 0;
+    const QDateTime now = QDateTime::currentDateTime();
+    StudySessionModel s;
+    s.id = QStringLiteral("s_%1").arg(now.toMSecsSinceEpoch());
+    s.subject = QStringLiteral("Reasoning");
+    s.durationSeconds = 1500 + ++count;
+    s.durationMinutes = roundedMinutes(s.durationSeconds);
+    s.completedAt = now;
+    s.createdAt = now;
+    testsupport::run(FocusTimerService::instance().logSession(s));
+}
+
+void BM_OpenWithManySessions(benchmark::State& state, int index, CacheState cache, double beforeMs,
+                             double beforeRefreshMs) {
     useCache(g->manySessions);
     switchAndPaint(index);
     waitUntilQuiet();
-    std::vector<double> painted, longest, busy;
+    std::vector<double> painted, longest, busy, longestCpu, busyCpu;
     UiLagProbe probe;
     for (auto _ : state) {
         switchAndPaint(kNeutral);
         waitUntilQuiet();
-        if (cold) touchManySessions();
+        if (cache == CacheState::Changed) touchManySessions();
+        if (cache == CacheState::AfterLogging) {
+            logOneSession();
+            waitUntilQuiet();
+        }
         const SwitchTiming t = switchAndPaint(index);
         state.SetIterationTime(std::max(0.0, t.paintedMs) / 1e3);
         painted.push_back(t.paintedMs);
@@ -313,11 +364,15 @@ void BM_OpenWithManySessions(benchmark::State& state, int index, bool cold, doub
         probe.stop();
         longest.push_back(probe.longestMs());
         busy.push_back(probe.busyMs());
+        longestCpu.push_back(probe.longestCpuMs());
+        busyCpu.push_back(probe.busyCpuMs());
     }
     state.counters["median_ms"] = median(painted);
     state.counters["p90_ms"] = percentile(painted, 0.9);
     state.counters["refresh_longest_block_ms"] = median(longest);
     state.counters["refresh_ui_busy_ms"] = median(busy);
+    state.counters["refresh_longest_cpu_ms"] = median(longestCpu);
+    state.counters["refresh_ui_cpu_ms"] = median(busyCpu);
     if (auto* history = qobject_cast<SessionHistoryScreen*>(g->window->app->currentScreen()))
         state.counters["rows"] = double(history->sessionRows().size());
     if (beforeMs > 0) state.counters["before_ms"] = beforeMs;
@@ -499,22 +554,26 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("history_5000/cold", BM_OpenWithManySessions, kHistory, true, 306.0, 360.0)
-        ->Iterations(10)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("history_5000/warm", BM_OpenWithManySessions, kHistory, false, 0.0, 0.0)
-        ->Iterations(10)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("timer_5000/cold", BM_OpenWithManySessions, navigation::kTimer, true, 172.0, 368.0)
-        ->Iterations(10)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("timer_5000/warm", BM_OpenWithManySessions, navigation::kTimer, false, 0.0, 0.0)
-        ->Iterations(10)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    struct ManySessions {
+        const char* name;
+        int index;
+        CacheState cache;
+        double beforeMs;
+        double beforeRefreshMs;
+    };
+    const ManySessions many[] = {
+        {"history_5000/cache_changed", kHistory, CacheState::Changed, 306, 360},
+        {"history_5000/cache_read", kHistory, CacheState::Read, 0, 0},
+        {"history_5000/after_logging", kHistory, CacheState::AfterLogging, 0, 0},
+        {"timer_5000/cache_changed", navigation::kTimer, CacheState::Changed, 172, 368},
+        {"timer_5000/cache_read", navigation::kTimer, CacheState::Read, 0, 0},
+    };
+    for (const ManySessions& m : many) {
+        benchmark::RegisterBenchmark(m.name, BM_OpenWithManySessions, m.index, m.cache, m.beforeMs, m.beforeRefreshMs)
+            ->Iterations(10)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("memory_1000_switches", BM_MemoryOverSwitches)->Iterations(1)->Unit(benchmark::kSecond);
 
     benchmark::RunSpecifiedBenchmarks();
