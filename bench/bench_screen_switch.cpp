@@ -19,8 +19,8 @@
 // with the cache and written back, the rows rebuilt): the longest the UI
 // thread was held at once (refresh_longest_block_ms, against a 16 ms frame)
 // and in all (refresh_ui_busy_ms), taken from a 1 ms probe timer's delays,
-// and the same in the UI thread's processor time (refresh_longest_cpu_ms,
-// refresh_ui_cpu_ms), which a loaded machine does not inflate.
+// and the longest in the UI thread's processor time (refresh_longest_cpu_ms),
+// which a loaded machine does not inflate.
 //
 // "memory_1000_switches": widgets, objects and resident memory before and
 // after 1,000 switches round the screens (after one warm-up round); the kinds
@@ -125,12 +125,12 @@ protected:
 
 // How long the UI thread was held: a 1 ms timer notes how late it fires (in
 // wall time, which on a loaded machine also counts time the thread waited for
-// a core), and how much processor time the thread used between two firings
+// a core), and the most processor time the thread used between two firings
 // (which leaves out such waits, and waits on the disk too).
 class UiLagProbe : public QObject {
 public:
     void start() {
-        m_longestNs = m_busyNs = m_longestCpuNs = m_busyCpuNs = 0;
+        m_longestNs = m_busyNs = m_longestCpuNs = 0;
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         connect(&m_timer, &QTimer::timeout, this, &UiLagProbe::tick, Qt::UniqueConnection);
@@ -146,7 +146,6 @@ public:
     double longestMs() const { return m_longestNs / 1e6; }
     double busyMs() const { return m_busyNs / 1e6; }
     double longestCpuMs() const { return m_longestCpuNs / 1e6; }
-    double busyCpuMs() const { return m_busyCpuNs / 1e6; }
 
 private:
     static qint64 threadCpuNs() {
@@ -163,11 +162,7 @@ private:
             m_longestNs = std::max(m_longestNs, late);
             m_busyNs += late;
         }
-        const qint64 used = cpu - m_lastCpu;
-        if (used > 500'000) {
-            m_longestCpuNs = std::max(m_longestCpuNs, used);
-            m_busyCpuNs += used;
-        }
+        m_longestCpuNs = std::max(m_longestCpuNs, cpu - m_lastCpu);
         m_last = now;
         m_lastCpu = cpu;
     }
@@ -178,7 +173,6 @@ private:
     qint64 m_longestNs = 0;
     qint64 m_busyNs = 0;
     qint64 m_longestCpuNs = 0;
-    qint64 m_busyCpuNs = 0;
 };
 
 struct Harness {
@@ -346,7 +340,7 @@ void BM_OpenWithManySessions(benchmark::State& state, int index, CacheState cach
     useCache(g->manySessions);
     switchAndPaint(index);
     waitUntilQuiet();
-    std::vector<double> painted, longest, busy, longestCpu, busyCpu;
+    std::vector<double> painted, longest, busy, longestCpu;
     UiLagProbe probe;
     for (auto _ : state) {
         switchAndPaint(kNeutral);
@@ -365,14 +359,12 @@ void BM_OpenWithManySessions(benchmark::State& state, int index, CacheState cach
         longest.push_back(probe.longestMs());
         busy.push_back(probe.busyMs());
         longestCpu.push_back(probe.longestCpuMs());
-        busyCpu.push_back(probe.busyCpuMs());
     }
     state.counters["median_ms"] = median(painted);
     state.counters["p90_ms"] = percentile(painted, 0.9);
     state.counters["refresh_longest_block_ms"] = median(longest);
     state.counters["refresh_ui_busy_ms"] = median(busy);
     state.counters["refresh_longest_cpu_ms"] = median(longestCpu);
-    state.counters["refresh_ui_cpu_ms"] = median(busyCpu);
     if (auto* history = qobject_cast<SessionHistoryScreen*>(g->window->app->currentScreen()))
         state.counters["rows"] = double(history->sessionRows().size());
     if (beforeMs > 0) state.counters["before_ms"] = beforeMs;
