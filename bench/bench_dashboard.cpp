@@ -1,6 +1,7 @@
 // The home dashboard's cached record over 5,000 cached sessions and 400
-// stored to-dos, against only reading those lists; and a daily to-do
-// repeated for a year: its time and the size of the outbox it leaves.
+// stored to-dos, against only reading those lists; the home screen built and
+// painted from those caches, wide and narrow; and a daily to-do repeated for
+// a year: its time and the size of the outbox it leaves.
 
 #include "core/api_client.h"
 #include "core/connectivity_service.h"
@@ -9,9 +10,13 @@
 #include "base/singleton.h"
 #include "core/sync_service.h"
 #include "dashboard/domain/dashboard_service.h"
+#include "dashboard/views/home_dashboard_screen.h"
 #include "timer/domain/focus_timer_service.h"
+#include "ui/animation.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -80,6 +85,27 @@ void BM_CachedDashboardData(benchmark::State& state) {
 }
 BENCHMARK(BM_CachedDashboardData)->Unit(benchmark::kMillisecond);
 
+// The home screen as a visit builds it: from the caches above, laid out and
+// painted once at the given size (its refresh fails at once, nothing listens).
+void BM_HomeScreenCachedBuildAndPaint(benchmark::State& state) {
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        auto* screen = new HomeDashboardScreen({[] {}, [](int) {}, [](const QString&) {}});
+        screen->resize(size);
+        screen->ensurePolished();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QPainter p(&canvas);
+        screen->render(&p);
+        p.end();
+        state.PauseTiming();
+        delete screen;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HomeScreenCachedBuildAndPaint)->Args({1280, 720})->Args({370, 800})->Unit(benchmark::kMillisecond);
+
 // A to-do repeated on every day of a year, offline, on an empty store and
 // outbox: 366 stored to-dos and 366 queued creates.
 void BM_RepeatTillAYearLater(benchmark::State& state) {
@@ -116,6 +142,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VELORANE_TEST_RUN", "1");
     QApplication app(argc, argv);
+    ui::Motion::setEnabled(false);
     // Nothing listens there, and the outbox takes the server for unreachable.
     ApiClient::instance().setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9/api/app/v1"));
     QTemporaryDir dir;

@@ -1,6 +1,6 @@
 // The virtualised list: painting a frame while scrolling 10,000 standard rows
 // in a 1280×720 view, against a 16 ms frame, and what a list of 10,000 rows
-// holds in memory as a multiple of a list of 100. The loading shimmer's
+// takes on the heap as a multiple of a list of 100. The loading shimmer's
 // paint per frame, over a screen of skeleton blocks.
 
 #include "bench_main.h"
@@ -10,11 +10,11 @@
 #include "ui/surface.h"
 #include "ui/virtual_list.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -64,11 +64,10 @@ struct ListFixture {
     std::unique_ptr<ui::VirtualListView> view;
 };
 
-long residentKb() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
+// Bytes in use on the heap (resident memory moves in pages and pools, too
+// coarsely for one list).
+double heapKb() {
+    return double(mallinfo2().uordblks) / 1024.0;
 }
 
 // One frame of a scroll: the view moves by three rows and paints.
@@ -104,27 +103,38 @@ void BM_ListMemoryTenThousandAgainstHundred(benchmark::State& state) {
             r.title = QString::number(i);
             return r;
         });
+        QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        {
+            // A first list and paint fill the caches every later one shares
+            // (glyphs, icons, styles): not counted.
+            ui::VirtualListView warm;
+            warm.resize(1280, 720);
+            warm.list()->setDelegate(&delegate);
+            warm.list()->setModel(&small);
+            warm.list()->render(&frame);
+            warm.list()->setModel(nullptr);
+        }
         state.ResumeTiming();
-        const long before = residentKb();
+        const double before = heapKb();
         auto a = std::make_unique<ui::VirtualListView>();
         a->resize(1280, 720);
         a->list()->setDelegate(&delegate);
         a->list()->setModel(&small);
-        QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
         a->list()->render(&frame);
-        const long withHundred = residentKb() - before;
+        const double withHundred = heapKb() - before;
         auto b = std::make_unique<ui::VirtualListView>();
         b->resize(1280, 720);
         b->list()->setDelegate(&delegate);
         b->list()->setModel(&large);
         b->list()->render(&frame);
-        const long withTenThousand = residentKb() - before - withHundred;
+        const double withTenThousand = heapKb() - before - withHundred;
         state.counters["slots_100"] = a->list()->slotCount();
         state.counters["slots_10000"] = b->list()->slotCount();
         // Per-row bookkeeping: two ints a row (height and top).
         state.counters["bookkeeping_kb_10000"] = 10000 * 2 * sizeof(int) / 1024.0;
-        state.counters["rss_kb_100"] = double(withHundred);
-        state.counters["rss_kb_10000"] = double(withTenThousand);
+        state.counters["heap_kb_100"] = withHundred;
+        state.counters["heap_kb_10000"] = withTenThousand;
+        state.counters["ratio_10000_to_100"] = withHundred > 0 ? withTenThousand / withHundred : 0;
         a->list()->setModel(nullptr);
         b->list()->setModel(nullptr);
     }

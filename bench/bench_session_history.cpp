@@ -106,7 +106,8 @@ void BM_OpenHistoryScreen(benchmark::State& state) {
 BENCHMARK(BM_OpenHistoryScreen)->Unit(benchmark::kMillisecond);
 
 // What applying a refresh costs the UI thread once the rows were built on
-// the thread pool: the list takes 5,000 rows and lays them out.
+// the thread pool: the list takes 5,000 rows it has shown before and lays
+// them out.
 void BM_ApplyRefreshedRowsToList(benchmark::State& state) {
     const auto rows = history::rows(FocusTimerService::instance().getCachedSessions());
     SessionLogList list;
@@ -119,7 +120,22 @@ void BM_ApplyRefreshedRowsToList(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyRefreshedRowsToList)->Unit(benchmark::kMillisecond);
 
-// Building the rows (dates formatted): what the refresh now does off the UI thread.
+// Laying out 5,000 rows the list has not measured before (a first open at a
+// width): every card's notes measured.
+void BM_LayOutNewRowsInList(benchmark::State& state) {
+    const auto rows = history::rows(FocusTimerService::instance().getCachedSessions());
+    for (auto _ : state) {
+        SessionLogList list;
+        list.resize(760, 900);
+        list.setRows(rows);
+        benchmark::DoNotOptimize(list.totalHeight(760));
+    }
+    state.counters["frame_budget_ms"] = 16;
+}
+BENCHMARK(BM_LayOutNewRowsInList)->Unit(benchmark::kMillisecond);
+
+// Building the rows: what the refresh does off the UI thread (their times are
+// formatted only for the rows on screen).
 void BM_BuildRowsFromCache(benchmark::State& state) {
     const auto sessions = FocusTimerService::instance().getCachedSessions();
     for (auto _ : state) benchmark::DoNotOptimize(history::rows(sessions).size());

@@ -3,6 +3,7 @@
 #include "core/navigation_service.h"
 #include "shell/features.h"
 #include "shell/navigation_frame.h"
+#include "timer/domain/focus_timer_service.h"
 #include "timer/domain/pip_service.h"
 #include "timer/views/pip_timer_overlay.h"
 #include "ui/mounted.h"
@@ -23,6 +24,9 @@ MainNavigationApp::MainNavigationApp(QWidget* parent) : QWidget(parent) {
     m_pip = pip.isInPipMode.value();
     pip.isInPipMode.listen(this, [this](bool inPip) { _onPipModeChanged(inPip); });
     build();
+    // A long session history is read off the UI thread before a screen
+    // needs it (unless the first screen has just read it).
+    FocusTimerService::instance().readCacheAhead();
 }
 
 void MainNavigationApp::_setScreenIndex(int index, std::optional<QString> timerMode) {

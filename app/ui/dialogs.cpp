@@ -9,6 +9,7 @@
 #include "ui/style.h"
 #include "ui/text_styles.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -153,7 +154,18 @@ DialogContent::DialogContent(DialogSetup setup, QWidget* parent) : QWidget(paren
     title->setObjectName(m_setup.titleObjectName.isEmpty() ? name + QStringLiteral("Title") : m_setup.titleObjectName);
     title->setAlignment(align);
     title->setWordWrap(true);
-    column->addWidget(title);
+    if (m_setup.titleTrailing) {
+        // The title line with a button of its own at the right.
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        row->addWidget(title, 1, Qt::AlignVCenter);
+        m_setup.titleTrailing->setParent(this);
+        row->addWidget(m_setup.titleTrailing, 0, Qt::AlignVCenter);
+        column->addLayout(row);
+    } else {
+        column->addWidget(title);
+    }
     if (!m_setup.body.isEmpty()) {
         column->addSpacing(8);
         auto* body = new Label(m_setup.body, TextStyles::Body, this);
@@ -264,6 +276,11 @@ DialogBuilder& DialogBuilder::content(QWidget* widget) {
     return *this;
 }
 
+DialogBuilder& DialogBuilder::titleTrailing(QWidget* widget) {
+    m_setup.titleTrailing = widget;
+    return *this;
+}
+
 DialogBuilder& DialogBuilder::action(const QString& id, const QString& text, DialogAction::Style style,
                                      const QString& objectName) {
     m_setup.actions.append({id, text, style, objectName});
@@ -298,6 +315,7 @@ QCoro::Task<std::optional<QString>> showDialogSetup(const QWidget* context, Dial
     RootNavigator* navigator = RootNavigator::of(context);
     if (!navigator) {
         delete setup.content.data();
+        delete setup.titleTrailing.data();
         co_return std::nullopt;
     }
     const DialogOptions options = DialogContent::optionsFor(setup);

@@ -109,8 +109,9 @@ struct DialogAction {
     QString objectName;  // default: the dialog's name, "Action" and the id
 };
 
-// What a built dialog shows, top to bottom: an icon on a disc, the title,
-// the body text, content of the caller's own, and the actions.
+// What a built dialog shows, top to bottom: an icon on a disc, the title
+// (with a button of the caller's own at its right), the body text, content
+// of the caller's own, and the actions.
 struct DialogSetup {
     QString title;
     QString body;
@@ -119,6 +120,9 @@ struct DialogSetup {
     bool centered = false;     // icon, title and body centred, the actions sharing the width
     QList<DialogAction> actions;
     QPointer<QWidget> content;  // taken over by the dialog
+    // A button at the right of the title line (a bin in an edit dialog);
+    // taken over by the dialog.
+    QPointer<QWidget> titleTrailing;
     // Asked before an action closes the dialog; false keeps it open (a form
     // in the content whose check failed).
     std::function<bool(const QString& id)> guard;
@@ -186,6 +190,8 @@ public:
     DialogBuilder& centered(bool on = true);
     // Own content (a field, a list) between the body and the actions.
     DialogBuilder& content(QWidget* widget);
+    // A button at the right of the title line.
+    DialogBuilder& titleTrailing(QWidget* widget);
     DialogBuilder& action(const QString& id, const QString& text, DialogAction::Style style = DialogAction::Style::Primary,
                           const QString& objectName = {});
     // Asked before an action closes the dialog; false keeps it open:

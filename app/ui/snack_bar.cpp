@@ -236,8 +236,11 @@ void SnackBarMessenger::clear() {
 }
 
 void SnackBarMessenger::setBottomInset(int px) {
-    m_bottomInset = std::max(0, px);
+    const int inset = std::max(0, px);
+    const bool changed = inset != m_bottomInset;
+    m_bottomInset = inset;
     relayout();
+    if (changed) Q_EMIT bottomInsetChanged(inset);
 }
 
 void SnackBarMessenger::raiseView() {

@@ -107,13 +107,16 @@ public:
     QAbstractButton* actionButton() const;
     const QTimer& timer() const { return m_timer; }
 
-    // Space kept free under floating snack bars (a bottom bar).
+    // Space kept free under floating snack bars (a bottom bar over the
+    // page); what else floats at a page's bottom edge keeps clear of it too.
     void setBottomInset(int px);
+    int bottomInset() const { return m_bottomInset; }
     void relayout();
     void raiseView();
 
 Q_SIGNALS:
     void shown(const QString& text);
+    void bottomInsetChanged(int px);
 
 private:
     void showNext();

@@ -225,7 +225,9 @@ void VirtualList::contentChanged() {
     m_measuredWidth = -1;
     if (m_current >= rowCount()) m_current = rowCount() - 1;
     if (m_hovered >= rowCount()) setHovered(-1, {});
-    bindVisible();
+    // A hidden list lays out and binds its rows when it is shown (or asked):
+    // at its size then, not at one it may never be shown at.
+    if (isVisible()) bindVisible();
     update();
     Q_EMIT contentHeightChanged();
 }
@@ -370,6 +372,12 @@ void VirtualList::paintSwipeStrip(QPainter& p, const QRect& rect, int row) {
 }
 
 void VirtualList::resizeEvent(QResizeEvent*) {
+    if (!isVisible()) return;
+    ensureLayout();
+    bindVisible();
+}
+
+void VirtualList::showEvent(QShowEvent*) {
     ensureLayout();
     bindVisible();
 }

@@ -1,13 +1,21 @@
 // End to end against the REST stand-in: a to-do made and ticked offline
 // reaches the server once, across a restart; two students ranked; the
-// dashboard and today's journal entry read from a real server.
+// dashboard and today's journal entry read from a real server; the home
+// screen over all of it.
 #include "core/api_client.h"
 #include "core/auth_service.h"
 #include "dashboard/domain/dashboard_rules.h"
 #include "dashboard/domain/leaderboard_service.h"
 #include "dashboard_fixture.h"
 #include "journal/domain/journal_service.h"
+#include "dashboard/views/home_cards.h"
+#include "dashboard/views/home_dashboard_screen.h"
+#include "dashboard/views/home_todo_card.h"
 #include "support/devapi_process.h"
+#include "support/navigator.h"
+#include "ui/root_navigator.h"
+#include "ui/text_field.h"
+#include "ui/style.h"
 
 #include <QRegularExpression>
 
@@ -149,4 +157,60 @@ TEST_F(DashboardEndToEnd, TwoStudentsRankedAndTheHomeReadFromTheServer) {
     EXPECT_EQ(entry->mood, JournalMood::good);
     EXPECT_DOUBLE_EQ(entry->studyHours, 1.25);
     EXPECT_EQ(JournalService::instance().getCachedTodayJournal()->id, entry->id);
+}
+
+TEST_F(DashboardEndToEnd, TheHomeScreenShowsTheServersDayAndItsToDosReachIt) {
+    ASSERT_TRUE(signUp("ravi@example.org", "Ravi Kumar", "+91 98765 43211"));
+    study("Reasoning", 1800);
+    run(AuthService::instance().logout());
+    ASSERT_TRUE(signUp("asha@example.org", "Asha Rao", "+91 98765 43210"));
+    study("Polity", 3600);
+    study("History", 900);
+    SyncService::instance().init();
+
+    ui::Theme::install();
+    ui::RootNavigator* navigator = testsupport::showNavigator({1280, 720});
+    auto* screen = new HomeDashboardScreen({[] {}, [](int) {}, [](const QString&) {}});
+    navigator->setHome(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->refreshCount() == 1; }, 15000));
+    EXPECT_EQ(screen->heroCard()->greeting().section(',', 1), " Asha! 👋");
+    EXPECT_EQ(screen->summaryCard()->figures().timeText, "1h 15m");
+    EXPECT_EQ(screen->summaryCard()->figures().sessionsText, "2 sessions • 45m left");
+    const QStringList rows = screen->leaderboardCard()->rows();
+    ASSERT_EQ(rows.size(), 3) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows[0].startsWith("🥇|Asha Rao|"));
+    EXPECT_TRUE(rows[1].startsWith("🥈|Ravi Kumar|"));
+    EXPECT_EQ(rows[2], "own|#1|Asha Rao|1h 15m 🌟");
+    EXPECT_EQ(screen->journalCard()->shown().button, "Write");
+
+    // Made and ticked on the card while the server is out of reach.
+    HomeTodoCard* card = screen->todoCard();
+    ConnectivityService::instance().reportUnreachable();
+    card->input()->setText("Polity: Preamble");
+    card->findChild<QAbstractButton*>("todoAdd")->click();
+    testsupport::settle();
+    ASSERT_EQ(card->todos().size(), 1);
+    const QString local = card->todos()[0].id;
+    card->findChild<QWidget*>("todoRow_" + local)->findChild<QAbstractButton*>("todoTick")->click();
+    testsupport::settle();
+    EXPECT_TRUE(card->todos()[0].completed);
+
+    // Back: one create, one tick under the server's id, the row renamed.
+    run(ApiClient::instance().put("/journal", Json{{"date", dashboard::dayKey(QDate::currentDate()).toStdString()},
+                                                   {"content", "Revised Polity"},
+                                                   {"mood", "GOOD"}}));
+    EXPECT_TRUE(run(ConnectivityService::instance().probe()));
+    ASSERT_TRUE(waitUntil([&] { return !card->todos()[0].id.startsWith("td_"); }, 15000));
+    settleAll();
+    const QString serverId = card->todos()[0].id;
+    EXPECT_EQ(served(R"(\[devapi\] POST /todos -> 20\d)"), 1);
+    EXPECT_EQ(served(R"(\[devapi\] PATCH /todos/)" + QRegularExpression::escape(serverId) + R"( -> 200)"), 1);
+
+    run(screen->loadDashboardData());
+    EXPECT_EQ(screen->journalCard()->shown().button, "Edit");
+    EXPECT_EQ(screen->journalCard()->shown().text, "Revised Polity");
+    ASSERT_EQ(card->todos().size(), 1);
+    EXPECT_EQ(card->todos()[0].id, serverId);
+    EXPECT_TRUE(card->todos()[0].completed) << "as the server has it now";
+    testsupport::closeNavigator(navigator);
 }

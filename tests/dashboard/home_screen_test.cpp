@@ -6,6 +6,8 @@
 #include "dashboard/views/home_cards.h"
 #include "dashboard/views/home_todo_card.h"
 #include "dashboard/views/home_widgets.h"
+#include "ui/animation.h"
+#include "ui/badge.h"
 #include "home_fixture.h"
 #include "journal/domain/journal_service.h"
 #include "timer/domain/focus_timer_service.h"
@@ -120,6 +122,14 @@ TEST_F(HomeScreenTest, TheWeekBarsFollowTheLargestDayAndATapSelectsADay) {
     EXPECT_EQ(chart->selectedIndex(), 0);
     EXPECT_EQ(screen->weekCard()->selectedText(), "5 Jan: 1h 30m");
     EXPECT_EQ(chart->bars()[0].color, QColor::fromRgba(0xFF38BDF8)) << "the selected bar is in the accent";
+    EXPECT_EQ(chart->bars()[1].color, AppColors::withOpacity(0xFF1D4ED8, 0.7)) << "a day with time";
+    EXPECT_EQ(chart->bars()[3].color, AppColors::cardSurfaceLight.pick(true)) << "a day without";
+
+    // A switch of look recolours the empty days.
+    AppTheme::brightness().setValue(Brightness::Light);
+    testsupport::settle();
+    EXPECT_EQ(chart->bars()[3].color, AppColors::cardSurfaceLight.pick(false));
+    EXPECT_EQ(chart->selectedIndex(), 0) << "the chosen day stays";
 }
 
 TEST_F(HomeScreenTest, EachCardLeavesThroughItsCallback) {
@@ -177,11 +187,18 @@ TEST_F(HomeScreenTest, StudyToolsFollowTheFlagsAndTheirColumnsTheWidth) {
     for (const auto& t : tools->tools()) shown << t.title;
     EXPECT_EQ(shown, QStringList({"Goals & Streaks", "Study Notes"}));
     EXPECT_EQ(labelText("homeToolsCount"), "2 Tools");
-    auto* badge = find<dashboard::HomePulsingBadge>("homePulsingBadge");
+    auto* badge = find<ui::Badge>("homeToolBadge");
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->text(), "NEW");
     EXPECT_EQ(badge->color(), QColor::fromRgba(0xFF06B6D4));
+    EXPECT_TRUE(badge->isPulsing());
+    EXPECT_EQ(badge->controller()->duration(), 1400);
     EXPECT_TRUE(tools->tile(1)->isAncestorOf(badge));
+    // The pill's own corner sits 8 from the tile's top and right edges.
+    const std::unique_ptr<ui::Badge> still(ui::Badge::label("NEW", Qt::red));
+    const int room = (badge->width() - still->sizeHint().width()) / 2;
+    EXPECT_EQ(badge->geometry().right() - room, tools->tile(1)->width() - 1 - 8);
+    EXPECT_EQ(badge->geometry().top() + room, 8);
 
     FeatureFlagService::instance().applyServerFlags(Json::parse(R"({"flags":{"study_tools":false}})"));
     testsupport::settle();

@@ -5,6 +5,10 @@
 #include "dashboard/views/home_widgets.h"
 #include "dashboard/views/leaderboard_screen.h"
 #include "dashboard_fixture.h"
+#include "ui/badge.h"
+#include "support/navigator.h"
+#include "ui/root_navigator.h"
+#include "ui/snack_bar.h"
 
 #include <QTest>
 #include <memory>
@@ -161,11 +165,34 @@ TEST_F(LeaderboardScreenTest, NoServerShowsTheEmptyStateAndTheBuiltInStanding) {
     auto screen = open();
     QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
     EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("leaderboardEmpty")));
-    auto* rank = screen->findChild<dashboard::Pill*>(QStringLiteral("standingRank"));
+    auto* rank = screen->findChild<ui::Badge*>(QStringLiteral("standingRank"));
     ASSERT_TRUE(rank);
     EXPECT_EQ(rank->text(), "—");
     ASSERT_TRUE(screen->result() && screen->result()->currentUser);
     EXPECT_EQ(home::standingRankText(*screen->result()->currentUser), "—");
     screen->resize(340, 700);
     QTRY_VERIFY(screen->isCompact());
+}
+
+TEST_F(LeaderboardScreenTest, TheStandingBarKeepsClearOfABottomBarOverThePage) {
+    signIn();
+    api.on("GET", "/leaderboard", Reply::json(ranking({entry("a", "Asha", 7200), entry("u1", "Meera", 3600)}, 2)));
+    ui::RootNavigator* navigator = testsupport::showNavigator({370, 800});
+    auto* screen = new LeaderboardScreen([] {});
+    navigator->setHome(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    const auto standingBottom = [&] {
+        QWidget* bar = screen->findChild<QWidget*>(QStringLiteral("leaderboardStanding"));
+        return bar ? bar->mapTo(navigator, QPoint(0, bar->height())).y() : -1;
+    };
+    testsupport::settle();
+    EXPECT_EQ(standingBottom(), 800) << "at the bottom edge while nothing lies over it";
+    // The narrow frame lays its bottom bar over the page.
+    navigator->messenger()->setBottomInset(86);
+    testsupport::settle();
+    EXPECT_EQ(standingBottom(), 800 - 86);
+    navigator->messenger()->setBottomInset(0);
+    testsupport::settle();
+    EXPECT_EQ(standingBottom(), 800);
+    testsupport::closeNavigator(navigator);
 }

@@ -8,6 +8,7 @@
 #include "base/iso_time.h"
 #include "timer_support.h"
 
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using testsupport::ApiFixture;
@@ -495,6 +496,45 @@ TEST_F(FocusServiceTest, WithoutAStoreNothingThrows) {
     EXPECT_EQ(bare.getCachedUserSubjects(), FocusTimerService::builtInSubjects());
     EXPECT_EQ(run(bare.logSession(session("s_70", "Maths", 60))).id, "s_70");
     EXPECT_TRUE(run(bare.clearAllSessions()));
+}
+
+// A long stored list is read on the thread pool ahead of its first use. What
+// a later read gives is what reading the store then gives: the records, the
+// unreadable ones reported once, and never an older list than the one stored.
+TEST_F(FocusServiceTest, ALongCacheReadAheadGivesWhatTheStoreHolds) {
+    Json list = Json::array();
+    for (int i = 0; i < 600; ++i) {
+        list.push_back(session(QStringLiteral("srv_%1").arg(i), i % 2 ? "English" : "Polity", 600 + i,
+                               -qint64(i) * 3'600'000)
+                           .toJson());
+    }
+    list.push_back(Json::parse(R"({"id":"srv_bad","duration":"1e300"})"));
+    store.saveEntityList(FocusTimerService::kSessionsKey, list);
+    LogCapture log;
+
+    service.readCacheAhead();
+    ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    testsupport::settle(20);
+    EXPECT_EQ(log.count("[Study Cache Read Info]"), 1) << "the unreadable record, reported once";
+    const auto read = service.getCachedSessions();
+    ASSERT_EQ(read.size(), 600);
+    EXPECT_EQ(read.first().id, "srv_0");
+    EXPECT_EQ(read.last().id, "srv_599");
+    EXPECT_EQ(log.count("[Study Cache Read Info]"), 1) << "taken as read ahead, not read again";
+
+    // A list stored while an older one is read ahead is what the next read
+    // gives; the older one's reading is dropped without a word.
+    log.clear();
+    list.erase(list.begin());
+    list.erase(list.begin());
+    store.saveEntityList(FocusTimerService::kSessionsKey, list);
+    service.readCacheAhead();
+    Json shorter = Json::array({list[0]});
+    store.saveEntityList(FocusTimerService::kSessionsKey, shorter);
+    ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    testsupport::settle(20);
+    EXPECT_EQ(log.count("[Study Cache Read Info]"), 0);
+    EXPECT_EQ(cachedIds(), QStringList{"srv_2"});
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST(SessionHistoryFigures, RowsFromSessions) {
     EXPECT_EQ(r.category, "Maths");
     EXPECT_EQ(r.mode, "Pomodoro");
     EXPECT_EQ(r.durationFormatted, "25m 0s");
-    EXPECT_EQ(r.timestamp, "Mon, Jan 5, 2026 at 09:05 PM");
+    EXPECT_EQ(r.completedAt, s.completedAt);
+    EXPECT_EQ(r.timestamp(), "Mon, Jan 5, 2026 at 09:05 PM");
     EXPECT_EQ(usdate::format(s.completedAt, "hh:mm a"), "09:05 PM");
 }
 

@@ -4,12 +4,14 @@
 #include "timer/domain/focus_timer_service.h"
 #include "timer/views/session_history_screen.h"
 #include "timer_support.h"
+#include "ui/fonts.h"
 #include "ui/label.h"
 #include "ui/stat_tile.h"
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <optional>
 
 using testsupport::Reply;
 
@@ -200,6 +202,46 @@ TEST_F(HistoryScreenTest, ALongHistoryPaintsOnlyWhatIsInView) {
     EXPECT_GE(last.top(), 0);
     EXPECT_LE(last.bottom(), list->height());
     shot("history-long-end");
+}
+
+// A card's height follows its notes as they wrap, whether the height was
+// worked out without laying the text out (plain text on one line) or by
+// laying it out, at the first width and at another one.
+TEST_F(HistoryScreenTest, CardHeightsFollowTheirWrappedNotes) {
+    const QStringList notes = {
+        "",
+        "Profit and loss",
+        "Solved every exercise of the chapter on time and work, then revised the formulas for pipes and cisterns, "
+        "and finally attempted two sectional mock tests under exam conditions to check the speed",
+        "First line\nSecond line",
+        QString::fromUtf8("Révision des équations du second degré"),
+        QString::fromUtf8("Great session 🎯"),
+        "x",
+    };
+    QList<StudySessionModel> sessions;
+    for (int i = 0; i < notes.size(); ++i) {
+        sessions << session(QStringLiteral("srv_%1").arg(i), "English", 600, time.clock.now().addSecs(-3600 * (i + 1)),
+                            "GOOD", notes[i]);
+    }
+    cache(sessions);
+    auto* screen = open();
+    auto* list = screen->list();
+    ASSERT_EQ(list->rows().size(), notes.size());
+    for (int width : {1100, 700}) {
+        navigator->resize(width, 900);
+        testsupport::settle();
+        const QFontMetrics metrics(ui::font(12.5, 500));
+        const int textWidth = list->width() - 52;  // the card's padding and the notes box's
+        const int plain = list->rowRect(0).height();
+        std::optional<int> extra;  // what a card adds around its notes' text
+        for (int i = 1; i < notes.size(); ++i) {
+            const int wrapped = metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, notes[i]).height();
+            const int added = list->rowRect(i).height() - plain - wrapped;
+            if (!extra) extra = added;
+            EXPECT_EQ(added, *extra) << "width " << width << ", notes " << notes[i].toStdString();
+        }
+        EXPECT_GT(list->rowRect(2).height(), list->rowRect(1).height()) << "the long notes wrap";
+    }
 }
 
 }  // namespace

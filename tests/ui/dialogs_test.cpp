@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -165,6 +166,29 @@ TEST_F(Dialogs, AGuardKeepsTheDialogOpenUntilItsFormIsValid) {
     EXPECT_TRUE(field->error().isEmpty());
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(testsupport::run(std::move(task)), std::optional<QString>("add"));
+}
+
+TEST_F(Dialogs, AButtonOfItsOwnSitsAtTheRightOfTheTitleLine) {
+    auto* bin = new QPushButton("bin");
+    bin->setObjectName("bin");
+    QObject::connect(bin, &QPushButton::clicked, bin, [bin] { ui::Route::of(bin)->complete(QVariant(QStringLiteral("delete"))); });
+    auto task = ui::DialogBuilder("Edit Task").titleTrailing(bin).action("save", "Save Changes").show(home);
+    testsupport::settle();
+    auto* title = navigator->topRoute()->findChild<QWidget*>("dialogTitle");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(navigator->topRoute()->isAncestorOf(bin));
+    const QRect titleBox(title->mapTo(navigator, QPoint()), title->size());
+    const QRect binBox(bin->mapTo(navigator, QPoint()), bin->size());
+    EXPECT_GE(binBox.left(), titleBox.right()) << "right of the title";
+    EXPECT_TRUE(binBox.top() < titleBox.bottom() && binBox.bottom() > titleBox.top()) << "on its line";
+    bin->click();
+    EXPECT_EQ(testsupport::run(std::move(task)), std::optional<QString>("delete"));
+
+    ui::RootNavigator::setApplicationNavigator(nullptr);
+    QWidget loose;
+    QPointer<QPushButton> orphan = new QPushButton("orphan");
+    EXPECT_EQ(testsupport::run(ui::DialogBuilder("x").titleTrailing(orphan).show(&loose)), std::nullopt);
+    EXPECT_TRUE(orphan.isNull()) << "freed without a navigator";
 }
 
 TEST_F(Dialogs, OwnContentSitsInsideAndIsFreedWithoutANavigator) {

@@ -24,6 +24,9 @@ constexpr int kWeekChartHeight = 118;
 constexpr QRgb kGold = 0xFFFACC15;
 constexpr QRgb kSilver = 0xFF94A3B8;
 constexpr QRgb kBronze = 0xFFCD7F32;
+// Medal colours as text on the light look's white cards are darkened by
+// this factor (QColor::darker) so that the figures stay readable.
+constexpr int kMedalInkOnLight = 165;
 // The logged journal label and the ticked box.
 constexpr QRgb kGreen = 0xFF10B981;
 constexpr QRgb kRed = 0xFFEF4444;

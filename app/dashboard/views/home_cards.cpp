@@ -8,12 +8,14 @@
 #include "ui/badge.h"
 #include "ui/bar_chart.h"
 #include "ui/buttons.h"
+#include "ui/divider.h"
 #include "ui/icon.h"
 #include "ui/label.h"
 #include "ui/ring_chart.h"
 #include "ui/snack_bar.h"
 #include "ui/style.h"
 #include "ui/text_styles.h"
+#include "ui/titled_card.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,23 +36,14 @@ ui::Label* label(const QString& text, ui::TextStyles::Name style, QWidget* paren
     return new ui::Label(text, style, parent);
 }
 
-// A card heading: an icon in `iconColor`, the title, and an optional widget
-// at the right.
-QHBoxLayout* addHeader(QVBoxLayout* column, const QString& icon, const QColor& iconColor, const QString& title,
-                       QWidget* trailing = nullptr, const QString& titleName = {}) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    auto* glyph = new ui::Icon(icon, 20);
-    glyph->setColor(iconColor);
-    row->addWidget(glyph, 0, Qt::AlignVCenter);
-    auto* heading = label(title, ui::TextStyles::Heading);
-    heading->setElide(Qt::ElideRight);
-    heading->setMinimumWidth(40);
-    if (!titleName.isEmpty()) heading->setObjectName(titleName);
-    row->addWidget(heading, 1, Qt::AlignVCenter);
-    if (trailing) row->addWidget(trailing, 0, Qt::AlignVCenter);
-    column->addLayout(row);
-    return row;
+// The heading of a titled card: its icon in `iconColor`, an action at the
+// right, and the rest of the card below it.
+QVBoxLayout* setUpTitled(ui::TitledCard* card, const QColor& iconColor, QWidget* trailing, int spacing) {
+    card->setIconColor(iconColor);
+    card->titleLabel()->setMinimumWidth(40);
+    if (trailing) card->setTrailing(trailing);
+    card->body()->setSpacing(spacing);
+    return card->body();
 }
 
 // A text button that leads somewhere ("Details →").
@@ -61,18 +54,6 @@ ui::Button* linkButton(const QString& text, const QString& name) {
     link->setTextStyle(12.5, 700);
     return link;
 }
-
-// A hairline across a card.
-class Hairline : public QWidget {
-public:
-    explicit Hairline(QWidget* parent = nullptr) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), AppColors::getCardBorder(this));
-    }
-};
 
 // A small round dot in the muted text colour.
 class Dot : public QWidget {
@@ -197,11 +178,11 @@ void HeroGreetingCard::arrange() {
 // ---------------------------------------------------------------------------
 // Start Studying
 
-StartStudyingCard::StartStudyingCard(QWidget* parent) : ui::Card(parent) {
+StartStudyingCard::StartStudyingCard(QWidget* parent)
+    : ui::TitledCard(QStringLiteral("Start Studying"), QStringLiteral("play_circle"), parent) {
     setObjectName(QStringLiteral("homeStartStudying"));
-    QVBoxLayout* col = column(16, 12);
     auto* launch = label(QStringLiteral("1-Tap Launch"), ui::TextStyles::Caption);
-    addHeader(col, QStringLiteral("play_circle"), rgba(pal::kAccent), QStringLiteral("Start Studying"), launch);
+    QVBoxLayout* col = setUpTitled(this, rgba(pal::kAccent), launch, 12);
 
     struct Mode {
         const char* emoji;
@@ -258,17 +239,16 @@ StartStudyingCard::StartStudyingCard(QWidget* parent) : ui::Card(parent) {
 // ---------------------------------------------------------------------------
 // Today's Summary
 
-TodaySummaryCard::TodaySummaryCard(QWidget* parent) : ui::Card(parent) {
+TodaySummaryCard::TodaySummaryCard(QWidget* parent)
+    : ui::TitledCard(QStringLiteral("Today's Summary"), QStringLiteral("insert_chart"), parent) {
     setObjectName(QStringLiteral("homeSummaryCard"));
-    m_column = column(16, 0);
     auto* print = new ui::IconButton(QStringLiteral("print"), QStringLiteral("Export Today's Summary"), 18);
     print->setObjectName(QStringLiteral("homeSummaryPrint"));
     print->setDiameter(30);
     connect(print, &QAbstractButton::clicked, this, [this] {
         ui::showSnackBar(this, ui::SnackBar::plain(QStringLiteral("Exporting Today's Summary PDF...")).withDuration(4000));
     });
-    addHeader(m_column, QStringLiteral("insert_chart"), rgba(pal::kAccent), QStringLiteral("Today's Summary"), print);
-    m_column->addSpacing(12);
+    m_column = setUpTitled(this, rgba(pal::kAccent), print, 0);
     m_column->addStretch(1);
 
     auto* figures = new QHBoxLayout;
@@ -357,12 +337,12 @@ void TodaySummaryCard::setSpread(std::optional<int> height) {
 // ---------------------------------------------------------------------------
 // This Week Activity
 
-ThisWeekCard::ThisWeekCard(QWidget* parent) : ui::Card(parent) {
+ThisWeekCard::ThisWeekCard(QWidget* parent)
+    : ui::TitledCard(QStringLiteral("This Week Activity"), QStringLiteral("bar_chart"), parent) {
     setObjectName(QStringLiteral("homeWeekCard"));
-    QVBoxLayout* col = column(16, 12);
     auto* details = linkButton(QStringLiteral("Details →"), QStringLiteral("homeWeekDetails"));
     connect(details, &QAbstractButton::clicked, this, &ThisWeekCard::detailsClicked);
-    addHeader(col, QStringLiteral("bar_chart"), rgba(pal::kAccent), QStringLiteral("This Week Activity"), details);
+    QVBoxLayout* col = setUpTitled(this, rgba(pal::kAccent), details, 12);
 
     m_chart = new ui::BarChart;
     m_chart->setObjectName(QStringLiteral("homeWeekBars"));
@@ -382,7 +362,7 @@ ThisWeekCard::ThisWeekCard(QWidget* parent) : ui::Card(parent) {
     });
     col->addWidget(m_chart);
 
-    col->addWidget(new Hairline);
+    col->addWidget(new ui::Divider);
     auto* footer = new QHBoxLayout;
     footer->setSpacing(10);
     m_totals = label(QString(), ui::TextStyles::Caption);
@@ -396,11 +376,16 @@ ThisWeekCard::ThisWeekCard(QWidget* parent) : ui::Card(parent) {
     m_selected->setColor(rgba(pal::kAccent));
     footer->addWidget(m_selected, 0, Qt::AlignRight);
     col->addLayout(footer);
+    // The empty bars take the look's own surface colour.
+    ui::onThemeChange(this, [this] { setWeek(m_week, m_selectedIndex, m_totalHours, m_averageHours); });
 }
 
 void ThisWeekCard::setWeek(const QList<WeeklyActivityDay>& week, int selected, double totalHours,
                            double averageHours) {
     m_week = week;
+    m_selectedIndex = selected;
+    m_totalHours = totalHours;
+    m_averageHours = averageHours;
     const double scale = barScale(week);
     QList<ui::BarChart::Bar> bars;
     const QColor empty = AppColors::getCardSurfaceLight(this);
@@ -529,7 +514,12 @@ public:
 
         auto& flags = FeatureFlagService::instance();
         if (const std::optional<QString> badge = flags.getBadge(tool.flag)) {
-            m_badge = new dashboard::HomePulsingBadge(*badge, rgba(flags.getBadgeColor(tool.flag)), this);
+            m_badge = ui::Badge::label(*badge, rgba(flags.getBadgeColor(tool.flag)), this);
+            m_badge->setObjectName(QStringLiteral("homeToolBadge"));
+            const QSize still = m_badge->sizeHint();
+            m_badge->setPulsing(true);
+            // The swell and the glow take room on every side of the pill.
+            m_badgeRoom = (m_badge->sizeHint().width() - still.width()) / 2;
             m_badge->raise();
         }
     }
@@ -541,12 +531,12 @@ protected:
         // The pill itself sits 8 from the top and 8 from the right; its glow
         // room lies around it.
         const QSize size = m_badge->sizeHint();
-        const int room = dashboard::HomePulsingBadge::kGlowRoom;
-        m_badge->setGeometry(width() - 8 - size.width() + room, 8 - room, size.width(), size.height());
+        m_badge->setGeometry(width() - 8 - size.width() + m_badgeRoom, 8 - m_badgeRoom, size.width(), size.height());
     }
 
 private:
-    dashboard::HomePulsingBadge* m_badge = nullptr;
+    ui::Badge* m_badge = nullptr;
+    int m_badgeRoom = 0;
 };
 
 }  // namespace
@@ -556,13 +546,11 @@ StudyToolsSection::StudyToolsSection(QWidget* parent) : QWidget(parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
-    auto* heading = new QHBoxLayout;
-    m_heading = label(QStringLiteral("Study Tools"), ui::TextStyles::Heading);
-    heading->addWidget(m_heading, 1);
+    m_heading = new ui::SectionTitle(QStringLiteral("Study Tools"));
     m_count = label(QString(), ui::TextStyles::Caption);
     m_count->setObjectName(QStringLiteral("homeToolsCount"));
-    heading->addWidget(m_count);
-    col->addLayout(heading);
+    m_heading->setTrailing(m_count);
+    col->addWidget(m_heading);
     m_grid = new ToolGrid(this);
     m_grid->setObjectName(QStringLiteral("homeToolsGrid"));
     col->addWidget(m_grid);
@@ -602,13 +590,15 @@ void StudyToolsSection::place() { m_columns = toolColumns(width()); }
 // ---------------------------------------------------------------------------
 // Weekly Leaderboard
 
-WeeklyLeaderboardCard::WeeklyLeaderboardCard(QWidget* parent) : ui::Card(parent) {
+WeeklyLeaderboardCard::WeeklyLeaderboardCard(QWidget* parent)
+    : ui::TitledCard(QStringLiteral("Weekly Leaderboard"), QStringLiteral("emoji_events"), parent) {
     setObjectName(QStringLiteral("homeLeaderboardCard"));
-    m_column = column(18, 12);
     auto* viewAll = linkButton(QStringLiteral("View all →"), QStringLiteral("homeLeaderboardViewAll"));
     connect(viewAll, &QAbstractButton::clicked, this, &WeeklyLeaderboardCard::openLeaderboard);
-    addHeader(m_column, QStringLiteral("emoji_events"), rgba(pal::kGold), QStringLiteral("Weekly Leaderboard"), viewAll);
+    m_column = setUpTitled(this, rgba(pal::kGold), viewAll, 12);
+    setCompact(false);
     rebuild();
+    ui::onThemeChange(this, [this] { rebuild(); });
 }
 
 void WeeklyLeaderboardCard::setResult(const std::optional<LeaderboardResult>& result) {
@@ -618,7 +608,7 @@ void WeeklyLeaderboardCard::setResult(const std::optional<LeaderboardResult>& re
 
 void WeeklyLeaderboardCard::setCompact(bool compact) {
     const int pad = compact ? 14 : 18;
-    m_column->setContentsMargins(pad, pad, pad, pad);
+    layout()->setContentsMargins(pad, pad, pad, pad);
 }
 
 QStringList WeeklyLeaderboardCard::rows() const { return m_rows; }
@@ -661,7 +651,8 @@ void WeeklyLeaderboardCard::rebuild() {
             names->addWidget(exam);
         }
         row->addLayout(names, 1);
-        auto* chip = ui::Badge::tinted(QString(), rgba(medals[i].color));
+        const QColor tint = rgba(medals[i].color);
+        auto* chip = ui::Badge::tinted(QString(), AppColors::isDark(this) ? tint : tint.darker(pal::kMedalInkOnLight));
         chip->setText(user.durationFormatted());
         row->addWidget(chip, 0, Qt::AlignVCenter);
         col->addLayout(row);
@@ -706,12 +697,12 @@ void WeeklyLeaderboardCard::rebuild() {
 // ---------------------------------------------------------------------------
 // Daily Journal
 
-DailyJournalCard::DailyJournalCard(QWidget* parent) : ui::Card(parent) {
+DailyJournalCard::DailyJournalCard(QWidget* parent)
+    : ui::TitledCard(QStringLiteral("Daily Journal"), QStringLiteral("menu_book"), parent) {
     setObjectName(QStringLiteral("homeJournalCard"));
-    QVBoxLayout* col = column(16, 12);
     auto* past = linkButton(QStringLiteral("Past entries →"), QStringLiteral("homeJournalPast"));
     connect(past, &QAbstractButton::clicked, this, &DailyJournalCard::openJournal);
-    addHeader(col, QStringLiteral("menu_book"), rgba(pal::kViolet), QStringLiteral("Daily Journal"), past);
+    QVBoxLayout* col = setUpTitled(this, rgba(pal::kViolet), past, 12);
 
     auto* box = new ui::Card;
     box->setObjectName(QStringLiteral("homeJournalBox"));

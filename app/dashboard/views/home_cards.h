@@ -10,6 +10,7 @@
 #include "dashboard/domain/leaderboard_models.h"
 #include "journal/domain/study_journal_entry_model.h"
 #include "ui/surface.h"
+#include "ui/titled_card.h"
 
 #include <QDate>
 #include <QList>
@@ -61,7 +62,7 @@ private:
 };
 
 // "Start Studying": three mode cards that ask for the timer in their mode.
-class StartStudyingCard : public ui::Card {
+class StartStudyingCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit StartStudyingCard(QWidget* parent = nullptr);
@@ -73,7 +74,7 @@ Q_SIGNALS:
 
 // Today's Summary: the ring, today's time against the goal, sessions and
 // minutes left, two fixed tiles and "+ Log Session Manually".
-class TodaySummaryCard : public ui::Card {
+class TodaySummaryCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit TodaySummaryCard(QWidget* parent = nullptr);
@@ -98,7 +99,7 @@ private:
 
 // This Week Activity: one bar a day, the selected one picked by a tap, and
 // the week's totals under them.
-class ThisWeekCard : public ui::Card {
+class ThisWeekCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit ThisWeekCard(QWidget* parent = nullptr);
@@ -114,6 +115,9 @@ Q_SIGNALS:
 
 private:
     QList<WeeklyActivityDay> m_week;
+    int m_selectedIndex = 0;
+    double m_totalHours = 0;
+    double m_averageHours = 0;
     ui::BarChart* m_chart;
     ui::Label* m_totals;
     ui::Label* m_selected;
@@ -140,7 +144,7 @@ protected:
 private:
     void place();
     QList<StudyTool> m_tools;
-    ui::Label* m_heading;
+    ui::SectionTitle* m_heading;
     ui::Label* m_count;
     QWidget* m_grid;
     QList<QWidget*> m_tiles;
@@ -149,7 +153,7 @@ private:
 
 // The Weekly Leaderboard: this week's top three with medals and the
 // student's own standing.
-class WeeklyLeaderboardCard : public ui::Card {
+class WeeklyLeaderboardCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit WeeklyLeaderboardCard(QWidget* parent = nullptr);
@@ -172,7 +176,7 @@ private:
 };
 
 // The Daily Journal: today's reflection, or the prompt to write one.
-class DailyJournalCard : public ui::Card {
+class DailyJournalCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit DailyJournalCard(QWidget* parent = nullptr);

@@ -18,6 +18,7 @@
 #include "ui/style.h"
 #include "ui/text_field.h"
 #include "ui/text_styles.h"
+#include "ui/titled_card.h"
 #include "ui/toggles.h"
 
 #include <QHBoxLayout>
@@ -86,27 +87,19 @@ protected:
 
 }  // namespace
 
-HomeTodoCard::HomeTodoCard(QWidget* parent) : ui::Card(parent), m_selectedDate(today()) {
+HomeTodoCard::HomeTodoCard(QWidget* parent)
+    : ui::TitledCard(QStringLiteral("Daily To-Do"), QStringLiteral("checklist"), parent), m_selectedDate(today()) {
     setObjectName(QStringLiteral("homeTodoCard"));
-    m_column = column(16, 10);
-
-    // Header.
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    auto* icon = new ui::Icon(QStringLiteral("checklist"), 20);
-    icon->setColor(rgba(pal::kAccent));
-    header->addWidget(icon);
-    auto* title = new ui::Label(QStringLiteral("Daily To-Do"), ui::TextStyles::Heading);
-    title->setElide(Qt::ElideRight);
-    title->setMinimumWidth(40);
-    header->addWidget(title, 1);
+    setIconColor(rgba(pal::kAccent));
+    titleLabel()->setMinimumWidth(40);
     // There is no screen of every to-do yet: the link only shows where one goes.
     auto* viewAll = new ui::Label(QStringLiteral("View all →"), ui::TextStyles::Caption);
     viewAll->setObjectName(QStringLiteral("todoViewAll"));
     viewAll->setTextStyle(12.5, 700);
     viewAll->setRole(AppColors::Role::TextMuted);
-    header->addWidget(viewAll);
-    m_column->addLayout(header);
+    setTrailing(viewAll);
+    m_column = body();
+    m_column->setSpacing(10);
 
     // Date row.
     auto* dateRow = new QHBoxLayout;
@@ -533,7 +526,7 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     auto group = std::make_shared<QList<QPointer<ui::Chip>>>();
     for (const auto& [name, color] : looks) {
         const QString text = QString::fromLatin1(name);
-        auto* chip = new ui::Chip(text);
+        auto* chip = new ui::Chip(text, ui::Chip::Variant::Choice);
         chip->setObjectName(QStringLiteral("editTodoChip_") + text);
         chip->setAccent(rgba(color));
         chip->setChecked(text == *chosen);
@@ -558,7 +551,6 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     QObject::connect(bin, &QAbstractButton::clicked, bin, [bin] {
         if (ui::Route* route = ui::Route::of(bin)) route->complete(QVariant(QStringLiteral("delete")));
     });
-    col->insertWidget(0, bin, 0, Qt::AlignRight);
 
     QPointer<ui::TextField> titleField(field);
     auto typed = std::make_shared<QString>();
@@ -566,6 +558,7 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     // expression is miscompiled by GCC 12.
     ui::DialogBuilder dialog(QStringLiteral("Edit Task"));
     dialog.icon(QStringLiteral("edit"))
+        .titleTrailing(bin)
         .content(content)
         .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text)
         .action(QStringLiteral("save"), QStringLiteral("Save Changes"), ui::DialogAction::Style::Primary)

@@ -6,7 +6,7 @@
 // for the server, so the card works the same offline.
 
 #include "dashboard/domain/todo_model.h"
-#include "ui/surface.h"
+#include "ui/titled_card.h"
 
 #include <QDate>
 #include <QList>
@@ -26,7 +26,7 @@ class Label;
 class TextField;
 }  // namespace ui
 
-class HomeTodoCard : public ui::Card {
+class HomeTodoCard : public ui::TitledCard {
     Q_OBJECT
 public:
     explicit HomeTodoCard(QWidget* parent = nullptr);

@@ -1,7 +1,6 @@
 #include "dashboard/views/home_widgets.h"
 
 #include "dashboard/domain/home_rules.h"
-#include "ui/animation.h"
 #include "ui/app_colors.h"
 #include "ui/box_painter.h"
 #include "ui/fonts.h"
@@ -86,67 +85,6 @@ void Pill::paintEvent(QPaintEvent*) {
     p.setPen(m_textColor);
     const QString shown = QFontMetrics(p.font()).elidedText(m_text, Qt::ElideRight, width() - 2 * m_padH + 1);
     p.drawText(rect(), Qt::AlignCenter, shown);
-}
-
-// ---------------------------------------------------------------------------
-// HomePulsingBadge
-
-namespace {
-constexpr qreal kBadgeTextPx = 8;
-constexpr qreal kBadgeDot = 3.5;
-constexpr qreal kBadgeRadius = 8;
-}  // namespace
-
-HomePulsingBadge::HomePulsingBadge(const QString& text, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_text(text), m_color(color) {
-    setObjectName(QStringLiteral("homePulsingBadge"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_controller = new ui::AnimationController(1400, this);
-    connect(m_controller, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    m_controller->repeat(/*reverse=*/true);
-    setFixedSize(sizeHint());
-}
-
-qreal HomePulsingBadge::scaleValue() const {
-    return ui::lerp(0.94, 1.06, ui::transform(ui::Curve::EaseInOut, m_controller->value()));
-}
-
-qreal HomePulsingBadge::glowValue() const {
-    return ui::lerp(0.2, 0.7, ui::transform(ui::Curve::EaseInOut, m_controller->value()));
-}
-
-QSizeF HomePulsingBadge::pillSize() const {
-    const QFontMetricsF fm(ui::font(kBadgeTextPx, 900));
-    return {6 + kBadgeDot + 3 + fm.horizontalAdvance(m_text) + 6, std::ceil(fm.height()) + 4};
-}
-
-QSize HomePulsingBadge::sizeHint() const {
-    const QSizeF pill = pillSize() * 1.06;
-    return {int(std::ceil(pill.width())) + 2 * kGlowRoom, int(std::ceil(pill.height())) + 2 * kGlowRoom};
-}
-
-void HomePulsingBadge::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(width() / 2.0, height() / 2.0);
-    const qreal s = scaleValue();
-    p.scale(s, s);
-    const QSizeF size = pillSize();
-    const QRectF pill(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-    const qreal radius = std::min<qreal>(kBadgeRadius, pill.height() / 2);
-    p.save();
-    p.setOpacity(glowValue());
-    ui::paintShadow(p, pill, CornerRadii::all(radius), BoxShadow{m_color, QPointF(0, 0), 6, 1});
-    p.restore();
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawRoundedRect(pill, radius, radius);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(pill.left() + 6, -kBadgeDot / 2, kBadgeDot, kBadgeDot));
-    p.setFont(ui::font(kBadgeTextPx, 900));
-    p.setPen(AppColors::getTextPrimary(this));
-    p.drawText(QRectF(pill.left() + 6 + kBadgeDot + 3, pill.top(), pill.width() - 9 - kBadgeDot, pill.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, m_text);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,7 @@
 #pragma once
 // Small pieces of the home and the leaderboard: a rounded pill with a text,
-// the home's pulsing tool badge, a round avatar that shows a picture from the
-// web or an initial, a card that acts on a tap, a hairline, and a text cut to
-// a number of lines.
+// a round avatar that shows a picture from the web or an initial, a card
+// that acts on a tap, and a label cut to a number of lines.
 
 #include "ui/label.h"
 #include "ui/surface.h"
@@ -12,10 +11,6 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
-
-namespace ui {
-class AnimationController;
-}
 
 namespace dashboard {
 
@@ -51,34 +46,6 @@ private:
     int m_weight = 700;
     int m_padH = 8, m_padV = 3;
     qreal m_radius = 8;
-};
-
-// The home's tool badge ("NEW", "BETA"): a pill of corner 8 in the badge's
-// colour with a glow (spread 1, blur 6) whose opacity breathes from 0.2 to
-// 0.7 while the pill swells from 0.94 to 1.06, a 1400 ms cycle forward and
-// back; a white dot of 3.5 and the text at 8, very heavy, in the primary
-// text colour.
-class HomePulsingBadge : public QWidget {
-    Q_OBJECT
-public:
-    HomePulsingBadge(const QString& text, const QColor& color, QWidget* parent = nullptr);
-    // Room for the swell and the glow on every side of the pill.
-    static constexpr int kGlowRoom = 7;
-    QString text() const { return m_text; }
-    QColor color() const { return m_color; }
-    qreal scaleValue() const;
-    qreal glowValue() const;
-    ui::AnimationController* controller() const { return m_controller; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QSizeF pillSize() const;
-    QString m_text;
-    QColor m_color;
-    ui::AnimationController* m_controller;
 };
 
 // A round avatar: the picture at `url` when it is an http(s) address and has

@@ -5,11 +5,14 @@
 #include "dashboard/views/dashboard_palette.h"
 #include "dashboard/views/home_widgets.h"
 #include "ui/app_colors.h"
+#include "ui/badge.h"
 #include "ui/buttons.h"
-#include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/text_styles.h"
 #include "ui/pull_to_refresh.h"
+#include "ui/root_navigator.h"
+#include "ui/snack_bar.h"
 #include "ui/style.h"
 #include "ui/surface.h"
 
@@ -25,8 +28,10 @@ namespace pal = dashboard::palette;
 
 namespace {
 
-ui::Label* text(const QString& s, qreal px, int weight, AppColors::Role role, QWidget* parent = nullptr) {
-    return new ui::Label(s, px, weight, role, parent);
+ui::Label* text(const QString& s, ui::TextStyles::Name style, AppColors::Role role, QWidget* parent = nullptr) {
+    auto* label = new ui::Label(s, style, parent);
+    label->setRole(role);
+    return label;
 }
 
 // A card with the palette's surface, border and a given radius.
@@ -46,17 +51,10 @@ ui::Card* surfaceCard(qreal radius, std::optional<QColor> fill = std::nullopt, s
     return card;
 }
 
-dashboard::Pill* durationChip(const QString& s, const QColor& color, bool compact) {
-    auto* chip = new dashboard::Pill(s);
-    chip->setColors(AppColors::withOpacity(color, 0.12), AppColors::withOpacity(color, 0.55), color);
-    chip->setTextStyle(compact ? 10 : 11, 800);
-    chip->setPadding(compact ? 7 : 9, compact ? 3 : 4);
-    return chip;
-}
+ui::Badge* durationChip(const QString& s, const QColor& color) { return ui::Badge::tinted(s, color); }
 
 }  // namespace
 
-using dashboard::Pill;
 
 const QStringList& LeaderboardScreen::periods() {
     static const QStringList list = {QStringLiteral("TODAY"), QStringLiteral("THIS_WEEK"), QStringLiteral("THIS_MONTH"),
@@ -170,6 +168,19 @@ void LeaderboardScreen::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void LeaderboardScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_insetWatched) return;
+    ui::RootNavigator* navigator = ui::RootNavigator::of(this);
+    if (!navigator || !navigator->messenger()) return;
+    // The standing bar stays in sight above a bottom bar laid over the page.
+    m_insetWatched = true;
+    ui::SnackBarMessenger* messenger = navigator->messenger();
+    const auto keepClear = [this](int px) { m_column->setContentsMargins(0, 0, 0, px); };
+    keepClear(messenger->bottomInset());
+    connect(messenger, &ui::SnackBarMessenger::bottomInsetChanged, this, keepClear);
+}
+
 void LeaderboardScreen::rebuild() {
     // The search field keeps its text and focus across rebuilds.
     const bool hadFocus = m_search && m_search->hasFocus();
@@ -214,12 +225,12 @@ void LeaderboardScreen::rebuild() {
         hrow->setContentsMargins(2, 6, 2, 2);
         auto* title = text(m_searchQuery.isEmpty() ? QStringLiteral("Rankings")
                                                    : QStringLiteral("Search Results (%1)").arg(users.size()),
-                           m_compact ? 14 : 16, 800, AppColors::Role::TextPrimary);
+                           ui::TextStyles::Heading, AppColors::Role::TextPrimary);
         title->setObjectName(QStringLiteral("leaderboardHeaderTitle"));
         hrow->addWidget(title);
         hrow->addStretch();
         if (m_result && m_result->totalParticipants > 0) {
-            auto* count = text(QStringLiteral("%1 Scholars").arg(m_result->totalParticipants), m_compact ? 11 : 12, 600,
+            auto* count = text(QStringLiteral("%1 Scholars").arg(m_result->totalParticipants), ui::TextStyles::Caption,
                                AppColors::Role::TextSecondary);
             count->setObjectName(QStringLiteral("leaderboardScholars"));
             hrow->addWidget(count);
@@ -252,7 +263,7 @@ QWidget* LeaderboardScreen::buildAppBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(m_compact ? 4 : 8, 8, m_compact ? 4 : 8, 4);
     row->setSpacing(m_compact ? 4 : 8);
-    auto* back = new ui::IconButton(QStringLiteral("arrow_back"), m_compact ? 20 : 22);
+    auto* back = new ui::IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), m_compact ? 20 : 22);
     back->setObjectName(QStringLiteral("leaderboardBack"));
     back->setRole(AppColors::Role::TextPrimary);
     connect(back, &QAbstractButton::clicked, this, [this] {
@@ -264,7 +275,7 @@ QWidget* LeaderboardScreen::buildAppBar() {
         m_search->setObjectName(QStringLiteral("leaderboardSearch"));
         m_search->setFrame(false);
         m_search->setPlaceholderText(QStringLiteral("Search scholar or exam..."));
-        m_search->setFont(ui::font(m_compact ? 13 : 15, 500));
+        m_search->setFont(ui::TextStyles::font(ui::TextStyles::Body));
         QPalette pal = m_search->palette();
         pal.setColor(QPalette::Text, AppColors::getTextPrimary(this));
         pal.setColor(QPalette::PlaceholderText, AppColors::getTextMuted(this));
@@ -284,14 +295,15 @@ QWidget* LeaderboardScreen::buildAppBar() {
         row->addWidget(trophy);
         auto* titles = new QVBoxLayout;
         titles->setSpacing(0);
-        auto* title = text(QStringLiteral("Hall of Fame"), m_compact ? 16 : 19, 800, AppColors::Role::TextPrimary);
+        auto* title = text(QStringLiteral("Hall of Fame"), ui::TextStyles::Title, AppColors::Role::TextPrimary);
         title->setObjectName(QStringLiteral("leaderboardTitle"));
         titles->addWidget(title);
-        titles->addWidget(text(QStringLiteral("Global Study Leaderboard"), m_compact ? 10 : 11, 500,
+        titles->addWidget(text(QStringLiteral("Global Study Leaderboard"), ui::TextStyles::Caption,
                                AppColors::Role::TextMuted));
         row->addLayout(titles, 1);
     }
     auto* search = new ui::IconButton(m_isSearching ? QStringLiteral("close") : QStringLiteral("search"),
+                                      m_isSearching ? QStringLiteral("Close search") : QStringLiteral("Search"),
                                       m_compact ? 20 : 22);
     search->setObjectName(QStringLiteral("leaderboardSearchToggle"));
     search->setRole(AppColors::Role::TextPrimary);
@@ -299,7 +311,7 @@ QWidget* LeaderboardScreen::buildAppBar() {
         QMetaObject::invokeMethod(this, [this] { setSearching(!m_isSearching); }, Qt::QueuedConnection);
     });
     row->addWidget(search);
-    auto* refresh = new ui::IconButton(QStringLiteral("refresh"), m_compact ? 20 : 22);
+    auto* refresh = new ui::IconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), m_compact ? 20 : 22);
     refresh->setObjectName(QStringLiteral("leaderboardRefresh"));
     refresh->setRole(AppColors::Role::TextPrimary);
     connect(refresh, &QAbstractButton::clicked, this, [this] { loadLeaderboard(); });
@@ -320,19 +332,12 @@ QWidget* LeaderboardScreen::buildControlsBar() {
     row->setContentsMargins(m_compact ? 10 : 16, 6, m_compact ? 10 : 16, 6);
     row->setSpacing(8);
     for (const QString& period : periods()) {
-        auto* chip = new Pill(periodLabel(period));
+        auto* chip = new ui::Chip(periodLabel(period), ui::Chip::Variant::Filter);
         chip->setObjectName(QStringLiteral("periodChip_") + period);
-        const bool selected = period == m_selectedPeriod;
-        chip->setTextStyle(m_compact ? 11 : 12, selected ? 800 : 600);
-        chip->setPadding(m_compact ? 12 : 16, m_compact ? 6 : 8);
-        chip->setRadius(20);
-        if (selected) {
-            chip->setColors(QColor::fromRgba(pal::kBlue), QColor::fromRgba(pal::kBlue), Qt::white);
-        } else {
-            chip->setColors(Qt::transparent, AppColors::getCardBorder(this), AppColors::getTextSecondary(this));
-        }
-        chip->setTappable(true);
-        connect(chip, &Pill::clicked, this, [this, period] {
+        chip->setAccent(QColor::fromRgba(pal::kBlue));
+        chip->setChecked(period == m_selectedPeriod);
+        connect(chip, &QAbstractButton::clicked, this, [this, chip, period] {
+            chip->setChecked(period == m_selectedPeriod);  // the screen decides
             QMetaObject::invokeMethod(this, [this, period] { selectPeriod(period); }, Qt::QueuedConnection);
         });
         row->addWidget(chip);
@@ -380,23 +385,22 @@ QWidget* LeaderboardScreen::buildPillar(const QColor& color, int place, const Le
     avatar->setInitialColor(color);
     avatar->setPerson(user.name, user.avatarUrl);
     col->addWidget(avatar, 0, Qt::AlignHCenter);
-    auto* badge = new Pill(QStringLiteral("#%1").arg(place));
+    auto* badge = ui::Badge::label(QStringLiteral("#%1").arg(place), color);
     badge->setObjectName(QStringLiteral("podiumBadge%1").arg(place));
-    badge->setColors(color, color, place == 1 ? QColor(0x0F, 0x17, 0x2A) : QColor(Qt::white));
-    badge->setTextStyle(m_compact ? 9 : 10, 900);
-    badge->setPadding(6, 1);
     col->addWidget(badge, 0, Qt::AlignHCenter);
-    auto* name = text(user.name, m_compact ? 11 : 13, 800, AppColors::Role::TextPrimary);
+    auto* name = text(user.name, ui::TextStyles::Label, AppColors::Role::TextPrimary);
     name->setElide(Qt::ElideRight);
     name->setAlignment(Qt::AlignHCenter);
     col->addWidget(name);
     if (user.targetExam && !user.targetExam->isEmpty()) {
-        auto* exam = text(*user.targetExam, m_compact ? 9 : 10, 500, AppColors::Role::TextMuted);
+        auto* exam = text(*user.targetExam, ui::TextStyles::Caption, AppColors::Role::TextMuted);
         exam->setElide(Qt::ElideRight);
         exam->setAlignment(Qt::AlignHCenter);
         col->addWidget(exam);
     }
-    col->addWidget(durationChip(user.durationFormatted(), color, m_compact), 0, Qt::AlignHCenter);
+    // The figure in the medal's colour, darkened where the card is white.
+    const QColor ink = AppColors::isDark(this) ? color : color.darker(pal::kMedalInkOnLight);
+    col->addWidget(durationChip(user.durationFormatted(), ink), 0, Qt::AlignHCenter);
     return pillar;
 }
 
@@ -408,7 +412,7 @@ QWidget* LeaderboardScreen::buildRankTile(const LeaderboardUser& user) {
                          : surfaceCard(14);
     card->setObjectName(QStringLiteral("rankTile_") + QString::number(user.rank));
     auto* row = card->row(m_compact ? 10 : 12, m_compact ? 8 : 12);
-    auto* rank = text(QStringLiteral("#%1").arg(user.rank), m_compact ? 12 : 14, 800,
+    auto* rank = text(QStringLiteral("#%1").arg(user.rank), ui::TextStyles::Label,
                       AppColors::Role::TextSecondary);
     if (user.isCurrentUser) rank->setColor(accent);
     rank->setFixedWidth(m_compact ? 30 : 38);
@@ -420,15 +424,12 @@ QWidget* LeaderboardScreen::buildRankTile(const LeaderboardUser& user) {
     block->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto* name = text(user.name, m_compact ? 12 : 14, 700, AppColors::Role::TextPrimary);
+    auto* name = text(user.name, ui::TextStyles::Label, AppColors::Role::TextPrimary);
     name->setElide(Qt::ElideRight);
     if (user.isCurrentUser) name->setColor(accent);
     nameRow->addWidget(name, 1);
     if (user.isCurrentUser) {
-        auto* you = new Pill(QStringLiteral("YOU"));
-        you->setColors(accent, accent, Qt::white);
-        you->setTextStyle(8, 900);
-        you->setPadding(5, 1);
+        auto* you = ui::Badge::label(QStringLiteral("YOU"), accent);
         nameRow->addWidget(you);
     }
     block->addLayout(nameRow);
@@ -436,12 +437,12 @@ QWidget* LeaderboardScreen::buildRankTile(const LeaderboardUser& user) {
     if (user.targetExam && !user.targetExam->isEmpty()) details << *user.targetExam;
     if (user.streak > 0) details << QStringLiteral("🔥 %1d").arg(user.streak);
     if (!details.isEmpty()) {
-        auto* sub = text(details.join(QStringLiteral("  ")), m_compact ? 10 : 11, 500, AppColors::Role::TextMuted);
+        auto* sub = text(details.join(QStringLiteral("  ")), ui::TextStyles::Caption, AppColors::Role::TextMuted);
         sub->setElide(Qt::ElideRight);
         block->addWidget(sub);
     }
     row->addLayout(block, 1);
-    row->addWidget(durationChip(user.durationFormatted(), accent, m_compact));
+    row->addWidget(durationChip(user.durationFormatted(), accent));
     return card;
 }
 
@@ -457,32 +458,24 @@ QWidget* LeaderboardScreen::buildStandingBar(const LeaderboardUser& user) {
         return d;
     });
     auto* row = bar->row(m_compact ? 10 : 14, m_compact ? 8 : 12);
-    auto* rank = new Pill(home::standingRankText(user));
+    auto* rank = ui::Badge::label(home::standingRankText(user), QColor::fromRgba(pal::kBlue));
     rank->setObjectName(QStringLiteral("standingRank"));
-    rank->setColors(QColor::fromRgba(pal::kBlue), QColor::fromRgba(pal::kBlue), Qt::white);
-    rank->setTextStyle(m_compact ? 12 : 14, 900);
-    rank->setPadding(m_compact ? 8 : 10, m_compact ? 6 : 8);
-    rank->setRadius(10);
     row->addWidget(rank);
     auto* block = new QVBoxLayout;
     block->setSpacing(2);
-    auto* name = text(QStringLiteral("Your Standing: ") + user.name, m_compact ? 12 : 14, 800,
+    auto* name = text(QStringLiteral("Your Standing: ") + user.name, ui::TextStyles::Label,
                       AppColors::Role::TextPrimary);
     name->setObjectName(QStringLiteral("standingName"));
     name->setElide(Qt::ElideRight);
     block->addWidget(name);
     auto* figures = text(user.durationFormatted() + QStringLiteral(" studied • 🔥 ") + QString::number(user.streak) +
                              QStringLiteral(" days active"),
-                         m_compact ? 10 : 11, 500, AppColors::Role::TextSecondary);
+                         ui::TextStyles::Caption, AppColors::Role::TextSecondary);
     figures->setObjectName(QStringLiteral("standingFigures"));
     figures->setElide(Qt::ElideRight);
     block->addWidget(figures);
     row->addLayout(block, 1);
-    auto* top = new Pill(QStringLiteral("🏅 Top 10%"));
-    top->setColors(AppColors::withOpacity(pal::kAmber, 0.15), AppColors::withOpacity(pal::kAmber, 0.6),
-                   QColor::fromRgba(pal::kAmber));
-    top->setTextStyle(m_compact ? 10 : 11, 800);
-    top->setPadding(8, 4);
+    auto* top = ui::Badge::tinted(QStringLiteral("🏅 Top 10%"), QColor::fromRgba(pal::kAmber));
     row->addWidget(top);
     return bar;
 }
@@ -496,11 +489,11 @@ QWidget* LeaderboardScreen::buildEmptyState() {
     auto* icon = new ui::Icon(QStringLiteral("emoji_events"), 48);
     icon->setRole(AppColors::Role::TextMuted);
     col->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* title = text(QStringLiteral("No leaderboard records found"), m_compact ? 14 : 16, 700,
+    auto* title = text(QStringLiteral("No leaderboard records found"), ui::TextStyles::Heading,
                        AppColors::Role::TextPrimary);
     title->setAlignment(Qt::AlignHCenter);
     col->addWidget(title);
-    auto* hint = text(QStringLiteral("Try selecting a different time period"), m_compact ? 11 : 12, 500,
+    auto* hint = text(QStringLiteral("Try selecting a different time period"), ui::TextStyles::Caption,
                       AppColors::Role::TextMuted);
     hint->setAlignment(Qt::AlignHCenter);
     col->addWidget(hint);

@@ -217,22 +217,52 @@ QList<StudySessionModel> FocusTimerService::deduplicateSessions(const QList<Stud
 
 // ---- Caches ---------------------------------------------------------------
 
+namespace {
+
+// A stored list this long takes a frame or more to read (every record's local
+// time is converted): it is read ahead on the thread pool.
+constexpr qsizetype kReadAheadChars = 64 * 1024;
+
+struct ReadSessions {
+    QList<StudySessionModel> sessions;
+    // What could not be read, for the caller to log on its own thread.
+    QStringList problems;
+};
+
+// The stored session list as records, without duplicates. Touches nothing
+// but its input: it also runs on the thread pool.
+ReadSessions readSessionsText(const QString& text) {
+    ReadSessions out;
+    if (text.isEmpty()) return out;
+    const auto parsed = json::parse(text);
+    if (!parsed || !parsed->is_array()) {
+        out.problems << QString::fromLatin1(FocusTimerService::kSessionsKey) +
+                            QStringLiteral(" does not hold a JSON list");
+        return out;
+    }
+    out.sessions.reserve(static_cast<qsizetype>(parsed->size()));
+    for (const Json& element : *parsed) {
+        if (!element.is_object()) continue;
+        try {
+            out.sessions.append(StudySessionModel::fromJson(element));
+        } catch (const std::exception& e) {
+            out.problems << vlog::describe(e);
+        }
+    }
+    out.sessions = FocusTimerService::deduplicateSessions(out.sessions);
+    return out;
+}
+
+}  // namespace
+
 QList<StudySessionModel> FocusTimerService::getCachedSessions() const {
     QList<StudySessionModel> sessions;
     try {
         const QString text = prefs().getString(QString::fromLatin1(kSessionsKey)).value_or(QString());
         if (m_memoValid && text == m_memoText) return m_memoSessions;
-        const Json list = readArray(QString::fromLatin1(kSessionsKey));
-        sessions.reserve(static_cast<qsizetype>(list.size()));
-        for (const Json& element : list) {
-            if (!element.is_object()) continue;
-            try {
-                sessions.append(StudySessionModel::fromJson(element));
-            } catch (const std::exception& e) {
-                vlog::debug(QStringLiteral("Study Cache Read Info"), e);
-            }
-        }
-        sessions = deduplicateSessions(sessions);
+        ReadSessions read = readSessionsText(text);
+        for (const QString& problem : read.problems) vlog::debug(QStringLiteral("Study Cache Read Info"), problem);
+        sessions = std::move(read.sessions);
         m_memoText = text;
         m_memoSessions = sessions;
         m_memoValid = true;
@@ -241,6 +271,40 @@ QList<StudySessionModel> FocusTimerService::getCachedSessions() const {
         m_memoValid = false;
     }
     return sessions;
+}
+
+void FocusTimerService::readCacheAhead() {
+    QString text;
+    try {
+        text = prefs().getString(QString::fromLatin1(kSessionsKey)).value_or(QString());
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("Study Cache Read Info"), e);
+        return;
+    }
+    if (text.size() < kReadAheadChars || (m_memoValid && text == m_memoText) || text == m_readingAhead) return;
+    readCacheAheadOf(text);
+}
+
+QCoro::Task<void> FocusTimerService::readCacheAheadOf(QString text) {
+    const QPointer<FocusTimerService> self(this);
+    m_readingAhead = text;
+    auto work = background::run([text] { return readSessionsText(text); });
+    const ReadSessions read = co_await work;
+    if (!self) co_return;
+    if (m_readingAhead == text) m_readingAhead.clear();
+    try {
+        // Kept only while the store still holds what was read, unless a read
+        // meanwhile has already taken it.
+        const QString stored = prefs().getString(QString::fromLatin1(kSessionsKey)).value_or(QString());
+        if (stored != text || (m_memoValid && m_memoText == text)) co_return;
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("Study Cache Read Info"), e);
+        co_return;
+    }
+    for (const QString& problem : read.problems) vlog::debug(QStringLiteral("Study Cache Read Info"), problem);
+    m_memoText = text;
+    m_memoSessions = read.sessions;
+    m_memoValid = true;
 }
 
 void FocusTimerService::writeSessions(const QList<StudySessionModel>& sessions) {
@@ -253,7 +317,10 @@ void FocusTimerService::writeSessions(const QList<StudySessionModel>& sessions) 
         m_memoValid = false;
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Study Cache Write Error"), e);
+        return;
     }
+    // The history opened next finds the list read.
+    readCacheAhead();
 }
 
 void FocusTimerService::cacheSingleSession(const StudySessionModel& session) {

@@ -55,6 +55,9 @@ public:
 
     // Synchronous readers of the caches.
     QList<StudySessionModel> getCachedSessions() const;
+    // Reads a long stored session list on the thread pool, so that the next
+    // getCachedSessions finds it read (the store's writes here do it too).
+    void readCacheAhead();
     TodaySessionSummaryModel getCachedTodaySummary() const;
     QStringList getCachedUserSubjects() const;
 
@@ -89,6 +92,9 @@ private:
     mutable QString m_memoText;
     mutable QList<StudySessionModel> m_memoSessions;
     mutable bool m_memoValid = false;
+    // The stored text being read ahead, if any.
+    QString m_readingAhead;
+    QCoro::Task<void> readCacheAheadOf(QString text);
     // Counts writes of the session cache: a merge that ran elsewhere is
     // stored only when nothing was written meanwhile.
     quint64 m_sessionWrites = 0;

@@ -14,10 +14,14 @@ SessionHistoryRow SessionHistoryRow::from(const StudySessionModel& s) {
     row.mode = s.formattedMode();
     row.durationSeconds = s.durationSeconds;
     row.durationFormatted = s.formattedDuration();
-    row.timestamp = usdate::format(s.completedAt, QStringLiteral("EEE, MMM d, yyyy 'at' hh:mm a"));
+    row.completedAt = s.completedAt;
     row.notes = s.notes;
     row.mood = s.mood;
     return row;
+}
+
+QString SessionHistoryRow::timestamp() const {
+    return usdate::format(completedAt, QStringLiteral("EEE, MMM d, yyyy 'at' hh:mm a"));
 }
 
 namespace history {

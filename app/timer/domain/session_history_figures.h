@@ -17,10 +17,14 @@ struct SessionHistoryRow {
     QString mode;
     int durationSeconds = 0;
     QString durationFormatted;
-    // "Mon, Jan 5, 2026 at 10:30 AM"
-    QString timestamp;
+    // When the session ended. Its text is formatted only for the rows on
+    // screen: converting thousands of local times would hold the UI thread.
+    QDateTime completedAt;
     QString notes;
     QString mood;
+
+    // "Mon, Jan 5, 2026 at 10:30 AM"
+    QString timestamp() const;
 
     static SessionHistoryRow from(const StudySessionModel& session);
 };

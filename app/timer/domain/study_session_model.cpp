@@ -62,8 +62,8 @@ int roundedMinutes(qint64 seconds) {
 StudySessionModel StudySessionModel::fromJson(const Json& json) {
     StudySessionModel m;
 
-    // When it ended.
-    m.completedAt = Clock::current().now();
+    // When it ended (now when the record doesn't say: reading the clock in
+    // local time costs as much as parsing, so only then).
     QString completedText;
     bool completedParsed = false;
     if (const Json* when = json::firstOf(json, {"endedAt", "completedAt", "createdAt", "startedAt", "date"})) {
@@ -73,6 +73,7 @@ StudySessionModel StudySessionModel::fromJson(const Json& json) {
             completedParsed = true;
         }
     }
+    if (!completedParsed) m.completedAt = Clock::current().now();
 
     // How long.
     qint64 seconds = 0;

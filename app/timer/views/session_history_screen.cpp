@@ -24,6 +24,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <qcoro/qcorofuture.h>
 
 namespace {
@@ -67,10 +69,49 @@ QFont durationFont() {
     return ui::TextStyles::font(ui::TextStyles::Heading, 800);
 }
 
-int wrappedHeight(const QString& text, const QFont& font, int width) {
-    if (width <= 0) return 0;
-    return QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
-}
+// The height of a text wrapped at a width. A list asks it for thousands of
+// rows, so what can be known without laying the text out is: a plain ASCII
+// text on one line that fits with room to spare takes exactly one line.
+class WrappedText {
+public:
+    explicit WrappedText(const QFont& font) : m_metrics(font) {}
+    int height(const QString& text, int width) const {
+        if (width <= 0) return 0;
+        if (width != m_width) {
+            m_width = width;
+            m_heights.clear();
+        }
+        // A refresh lays out the same texts again.
+        if (const auto it = m_heights.constFind(text); it != m_heights.constEnd()) return *it;
+        int h;
+        if (fitsOnOneLine(text, width)) {
+            if (m_oneLine < 0) m_oneLine = layOut(QStringLiteral("x"), width);
+            h = m_oneLine;
+        } else {
+            h = layOut(text, width);
+        }
+        m_heights.insert(text, h);
+        return h;
+    }
+
+private:
+    int layOut(const QString& text, int width) const {
+        return m_metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+    }
+    bool fitsOnOneLine(const QString& text, int width) const {
+        // Only printable ASCII: another script or an emoji may come from a
+        // fallback font with taller lines.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+        }
+        // Two pixels spare for the rounding of the advance.
+        return m_metrics.horizontalAdvance(text) + 2 <= width;
+    }
+    QFontMetrics m_metrics;
+    mutable int m_oneLine = -1;
+    mutable int m_width = -1;
+    mutable QHash<QString, int> m_heights;
+};
 
 ui::Label* makeLabel(const QString& text, ui::TextStyles::Name style, int weight, AppColors::Role role, QWidget* parent) {
     return new ui::Label(text, style, weight, role, parent);
@@ -89,10 +130,14 @@ public:
 
     explicit SessionCardDelegate(const ui::ItemListModel<SessionHistoryRow>& model) : m_model(model) {}
 
-    static int notesHeight(const SessionHistoryRow& row, int width) {
+    int notesHeight(const SessionHistoryRow& row, int width) const {
         if (row.notes.isEmpty()) return 0;
-        const int captionHeight = QFontMetrics(notesCaptionFont()).height();
-        return 10 + captionHeight + 4 + wrappedHeight(row.notes, notesFont(), width - 2 * kPad - 24) + 10;
+        if (!m_notes) {
+            // On first use, once the app's fonts are in.
+            m_captionHeight = QFontMetrics(notesCaptionFont()).height();
+            m_notes.emplace(notesFont());
+        }
+        return 10 + m_captionHeight + 4 + m_notes->height(row.notes, width - 2 * kPad - 24) + 10;
     }
     int rowHeight(const QAbstractItemModel&, int row, int width) const override {
         const int notes = notesHeight(m_model.at(row), width);
@@ -104,12 +149,14 @@ public:
     struct Prepared {
         int durationWidth = 0;
         int notesHeight = 0;
+        QString timestamp;
     };
     void prepare(ui::ListSlot& slot, const QAbstractItemModel&, int width) const override {
         const SessionHistoryRow& row = m_model.at(slot.row);
         Prepared prepared;
         prepared.durationWidth = QFontMetrics(durationFont()).horizontalAdvance(row.durationFormatted);
         prepared.notesHeight = notesHeight(row, width);
+        prepared.timestamp = row.timestamp();
         slot.prepared = prepared;
     }
 
@@ -189,7 +236,7 @@ public:
         p.setFont(smallFont());
         p.setPen(muted);
         p.drawText(QRectF(left, chipsTop + 24, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(smallFont()).elidedText(row.timestamp, Qt::ElideRight, int(right - left)));
+                   QFontMetrics(smallFont()).elidedText(prepared->timestamp, Qt::ElideRight, int(right - left)));
 
         // Notes box.
         if (prepared->notesHeight > 0) {
@@ -211,6 +258,8 @@ public:
 
 private:
     const ui::ItemListModel<SessionHistoryRow>& m_model;
+    mutable int m_captionHeight = 0;
+    mutable std::optional<WrappedText> m_notes;
 };
 
 SessionLogList::SessionLogList(QWidget* parent)
@@ -252,6 +301,9 @@ public:
         verticalScrollBar()->setSingleStep(40);
     }
     void relayout() {
+        // Placed when shown, at the size it is shown at: laying out thousands
+        // of rows at a size never seen would hold the UI thread for nothing.
+        if (!isVisible()) return;
         SessionHistoryScreen* s = m_screen;
         const int viewW = viewport()->width();
         const int viewH = viewport()->height();
@@ -275,6 +327,9 @@ public:
             s->m_analytics->setGeometry(x0, bodyTop - scroll(), sideW, sideH);
         }
         const bool listShown = !s->m_list->rows().isEmpty();
+        // The list takes its width before it is measured, so that its rows
+        // are laid out once, at the width they are shown at.
+        if (listShown && s->m_list->width() != listW) s->m_list->resize(listW, std::max(1, s->m_list->height()));
         const int emptyH = s->m_empty->layout()->totalHeightForWidth(listW);
         const int listH = listShown ? s->m_list->totalHeight(listW) : emptyH;
         const int contentH = bodyTop + std::max(listH, sideH) + 90;
@@ -306,6 +361,10 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent* event) override {
+        QAbstractScrollArea::showEvent(event);
+        relayout();
+    }
     void scrollContentsBy(int, int) override { relayout(); }
     void resizeEvent(QResizeEvent* event) override {
         QAbstractScrollArea::resizeEvent(event);
@@ -713,8 +772,8 @@ QCoro::Task<void> SessionHistoryScreen::loadHistoryData() {
                 rebuildFilterChips();
             }
             if (!sessions.isEmpty()) {
-                // Thousands of rows are built (their dates formatted) on the
-                // thread pool; the page keeps showing the cached ones meanwhile.
+                // Thousands of rows are built on the thread pool; the page
+                // keeps showing the cached ones meanwhile.
                 const quint64 generation = m_rowsGeneration;
                 auto building = background::run([sessions] { return history::rows(sessions); });
                 QList<SessionHistoryRow> rows = co_await building;
