@@ -7,6 +7,7 @@
 #include "ui/fonts.h"
 #include "ui/label.h"
 #include "ui/stat_tile.h"
+#include "ui/text_styles.h"
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
@@ -230,7 +231,7 @@ TEST_F(HistoryScreenTest, CardHeightsFollowTheirWrappedNotes) {
     for (int width : {1100, 700}) {
         navigator->resize(width, 900);
         testsupport::settle();
-        const QFontMetrics metrics(ui::font(12.5, 500));
+        const QFontMetrics metrics(ui::TextStyles::font(ui::TextStyles::Caption, 500));  // the notes' style
         const int textWidth = list->width() - 52;  // the card's padding and the notes box's
         const int plain = list->rowRect(0).height();
         std::optional<int> extra;  // what a card adds around its notes' text
