@@ -261,10 +261,8 @@ TEST_F(HomeScreenTest, WideAndNarrowLayouts) {
     EXPECT_EQ(find("homeBottomGap")->height(), 64) << "a window wider than high";
 
     navigator->resize(370, 800);
-    testsupport::settle(50);
-    // On a loaded machine the narrow layout may land a little later.
-    testsupport::waitUntil([&] { return !screen->isWide() && screen->page()->widget()->width() <= 370; });
-    EXPECT_FALSE(screen->isWide());
+    // The page settles in more than one layout pass on a loaded machine.
+    QTRY_VERIFY(!screen->isWide() && screen->page()->widget()->width() <= 370);
     EXPECT_LT(screen->summaryCard()->y(), screen->todoCard()->y()) << "one above the other";
     EXPECT_EQ(screen->page()->body()->contentsMargins().left(), 16);
     EXPECT_EQ(find("homeBottomGap")->height(), 90);
@@ -286,7 +284,8 @@ TEST_F(HomeScreenTest, LooksInBothThemesAndWidths) {
         for (const QSize size : {QSize(1280, 720), QSize(370, 800)}) {
             navigator->resize(size);
             testsupport::settle(50);
-            testsupport::waitUntil([&] { return screen->page()->widget()->width() <= screen->page()->viewport()->width(); });
+            QTRY_VERIFY(screen->isWide() == (size.width() == 1280) &&
+                        screen->page()->widget()->width() <= screen->page()->viewport()->width());
             // Every card fits the page's width.
             const int right = screen->page()->viewport()->width();
             for (QWidget* card : {static_cast<QWidget*>(screen->heroCard()), static_cast<QWidget*>(screen->todoCard()),

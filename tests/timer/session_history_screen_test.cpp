@@ -4,7 +4,6 @@
 #include "timer/domain/focus_timer_service.h"
 #include "timer/views/session_history_screen.h"
 #include "timer_support.h"
-#include "ui/fonts.h"
 #include "ui/label.h"
 #include "ui/stat_tile.h"
 #include "ui/text_styles.h"
@@ -231,7 +230,7 @@ TEST_F(HistoryScreenTest, CardHeightsFollowTheirWrappedNotes) {
     for (int width : {1100, 700}) {
         navigator->resize(width, 900);
         testsupport::settle();
-        const QFontMetrics metrics(ui::TextStyles::font(ui::TextStyles::Caption, 500));  // the notes' style
+        const QFontMetrics metrics(ui::TextStyles::font(ui::TextStyles::Caption, 500));  // the notes text
         const int textWidth = list->width() - 52;  // the card's padding and the notes box's
         const int plain = list->rowRect(0).height();
         std::optional<int> extra;  // what a card adds around its notes' text
