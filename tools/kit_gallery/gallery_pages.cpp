@@ -397,7 +397,7 @@ QWidget* cards() {
 
 // Stat tiles four in a row (wrapping and shrinking when narrow) and two wide.
 QWidget* statTiles() {
-    struct Spec {
+    struct Sample {
         const char* label;
         const char* icon;
         QRgb color;
@@ -405,7 +405,7 @@ QWidget* statTiles() {
         const char* trend;
         ui::StatTile::Trend direction;
     };
-    const Spec specs[] = {
+    const Sample samples[] = {
         {"Sessions", "event_note", AppColors::accent, "128", "", ui::StatTile::Trend::None},
         {"Total Duration", "schedule", AppColors::success, "112h 45m", "+12%", ui::StatTile::Trend::Up},
         {"Avg / Session", "av_timer", AppColors::orange, "52m", "-4%", ui::StatTile::Trend::Down},
@@ -415,7 +415,7 @@ QWidget* statTiles() {
     auto* row = new QHBoxLayout(four);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    for (const Spec& s : specs) {
+    for (const Sample& s : samples) {
         auto* tile = new ui::StatTile(QString::fromUtf8(s.label), QString::fromLatin1(s.icon), QColor::fromRgba(s.color));
         tile->setValue(QString::fromUtf8(s.value));
         if (*s.trend) tile->setTrend(QString::fromLatin1(s.trend), s.direction);

@@ -11,9 +11,11 @@
 #include "ui/divider.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/lines_label.h"
 #include "ui/ring_chart.h"
 #include "ui/snack_bar.h"
 #include "ui/style.h"
+#include "ui/tap_card.h"
 #include "ui/text_styles.h"
 #include "ui/titled_card.h"
 
@@ -90,7 +92,7 @@ void decorateInner(ui::Card* card, qreal radius) {
 HeroGreetingCard::HeroGreetingCard(QWidget* parent) : ui::Card(parent) {
     setObjectName(QStringLiteral("homeHeroCard"));
     m_column = column(16, 10);
-    m_greeting = new dashboard::LinesLabel(QString(), ui::TextStyles::Display, 2, this);
+    m_greeting = new ui::LinesLabel(QString(), ui::TextStyles::Display, 2, this);
     m_greeting->setObjectName(QStringLiteral("homeGreeting"));
     m_line = label(QStringLiteral("Ready to crush your study goals today?"), ui::TextStyles::Body);
     m_line->setObjectName(QStringLiteral("homeGreetingLine"));
@@ -201,7 +203,7 @@ StartStudyingCard::StartStudyingCard(QWidget* parent)
     row->setSpacing(10);
     for (const Mode& mode : modes) {
         const QString title = QString::fromUtf8(mode.title);
-        auto* tile = new dashboard::TapCard;
+        auto* tile = new ui::TapCard;
         tile->setObjectName(QStringLiteral("homeMode_") + title);
         tile->setAccessibleName(title);
         const AppColors::Role bg = mode.bg;
@@ -230,7 +232,7 @@ StartStudyingCard::StartStudyingCard(QWidget* parent)
         sub->setElide(Qt::ElideRight);
         sub->setMinimumWidth(10);
         inner->addWidget(sub);
-        connect(tile, &dashboard::TapCard::tapped, this, [this, title] { Q_EMIT modeChosen(title); });
+        connect(tile, &ui::TapCard::tapped, this, [this, title] { Q_EMIT modeChosen(title); });
         row->addWidget(tile, 1);
     }
     col->addLayout(row);
@@ -466,9 +468,9 @@ private:
 
 // One tool: its icon on a tinted square, the title and the subtitle, framed
 // in the tool's colour; the server's badge pulses in the top right corner.
-class ToolTile : public dashboard::TapCard {
+class ToolTile : public ui::TapCard {
 public:
-    ToolTile(const StudyTool& tool, QWidget* parent) : dashboard::TapCard(parent) {
+    ToolTile(const StudyTool& tool, QWidget* parent) : ui::TapCard(parent) {
         setObjectName(QStringLiteral("homeTool_") + tool.flag);
         setAccessibleName(tool.title);
         const QColor color = rgba(tool.color);
@@ -526,7 +528,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        dashboard::TapCard::resizeEvent(event);
+        ui::TapCard::resizeEvent(event);
         if (!m_badge) return;
         // The pill itself sits 8 from the top and 8 from the right; its glow
         // room lies around it.
@@ -566,7 +568,7 @@ void StudyToolsSection::refresh() {
     for (const StudyTool& tool : m_tools) {
         auto* tile = new ToolTile(tool, m_grid);
         const int page = tool.page;
-        connect(tile, &dashboard::TapCard::tapped, this, [this, page] { Q_EMIT toolChosen(page); });
+        connect(tile, &ui::TapCard::tapped, this, [this, page] { Q_EMIT toolChosen(page); });
         tile->show();
         m_tiles.append(tile);
     }
@@ -670,7 +672,7 @@ void WeeklyLeaderboardCard::rebuild() {
     }
     if (m_result && m_result->currentUser) {
         const LeaderboardUser& me = *m_result->currentUser;
-        auto* own = new dashboard::TapCard;
+        auto* own = new ui::TapCard;
         own->setObjectName(QStringLiteral("homeLeaderboardOwn"));
         own->setAccessibleName(QStringLiteral("Your standing"));
         decorateInner(own, 12);
@@ -687,7 +689,7 @@ void WeeklyLeaderboardCard::rebuild() {
         auto* time = label(me.durationFormatted() + QStringLiteral(" 🌟"), ui::TextStyles::Label);
         time->setTextStyle(12.5, 800);
         row->addWidget(time, 0, Qt::AlignVCenter);
-        connect(own, &dashboard::TapCard::tapped, this, &WeeklyLeaderboardCard::openLeaderboard);
+        connect(own, &ui::TapCard::tapped, this, &WeeklyLeaderboardCard::openLeaderboard);
         col->addWidget(own);
         m_rows << QStringList({QStringLiteral("own"), ownChipText(me), ownName(me), time->text()}).join(QLatin1Char('|'));
     }
@@ -715,7 +717,7 @@ DailyJournalCard::DailyJournalCard(QWidget* parent)
     m_label->setElide(Qt::ElideRight);
     m_label->setMinimumWidth(20);
     texts->addWidget(m_label);
-    m_text = new dashboard::LinesLabel(QString(), ui::TextStyles::Body, 2);
+    m_text = new ui::LinesLabel(QString(), ui::TextStyles::Body, 2);
     m_text->setObjectName(QStringLiteral("homeJournalText"));
     texts->addWidget(m_text);
     row->addLayout(texts, 1);

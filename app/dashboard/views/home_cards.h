@@ -22,13 +22,11 @@
 class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
-namespace dashboard {
-class LinesLabel;
-}
 namespace ui {
 class BarChart;
 class Button;
 class Label;
+class LinesLabel;
 class ProgressRing;
 class Badge;
 }  // namespace ui
@@ -55,7 +53,7 @@ private:
     QString m_greetingText;
     QVBoxLayout* m_column;
     QWidget* m_top = nullptr;
-    dashboard::LinesLabel* m_greeting;
+    ui::LinesLabel* m_greeting;
     ui::Label* m_line;
     ui::Badge* m_motto;
     ui::Label* m_streak;
@@ -189,7 +187,7 @@ Q_SIGNALS:
 private:
     JournalCard m_shown;
     ui::Label* m_label;
-    dashboard::LinesLabel* m_text;
+    ui::LinesLabel* m_text;
     ui::Button* m_button;
 };
 

@@ -7,10 +7,7 @@
 #include "ui/network_image.h"
 #include "ui/style.h"
 
-#include <QKeyEvent>
-#include <QResizeEvent>
 #include <QMouseEvent>
-#include <QTextLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -155,76 +152,6 @@ void Avatar::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(circle.adjusted(m_ringWidth / 2, m_ringWidth / 2, -m_ringWidth / 2, -m_ringWidth / 2));
     }
-}
-
-// ---------------------------------------------------------------------------
-// TapCard
-
-TapCard::TapCard(QWidget* parent) : ui::Card(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-}
-
-void TapCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        Q_EMIT tapped();
-        return;
-    }
-    ui::Card::mouseReleaseEvent(event);
-}
-
-void TapCard::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Q_EMIT tapped();
-        return;
-    }
-    ui::Card::keyPressEvent(event);
-}
-
-LinesLabel::LinesLabel(const QString& text, ui::TextStyles::Name style, int lines, QWidget* parent)
-    : ui::Label(QString(), style, parent), m_lines(lines) {
-    setWordWrap(true);
-    setMinimumWidth(20);
-    setFullText(text);
-}
-
-void LinesLabel::setFullText(const QString& text) {
-    m_full = text;
-    setToolTip(text);
-    refit();
-}
-
-void LinesLabel::refit() {
-    const QString shown = width() > 0 ? fitToLines(m_full, font(), width(), m_lines) : m_full;
-    if (shown != text()) setText(shown);
-}
-
-void LinesLabel::resizeEvent(QResizeEvent* event) {
-    ui::Label::resizeEvent(event);
-    refit();
-}
-
-QString fitToLines(const QString& text, const QFont& font, int width, int lines) {
-    if (width <= 0 || lines <= 0 || text.isEmpty()) return text;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QString out;
-    for (int i = 0; i < lines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        if (i == lines - 1) {
-            const QString rest = text.mid(line.textStart());
-            out += QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
-        } else {
-            out += text.mid(line.textStart(), line.textLength());
-        }
-    }
-    layout.endLayout();
-    return out;
 }
 
 }  // namespace dashboard

@@ -1,7 +1,6 @@
 #pragma once
 // Small pieces of the home and the leaderboard: a rounded pill with a text,
-// a round avatar that shows a picture from the web or an initial, a card
-// that acts on a tap, and a label cut to a number of lines.
+// a round avatar that shows a picture from the web or an initial.
 
 #include "ui/label.h"
 #include "ui/surface.h"
@@ -75,42 +74,5 @@ private:
     bool m_glow = false;
     QColor m_initialColor;
 };
-
-// A card that acts on a click, or on Space or Enter once Tab has reached it.
-class TapCard : public ui::Card {
-    Q_OBJECT
-public:
-    explicit TapCard(QWidget* parent = nullptr);
-
-Q_SIGNALS:
-    void tapped();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-};
-
-// A wrapping label of at most a number of lines: what does not fit is cut
-// with an ellipsis at the end of the last line (the whole text in its tip).
-class LinesLabel : public ui::Label {
-    Q_OBJECT
-public:
-    LinesLabel(const QString& text, ui::TextStyles::Name style, int lines, QWidget* parent = nullptr);
-    void setFullText(const QString& text);
-    QString fullText() const { return m_full; }
-    // Fits the text again (after a change of font).
-    void refit();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QString m_full;
-    int m_lines;
-};
-
-// `text` as it fits `lines` lines of `width` pixels in `font`: whole when it
-// does, else cut with an ellipsis at the end of the last line.
-QString fitToLines(const QString& text, const QFont& font, int width, int lines);
 
 }  // namespace dashboard
