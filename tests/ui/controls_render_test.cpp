@@ -33,17 +33,6 @@ QStringList overflowing(QWidget* root, int width) {
     return out;
 }
 
-int distinctColours(const QImage& image) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            seen.insert(image.pixel(x, y));
-            if (seen.size() > 8) return int(seen.size());
-        }
-    }
-    return int(seen.size());
-}
-
 struct Sample {
     const char* name;
     std::function<QWidget*()> make;

@@ -5,7 +5,9 @@
 #include "support/navigator.h"
 #include "support/sandbox.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QSet>
 #include <gtest/gtest.h>
 
 class KitTest : public ::testing::Test {
@@ -16,3 +18,16 @@ protected:
     ui::RootNavigator* navigator = nullptr;
     QLabel* home = nullptr;
 };
+
+// How many colours an image holds, counted up to nine: a drawn component has
+// more than its background's one or two.
+inline int distinctColours(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            seen.insert(image.pixel(x, y));
+            if (seen.size() > 8) return int(seen.size());
+        }
+    }
+    return int(seen.size());
+}

@@ -24,17 +24,6 @@ namespace {
 
 using Surfaces = KitTest;
 
-int distinctColours(const QImage& image) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            seen.insert(image.pixel(x, y));
-            if (seen.size() > 8) return int(seen.size());
-        }
-    }
-    return int(seen.size());
-}
-
 struct Sample {
     const char* name;
     std::function<QWidget*()> make;
