@@ -64,6 +64,16 @@ void DevApiServer::updateRecord(const QString& collection, const QString& id, co
              QString::fromStdString(rec.dump()), now, collection, id, owner);
 }
 
+void DevApiServer::refuseDeletedRequest(const QString& collection, const QString& owner, const QString& requestId,
+                                        const QString& message) const {
+    if (requestId.isEmpty()) return;
+    constexpr qint64 kRetentionMs = 30LL * 24 * 60 * 60 * 1000;
+    auto row = const_cast<Database&>(m_db).query(
+        "SELECT 1 FROM deleted_requests WHERE collection = ?1 AND owner = ?2 AND request_id = ?3 AND deleted_at >= ?4",
+        collection, owner, requestId, api::nowMs() - kRetentionMs);
+    if (row.next()) throw HttpError{410, message};
+}
+
 void DevApiServer::addCollection(const QString& name) {
     const QString base = QLatin1Char('/') + name;
     const QString one = base + QStringLiteral("/:id");

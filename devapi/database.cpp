@@ -93,6 +93,26 @@ CREATE TABLE IF NOT EXISTS uploads (
   data TEXT,
   expires_at INTEGER NOT NULL
 );
+-- The clientRequestId of a deleted record, kept for 30 days so that a create
+-- sent again after the deletion (a replayed change) makes nothing new.
+CREATE TABLE IF NOT EXISTS deleted_requests (
+  collection TEXT NOT NULL,
+  owner TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  request_id TEXT NOT NULL,
+  record_id TEXT NOT NULL,
+  deleted_at INTEGER NOT NULL,
+  PRIMARY KEY (collection, owner, request_id)
+);
+CREATE TRIGGER IF NOT EXISTS records_keep_deleted_request AFTER DELETE ON records
+WHEN json_valid(old.data) AND json_type(old.data, '$.clientRequestId') = 'text'
+  AND EXISTS (SELECT 1 FROM users WHERE id = old.owner)
+BEGIN
+  DELETE FROM deleted_requests
+    WHERE deleted_at < CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER) - 30 * 86400000;
+  INSERT OR REPLACE INTO deleted_requests (collection, owner, request_id, record_id, deleted_at)
+    VALUES (old.collection, old.owner, json_extract(old.data, '$.clientRequestId'), old.id,
+            CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER));
+END;
 CREATE TABLE IF NOT EXISTS push_devices (
   user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   token TEXT NOT NULL,

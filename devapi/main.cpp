@@ -102,12 +102,18 @@ int main(int argc, char** argv) {
         QStringLiteral("header-timeout-ms"),
         QStringLiteral("Time for a request's headers to arrive (default %1).").arg(defaults.headerTimeoutMs),
         QStringLiteral("ms"), QString::number(defaults.headerTimeoutMs));
+    const QCommandLineOption requestTimeoutOption(
+        QStringLiteral("request-timeout-ms"),
+        QStringLiteral("Time for a whole request, headers and body, to arrive (default %1).")
+            .arg(defaults.requestTimeoutMs),
+        QStringLiteral("ms"), QString::number(defaults.requestTimeoutMs));
     const QCommandLineOption idleTimeoutOption(
         QStringLiteral("idle-timeout-ms"),
         QStringLiteral("Time a connection may stay silent (default %1).").arg(defaults.idleTimeoutMs),
         QStringLiteral("ms"), QString::number(defaults.idleTimeoutMs));
     parser.addOptions(
-        {portOption, dataOption, resetOption, maxConnectionsOption, headerTimeoutOption, idleTimeoutOption});
+        {portOption, dataOption, resetOption, maxConnectionsOption, headerTimeoutOption, requestTimeoutOption,
+         idleTimeoutOption});
     parser.process(app);
 
     bool portOk = false;
@@ -117,6 +123,8 @@ int main(int argc, char** argv) {
     if (!maxConnections) return fail(QStringLiteral("--max-connections needs a number from 1 to 100000."));
     const auto headerTimeout = intOption(parser, headerTimeoutOption, 100, 3'600'000);
     if (!headerTimeout) return fail(QStringLiteral("--header-timeout-ms needs a number from 100 to 3600000."));
+    const auto requestTimeout = intOption(parser, requestTimeoutOption, 100, 3'600'000);
+    if (!requestTimeout) return fail(QStringLiteral("--request-timeout-ms needs a number from 100 to 3600000."));
     const auto idleTimeout = intOption(parser, idleTimeoutOption, 100, 3'600'000);
     if (!idleTimeout) return fail(QStringLiteral("--idle-timeout-ms needs a number from 100 to 3600000."));
 
@@ -158,6 +166,8 @@ int main(int argc, char** argv) {
     limits.maxBodyBytes = kMaxBodyBytes;
     limits.maxConnections = connectionCap(*maxConnections);
     limits.headerTimeoutMs = *headerTimeout;
+    // The header section's time is part of the whole request's.
+    limits.requestTimeoutMs = qMax(*requestTimeout, *headerTimeout);
     limits.idleTimeoutMs = *idleTimeout;
     ServerOptions options;
     // Streams are written to well within the idle time, so an open stream is

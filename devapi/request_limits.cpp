@@ -1,5 +1,6 @@
 #include "request_limits.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -160,8 +161,8 @@ HeadCheck checkRequestHead(QByteArrayView head, qint64 maxBodyBytes) {
 namespace {
 
 // Follows one connection's request framing: header section, then exactly
-// Content-Length body bytes, then the next request. Watches the header and
-// idle timeouts, and tells the server when the connection is gone.
+// Content-Length body bytes, then the next request. Watches the header,
+// request and idle timeouts, and tells the server when the connection is gone.
 class RequestFramer : public QObject {
 public:
     RequestFramer(QTcpSocket* socket, const ConnectionLimits& limits, std::shared_ptr<int> open)
@@ -176,7 +177,8 @@ public:
         // A timeout is never cut short (a coarse timer may fire 5% early).
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, &RequestFramer::onTimeout);
-        // A new connection has the header timeout for its first request.
+        // The first request's time runs from the connection's start.
+        m_requestTime.start();
         m_timer.start(m_limits.headerTimeoutMs);
     }
     ~RequestFramer() override { release(); }
@@ -200,17 +202,20 @@ private:
         // The HTTP server reads everything available after this slot, so
         // the bytes available now are exactly the ones not yet seen.
         consume(m_socket->peek(m_socket->bytesAvailable()));
-        stillInUse();
     }
 
-    // A response (or a stream) going out: the connection is in use.
-    void onBytesWritten() { stillInUse(); }
+    // A response (or a stream) going out between requests: the connection
+    // is in use. What the client sends never extends a time of its own.
+    void onBytesWritten() {
+        if (m_state == State::Between && m_served) startIdle();
+    }
 
-    // Restarts the idle time, except while a header section is due: its time
-    // runs from its first byte (from the connection's start for the first
-    // request) whatever else happens.
-    void stillInUse() {
-        if ((m_state == State::Between && m_served) || m_state == State::Body) m_timer.start(m_limits.idleTimeoutMs);
+    void startIdle() { m_timer.start(m_limits.idleTimeoutMs); }
+
+    // The time left of the current request's `limitMs`, counted from its
+    // first byte (from the connection's start for the first request).
+    int leftOf(int limitMs) const {
+        return static_cast<int>(qMax<qint64>(0, limitMs - m_requestTime.elapsed()));
     }
 
     void onTimeout() {
@@ -234,6 +239,15 @@ private:
         }
     }
 
+    // How many bytes at the end of `head` may be the start of the blank line
+    // that ends a header section ("\r", "\r\n" or "\r\n\r").
+    static qsizetype partialEnd(const QByteArray& head) {
+        if (head.endsWith("\r\n\r")) return 3;
+        if (head.endsWith("\r\n")) return 2;
+        if (head.endsWith('\r')) return 1;
+        return 0;
+    }
+
     void consume(QByteArray data) {
         int completed = 0;
         while (!data.isEmpty() && m_state != State::Closing) {
@@ -241,13 +255,18 @@ private:
                 const qint64 n = qMin<qint64>(m_remaining, data.size());
                 m_remaining -= n;
                 data.remove(0, n);
-                if (m_remaining == 0) m_state = State::Between;
+                if (m_remaining == 0) {
+                    // Complete: the server answers it within the idle time.
+                    m_state = State::Between;
+                    startIdle();
+                }
                 continue;
             }
             const qsizetype scanFrom = m_head.size() - 1;
             m_head += data;
             data.clear();
-            // Empty lines before a request line are allowed (and skipped).
+            // Empty lines before a request line are allowed (and skipped);
+            // they start no request and extend no time.
             qsizetype skip = 0;
             while (m_head.mid(skip, 2) == "\r\n") skip += 2;
             if (skip > 0) m_head.remove(0, skip);
@@ -255,7 +274,10 @@ private:
             if (m_state == State::Between) {
                 m_state = State::Head;
                 // The first request's time runs from the connection's start.
-                if (m_served) m_timer.start(m_limits.headerTimeoutMs);
+                if (m_served) {
+                    m_requestTime.start();
+                    m_timer.start(m_limits.headerTimeoutMs);
+                }
             }
             // Only the header section is looked at: the body is anything.
             const qsizetype from = qMax<qsizetype>(scanFrom - skip, 0);
@@ -264,7 +286,11 @@ private:
                 refuse(400, "Every line of the request head must end in CRLF.");
                 return;
             }
-            if (end < 0 ? m_head.size() > m_limits.maxHeaderBytes : end > m_limits.maxHeaderBytes) {
+            // The header section up to its blank line, the same however its
+            // bytes arrived: an unfinished one does not count what may be
+            // the start of that blank line.
+            const qsizetype headSize = end >= 0 ? end : m_head.size() - partialEnd(m_head);
+            if (headSize > m_limits.maxHeaderBytes) {
                 refuse(431, "The request headers are too large.");
                 return;
             }
@@ -284,7 +310,14 @@ private:
             }
             m_served = true;
             m_remaining = check.contentLength;
-            m_state = m_remaining > 0 ? State::Body : State::Between;
+            if (m_remaining > 0) {
+                // The body has what is left of the whole request's time.
+                m_state = State::Body;
+                m_timer.start(leftOf(m_limits.requestTimeoutMs));
+            } else {
+                m_state = State::Between;
+                startIdle();
+            }
         }
     }
 
@@ -335,6 +368,7 @@ private:
     ConnectionLimits m_limits;
     std::shared_ptr<int> m_open;
     QTimer m_timer;
+    QElapsedTimer m_requestTime;  // since the current request's first byte
     State m_state = State::Between;
     bool m_served = false;  // a request was complete on this connection
     bool m_released = false;

@@ -6,7 +6,8 @@
 //  - every line of a header section ends in CRLF; a bare LF or CR, a folded
 //    (obsolete continuation) line, a malformed request or header line, or a
 //    Content-Length that is not one plain number is refused with 400;
-//  - a header section larger than 64 KiB is refused with 431, a body with a
+//  - a header section larger than 64 KiB (counted up to the blank line that
+//    ends it, however its bytes are split over reads) is refused with 431, a body with a
 //    Transfer-Encoding with 411, a Content-Length over the body limit with
 //    413, before the body is read;
 //  - the body is exactly Content-Length bytes counted after the real end of
@@ -15,12 +16,15 @@
 //    answers pile up unread (16 MiB) is cut off.
 //
 // A refused connection is answered, drained and closed; the HTTP server never
-// sees the refused request. A header section must be complete within the
-// header timeout (counted from the connection's start, then from the first
-// byte of each next request); a connection on which nothing is read or
-// written for the idle timeout is closed (a stream the server keeps writing
-// to is not idle). Above the connection cap a new connection is answered 503
-// and closed. Everything else passes on unchanged.
+// sees the refused request. A request's time runs from its first byte (from
+// the connection's start for the first request): its header section must be
+// complete within the header timeout, and the whole request, header section
+// and body, within the request timeout, however its bytes trickle in. Between
+// requests a connection that the server writes nothing to for the idle
+// timeout is closed (a stream the server keeps writing to is not idle); bytes
+// that start no request (blank lines) do not keep it open. Above the
+// connection cap a new connection is answered 503 and closed. Everything else
+// passes on unchanged.
 
 #include <QTcpServer>
 #include <memory>
@@ -29,6 +33,7 @@ struct ConnectionLimits {
     qint64 maxBodyBytes = 1024 * 1024;
     qint64 maxHeaderBytes = 64 * 1024;
     int headerTimeoutMs = 10'000;
+    int requestTimeoutMs = 20'000;
     int idleTimeoutMs = 60'000;
     int maxConnections = 64;
 };

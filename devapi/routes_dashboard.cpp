@@ -78,6 +78,10 @@ Json todoFields(const Json& body, bool creating) {
         if (due && !due->isEmpty()) {
             const auto at = days::parseMoment(*due);
             if (!at) checks::badRequest("dueDate", QStringLiteral("dueDate must be an ISO-8601 date and time."));
+            // Its day is what GET /todos?date= finds it by: a day that cannot
+            // be written yyyy-MM-dd could never be read back.
+            if (!days::parseKey(days::key(days::localDay(*at))))
+                api::invalid("dueDate", QStringLiteral("dueDate falls on a day outside 0001-01-01 to 9999-12-31."));
             out["dueDate"] = stdText(*due);
             // A to-do belongs to its due day unless a day is given with it.
             if (!out.contains("date")) out["date"] = stdText(days::key(days::localDay(*at)));
@@ -190,6 +194,9 @@ void DevApiServer::addDashboardRoutes() {
             for (Json& todo : records(kTodos, r.userId)) {
                 if (todo.value("clientRequestId", Json()) == fields["clientRequestId"]) return Reply{200, todo};
             }
+            // One that was deleted since stays deleted.
+            refuseDeletedRequest(kTodos, r.userId, QString::fromStdString(fields["clientRequestId"].get<std::string>()),
+                                 QStringLiteral("This to-do was deleted."));
         }
         Json todo = Json::object();
         applyTodoFields(todo, fields);

@@ -85,6 +85,8 @@ void DevApiServer::addStudyRoutes() {
             for (const Json& s : records(kSessions, r.userId)) {
                 if (s.value("clientRequestId", Json()) == requestId.toStdString()) return Reply{200, {{"data", s}}};
             }
+            // One that was deleted since stays deleted.
+            refuseDeletedRequest(kSessions, r.userId, requestId, QStringLiteral("This study session was deleted."));
         }
         Json session = Json::object();
         session["subject"] = subject.toStdString();

@@ -141,6 +141,11 @@ private:
     std::vector<Json> records(const QString& collection, const QString& owner) const;
     Json insertRecord(const QString& collection, const QString& owner, Json data);
     void updateRecord(const QString& collection, const QString& id, const QString& owner, const Json& data);
+    // A create sent again after the record it made was deleted (its
+    // clientRequestId is kept for 30 days): refused with 410 and `message`,
+    // so that the deleted record does not come back.
+    void refuseDeletedRequest(const QString& collection, const QString& owner, const QString& requestId,
+                              const QString& message) const;
 
     Json studySummary(const QString& userId) const;
     Json popupJson(const QString& popupId, const QString& userId) const;

@@ -47,6 +47,19 @@ qint64 boundedSeconds(const Json& value) {
 }
 
 std::optional<qint64> parseMoment(const QString& text) {
+    // An offset with seconds ("+00:53:28": the local mean time a zone kept
+    // before standard time), which the ISO form of Qt does not read.
+    static const QRegularExpression secondsOffset(QStringLiteral("^(.+)([+-])(\\d\\d):(\\d\\d):(\\d\\d)$"));
+    if (const auto m = secondsOffset.match(text.trimmed()); m.hasMatch()) {
+        const QDateTime local = QDateTime::fromString(m.captured(1), Qt::ISODateWithMs);
+        const int h = m.captured(3).toInt(), mins = m.captured(4).toInt(), secs = m.captured(5).toInt();
+        if (!local.isValid() || local.timeSpec() != Qt::LocalTime || h > 23 || mins > 59 || secs > 59)
+            return std::nullopt;
+        const int sign = m.captured(2) == QLatin1String("-") ? -1 : 1;
+        const QDateTime at(local.date(), local.time(), Qt::OffsetFromUTC, sign * (h * 3600 + mins * 60 + secs));
+        if (!at.isValid()) return std::nullopt;
+        return at.toMSecsSinceEpoch();
+    }
     QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!dt.isValid()) dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
     if (!dt.isValid()) return std::nullopt;

@@ -193,7 +193,7 @@ TEST_F(Standin, AToDoIsOnItsDayOrTheLocalDayOfItsDueDateAndOnlyItsOwnerSeesIt) {
     EXPECT_EQ(call("GET", "/todos/" + due, nullptr, asha).body["completed"], false);
 }
 
-TEST_F(Standin, ARepeatedClientRequestIdAnswersTheFirstToDo) {
+TEST_F(Standin, ARepeatedClientRequestIdAnswersTheFirstRecordAndADeletedOneStaysDeleted) {
     const QString asha = signUp("asha@example.com");
     const QString ravi = signUp("ravi@example.com", "Ravi Kumar");
     const Json create{{"title", "Mock test 4"},
@@ -216,6 +216,34 @@ TEST_F(Standin, ARepeatedClientRequestIdAnswersTheFirstToDo) {
     createTodo(asha, {{"title", "Mock test 4"}});
     createTodo(asha, {{"title", "Mock test 4"}});
     EXPECT_EQ(todoTitles(asha).size(), 3);
+
+    // Deleted, then the create comes again (replayed from an outbox): gone it
+    // stays, and the answer says so; the other student's is untouched.
+    ASSERT_EQ(call("DELETE", "/todos/" + json::str(first.body, {"id"}), nullptr, asha).status, 200);
+    const Answer replayed = call("POST", "/todos", create, asha);
+    EXPECT_EQ(replayed.status, 410);
+    EXPECT_EQ(replayed.message(), "This to-do was deleted.");
+    EXPECT_EQ(todoTitles(asha).size(), 2);
+    EXPECT_EQ(call("POST", "/todos", create, ravi).status, 200);
+
+    // The same for a study session, also when deleted with others at once.
+    const Json session{{"subject", "Maths"}, {"startedAt", iso(QDateTime::currentDateTime()).toStdString()},
+                       {"clientRequestId", "s_1772668800000"}};
+    for (const char* how : {"one", "bulk"}) {
+        SCOPED_TRACE(how);
+        Json body = session;
+        body["clientRequestId"] = std::string("s_") + how;
+        const Answer made = call("POST", "/study-sessions", body, asha);
+        ASSERT_EQ(made.status, 201);
+        const QString id = json::str(made.body["data"], {"id"});
+        const Answer gone = std::string(how) == "one"
+                                ? call("DELETE", "/study-sessions/" + id, nullptr, asha)
+                                : call("POST", "/study-sessions/bulk-delete", {{"ids", {id.toStdString()}}}, asha);
+        ASSERT_EQ(gone.status, 200);
+        const Answer again = call("POST", "/study-sessions", body, asha);
+        EXPECT_EQ(again.status, 410);
+        EXPECT_EQ(again.message(), "This study session was deleted.");
+    }
 }
 
 TEST_F(Standin, TickingAToDoRecordsWhenAndUntickingClearsIt) {
@@ -693,6 +721,17 @@ TEST_F(StandinInBerlin, SessionsAndDueDatesFallOnTheirLocalDayAcrossClockChanges
     EXPECT_TRUE(todoTitles(t, "?date=2025-03-29").isEmpty());
     EXPECT_EQ(todoTitles(t, "?date=2025-10-26"), QStringList{"Autumn"});
     EXPECT_TRUE(todoTitles(t, "?date=2025-10-27").isEmpty());
+
+    // A due date of the zone's local mean time keeps the seconds of its
+    // offset; one whose day cannot be written yyyy-MM-dd is refused.
+    createTodo(t, {{"title", "Old"}, {"dueDate", "1850-06-01T23:59:50.000+00:53:28"}});  // 28 s before midnight
+    EXPECT_EQ(todoTitles(t, "?date=1850-06-01"), QStringList{"Old"});
+    for (const char* due : {"9999-12-31T23:59:59-14:00", "0001-01-01T00:00:00+14:00"}) {
+        const Answer refused = call("POST", "/todos", {{"title", "Far"}, {"dueDate", due}}, t);
+        EXPECT_EQ(refused.status, 422) << due;
+        EXPECT_EQ(json::str(refused.body["errors"][0], {"field"}), "dueDate") << due;
+    }
+    EXPECT_EQ(todoTitles(t).size(), 3);
 
     // This week's seven days are consecutive calendar days from Monday.
     const Answer weekly = call("GET", "/analytics/weekly", nullptr, t);

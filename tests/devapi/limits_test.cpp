@@ -125,6 +125,16 @@ QByteArray signUp(quint16 port, const QByteArray& email) {
     return json::str(r.json(), {"accessToken"}).toUtf8();
 }
 
+// A GET /health whose header section, up to the blank line that ends it,
+// is `size` bytes long (the blank line not included).
+QByteArray headOf(qsizetype size) {
+    QByteArray head = "GET " + kPrefix + "/health HTTP/1.1\r\nX-Pad: ";
+    return head + QByteArray(size - head.size(), 'a');
+}
+
+// How long the server is given to read a part of a request on its own.
+constexpr int kApartMs = 500;
+
 // A JSON object of about `size` bytes whose members are separated by blank
 // lines (CRLFCRLF, valid white space in JSON), each member looking like a
 // request of its own.
@@ -178,6 +188,9 @@ TEST_F(StandInFraming, EachRequestIsFramedByItsRealHeaderSectionAndLength) {
         QByteArray bytes;
         size_t responsesBefore = 0;  // answers to wait for before sending
         qsizetype piece = 0;         // write in pieces of this size (0: at once)
+        // Sent once the server has had time to read what came before on its
+        // own (or has answered it): the bytes arrive in two reads.
+        bool apart = false;
     };
     struct Case {
         const char* what;
@@ -233,6 +246,12 @@ TEST_F(StandInFraming, EachRequestIsFramedByItsRealHeaderSectionAndLength) {
         {"a header section over 64 KiB",
          {{"GET " + kPrefix + "/health HTTP/1.1\r\nX-Pad: " + QByteArray(70 * 1024, 'a') + "\r\n\r\n"}},
          {431}, true, 0},
+        {"a header section of exactly 64 KiB", {{headOf(64 * 1024) + "\r\n\r\n"}}, {200}, false, 0},
+        {"a header section of exactly 64 KiB, its blank line sent apart",
+         {{headOf(64 * 1024) + "\r\n"}, {"\r\n", 0, 0, true}}, {200}, false, 0},
+        {"a header section one byte over 64 KiB", {{headOf(64 * 1024 + 1) + "\r\n\r\n"}}, {431}, true, 0},
+        {"a header section one byte over 64 KiB, its blank line sent apart",
+         {{headOf(64 * 1024 + 1) + "\r\n"}, {"\r\n", 0, 0, true}}, {431}, true, 0},
         {"a request line that is not HTTP/1.x", {{"GET " + kPrefix + "/health HTTP/2.0\r\n\r\n"}}, {400}, true, 0},
         {"three requests in one write",
          {{health + request("POST", "/todos", R"({"title":"pipelined"})", token) + health}},
@@ -255,6 +274,7 @@ TEST_F(StandInFraming, EachRequestIsFramedByItsRealHeaderSectionAndLength) {
             if (step.responsesBefore > 0) {
                 ASSERT_TRUE(conn.waitForResponses(step.responsesBefore));
             }
+            if (step.apart) conn.waitForResponses(1, kApartMs);
             if (step.piece > 0) {
                 conn.sendInPieces(step.bytes, step.piece);
             } else {
@@ -366,14 +386,16 @@ TEST_F(StandInFraming, NumbersNoFieldCanHoldAreRefusedWith400) {
 // ---------------------------------------------------------------------------
 
 constexpr int kHeaderTimeoutMs = 1000;
+constexpr int kRequestTimeoutMs = 2000;
 constexpr int kIdleTimeoutMs = 1500;
 
 class StandInTimeouts : public ::testing::Test {
 protected:
     StandInTimeouts() : api(false) {}
     void SetUp() override {
-        ASSERT_TRUE(api.start({"--header-timeout-ms", QString::number(kHeaderTimeoutMs), "--idle-timeout-ms",
-                               QString::number(kIdleTimeoutMs), "--max-connections", "4"}));
+        ASSERT_TRUE(api.start({"--header-timeout-ms", QString::number(kHeaderTimeoutMs), "--request-timeout-ms",
+                               QString::number(kRequestTimeoutMs), "--idle-timeout-ms", QString::number(kIdleTimeoutMs),
+                               "--max-connections", "4"}));
     }
     DevApiProcess api;
 };
@@ -389,7 +411,7 @@ TEST_F(StandInTimeouts, AConnectionThatStopsIsClosedAfterItsTimeout) {
         {"nothing sent", {}, kHeaderTimeoutMs, 0},
         {"half a header, then silence", "GET " + kPrefix + "/health HTTP/1.1\r\nHost: 127.0", kHeaderTimeoutMs, 408},
         {"a body that stops halfway", "POST " + kPrefix + "/auth/login HTTP/1.1\r\nContent-Length: 40\r\n\r\n{\"email\"",
-         kIdleTimeoutMs, 408},
+         kRequestTimeoutMs, 408},
         {"idle after an answer (keep-alive)", request("GET", "/health"), kIdleTimeoutMs, 200},
     };
     for (const Case& c : cases) {
@@ -406,6 +428,49 @@ TEST_F(StandInTimeouts, AConnectionThatStopsIsClosedAfterItsTimeout) {
         } else {
             ASSERT_EQ(conn.responses().size(), 1u) << conn.received().toStdString();
             EXPECT_EQ(conn.responses().front().status, c.status);
+        }
+    }
+}
+
+TEST_F(StandInTimeouts, BytesTrickledInHoldNoConnection) {
+    // A byte at a time, far apart but each well within the idle time: the
+    // trickle would last 30 s; a request has 2 s, a connection between
+    // requests 1.5 s.
+    constexpr int kBytes = 200;
+    constexpr int kGapMs = 150;
+    struct Case {
+        const char* what;
+        QByteArray start;  // sent at once
+        size_t answered;   // answers to `start` before the trickle
+        QByteArray trickle;
+        int status;        // the answer to the trickle (0: none)
+    };
+    const std::vector<Case> cases = {
+        {"a body", "POST " + kPrefix + "/auth/login HTTP/1.1\r\nContent-Length: " + QByteArray::number(kBytes) + "\r\n\r\n",
+         0, QByteArray(kBytes, ' '), 408},
+        {"blank lines after an answered request", request("GET", "/health"), 1, QByteArray("\r\n").repeated(kBytes / 2),
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection conn(api.port());
+        ASSERT_TRUE(conn.connected());
+        conn.send(c.start);
+        if (c.answered > 0) {
+            ASSERT_TRUE(conn.waitForResponses(c.answered));
+        }
+        qsizetype sent = 0;
+        // The pace of the trickle, not a wait for the server: the next byte
+        // goes once the gap has passed, unless the server closed meanwhile.
+        for (; sent < c.trickle.size() && !conn.closed(); ++sent) {
+            conn.send(c.trickle.mid(sent, 1));
+            testsupport::waitUntil([&] { return conn.closed(); }, kGapMs);
+        }
+        EXPECT_TRUE(conn.waitUntilClosed());
+        EXPECT_LT(sent, c.trickle.size()) << "the trickle held the connection to its end";
+        ASSERT_EQ(conn.responses().size(), c.answered + (c.status ? 1 : 0)) << conn.received().toStdString();
+        if (c.status) {
+            EXPECT_EQ(conn.responses().back().status, c.status);
         }
     }
 }
