@@ -57,11 +57,18 @@ bool parseCommon(const QString& t, Fields& f) {
     }
     if (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')) {
         const int sign = t.at(i) == QLatin1Char('-') ? -1 : 1;
-        int h = 0, m = 0;
+        int h = 0, m = 0, s = 0;
         if (t.size() == i + 6 && t.at(i + 3) == QLatin1Char(':') && digits(i + 1, 2, h) && digits(i + 4, 2, m)) {
             f.zone = 'O';
             f.offsetSeconds = sign * (h * 3600 + m * 60);
             return h <= 23 && m <= 59;
+        }
+        // With seconds ("+00:53:28"): a zone's local mean time of old.
+        if (t.size() == i + 9 && t.at(i + 3) == QLatin1Char(':') && t.at(i + 6) == QLatin1Char(':') &&
+            digits(i + 1, 2, h) && digits(i + 4, 2, m) && digits(i + 7, 2, s)) {
+            f.zone = 'O';
+            f.offsetSeconds = sign * (h * 3600 + m * 60 + s);
+            return h <= 23 && m <= 59 && s <= 59;
         }
     }
     return false;

@@ -8,7 +8,7 @@
 namespace isodate {
 
 // Parses "2026-01-05", "2026-01-05T10:30", "2026-01-05 10:30:10.123456",
-// "…Z" or "…+05:30" (also without separators). A text without a zone is
+// "…Z", "…+05:30" (also without separators) or "…+00:53:28". A text without a zone is
 // local time. The result is in local time; nullopt when the text does not parse.
 std::optional<QDateTime> parse(const QString& text);
 

@@ -42,6 +42,13 @@ bool nestsDeeperThan(std::string_view text, int limit) {
 }
 
 std::optional<Json> parse(std::string_view text, ParseFailure* failure) {
+    // A NUL is never part of JSON text (inside a string it must be escaped),
+    // and the parser would take one for the end of the input, reading
+    // `{"ok":true}` out of `{"ok":true}\0}{not json`.
+    if (text.find('\0') != std::string_view::npos) {
+        if (failure) *failure = ParseFailure::NotJson;
+        return std::nullopt;
+    }
     // The parser itself reads any depth without recursing, but copying,
     // comparing or printing the value it builds recurses once per level: a
     // deep text is refused before it becomes a value.
@@ -148,26 +155,55 @@ std::optional<int> fitInt(std::optional<qint64> value) {
 }
 
 namespace {
-std::optional<qint64> unsignedInteger(const Json& value) {
-    const quint64 u = value.get<quint64>();
-    if (u > static_cast<quint64>(std::numeric_limits<qint64>::max())) return std::nullopt;
-    return static_cast<qint64>(u);
-}
-}  // namespace
 
-std::optional<qint64> asInteger(const Json& value) {
-    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<qint64>();
-    if (value.is_number_unsigned()) return unsignedInteger(value);
-    if (value.is_number_float()) return wholeNumber(value.get<double>());
+// A whole number and on which side of the qint64 range it fell, if outside.
+struct Whole {
+    qint64 value = 0;
+    int side = 0;  // -1 below the range, 1 above it
+};
+
+std::optional<Whole> wholeOfDouble(double d) {
+    if (!std::isfinite(d)) return std::nullopt;
+    if (const auto i = wholeNumber(d)) return Whole{*i, 0};
+    return Whole{0, d < 0 ? -1 : 1};
+}
+
+// JSON holds signed and unsigned integers apart (is_number_integer() is true
+// for both): each is read as what it is.
+std::optional<Whole> wholeOf(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const quint64 u = value.get<quint64>();
+        if (u > static_cast<quint64>(std::numeric_limits<qint64>::max())) return Whole{0, 1};
+        return Whole{static_cast<qint64>(u), 0};
+    }
+    if (value.is_number_integer()) return Whole{value.get<qint64>(), 0};
+    if (value.is_number_float()) return wholeOfDouble(value.get<double>());
     if (value.is_string()) {
         bool ok = false;
         const QString text = qs(value.get_ref<const std::string&>()).trimmed();
-        qint64 i = text.toLongLong(&ok);
-        if (ok) return i;
-        double d = text.toDouble(&ok);
-        if (ok) return wholeNumber(d);
+        const qint64 i = text.toLongLong(&ok);
+        if (ok) return Whole{i, 0};
+        const double d = text.toDouble(&ok);
+        if (ok) return wholeOfDouble(d);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<qint64> integerWithin(const Json& value, qint64 lowest, qint64 highest, OutOfRange outside) {
+    const auto whole = wholeOf(value);
+    if (!whole || lowest > highest) return std::nullopt;
+    int side = whole->side;
+    if (side == 0 && whole->value < lowest) side = -1;
+    if (side == 0 && whole->value > highest) side = 1;
+    if (side == 0) return whole->value;
+    if (outside == OutOfRange::Absent) return std::nullopt;
+    return side < 0 ? lowest : highest;
+}
+
+std::optional<qint64> asInteger(const Json& value) {
+    return integerWithin(value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
 std::optional<double> optNumber(const Json& obj, std::initializer_list<std::string_view> keys) {

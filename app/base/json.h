@@ -80,8 +80,21 @@ QStringList stringList(const Json& obj, std::initializer_list<std::string_view> 
 
 // Number from a JSON number or from numeric text ("12", "1.5"); nullopt otherwise.
 std::optional<double> asNumber(const Json& value);
-// The same made whole (the fraction dropped); nullopt when it does not fit a
-// qint64 (1e19, "1e300", 2^64 - 1).
+
+// How integerWithin() reads a number outside the range asked for.
+enum class OutOfRange {
+    Absent,   // as no value
+    Nearest,  // as the nearest end of the range
+};
+// The one reader of whole numbers: a JSON number, signed or unsigned
+// (2^64 - 1 is a large number, never -1) or with a fraction (dropped), or
+// numeric text, kept within lowest … highest as `outside` says. Nothing for
+// NaN, an infinity, or a value of another kind. Every integer field goes
+// through it.
+std::optional<qint64> integerWithin(const Json& value, qint64 lowest, qint64 highest,
+                                    OutOfRange outside = OutOfRange::Absent);
+// integerWithin() over the whole qint64 range: nullopt when it does not fit
+// (1e19, "1e300", 2^64 - 1).
 std::optional<qint64> asInteger(const Json& value);
 
 // `value` with its fraction dropped when that fits a qint64; nullopt for NaN,

@@ -77,8 +77,15 @@ TEST(AnalyticsRecords, ReadDefaultsAndNumbersOfAnyKind) {
     EXPECT_EQ(mixed.hours, 2.0);
     EXPECT_EQ(mixed.percentage, 50.0);
     EXPECT_EQ(mixed.sessions, -1);
-    // A number too large for a whole count is kept at the largest exact one.
-    EXPECT_EQ(SubjectSlice::fromJson(Json{{"seconds", 1e300}}).seconds, 9007199254740992LL);
+    // A number too large for a whole count is kept at the largest exact one,
+    // however it is written: unsigned beyond qint64 never wraps to -1.
+    for (const char* seconds : {"1e300", "18446744073709551615", "9223372036854775807", "9007199254740993"}) {
+        SCOPED_TRACE(seconds);
+        const Json slice = *json::parse(std::string(R"({"seconds":)") + seconds + "}");
+        EXPECT_EQ(SubjectSlice::fromJson(slice).seconds, 9007199254740992LL);
+    }
+    EXPECT_EQ(SubjectSlice::fromJson(*json::parse(std::string_view(R"({"seconds":-1e300})"))).seconds,
+              -9007199254740992LL);
 
     // A heatmap day without hours is 0.
     EXPECT_EQ(AnalyticsData::fromJson(Json{{"heatmap", {{"2026-01-01", nullptr}}}}).heatmap.value("2026-01-01", -1), 0.0);

@@ -1,6 +1,8 @@
 // The to-do record: its JSON form, lenient reading, priorities and local ids.
 #include "base/clock.h"
+#include "base/iso_time.h"
 #include "dashboard/domain/todo_model.h"
+#include "dashboard_fixture.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
 
@@ -49,6 +51,30 @@ TEST(TodoModel, JsonRoundTripKeepsEveryFieldAndTheKeyOrder) {
     EXPECT_TRUE(plain["dueDate"].is_null());
     EXPECT_EQ(TodoModel::fromJson(plain).priority, TodoPriority::high);
     EXPECT_FALSE(TodoModel::fromJson(plain).customPriority);
+}
+
+TEST(TodoModel, AStampWithAHistoricalZoneOffsetReadsBackAsTheSameInstant) {
+    // Local mean time before standard time: offsets with seconds, east and west.
+    for (const char* zone : {"Europe/Berlin", "Europe/Dublin", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        const dashtest::TimeZoneScope tz(zone);
+        const QDateTime due(QDate(1850, 6, 1), QTime(12, 0));
+        const QString text = isoWithLocalOffset(due);
+        const auto back = isodate::parse(text);
+        ASSERT_TRUE(back) << text.toStdString();
+        EXPECT_EQ(back->toMSecsSinceEpoch(), due.toMSecsSinceEpoch()) << text.toStdString();
+
+        // Stored and read again, many times over: it does not drift.
+        TodoModel t;
+        t.id = "td_1";
+        t.dueDate = due;
+        for (int i = 0; i < 3; ++i) t = TodoModel::fromJson(t.toJson());
+        ASSERT_TRUE(t.dueDate);
+        EXPECT_EQ(t.dueDate->toMSecsSinceEpoch(), due.toMSecsSinceEpoch());
+    }
+    const dashtest::TimeZoneScope berlin("Europe/Berlin");
+    EXPECT_EQ(isoWithLocalOffset(QDateTime(QDate(1850, 6, 1), QTime(12, 0))), "1850-06-01T12:00:00.000+00:53:28");
+    EXPECT_EQ(isoWithLocalOffset(QDateTime(QDate(2026, 6, 1), QTime(12, 0))), "2026-06-01T12:00:00.000+02:00");
 }
 
 TEST(TodoModel, LenientReading) {

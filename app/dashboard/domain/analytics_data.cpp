@@ -3,15 +3,13 @@
 #include "base/clock.h"
 #include "base/iso_time.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
 
 // Whole numbers beyond this lose precision as a double; a larger value is
 // kept at the limit rather than overflowing.
-constexpr double kLargestWhole = 9007199254740992.0;  // 2^53
+constexpr qint64 kLargestWhole = 9007199254740992;  // 2^53
 
 [[noreturn]] void wrongKind(std::string_view key, const char* expected) {
     throw json::TypeError("expected " + std::string(expected) + " for '" + std::string(key) + "'");
@@ -27,14 +25,7 @@ double realOf(const Json& value, std::string_view key) {
 
 qint64 wholeOf(const Json& value, std::string_view key) {
     if (!value.is_number()) wrongKind(key, "a number");
-    if (value.is_number_integer()) return value.get<qint64>();
-    if (value.is_number_unsigned()) {
-        const quint64 u = value.get<quint64>();
-        return u > quint64(kLargestWhole) ? qint64(kLargestWhole) : qint64(u);
-    }
-    const double d = std::trunc(value.get<double>());
-    if (!std::isfinite(d)) return 0;
-    return qint64(std::clamp(d, -kLargestWhole, kLargestWhole));
+    return json::integerWithin(value, -kLargestWhole, kLargestWhole, json::OutOfRange::Nearest).value_or(0);
 }
 
 double real(const Json& obj, std::string_view key, double fallback = 0) {

@@ -47,9 +47,8 @@ std::optional<int> whole(const Json& object, std::initializer_list<std::string_v
     for (auto key : keys) {
         const Json* v = json::member(object, key);
         if (!v) continue;
-        const auto d = json::asNumber(*v);
-        if (!d) continue;
-        if (auto i = truncated(*d)) return i;
+        if (auto i = json::fitInt(json::integerWithin(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())))
+            return i;
     }
     return std::nullopt;
 }

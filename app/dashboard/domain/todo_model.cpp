@@ -4,6 +4,8 @@
 #include "dashboard/domain/read_values.h"
 #include "base/iso_time.h"
 
+#include <cstdlib>
+
 namespace {
 
 std::optional<QDateTime> parseTime(const Json& json, std::string_view key) {
@@ -30,7 +32,13 @@ QString todoPriorityName(TodoPriority priority) {
 
 QString isoWithLocalOffset(const QDateTime& time) {
     const QDateTime local = time.toLocalTime();
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    const int offset = local.offsetFromUtc();
+    // The ISO form writes hours and minutes of the offset only; the seconds
+    // of a zone's local mean time of old ("+00:53:28" in Berlin before 1893)
+    // follow, so that the text reads back as the same instant.
+    QString text = local.toOffsetFromUtc(offset).toString(Qt::ISODateWithMs);
+    if (offset % 60 != 0) text += QStringLiteral(":%1").arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return text;
 }
 
 QString TodoModel::priorityString() const {

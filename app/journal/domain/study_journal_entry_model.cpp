@@ -49,11 +49,9 @@ std::optional<double> firstNumber(const Json& json, std::initializer_list<std::s
 }
 
 std::optional<int> wholeNumber(const Json& json, std::string_view key) {
-    const auto d = firstNumber(json, {key});
-    if (!d) return std::nullopt;
-    const double t = std::trunc(*d);
-    if (t < std::numeric_limits<int>::min() || t > std::numeric_limits<int>::max()) return std::nullopt;
-    return static_cast<int>(t);
+    const Json* v = json::member(json, key);
+    if (!v) return std::nullopt;
+    return json::fitInt(json::integerWithin(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Whether the time part of an ISO-8601 text names a zone ("Z", "+05:30").

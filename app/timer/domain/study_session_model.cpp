@@ -11,35 +11,31 @@
 
 namespace {
 
-// A length made whole (the fraction dropped) when it lies within ±`cap`;
-// absent otherwise, the infinities included. Lengths are bounded here, before
-// any arithmetic, so that no product or sum made from them can overflow.
-std::optional<qint64> bounded(double value, qint64 cap) {
-    if (!std::isfinite(value) || std::fabs(value) >= static_cast<double>(cap) + 1.0) return std::nullopt;
-    return static_cast<qint64>(value);
+// The whole number under `key` (the fraction dropped) when it lies within
+// lowest … highest; absent otherwise, the infinities included. Lengths are
+// bounded here, before any arithmetic, so that no product or sum made from
+// them can overflow. A present value that is not a number fails the read.
+std::optional<qint64> wholeAt(const Json& json, std::string_view key, qint64 lowest, qint64 highest) {
+    if (!json::strictNumber(json, key)) return std::nullopt;
+    return json::integerWithin(*json::member(json, key), lowest, highest);
 }
 
-// The length under `key` within ±`cap`; a present value that is not a number
-// fails the read.
+// The length under `key` within ±`cap`.
 std::optional<qint64> lengthAt(const Json& json, std::string_view key, qint64 cap) {
-    const auto value = json::strictNumber(json, key);
-    return value ? bounded(*value, cap) : std::nullopt;
+    return wholeAt(json, key, -cap, cap);
 }
 
-// The count under `key` made whole when it fits an int; a present value that
-// is not a number fails the read.
+// The count under `key` when it fits an int.
 std::optional<int> countAt(const Json& json, std::string_view key) {
-    const auto value = json::strictNumber(json, key);
-    return value ? json::fitInt(json::wholeNumber(*value)) : std::nullopt;
+    return json::fitInt(wholeAt(json, key, INT_MIN, INT_MAX));
 }
 
-// The first of `keys` holding a number above 0 and within `cap`, made whole;
-// a present value that is not a number fails the read.
+// The first of `keys` holding a number above 0 and within `cap`, made whole.
 std::optional<qint64> firstPositive(const Json& json, std::initializer_list<std::string_view> keys, qint64 cap) {
     for (auto key : keys) {
         const auto value = json::strictNumber(json, key);
         if (!value || !(*value > 0)) continue;
-        if (const auto length = bounded(*value, cap)) return length;
+        if (const auto length = wholeAt(json, key, -cap, cap)) return length;
     }
     return std::nullopt;
 }
@@ -235,7 +231,7 @@ TodaySessionSummaryModel TodaySessionSummaryModel::fromJson(const Json& json) {
         distribution && distribution->is_object()) {
         for (auto it = distribution->begin(); it != distribution->end(); ++it) {
             if (!it.value().is_number()) continue;
-            if (const auto minutes = bounded(it.value().get<double>(), kMaxSessionMinutes)) {
+            if (const auto minutes = json::integerWithin(it.value(), -kMaxSessionMinutes, kMaxSessionMinutes)) {
                 m.subjectDistribution.insert(json::qs(it.key()), static_cast<int>(*minutes));
             }
         }
