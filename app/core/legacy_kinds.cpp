@@ -11,6 +11,8 @@ void registerLocalIdKinds() {
     habit.createEndpoint = QStringLiteral("/habits");
     habit.listKeyPrefixes = {QStringLiteral("vlr_cached_habits_")};
     habit.replyMembers = {"data"};
+    habit.noun = QStringLiteral("Habit");
+    habit.labelFields = {"name", "title"};
     localid::registerKind(std::move(habit));
 }
 

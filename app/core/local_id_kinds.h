@@ -15,7 +15,12 @@
 //    SyncService::localIdReplaced;
 //  - a record deleted while it exists only on this device takes its create
 //    and every change queued for it out of the outbox
-//    (SyncService::removeQueuedByLocalId).
+//    (SyncService::removeQueuedByLocalId);
+//  - a record whose create the server refuses leaves the kind's stores
+//    (its lists and its own keys) and the outbox with everything queued for
+//    it, and the student is told, by the kind's noun and the record's own
+//    words ("To-do “Revise polity” was not saved: …"), with
+//    SyncService::localRecordRefused for the feature's views.
 
 #include "base/json.h"
 
@@ -45,6 +50,11 @@ struct LocalIdKind {
     // Members of a create reply that may hold the record, tried in order
     // before the reply itself ({"data", "todo"}).
     std::vector<std::string> replyMembers{"data"};
+    // How a notice names a record of the kind: a noun ("To-do"), then the
+    // record's own words from the first of these fields holding text
+    // ({"title"}), read from the stored record or else from its create.
+    QString noun;
+    std::vector<std::string> labelFields;
 };
 
 namespace localid {

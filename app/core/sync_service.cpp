@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -70,13 +71,9 @@ bool isOrphaned(const std::vector<localid::Reference>& refs, const std::vector<S
     return false;
 }
 
-std::optional<QString> textOf(const Json& object, std::string_view key) {
-    const Json* v = json::member(object, key);
-    if (!v) return std::nullopt;
-    return json::toText(*v);
-}
-
-bool isDiscarded(int status) { return status == 400 || status == 404 || status == 422; }
+// Refusals that end a change at their first answer; other refusals are
+// sent again up to kMaxRefusedAttempts times.
+bool refusedAtOnce(int status) { return status == 400 || status == 404 || status == 422; }
 bool stopsPass(int status) { return status == 401 || status == 403; }
 
 bool ownedBy(const SyncAction& action, const QString& owner) { return action.ownerId.value_or(QString()) == owner; }
@@ -127,12 +124,55 @@ QCoro::Task<void> runPull(QPointer<SyncService> service) {
     co_await service->pullServerData();
 }
 
-// A study session whose creation went through but whose completion did not:
-// the action that is left to send (only the completion).
-struct PartlySent : std::exception {
-    SyncAction remaining;
-    std::exception_ptr cause;
+struct PurgeRule {
+    QString name;
+    std::function<bool(const SyncAction&)> matches;
 };
+std::vector<PurgeRule>& purgeRules() {
+    static std::vector<PurgeRule> rules;
+    return rules;
+}
+
+struct ReplayEntry {
+    QString method;
+    QString endpoint;
+    SyncService::Replay replay;
+};
+std::vector<ReplayEntry>& replays() {
+    static std::vector<ReplayEntry> entries;
+    return entries;
+}
+
+const SyncService::Replay* replayOf(const SyncAction& action) {
+    if (!action.payload) return nullptr;
+    for (const auto& entry : replays()) {
+        if (entry.method == action.method && entry.endpoint == action.endpoint) return &entry.replay;
+    }
+    return nullptr;
+}
+
+// `text` cut to `max` characters, an ellipsis marking the cut.
+QString shortened(const QString& text, int max) {
+    if (text.size() <= max) return text;
+    return text.left(max).trimmed() + QStringLiteral("…");
+}
+
+// The notice of a refused create: which record, by its kind's noun and its
+// own words, and why (the server's message).
+QString refusalNotice(const LocalIdKind& kind, const Json& record, const QString& message) {
+    QString what = kind.noun.isEmpty() ? SyncService::tr("A change") : kind.noun;
+    for (const auto& field : kind.labelFields) {
+        const Json* v = json::member(record, field);
+        if (!v || !v->is_string()) continue;
+        const QString words = json::qs(v->get_ref<const std::string&>()).simplified();
+        if (words.isEmpty()) continue;
+        what += QStringLiteral(" “") + shortened(words, 40) + QStringLiteral("”");
+        break;
+    }
+    const QString why = message.trimmed();
+    if (why.isEmpty()) return SyncService::tr("%1 was not saved.").arg(what);
+    return SyncService::tr("%1 was not saved: %2").arg(what, why);
+}
 
 }  // namespace
 
@@ -311,25 +351,43 @@ void SyncService::purgeInvalidActions() {
     auto actions = store.getOutbox();
     const auto before = actions.size();
     std::erase_if(actions, [](const SyncAction& a) {
-        const Json payload = a.payload.value_or(Json());
+        // The profile's own: an avatar that is empty or inline is never sent.
         if (a.endpoint == QLatin1String("/user/profile")) {
-            const Json* avatar = json::member(payload, "avatar");
-            if (avatar && avatar->is_string()) {
-                const QString text = json::qs(avatar->get<std::string>());
-                return text.isEmpty() || text.startsWith(QLatin1String("data:image"));
-            }
-            return false;
+            const Json* avatar = a.payload ? json::member(*a.payload, "avatar") : nullptr;
+            if (!avatar || !avatar->is_string()) return false;
+            const QString text = json::qs(avatar->get<std::string>());
+            return text.isEmpty() || text.startsWith(QLatin1String("data:image"));
         }
-        if (a.endpoint.contains(QLatin1String("/todos/t_demo"))) return true;
-        if (a.endpoint == QLatin1String("/journal")) {
-            if (!payload.is_object()) return true;
-            const Json* content = json::member(payload, "content");
-            return !content || (content->is_string() && content->get<std::string>().empty());
-        }
-        return false;
+        return std::any_of(purgeRules().begin(), purgeRules().end(),
+                           [&](const PurgeRule& rule) { return rule.matches(a); });
     });
     if (actions.size() != before) store.writeOutbox(actions);
 }
+
+void SyncService::registerPurgeRule(const QString& name, std::function<bool(const SyncAction&)> matches) {
+    if (name.isEmpty() || !matches) return;
+    for (auto& rule : purgeRules()) {
+        if (rule.name == name) {
+            rule.matches = std::move(matches);
+            return;
+        }
+    }
+    purgeRules().push_back({name, std::move(matches)});
+}
+
+void SyncService::registerReplay(const QString& method, const QString& endpoint, Replay replay) {
+    if (method.isEmpty() || endpoint.isEmpty() || !replay) return;
+    const QString upper = method.toUpper();
+    for (auto& entry : replays()) {
+        if (entry.method == upper && entry.endpoint == endpoint) {
+            entry.replay = std::move(replay);
+            return;
+        }
+    }
+    replays().push_back({upper, endpoint, std::move(replay)});
+}
+
+QStringList SyncService::takeNotices() { return std::exchange(m_notices, {}); }
 
 void SyncService::refreshStatus() {
     purgeInvalidActions();
@@ -450,6 +508,7 @@ QCoro::Task<SyncResult> SyncService::syncNow() {
             bool sent = false;
             int status = 0;
             QString error;
+            QString serverMessage;
             std::optional<SyncAction> remaining;
             try {
                 co_await send(action);
@@ -461,12 +520,14 @@ QCoro::Task<SyncResult> SyncService::syncNow() {
                 } catch (const ApiException& api) {
                     status = api.statusCode;
                     error = api.toString();
+                    serverMessage = api.message;
                 } catch (const std::exception& other) {
                     error = vlog::describe(other);
                 }
             } catch (const ApiException& e) {
                 status = e.statusCode;
                 error = e.toString();
+                serverMessage = e.message;
             } catch (const std::exception& e) {
                 error = vlog::describe(e);
             }
@@ -480,9 +541,14 @@ QCoro::Task<SyncResult> SyncService::syncNow() {
             }
             vlog::line(QStringLiteral("[Sync Error on ") + action.endpoint + QStringLiteral("]: ") + error);
             const SyncAction& base = remaining ? *remaining : action;
-            if (isDiscarded(status)) {
+            if (isRefusal(status) && (refusedAtOnce(status) || base.attempts + 1 >= kMaxRefusedAttempts)) {
                 vlog::line(QStringLiteral("[Sync Discarding Unrecoverable %1 Mutation]: ").arg(status) + base.endpoint);
-                replaceQueued(action, std::nullopt);
+                // A record made here that the server will never take goes,
+                // and everything queued for it with it.
+                const LocalIdKind* kind =
+                    remaining ? nullptr : localid::kindOfCreate(action.method, action.endpoint, action.localId);
+                if (kind) dropRefusedCreate(*kind, action, serverMessage);
+                else replaceQueued(action, std::nullopt);
                 continue;
             }
             SyncAction updated = base;
@@ -532,11 +598,11 @@ QCoro::Task<SyncResult> SyncService::syncNow() {
 QCoro::Task<void> SyncService::send(const SyncAction& action) {
     auto& api = ApiClient::instance();
     const QString& method = action.method;
+    if (const Replay* replay = replayOf(action)) {
+        co_await (*replay)(action);
+        co_return;
+    }
     if (method == QLatin1String("POST")) {
-        if (action.endpoint == QLatin1String("/study-sessions") && action.payload) {
-            co_await replayStudySession(action);
-            co_return;
-        }
         const LocalIdKind* kind = localid::kindOfCreate(method, action.endpoint, action.localId);
         if (!kind) {
             co_await api.post(action.endpoint, action.payload);
@@ -554,64 +620,6 @@ QCoro::Task<void> SyncService::send(const SyncAction& action) {
     } else {
         co_await api.get(action.endpoint);
     }
-}
-
-QCoro::Task<void> SyncService::replayStudySession(const SyncAction& action) {
-    const Json& p = *action.payload;
-    const QString type = textOf(p, "type").value_or(QStringLiteral("POMODORO")).toUpper();
-    std::optional<QString> clientRequestId = textOf(p, "clientRequestId");
-    if (!clientRequestId && action.localId) clientRequestId = action.localId;
-    // Seconds; a number outside a qint64 reads as no length (no completion is sent).
-    const qint64 duration = json::optInteger(p, {"duration"}).value_or(0);
-    const QString mood = textOf(p, "mood").value_or(QString());
-    const QString notes = textOf(p, "notes").value_or(QString());
-
-    Json body = Json::object();
-    body["subject"] = textOf(p, "subject").value_or(QStringLiteral("General Study")).toStdString();
-    body["type"] = type.toStdString();
-    body["startedAt"] =
-        textOf(p, "startedAt").value_or(Clock::current().now().toUTC().toString(Qt::ISODateWithMs)).toStdString();
-    // The server recognises a session it already created by this id.
-    if (clientRequestId) body["clientRequestId"] = clientRequestId->toStdString();
-
-    auto& api = ApiClient::instance();
-    const Json reply = co_await api.post(QStringLiteral("/study-sessions"), body);
-    QString id;
-    if (reply.is_object()) {
-        const Json session = json::unwrapObject(reply, {"data", "session"});
-        if (const Json* v = json::firstOf(session, {"id", "_id"})) id = json::toText(*v);
-    }
-    // A session made on this device takes the server's id in its stores
-    // before the completion: deleting it from now on reaches the server.
-    if (const LocalIdKind* kind = localid::kindOfCreate(action.method, action.endpoint, action.localId)) {
-        reconcile(*kind, *action.localId, id);
-    }
-    if (id.isEmpty() || duration <= 0) co_return;
-
-    Json completion = Json::object();
-    completion["duration"] = duration;
-    if (!notes.isEmpty()) completion["notes"] = notes.toStdString();
-    if (!mood.isEmpty()) completion["mood"] = mood.toStdString();
-    if (type == QLatin1String("POMODORO")) completion["pomodoroCount"] = 1;
-    const QString path = QStringLiteral("/study-sessions/") + ApiClient::segment(id) + QStringLiteral("/complete");
-
-    std::exception_ptr failure;
-    try {
-        co_await api.patch(path, completion);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return;
-    // Only the completion is left: sending the creation again would make a
-    // second session on the server.
-    PartlySent partly;
-    partly.remaining = action;
-    partly.remaining.endpoint = path;
-    partly.remaining.method = QStringLiteral("PATCH");
-    partly.remaining.payload = completion;
-    partly.remaining.localId.reset();
-    partly.cause = failure;
-    throw partly;
 }
 
 // ---------------------------------------------------------------------------
@@ -670,6 +678,37 @@ void SyncService::reconcile(const LocalIdKind& kind, const QString& localId, con
     }
     if (changed) store.writeOutbox(actions);
     emit localIdReplaced(kind.name, localId, serverId);
+}
+
+void SyncService::adoptServerId(const SyncAction& create, const QString& serverId) {
+    if (const LocalIdKind* kind = localid::kindOfCreate(create.method, create.endpoint, create.localId)) {
+        reconcile(*kind, *create.localId, serverId);
+    }
+}
+
+void SyncService::dropRefusedCreate(const LocalIdKind& kind, const SyncAction& create, const QString& message) {
+    const QString& localId = *create.localId;
+    auto& store = LocalStorageService::instance();
+    // The stores first: should a write fail, the create stays queued and the
+    // next pass that meets the refusal finishes the work.
+    std::optional<Json> record;
+    for (const QString& key : listKeysOf(kind)) {
+        const Json records = store.getEntityList(key);
+        Json kept = Json::array();
+        for (const Json& r : records) {
+            if (json::idOf(r) != localId) kept.push_back(r);
+            else if (!record) record = r;
+        }
+        if (kept.size() != records.size()) store.saveEntityList(key, kept);
+    }
+    for (const QString& prefix : kind.recordKeyPrefixes) {
+        if (store.prefs().containsKey(prefix + localId)) store.prefs().remove(prefix + localId);
+    }
+    removeQueuedByLocalId(localId);
+    m_notices << refusalNotice(kind, record.value_or(create.payload.value_or(Json())), message);
+    vlog::line(QStringLiteral("[Sync Refused Create]: ") + kind.name + QLatin1Char(' ') + localId);
+    emit localRecordRefused(kind.name, localId);
+    emit noticesWaiting();
 }
 
 // ---------------------------------------------------------------------------

@@ -6,14 +6,21 @@
 // the queued changes in order, each as it stands in the outbox when its turn
 // comes, puts the server's ids in place of the local ones of records created
 // offline (the kinds features register, see local_id_kinds.h) in the stores
-// and in the queued changes that follow, throws away calls the server will never
-// accept (400, 404, 422), stops at 401 and 403, keeps everything else for a
-// later pass, and ends with a pull of server data.
+// and in the queued changes that follow, throws away calls the server
+// refuses, stops at 401 and 403, keeps everything else for a later pass, and
+// ends with a pull of server data.
 //
-// A queued "POST /study-sessions" becomes the create and the completion
-// ("PATCH /study-sessions/<id>/complete"); when only the completion fails,
-// only the completion stays queued; a session created under a local id takes
-// the server's id like any other registered kind. Passes run after every recording, every 180 s while
+// A status the server will not change its mind about (isRefusal(): 400,
+// 403, 404, 409, 413, 422 …) refuses the change: 400, 404 and 422 at once,
+// the others once the change has met one kMaxRefusedAttempts times. A refused
+// create of a record made on this device takes the record and everything
+// queued for it out of the stores and the outbox, and the student is told
+// which record was not saved and why (takeNotices(), shown by the shell).
+//
+// Features bring their own rules: a replay of their own for one kind of
+// queued change (registerReplay: a study session is a create and a
+// completion), and purge rules for changes that can never succeed
+// (registerPurgeRule). Passes run after every recording, every 180 s while
 // changes wait, whenever the server becomes reachable again, and when a
 // session starts with changes waiting (as soon as the server answers).
 //
@@ -29,10 +36,12 @@
 struct LocalIdKind;
 
 #include <QDateTime>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <exception>
 #include <optional>
 #include <string>
 #include <qcoro/qcorotask.h>
@@ -64,6 +73,15 @@ struct WriteResult {
     QString failure;  // the error of a call that was not sent
     bool sent() const { return outcome == Outcome::Sent; }
     explicit operator bool() const { return sent(); }
+};
+
+// Thrown by a feature's replay (SyncService::registerReplay) when the first
+// part of a queued change reached the server and the rest did not:
+// `remaining` takes the change's place in the outbox (sending the first part
+// again would make a second record); `cause` is the failure of the rest.
+struct PartlySent : std::exception {
+    SyncAction remaining;
+    std::exception_ptr cause;
 };
 
 class SyncService : public QObject, public Singleton<SyncService> {
@@ -117,8 +135,13 @@ public:
     // outbox that cannot take the change is logged too.
     QCoro::Task<WriteResult> sendOrQueue(ServerChange change);
     // Whether a failed write with this HTTP status (0: no reply) is the
-    // server's refusal rather than something a later pass may get through.
+    // server's refusal rather than something a later pass may get through:
+    // every 4xx but 401 (the session's), 408 and 429. The one rule for
+    // sendOrQueue and the replay pass.
     static bool isRefusal(int status);
+    // How often a pass sends a change the server refuses with a status other
+    // than 400, 404 and 422 before it is given up as refused.
+    static constexpr int kMaxRefusedAttempts = 3;
     // What a change queued for later tells the student.
     static QString savedForLaterText();
     // The fallback alone, for a change that never reached the call: logs
@@ -133,8 +156,31 @@ public:
     // Purges, then counts the signed-in student's queued actions and reads
     // the time of the last pass.
     void refreshStatus();
-    // Removes the queued actions that can never succeed (see the .cpp).
+    // Removes the queued actions that can never succeed: a profile change
+    // that would send an empty or inline avatar, and what the features'
+    // purge rules match.
     void purgeInvalidActions();
+    // A feature's rule for queued changes that can never succeed (one for a
+    // sample record, an empty entry): they are removed at once, also when
+    // recorded. Registering a name again replaces its rule.
+    static void registerPurgeRule(const QString& name, std::function<bool(const SyncAction&)> matches);
+
+    // A feature's own replay of the queued `method` to exactly `endpoint`
+    // with a payload (a create that is followed by a second call): the pass
+    // hands such a change to `replay` instead of sending it as it stands.
+    // A failure is classified like any other; a replay that got only its
+    // first part through throws PartlySent. Registering again replaces it.
+    using Replay = std::function<QCoro::Task<void>(SyncAction action)>;
+    static void registerReplay(const QString& method, const QString& endpoint, Replay replay);
+    // For a replay: the record that `create` made under its local id has the
+    // server's id `serverId` now (see localIdReplaced); nothing when `create`
+    // is no create of a registered kind or `serverId` is empty.
+    void adoptServerId(const SyncAction& create, const QString& serverId);
+
+    // What the student is to be told of records the server refused (one
+    // notice each: which record was not saved and why), oldest first; taken,
+    // so each is shown once.
+    QStringList takeNotices();
 
     // Drops queued actions: by action id (the device's student's, never
     // another student's under the same id), or everything queued for a record
@@ -185,13 +231,19 @@ signals:
     // through in a pass): the stores and the queued changes already use
     // `newId`. `kind` is the name its feature registered ("todo").
     void localIdReplaced(const QString& kind, const QString& oldId, const QString& newId);
+    // The server refused the create of a record made on this device: the
+    // record and everything queued for it are gone from the stores and the
+    // outbox. `kind` is the name its feature registered.
+    void localRecordRefused(const QString& kind, const QString& localId);
+    // A notice waits for takeNotices().
+    void noticesWaiting();
 
 private:
     SyncService();
     struct ActionOutcome;
     QCoro::Task<void> send(const SyncAction& action);
-    QCoro::Task<void> replayStudySession(const SyncAction& action);
     void reconcile(const LocalIdKind& kind, const QString& localId, const QString& serverId);
+    void dropRefusedCreate(const LocalIdKind& kind, const SyncAction& create, const QString& message);
     QString makeActionId(const QString& endpoint);
 
     QTimer m_timer;
@@ -201,4 +253,5 @@ private:
     // A change was recorded while a pass ran: that pass may have read the
     // outbox before it, so another pass follows.
     bool m_recordedDuringPass = false;
+    QStringList m_notices;
 };

@@ -1,10 +1,12 @@
 #include "shell/kelvara_app.h"
 
+#include "core/sync_service.h"
 #include "ui/app_colors.h"
 #include "shell/app_root_flow.h"
 #include "shell/connectivity_banner.h"
 #include "shell/navigator_binding.h"
 #include "ui/root_navigator.h"
+#include "ui/snack_bar.h"
 #include "ui/style.h"
 
 #include <QLocale>
@@ -28,6 +30,15 @@ KelvaraApp::KelvaraApp(QWidget* parent) : QWidget(parent) {
     m_banner = new ConnectivityBanner(m_navigator, this);
     column->addWidget(m_banner, 1);
     ui::onThemeChange(this, [this] { update(); });
+    // What the outbox could not save, told once each, whatever screen is up.
+    connect(&SyncService::instance(), &SyncService::noticesWaiting, this, &KelvaraApp::showSyncNotices);
+    showSyncNotices();
+}
+
+void KelvaraApp::showSyncNotices() {
+    for (const QString& notice : SyncService::instance().takeNotices()) {
+        m_navigator->messenger()->show(ui::SnackBar::failure(notice).withDuration(6000).withIcon(QStringLiteral("error_outline")));
+    }
 }
 
 AppRootFlow* KelvaraApp::rootFlow() const { return qobject_cast<AppRootFlow*>(m_navigator->home()); }

@@ -1,7 +1,8 @@
 #pragma once
 // The root view: the look of the theme mode in force, the connectivity strip
 // over the application's root navigator (shell::attachRootNavigator) whose home is the
-// root flow, under the application's title and locale.
+// root flow, under the application's title and locale. The outbox's notices
+// (a record the server refused) show as snack bars over whatever is shown.
 
 #include <QWidget>
 
@@ -24,6 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showSyncNotices();
     ui::RootNavigator* m_navigator;
     ConnectivityBanner* m_banner;
 };

@@ -15,6 +15,9 @@
 
 using testsupport::Reply;
 using testsupport::run;
+using testsupport::outbox;
+using testsupport::outboxIds;
+using testsupport::queueAction;
 
 namespace {
 
@@ -28,6 +31,8 @@ LocalIdKind goalKind() {
     kind.recordKeyPrefixes = {QStringLiteral("vlr_store_goal_notes_")};
     kind.payloadFields = {"goalId"};
     kind.replyMembers = {"data", "goal"};
+    kind.noun = QStringLiteral("Goal");
+    kind.labelFields = {"title", "name"};
     return kind;
 }
 
@@ -39,31 +44,11 @@ protected:
         signIn("u1");
     }
 
-    SyncAction queue(const QString& endpoint, const QString& method, std::optional<Json> payload = std::nullopt,
-                     std::optional<QString> localId = std::nullopt) {
-        SyncAction a;
-        a.id = QStringLiteral("k%1").arg(++m_seq);
-        a.endpoint = endpoint;
-        a.method = method;
-        a.payload = std::move(payload);
-        a.createdAt = QDateTime::currentDateTime();
-        a.localId = std::move(localId);
-        a.ownerId = DataOwner::current();
-        store().enqueueAction(a);
-        return a;
-    }
-    std::vector<SyncAction> outbox() { return store().getOutbox(); }
-    QStringList outboxIds() {
-        QStringList ids;
-        for (const auto& a : outbox()) ids << a.id;
-        return ids;
-    }
     SyncResult pass() {
         auto result = run(sync().syncNow());
         drain();
         return result;
     }
-    int m_seq = 0;
 };
 
 TEST(LocalIdKinds, ReferencesOfAChange) {
@@ -76,6 +61,7 @@ TEST(LocalIdKinds, ReferencesOfAChange) {
     const Case cases[] = {
         {"/study-goals/gl_1", Json(), {"gl_1"}},
         {"/study-goals/gl_1/progress?day=3", Json(), {"gl_1"}},
+        {"/study-goals/gl_1?day=3", Json(), {"gl_1"}},
         {"/study-goals", Json{{"title", "x"}}, {}},                // the create itself
         {"/study-goals/g9", Json(), {}},                           // a server id
         {"/goal-notes", Json{{"goalId", "gl_2"}}, {"gl_2"}},      // a payload field of the kind
@@ -95,15 +81,91 @@ TEST(LocalIdKinds, ReferencesOfAChange) {
     }
 
     EXPECT_TRUE(localid::addresses("/study-goals/gl_1/progress", goalKind(), "gl_1"));
+    EXPECT_TRUE(localid::addresses("/study-goals/gl_1?day=3", goalKind(), "gl_1"));  // a query ends the part
+    EXPECT_TRUE(localid::addresses("/study-goals/gl_1", goalKind(), "gl_1"));
     EXPECT_FALSE(localid::addresses("/study-goals/gl_12", goalKind(), "gl_1"));
+    EXPECT_FALSE(localid::addresses("/study-goals/gl_1x?day=3", goalKind(), "gl_1"));
     EXPECT_EQ(localid::replacePathPart("/study-goals/gl_1/x?gl=/study-goals/gl_12", "/study-goals/gl_1", "/study-goals/g9"),
               "/study-goals/g9/x?gl=/study-goals/gl_12");
     EXPECT_EQ(localid::serverIdOf(goalKind(), Json{{"goal", {{"_id", "g7"}}}, {"id", "outer"}}), "g7");
     EXPECT_EQ(localid::serverIdOf(goalKind(), Json{{"id", 12}}), "12");
+    // A reply member that holds no object is not the record.
+    EXPECT_EQ(localid::serverIdOf(goalKind(), Json{{"data", {1}}, {"id", "S"}}), "S");
+    EXPECT_EQ(localid::serverIdOf(goalKind(), Json{{"data", "x"}, {"goal", {{"id", "G"}}}, {"id", "S"}}), "G");
     EXPECT_EQ(localid::serverIdOf(goalKind(), Json::array()), "");
     EXPECT_EQ(localid::withClientRequestId(std::nullopt, "gl_1"), (Json{{"clientRequestId", "gl_1"}}));
     EXPECT_EQ(localid::withClientRequestId(Json{{"clientRequestId", "mine"}}, "gl_1"), (Json{{"clientRequestId", "mine"}}));
     EXPECT_EQ(localid::withClientRequestId(Json::array({1}), "gl_1"), Json::array({1}));
+}
+
+TEST(LocalIdKinds, AnIdBelongsToTheKindOfItsLongestPrefixAndACreateIsAPost) {
+    localid::registerKind(goalKind());
+    LocalIdKind step;  // a goal's step: its prefix begins with the goal's
+    step.name = QStringLiteral("goal-step");
+    step.prefix = QStringLiteral("gl_step_");
+    step.createEndpoint = QStringLiteral("/goal-steps");
+    localid::registerKind(step);
+
+    ASSERT_NE(localid::kindOfId("gl_step_1"), nullptr);
+    EXPECT_EQ(localid::kindOfId("gl_step_1")->name, "goal-step");
+    ASSERT_NE(localid::kindOfId("gl_1"), nullptr);
+    EXPECT_EQ(localid::kindOfId("gl_1")->name, "goal");
+    EXPECT_EQ(localid::kindOfId("x_1"), nullptr);
+
+    // Only a POST (in any case) to the collection under a local id of the kind.
+    ASSERT_NE(localid::kindOfCreate("post", "/study-goals", QStringLiteral("gl_1")), nullptr);
+    EXPECT_EQ(localid::kindOfCreate("POST", "/study-goals", QStringLiteral("gl_1"))->name, "goal");
+    for (const char* method : {"PUT", "PATCH", "DELETE", "GET"}) {
+        EXPECT_EQ(localid::kindOfCreate(method, "/study-goals", QStringLiteral("gl_1")), nullptr) << method;
+    }
+    EXPECT_EQ(localid::kindOfCreate("POST", "/study-goals", std::nullopt), nullptr);
+    EXPECT_EQ(localid::kindOfCreate("POST", "/study-goals", QStringLiteral("x_1")), nullptr);
+    EXPECT_EQ(localid::kindOfCreate("POST", "/study-goals/gl_1", QStringLiteral("gl_1")), nullptr);
+}
+
+TEST_F(LocalIdKindsTest, ARefusedCreateTakesItsRecordAndEverythingQueuedForItAndTellsOnce) {
+    store().saveEntityList("vlr_store_goals", Json::parse(R"([{"id":"gl_1","title":"Polity"},{"id":"gl_12"}])"));
+    store().saveEntityList("vlr_cached_goals_week1", Json::parse(R"([{"id":"gl_1"},{"id":"x"}])"));
+    store().prefs().setString("vlr_store_goal_notes_gl_1", R"({"n":1})");
+    store().prefs().setString("vlr_store_goal_notes_gl_12", R"({"n":2})");
+    api.on("POST", "/study-goals", Reply::json({{"message", "Title is too long."}}, 400));
+    api.on("PATCH", "/study-goals/*", Reply::json({{"ok", true}}));
+    QSignalSpy refused(&sync(), &SyncService::localRecordRefused);
+    QSignalSpy waiting(&sync(), &SyncService::noticesWaiting);
+
+    queueAction("/study-goals", "POST", Json{{"title", "Ignored: the stored record names it"}}, QStringLiteral("gl_1"));
+    queueAction("/study-goals/gl_1", "PATCH", Json{{"done", true}});
+    queueAction("/goal-notes", "POST", Json{{"goalId", "gl_1"}});
+    const auto other = queueAction("/study-goals/gl_12", "PATCH", Json{{"done", true}});
+    sync().refreshStatus();
+
+    pass();
+    // Store and outbox together: the record, its own key and every change
+    // queued for it are gone; another record's stay.
+    EXPECT_EQ(store().getEntityList("vlr_store_goals"), Json::parse(R"([{"id":"gl_12"}])"));
+    EXPECT_EQ(store().getEntityList("vlr_cached_goals_week1"), Json::parse(R"([{"id":"x"}])"));
+    EXPECT_FALSE(store().prefs().containsKey("vlr_store_goal_notes_gl_1"));
+    EXPECT_TRUE(store().prefs().containsKey("vlr_store_goal_notes_gl_12"));
+    EXPECT_EQ(outboxIds(), QStringList{other.id});
+    EXPECT_EQ(sync().pendingCount.value(), 1);
+    EXPECT_EQ(api.count("PATCH", "/study-goals/gl_1"), 0);
+    EXPECT_EQ(api.count("POST", "/goal-notes"), 0);
+
+    // Told once: which record and why.
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0), (QVariantList{QString("goal"), QString("gl_1")}));
+    EXPECT_EQ(waiting.count(), 1);
+    EXPECT_EQ(sync().takeNotices(), QStringList{"Goal “Polity” was not saved: Title is too long."});
+    EXPECT_TRUE(sync().takeNotices().isEmpty());
+    pass();
+    EXPECT_EQ(refused.count(), 1);
+
+    // No stored record: the create's own words name it; a long name is cut.
+    const QString longName(600, QLatin1Char('x'));
+    queueAction("/study-goals", "POST", Json{{"name", longName.toStdString()}}, QStringLiteral("gl_2"));
+    pass();
+    EXPECT_EQ(sync().takeNotices(),
+              QStringList{"Goal “" + QString(40, QLatin1Char('x')) + "…” was not saved: Title is too long."});
 }
 
 TEST_F(LocalIdKindsTest, TheCreateGivesTheServersIdToEveryPlaceTheLocalIdLives) {
@@ -116,10 +178,10 @@ TEST_F(LocalIdKindsTest, TheCreateGivesTheServersIdToEveryPlaceTheLocalIdLives) 
     api.on("POST", "/goal-notes", Reply::json({{"ok", true}}));
     QSignalSpy replaced(&sync(), &SyncService::localIdReplaced);
 
-    queue("/study-goals", "POST", Json{{"title", "Polity"}}, QStringLiteral("gl_1"));
-    queue("/study-goals/gl_1", "PATCH", Json{{"done", true}});
-    queue("/goal-notes", "POST", Json{{"goalId", "gl_1"}, {"text", "x"}});
-    const auto other = queue("/study-goals/gl_12", "PATCH", Json{{"done", true}});
+    queueAction("/study-goals", "POST", Json{{"title", "Polity"}}, QStringLiteral("gl_1"));
+    queueAction("/study-goals/gl_1", "PATCH", Json{{"done", true}});
+    queueAction("/goal-notes", "POST", Json{{"goalId", "gl_1"}, {"text", "x"}});
+    const auto other = queueAction("/study-goals/gl_12", "PATCH", Json{{"done", true}});
 
     EXPECT_EQ(pass().message, "Successfully synced 3 changes");
     // The create named itself.
@@ -148,8 +210,8 @@ TEST_F(LocalIdKindsTest, DependantsWaitForTheirCreateAndAreDroppedWhenItIsGone) 
     api.on("POST", "/study-goals", Reply::json({{"data", {{"id", "g9"}}}}));
     api.on("POST", "/goal-notes", Reply::json({{"ok", true}}));
     api.on("PATCH", "/study-goals/*", Reply::json({{"ok", true}}));
-    queue("/study-goals", "POST", Json{{"title", "Polity"}}, QStringLiteral("gl_1"));
-    const auto note = queue("/goal-notes", "POST", Json{{"goalId", "gl_1"}});
+    queueAction("/study-goals", "POST", Json{{"title", "Polity"}}, QStringLiteral("gl_1"));
+    const auto note = queueAction("/goal-notes", "POST", Json{{"goalId", "gl_1"}});
 
     // The create fails: the payload dependant is neither sent nor dropped.
     EXPECT_EQ(pass().message, "0 synced, 1 pending (will retry automatically)");
@@ -166,8 +228,8 @@ TEST_F(LocalIdKindsTest, DependantsWaitForTheirCreateAndAreDroppedWhenItIsGone) 
     // A dependant whose record is in no store and has no create queued can
     // never be sent: it is dropped.
     api.clearRequests();
-    queue("/study-goals/gl_5", "PATCH", Json{{"done", true}});
-    queue("/goal-notes", "POST", Json{{"goalId", "gl_6"}});
+    queueAction("/study-goals/gl_5", "PATCH", Json{{"done", true}});
+    queueAction("/goal-notes", "POST", Json{{"goalId", "gl_6"}});
     pass();
     EXPECT_TRUE(outbox().empty());
     EXPECT_EQ(api.count("POST", "/goal-notes"), 0);
@@ -177,13 +239,13 @@ TEST_F(LocalIdKindsTest, DependantsWaitForTheirCreateAndAreDroppedWhenItIsGone) 
 
 TEST_F(LocalIdKindsTest, DeletingALocalRecordWithdrawsItsCreateAndEverythingQueuedForIt) {
     ConnectivityService::instance().reportUnreachable();
-    queue("/study-goals", "POST", Json{{"title", "a"}}, QStringLiteral("gl_1"));
-    queue("/study-goals/gl_1", "PATCH", Json{{"done", true}});
-    queue("/study-goals/gl_1/progress", "POST", Json{{"n", 1}});
-    queue("/goal-notes", "POST", Json{{"goalId", "gl_1"}});
-    const auto otherCreate = queue("/study-goals", "POST", Json{{"title", "b"}}, QStringLiteral("gl_12"));
-    const auto otherChange = queue("/study-goals/gl_12", "PATCH", Json{{"done", true}});
-    const auto unrelated = queue("/notes", "POST", Json{{"goalId", "g1"}});
+    queueAction("/study-goals", "POST", Json{{"title", "a"}}, QStringLiteral("gl_1"));
+    queueAction("/study-goals/gl_1", "PATCH", Json{{"done", true}});
+    queueAction("/study-goals/gl_1/progress", "POST", Json{{"n", 1}});
+    queueAction("/goal-notes", "POST", Json{{"goalId", "gl_1"}});
+    const auto otherCreate = queueAction("/study-goals", "POST", Json{{"title", "b"}}, QStringLiteral("gl_12"));
+    const auto otherChange = queueAction("/study-goals/gl_12", "PATCH", Json{{"done", true}});
+    const auto unrelated = queueAction("/notes", "POST", Json{{"goalId", "g1"}});
     sync().refreshStatus();
 
     EXPECT_EQ(sync().removeQueuedByLocalId("gl_1"), 4);

@@ -5,11 +5,13 @@
 #include "core/auth_service.h"
 #include "core/legacy_kinds.h"
 #include "core/local_id_kinds.h"
+#include "core/local_storage_service.h"
 #include "base/json.h"
 #include "core/sync_service.h"
 #include "core/user_profile.h"
 #include "support/api_fixture.h"
 #include "support/log_capture.h"
+#include "support/outbox.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
 #include "support/session.h"
@@ -28,13 +30,7 @@ using testsupport::userJson;
 // The outbox's kinds of offline records these tests use, as their features
 // register them at start-up: to-dos ("td_", from the dashboard) and habits.
 inline void registerTestKinds() {
-    LocalIdKind todo;
-    todo.name = QStringLiteral("todo");
-    todo.prefix = QStringLiteral("td_");
-    todo.createEndpoint = QStringLiteral("/todos");
-    todo.listKeys = {QStringLiteral("vlr_store_todos")};
-    todo.replyMembers = {"data", "todo"};
-    localid::registerKind(std::move(todo));
+    localid::registerKind(testsupport::todoKind());
     legacykinds::registerLocalIdKinds();
 }
 

@@ -12,6 +12,10 @@
 
 using testsupport::Reply;
 using testsupport::run;
+using testsupport::outbox;
+using testsupport::outboxIds;
+using testsupport::queueAction;
+using testsupport::queuedAction;
 using testsupport::waitUntil;
 
 namespace {
@@ -24,27 +28,6 @@ protected:
         signIn("u1");
     }
 
-    // Puts an action straight into the store (no pass is started).
-    SyncAction queue(const QString& endpoint, const QString& method, std::optional<Json> payload = std::nullopt,
-                     std::optional<QString> localId = std::nullopt) {
-        SyncAction a;
-        a.id = QStringLiteral("a%1").arg(++m_seq);
-        a.endpoint = endpoint;
-        a.method = method;
-        a.payload = std::move(payload);
-        a.createdAt = QDateTime::currentDateTime();
-        a.localId = std::move(localId);
-        a.ownerId = DataOwner::current();
-        store().enqueueAction(a);
-        return a;
-    }
-    std::vector<SyncAction> outbox() { return store().getOutbox(); }
-    std::optional<SyncAction> queued(const QString& id) {
-        for (const auto& a : outbox()) {
-            if (a.id == id) return a;
-        }
-        return std::nullopt;
-    }
     QStringList sentPaths() {
         QStringList out;
         for (const auto& r : api.requests()) {
@@ -58,7 +41,6 @@ protected:
         drain();
         return result;
     }
-    int m_seq = 0;
 };
 
 TEST_F(SyncTest, StatusTableDecidesDiscardStopOrRetry) {
@@ -90,9 +72,9 @@ TEST_F(SyncTest, StatusTableDecidesDiscardStopOrRetry) {
         api.on("POST", "/first", Reply::json({{"ok", true}}));
         api.on("PATCH", "/second", c.reply);
         api.on("DELETE", "/third", Reply::empty(204));
-        queue("/first", "POST", Json{{"n", 1}});
-        const auto second = queue("/second", "PATCH", Json{{"n", 2}});
-        const auto third = queue("/third", "DELETE");
+        queueAction("/first", "POST", Json{{"n", 1}});
+        const auto second = queueAction("/second", "PATCH", Json{{"n", 2}});
+        const auto third = queueAction("/third", "DELETE");
 
         const SyncResult result = pass();
         EXPECT_EQ(result.message, c.message);
@@ -102,15 +84,15 @@ TEST_F(SyncTest, StatusTableDecidesDiscardStopOrRetry) {
         EXPECT_EQ(sentPaths().mid(0, expected.size()), expected);
         EXPECT_EQ(api.count("DELETE", "/third"), c.stops ? 0 : 1);
 
-        const auto kept = queued(second.id);
+        const auto kept = queuedAction(second.id);
         ASSERT_EQ(kept.has_value(), !c.discarded);
         if (kept) {
             EXPECT_EQ(kept->attempts, 1);
             EXPECT_FALSE(kept->lastError.value_or("").isEmpty());
         }
-        EXPECT_EQ(queued(third.id).has_value(), c.stops);
-        if (queued(third.id)) {
-            EXPECT_EQ(queued(third.id)->attempts, 0);
+        EXPECT_EQ(queuedAction(third.id).has_value(), c.stops);
+        if (queuedAction(third.id)) {
+            EXPECT_EQ(queuedAction(third.id)->attempts, 0);
         }
         EXPECT_TRUE(sync().lastSyncTime.value().has_value());
     }
@@ -118,9 +100,96 @@ TEST_F(SyncTest, StatusTableDecidesDiscardStopOrRetry) {
     EXPECT_TRUE(log.contains("[Sync Error on /second]: "));
 }
 
+// One rule for "refused" in both paths: what sendOrQueue refuses at once, a
+// pass gives up too (400, 404 and 422 at once, the others after a bounded
+// number of attempts); what sendOrQueue queues, a pass keeps for later.
+TEST_F(SyncTest, ThePassAndSendOrQueueShareOneRuleForRefused) {
+    const int statuses[] = {400, 403, 404, 409, 410, 413, 422, 408, 429, 500, 503};
+    for (const int code : statuses) {
+        SCOPED_TRACE(code);
+        store().writeOutbox({});
+        sync().refreshStatus();
+        api.clearRequests();
+        const Reply reply = Reply::json({{"message", "Status " + std::to_string(code)}}, code);
+        api.on("PATCH", "/notes/7", reply);
+
+        ServerChange change;
+        change.method = QStringLiteral("PATCH");
+        change.endpoint = QStringLiteral("/notes/7");
+        change.payload = Json{{"title", "x"}};
+        const WriteResult direct = run(sync().sendOrQueue(change));
+        drain();
+        const bool refused = direct.outcome == WriteResult::Outcome::Refused;
+        EXPECT_EQ(refused, SyncService::isRefusal(code));
+        store().writeOutbox({});
+
+        const auto action = queueAction("/notes/7", "PATCH", Json{{"title", "x"}});
+        const bool atOnce = code == 400 || code == 404 || code == 422;
+        for (int attempt = 1; attempt <= SyncService::kMaxRefusedAttempts; ++attempt) {
+            pass();
+            const bool gone = refused && (atOnce || attempt == SyncService::kMaxRefusedAttempts);
+            const auto left = queuedAction(action.id);
+            ASSERT_EQ(!left, gone) << "after attempt " << attempt;
+            if (left) {
+                EXPECT_EQ(left->attempts, attempt);
+            }
+            if (gone) break;
+        }
+    }
+}
+
+TEST_F(SyncTest, ARefusedCreateStrandsNothingOfAnyKind) {
+    // A to-do refused at the bounded end (413 can never get better), with its
+    // tick queued behind it; a habit refused at once, in two month caches.
+    store().saveEntityList("vlr_store_todos", Json::parse(R"([{"id":"td_1","title":"Read chapter 4"},{"id":"t2"}])"));
+    store().saveEntityList("vlr_cached_habits_2026_1", Json::parse(R"([{"id":"hb_1","name":"Walk"}])"));
+    store().saveEntityList("vlr_cached_habits_2026_2", Json::parse(R"([{"id":"hb_1","name":"Walk"},{"id":"h2"}])"));
+    api.on("POST", "/todos", Reply::json({{"message", "The request body is too large."}}, 413));
+    api.on("POST", "/habits", Reply::json({{"message", "name is required."}}, 422));
+    api.on("PATCH", "/todos/t2", Reply::json({{"ok", true}}));
+    QSignalSpy refused(&sync(), &SyncService::localRecordRefused);
+    const auto todo = queueAction("/todos", "POST", Json{{"title", "Read chapter 4"}}, QStringLiteral("td_1"));
+    const auto tick = queueAction("/todos/td_1", "PATCH", Json{{"completed", true}});
+    queueAction("/habits", "POST", Json{{"name", "Walk"}}, QStringLiteral("hb_1"));
+    queueAction("/habits/hb_1/ticks", "POST", Json{{"day", 3}});
+
+    pass();
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0), (QVariantList{QString("habit"), QString("hb_1")}));
+    EXPECT_EQ(store().getEntityList("vlr_cached_habits_2026_1"), Json::array());
+    EXPECT_EQ(store().getEntityList("vlr_cached_habits_2026_2"), Json::parse(R"([{"id":"h2"}])"));
+    EXPECT_EQ(outboxIds(), (QStringList{todo.id, tick.id}));
+    EXPECT_EQ(sync().takeNotices(), QStringList{"Habit “Walk” was not saved: name is required."});
+
+    for (int attempt = 2; attempt <= SyncService::kMaxRefusedAttempts; ++attempt) pass();
+    ASSERT_EQ(refused.count(), 2);
+    EXPECT_EQ(refused.at(1), (QVariantList{QString("todo"), QString("td_1")}));
+    EXPECT_EQ(store().getEntityList("vlr_store_todos"), Json::parse(R"([{"id":"t2"}])"));
+    EXPECT_TRUE(outbox().empty());
+    EXPECT_EQ(sync().pendingCount.value(), 0);
+    EXPECT_EQ(sync().takeNotices(), QStringList{"To-do “Read chapter 4” was not saved: The request body is too large."});
+    EXPECT_EQ(api.count("POST", "/todos"), SyncService::kMaxRefusedAttempts);
+    EXPECT_TRUE(log.contains("[Sync Discarding Unrecoverable 413 Mutation]: /todos"));
+}
+
+TEST_F(SyncTest, ACreateReplyWithoutAnIdLeavesTheRecordAndItsChangesUnderTheLocalId) {
+    store().saveEntityList("vlr_store_todos", Json::parse(R"([{"id":"td_1","title":"Read"}])"));
+    api.on("POST", "/todos", Reply::json({{"data", {{"title", "Read"}, {"id", ""}}}}, 201));
+    QSignalSpy replaced(&sync(), &SyncService::localIdReplaced);
+    queueAction("/todos", "POST", Json{{"title", "Read"}}, QStringLiteral("td_1"));
+    const auto tick = queueAction("/todos/td_1", "PATCH", Json{{"completed", true}});
+
+    pass();
+    EXPECT_EQ(api.count("POST", "/todos"), 1);
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(store().getEntityList("vlr_store_todos"), Json::parse(R"([{"id":"td_1","title":"Read"}])"));
+    ASSERT_EQ(outboxIds(), QStringList{tick.id});
+    EXPECT_EQ(outbox().front().endpoint, "/todos/td_1");
+}
+
 TEST_F(SyncTest, APassIsRefusedWhileBusyOrOffline) {
     api.on("POST", "/slow", Reply::json({{"ok", true}}).after(200));
-    queue("/slow", "POST");
+    queueAction("/slow", "POST");
     sync().refreshStatus();
     auto first = sync().syncNow();
     EXPECT_TRUE(sync().isSyncing.value());
@@ -151,8 +220,8 @@ TEST_F(SyncTest, TodoCreateRewritesTheStoreAndTheQueuedChangeBeforeItIsSent) {
     store().saveEntityList("vlr_store_todos", Json::parse(R"([{"id":"t_x","title":"old"},{"id":"td_1","title":"Read"}])"));
     api.on("POST", "/todos", Reply::json({{"data", {{"id", "srv 9"}, {"title", "Read"}}}}));
     api.on("PATCH", "/todos/*", Reply::json({{"ok", true}}));
-    queue("/todos", "POST", Json{{"title", "Read"}}, QStringLiteral("td_1"));
-    queue("/todos/td_1", "PATCH", Json{{"done", true}});
+    queueAction("/todos", "POST", Json{{"title", "Read"}}, QStringLiteral("td_1"));
+    queueAction("/todos/td_1", "PATCH", Json{{"done", true}});
 
     EXPECT_EQ(pass().message, "Successfully synced 2 changes");
     EXPECT_EQ(json::idOf(store().getEntityList("vlr_store_todos").at(1)), "srv 9");
@@ -165,8 +234,8 @@ TEST_F(SyncTest, ADependantAheadOfItsCreateWaitsForTheFollowUpPass) {
     store().saveEntityList("vlr_store_todos", Json::parse(R"([{"id":"td_1"}])"));
     api.on("POST", "/todos", Reply::json({{"todo", {{"id", "t9"}}}}));
     api.on("PATCH", "/todos/t9", Reply::json({{"ok", true}}));
-    queue("/todos/td_1", "PATCH", Json{{"done", true}});
-    queue("/todos", "POST", Json{{"title", "Read"}}, QStringLiteral("td_1"));
+    queueAction("/todos/td_1", "PATCH", Json{{"done", true}});
+    queueAction("/todos", "POST", Json{{"title", "Read"}}, QStringLiteral("td_1"));
     EXPECT_EQ(run(sync().syncNow()).message, "Successfully synced 1 changes");
     ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/todos/t9") == 1; }));
     drain();
@@ -179,9 +248,9 @@ TEST_F(SyncTest, HabitCreatesRewriteEveryPlaceTheLocalIdLives) {
     api.on("POST", "/habits", Reply::json({{"habit", {{"id", "ignored"}}}, {"id", "h9"}}));
     api.on("PATCH", "/habits/*", Reply::json({{"ok", true}}));
 
-    queue("/habits", "POST", Json{{"name", "Read"}}, QStringLiteral("hb_1"));
-    queue("/habits/hb_1", "PATCH", Json{{"day", 3}});
-    const auto other = queue("/habits/hb_12", "PATCH", Json{{"day", 4}});
+    queueAction("/habits", "POST", Json{{"name", "Read"}}, QStringLiteral("hb_1"));
+    queueAction("/habits/hb_1", "PATCH", Json{{"day", 3}});
+    const auto other = queueAction("/habits/hb_12", "PATCH", Json{{"day", 4}});
     store().saveEntityList("vlr_cached_habits_2026_3", Json::parse(R"([{"id":"hb_12"}])"));
 
     EXPECT_EQ(pass().message, "Successfully synced 2 changes");
@@ -194,69 +263,60 @@ TEST_F(SyncTest, HabitCreatesRewriteEveryPlaceTheLocalIdLives) {
     EXPECT_EQ(outbox().front().endpoint, "/habits/hb_12");
 }
 
-TEST_F(SyncTest, StudySessionsAreCreatedThenCompleted) {
-    testsupport::FakeClockScope clock;
-    api.on("POST", "/study-sessions", [n = 0](const testsupport::RecordedRequest&) mutable {
-        ++n;
-        return n == 2 ? Reply::json({{"session", {{"_id", "ss2"}}}}) : Reply::json({{"data", {{"id", QStringLiteral("ss%1").arg(n).toStdString()}}}});
-    });
-    api.on("PATCH", "/study-sessions/*/complete", Reply::json({{"ok", true}}));
-    queue("/study-sessions", "POST",
-          Json{{"subject", "Maths"}, {"type", "stopwatch"}, {"startedAt", "2026-01-01T05:00:00Z"},
-               {"duration", 1500.7}, {"mood", "GREAT"}, {"notes", "algebra"}, {"clientRequestId", "s_1"}});
-    queue("/study-sessions", "POST", Json{{"duration", 60}});
-    queue("/study-sessions", "POST", Json{{"duration", 0}, {"subject", "GK"}});
-
-    const SyncResult result = pass();
-    EXPECT_EQ(result.message, "Successfully synced 3 changes");
-    EXPECT_TRUE(outbox().empty());
-    const auto creates = api.requests("POST", "/study-sessions");
-    ASSERT_EQ(creates.size(), 3);
-    EXPECT_EQ(creates[0].json(), (Json{{"subject", "Maths"}, {"type", "STOPWATCH"},
-                                       {"startedAt", "2026-01-01T05:00:00Z"}, {"clientRequestId", "s_1"}}));
-    EXPECT_EQ(creates[1].json(), (Json{{"subject", "General Study"}, {"type", "POMODORO"},
-                                       {"startedAt", clock.clock.now().toUTC().toString(Qt::ISODateWithMs).toStdString()}}));
-    EXPECT_EQ(api.requests("PATCH", "/study-sessions/ss1/complete").first().json(),
-              (Json{{"duration", 1500}, {"notes", "algebra"}, {"mood", "GREAT"}}));
-    EXPECT_EQ(api.requests("PATCH", "/study-sessions/ss2/complete").first().json(),
-              (Json{{"duration", 60}, {"pomodoroCount", 1}}));
-    EXPECT_EQ(api.count("PATCH", "/study-sessions/ss3/complete"), 0);  // duration 0: created only
+// A feature's replay of its own kind of queued change: the lesson's create,
+// then its publication.
+QCoro::Task<void> replayLesson(SyncAction action) {
+    auto& api = ApiClient::instance();
+    const Json reply = co_await api.post(QStringLiteral("/lessons"), action.payload);
+    const QString id = json::str(reply, {"id"});
+    SyncService::instance().adoptServerId(action, id);
+    const QString publish = QStringLiteral("/lessons/") + id + QStringLiteral("/publish");
+    std::exception_ptr failure;
+    try {
+        co_await api.post(publish, Json::object());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    PartlySent partly;
+    partly.remaining = action;
+    partly.remaining.endpoint = publish;
+    partly.remaining.payload = Json::object();
+    partly.remaining.localId.reset();
+    partly.cause = failure;
+    throw partly;
 }
 
-TEST_F(SyncTest, AFailedCompletionKeepsOnlyTheCompletionQueued) {
-    api.on("POST", "/study-sessions", Reply::json({{"data", {{"id", "ss7"}}}}));
-    api.once("PATCH", "/study-sessions/ss7/complete", Reply::empty(503));
-    api.on("PATCH", "/study-sessions/ss7/complete", Reply::json({{"ok", true}}));
-    const auto action = queue("/study-sessions", "POST", Json{{"duration", 90}, {"clientRequestId", "s_7"}},
-                              QStringLiteral("s_7"));
+TEST_F(SyncTest, ARegisteredReplaySendsItsChangeAndWhatIsLeftOfItStaysQueued) {
+    LocalIdKind lesson;
+    lesson.name = QStringLiteral("lesson");
+    lesson.prefix = QStringLiteral("ls_");
+    lesson.createEndpoint = QStringLiteral("/lessons");
+    lesson.listKeys = {QStringLiteral("vlr_store_lessons")};
+    localid::registerKind(lesson);
+    SyncService::registerReplay(QStringLiteral("post"), QStringLiteral("/lessons"), replayLesson);
+    store().saveEntityList("vlr_store_lessons", Json::parse(R"([{"id":"ls_1"}])"));
+    api.on("POST", "/lessons", Reply::json({{"id", "L1"}}));
+    api.once("POST", "/lessons/L1/publish", Reply::empty(503));
+    api.on("POST", "/lessons/L1/publish", Reply::json({{"ok", true}}));
+    api.on("PATCH", "/lessons", Reply::json({{"ok", true}}));
+    const auto create = queueAction("/lessons", "POST", Json{{"title", "Polity"}}, QStringLiteral("ls_1"));
+    queueAction("/lessons", "PATCH", Json{{"title", "Polity II"}});  // another method: sent as it stands
 
-    EXPECT_EQ(pass().message, "0 synced, 1 pending (will retry automatically)");
-    const auto left = queued(action.id);
+    EXPECT_EQ(pass().message, "1 synced, 1 pending (will retry automatically)");
+    // Created once, the record took the server's id, only the publication is left.
+    EXPECT_EQ(json::idOf(store().getEntityList("vlr_store_lessons").at(0)), "L1");
+    const auto left = queuedAction(create.id);
     ASSERT_TRUE(left);
-    EXPECT_EQ(left->method, "PATCH");
-    EXPECT_EQ(left->endpoint, "/study-sessions/ss7/complete");
+    EXPECT_EQ(left->endpoint, "/lessons/L1/publish");
     EXPECT_EQ(left->attempts, 1);
-    EXPECT_EQ(*left->payload, (Json{{"duration", 90}, {"pomodoroCount", 1}}));
+    EXPECT_FALSE(left->localId);
+    EXPECT_EQ(api.count("PATCH", "/lessons"), 1);
 
     EXPECT_EQ(pass().message, "Successfully synced 1 changes");
-    EXPECT_EQ(api.count("POST", "/study-sessions"), 1);  // never created twice
+    EXPECT_EQ(api.count("POST", "/lessons"), 1);
+    EXPECT_EQ(api.count("POST", "/lessons/L1/publish"), 2);
     EXPECT_TRUE(outbox().empty());
-}
-
-TEST_F(SyncTest, TheCompletionLeftOverIsNoLongerACreateUnderTheLocalId) {
-    api.on("POST", "/study-sessions", Reply::json({{"data", {{"id", "ss8"}}}}));
-    api.on("PATCH", "/study-sessions/ss8/complete", Reply::empty(502));
-    const auto action = queue("/study-sessions", "POST", Json{{"duration", 300}, {"clientRequestId", "s_8"}},
-                              QStringLiteral("s_8"));
-    pass();
-    const auto left = queued(action.id);
-    ASSERT_TRUE(left);
-    EXPECT_EQ(left->endpoint, "/study-sessions/ss8/complete");
-    EXPECT_FALSE(left->localId.has_value()) << left->localId->toStdString();
-    // Withdrawing the local session's never-sent create (what deleting it from
-    // the history does) leaves the server's session its completion.
-    EXPECT_EQ(sync().removeQueuedByLocalId("s_8"), 0);
-    EXPECT_TRUE(queued(action.id));
 }
 
 TEST_F(SyncTest, AChangeWaitsWhileTheCreateOfItsRecordIsStillQueued) {
@@ -281,11 +341,11 @@ TEST_F(SyncTest, AChangeWaitsWhileTheCreateOfItsRecordIsStillQueued) {
         api.on("POST", collection, Reply::json({{"id", c.serverId}}));
         api.on("POST", collection + "/*", Reply::json({{"ok", true}}));
         api.on("POST", collection + "/*/*", Reply::json({{"ok", true}}));
-        queue(collection, "POST", Json{{"title", "Polity"}}, QString::fromLatin1(c.localId));
-        const auto change = queue(QString::fromLatin1(c.change), "POST", Json{{"n", 1}});
+        queueAction(collection, "POST", Json{{"title", "Polity"}}, QString::fromLatin1(c.localId));
+        const auto change = queueAction(QString::fromLatin1(c.change), "POST", Json{{"n", 1}});
 
         EXPECT_EQ(pass().message, "0 synced, 1 pending (will retry automatically)");
-        ASSERT_TRUE(queued(change.id)) << "dropped as orphaned while its create waits";
+        ASSERT_TRUE(queuedAction(change.id)) << "dropped as orphaned while its create waits";
         EXPECT_FALSE(log.contains(QStringLiteral("[Sync Dropping Orphaned Mutation]: ") + c.change));
 
         // The create goes through: the change follows under the server's id.
@@ -304,8 +364,8 @@ TEST_F(SyncTest, APassStopsWhenAnotherStudentSignsInMidPass) {
     api.on("POST", "/notes/1", Reply::held());
     api.on("POST", "/notes/2", Reply::json({{"ok", true}}));
     api.on("POST", "/auth/logout", Reply::empty(204));
-    queue("/notes/1", "POST", Json{{"n", 1}});
-    const auto second = queue("/notes/2", "POST", Json{{"n", 2}});
+    queueAction("/notes/1", "POST", Json{{"n", 1}});
+    const auto second = queueAction("/notes/2", "POST", Json{{"n", 2}});
 
     auto running = sync().syncNow();
     ASSERT_TRUE(waitUntil([&] { return api.heldCount("POST", "/notes/1") == 1; }));
@@ -316,7 +376,7 @@ TEST_F(SyncTest, APassStopsWhenAnotherStudentSignsInMidPass) {
     drain();
 
     EXPECT_EQ(api.count("POST", "/notes/2"), 0);
-    const auto kept = queued(second.id);
+    const auto kept = queuedAction(second.id);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->ownerId, "u1");
     EXPECT_EQ(kept->attempts, 0);
@@ -343,7 +403,7 @@ TEST_F(SyncTest, UnownedChangesStayTheDeviceOwnersWhenAnotherStudentSignsIn) {
     store().enqueueAction(old);
 
     signIn("u2");
-    EXPECT_EQ(queued("legacy")->ownerId, "u1");
+    EXPECT_EQ(queuedAction("legacy")->ownerId, "u1");
     EXPECT_EQ(sync().pendingCount.value(), 0);
     pass();
     EXPECT_EQ(api.count("POST", "/notes"), 0);
@@ -394,17 +454,20 @@ TEST_F(SyncTest, PurgeRulesDropActionsThatCanNeverSucceedAtOnce) {
         std::optional<Json> payload;
         bool kept;
     };
+    // A feature's rule, registered under a name; again under the name, it is replaced.
+    SyncService::registerPurgeRule(QStringLiteral("drafts"), [](const SyncAction&) { return false; });
+    SyncService::registerPurgeRule(QStringLiteral("drafts"), [](const SyncAction& a) {
+        return a.endpoint.startsWith(QLatin1String("/drafts/")) && !a.payload;
+    });
     const Case cases[] = {
         {"/user/profile", Json{{"avatar", ""}}, false},
         {"/user/profile", Json{{"avatar", "data:image/png;base64,AAA"}}, false},
         {"/user/profile", Json{{"avatar", nullptr}}, true},
         {"/user/profile", Json{{"avatar", "https://cdn/x.png"}, {"name", "M"}}, true},
-        {"/todos/t_demo_2", Json{{"done", true}}, false},
-        {"/journal", std::nullopt, false},
-        {"/journal", Json{{"mood", 3}}, false},
-        {"/journal", Json{{"content", nullptr}}, false},
-        {"/journal", Json{{"content", ""}}, false},
-        {"/journal", Json{{"content", "Revised polity"}}, true},
+        {"/user/profile", std::nullopt, true},
+        {"/drafts/d1", std::nullopt, false},
+        {"/drafts/d1", Json{{"text", "kept"}}, true},
+        {"/notes/d1", std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.endpoint) + " " + (c.payload ? c.payload->dump() : "null"));
@@ -418,16 +481,16 @@ TEST_F(SyncTest, PurgeRulesDropActionsThatCanNeverSucceedAtOnce) {
 
 TEST_F(SyncTest, StuckChangesAreReportedAndOrphansDropped) {
     store().saveEntityList("vlr_store_todos", Json::parse(R"([{"id":"td_1"}])"));
-    const auto waiting = queue("/todos/td_1", "PATCH", Json{{"done", true}});  // record kept, create gone
-    const auto orphan = queue("/todos/td_2", "DELETE");                         // neither record nor create
-    const auto habitOrphan = queue("/habits/hb_5/ticks", "POST");
+    const auto waiting = queueAction("/todos/td_1", "PATCH", Json{{"done", true}});  // record kept, create gone
+    const auto orphan = queueAction("/todos/td_2", "DELETE");                         // neither record nor create
+    const auto habitOrphan = queueAction("/habits/hb_5/ticks", "POST");
 
     const SyncResult result = pass();
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message, "1 change waiting to sync");
-    EXPECT_TRUE(queued(waiting.id));
-    EXPECT_FALSE(queued(orphan.id));
-    EXPECT_FALSE(queued(habitOrphan.id));
+    EXPECT_TRUE(queuedAction(waiting.id));
+    EXPECT_FALSE(queuedAction(orphan.id));
+    EXPECT_FALSE(queuedAction(habitOrphan.id));
     EXPECT_TRUE(log.contains("[Sync Dropping Orphaned Mutation]: /todos/td_2"));
     EXPECT_EQ(sync().pendingCount.value(), 1);
     EXPECT_EQ(sentPaths(), QStringList{});
@@ -462,7 +525,7 @@ TEST_F(SyncTest, TheReplayTimerRunsEvery180SecondsWhileChangesWait) {
     drain();
     EXPECT_EQ(api.count("GET", "/sync/pull"), 0);
 
-    queue("/journal", "PUT", Json{{"content", "x"}});
+    queueAction("/journal", "PUT", Json{{"content", "x"}});
     sync().refreshStatus();
     sync().onReplayTick();
     ASSERT_TRUE(waitUntil([&] { return api.count("PUT", "/journal") == 1; }));
@@ -562,7 +625,7 @@ TEST_F(SyncTest, ANewerChangeQueuedUnderTheSameIdWhileThePassSendsTheOlderOneSta
         if (status == 200) {
             EXPECT_TRUE(outbox().empty());
         } else {
-            const auto kept = queued("profile_patch");
+            const auto kept = queuedAction("profile_patch");
             ASSERT_TRUE(kept);
             EXPECT_EQ(*kept->payload, (Json{{"v", 2}}));
             EXPECT_EQ(kept->attempts, 1) << "only its own failure counts";
@@ -592,7 +655,7 @@ TEST_F(SyncTest, ACustomIdNamesOneStudentsChange) {
 
 TEST_F(SyncTest, NothingIsSentWhileNobodyIsSignedIn) {
     api.on("POST", "/auth/logout", Reply::empty(204));
-    queue("/notes", "POST", Json{{"t", 1}});
+    queueAction("/notes", "POST", Json{{"t", 1}});
     run(AuthService::instance().logout());
     const SyncResult result = pass();
     EXPECT_FALSE(result.success);
@@ -632,7 +695,7 @@ TEST_F(SyncTest, SendOrQueueSendsNowOrLogsAndQueuesTheSameChange) {
     api.once("PATCH", "/notes/7", Reply::json({{"message", "busy"}}, 503));
     EXPECT_FALSE(run(sync().sendOrQueue(change)));
     EXPECT_TRUE(log.contains("[Note Offline Fallback]: "));
-    const auto queuedNote = queued("note_7");
+    const auto queuedNote = queuedAction("note_7");
     ASSERT_TRUE(queuedNote);
     EXPECT_EQ(queuedNote->method, "PATCH");
     EXPECT_EQ(queuedNote->endpoint, "/notes/7");
@@ -757,7 +820,7 @@ TEST_F(SyncTest, SendOrQueueDecidesByTheOneWritePolicy) {
         drain();
 
         EXPECT_EQ(result.outcome, c.outcome);
-        const auto waiting = queued("note_7");
+        const auto waiting = queuedAction("note_7");
         EXPECT_EQ(waiting.has_value(), c.outcome == Outcome::Queued);
         EXPECT_EQ(outbox().size(), c.outcome == Outcome::Queued ? 1u : 0u);
         switch (c.outcome) {

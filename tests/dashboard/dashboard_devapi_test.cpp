@@ -13,11 +13,14 @@
 #include "dashboard/views/home_todo_card.h"
 #include "support/devapi_process.h"
 #include "support/navigator.h"
+#include "shell/kelvara_app.h"
+#include "ui/snack_bar.h"
 #include "ui/root_navigator.h"
 #include "ui/text_field.h"
 #include "ui/style.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using testsupport::run;
 using testsupport::waitUntil;
@@ -110,6 +113,50 @@ TEST_F(DashboardEndToEnd, AToDoMadeAndTickedOfflineReachesTheServerOnceAcrossARe
         "/todos", Json{{"title", "Polity: Preamble"}, {"date", dashboard::dayKey(QDate::currentDate()).toStdString()},
                        {"priority", "HIGH"}, {"dueDate", nullptr}, {"clientRequestId", made.id.toStdString()}}));
     EXPECT_EQ(json::idOf(json::unwrapObject(again, {"data", "todo"})), serverId);
+}
+
+TEST_F(DashboardEndToEnd, AToDoTheServerRefusesLeavesStoreAndOutboxWithOneNotice) {
+    ASSERT_TRUE(signUp("asha@example.org", "Asha Rao", "+91 98765 43210"));
+    SyncService::instance().init();
+    // The shell: its notices show over whatever screen is up.
+    KelvaraApp app;
+    app.resize(1280, 720);
+    app.show();
+    QSignalSpy shown(app.navigator()->messenger(), &ui::SnackBarMessenger::shown);
+
+    server.stop();
+    ConnectivityService::instance().reportUnreachable();
+    auto& service = DashboardService::instance();
+    const QString title = QStringLiteral("Revise the whole of modern history ") + QString(565, QLatin1Char('x'));
+    ASSERT_EQ(title.size(), 600);
+    const TodoModel made = service.addTodo(title, TodoPriority::high, std::nullopt, std::nullopt);
+    ASSERT_TRUE(service.toggleTodo(made.id, true));
+    settleAll();
+    EXPECT_EQ(SyncService::instance().pendingCount.value(), 2);
+
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(run(ConnectivityService::instance().probe()));
+    auto& sync = SyncService::instance();
+    ASSERT_TRUE(waitUntil([&] { return shown.count() >= 1 && sync.isIdle(); }, 15000));
+    settleAll();
+
+    // The server refused the create once; nothing else went out for it.
+    EXPECT_EQ(served(R"(\[devapi\] POST /todos -> 400)"), 1);
+    EXPECT_EQ(served(R"(\[devapi\] \w+ /todos/)"), 0);
+    // Gone from store and outbox together.
+    EXPECT_TRUE(LocalStorageService::instance().getEntityList(DashboardService::kTodosKey).empty());
+    EXPECT_TRUE(LocalStorageService::instance().getOutbox().empty());
+    EXPECT_EQ(sync.pendingCount.value(), 0);
+    // One notice: which to-do, and the server's reason.
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).toString(),
+              "To-do “Revise the whole of modern history xxxxx…” was not saved: "
+              "title is too long (at most 500 characters).");
+
+    // Further passes tell nothing more.
+    run(sync.syncNow());
+    settleAll();
+    EXPECT_EQ(shown.count(), 1);
 }
 
 TEST_F(DashboardEndToEnd, TwoStudentsRankedAndTheHomeReadFromTheServer) {

@@ -79,6 +79,19 @@ protected:
 
 }  // namespace
 
+TEST_F(TodoCardTest, AToDoTheServerRefusesLeavesTheList) {
+    online();
+    api.on("POST", "/todos", Reply::held());
+    auto* card = mountCard();
+    add(card, QString(600, QLatin1Char('R')));
+    ASSERT_EQ(card->todos().size(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("POST", "/todos") == 1; }));
+    api.release("POST", "/todos", Reply::json({{"message", "title is too long (at most 500 characters)."}}, 400));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return card->todos().isEmpty(); })) << "refused, gone";
+    EXPECT_EQ(card->dateText(), "Today  0/0");
+    EXPECT_TRUE(outbox().empty());
+}
+
 TEST_F(TodoCardTest, AddTickEditAndDeleteOnline) {
     online();
     api.on("POST", "/todos", Reply::json({{"data", {{"id", "srv-1"}, {"title", "Polity"}}}}, 201));

@@ -4,6 +4,8 @@
 #include "core/local_id_kinds.h"
 #include "dashboard_fixture.h"
 #include "base/iso_time.h"
+#include "core/local_storage_service.h"
+#include "support/outbox.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -155,6 +157,82 @@ TEST_F(TodoOperationsTest, ARepeatOfAYearStoresAndQueuesEveryDay) {
     EXPECT_EQ(requestIds, ids);
     EXPECT_EQ(days.size(), 366);
     EXPECT_TRUE(service().addRepeatedTodo("x", TodoPriority::low, std::nullopt, today(), today().addDays(-1)).isEmpty());
+}
+
+TEST_F(TodoOperationsTest, WhenTheOutboxCannotTakeAChangeTheStoreIsLeftAsItWas) {
+    const Json before = Json::array({{{"id", "t1"}, {"title", "Kept"}, {"date", todayKey().toStdString()}}});
+    seed(kTodos, before);
+    {
+        testsupport::FailingOutboxWrites full;
+        EXPECT_THROW(service().addTodo("Lost", TodoPriority::high, std::nullopt, std::nullopt), StorageException);
+        EXPECT_EQ(storedTodos(), before);
+        EXPECT_THROW(service().addRepeatedTodo("Lost", TodoPriority::low, std::nullopt, today(), today().addDays(3)),
+                     StorageException);
+        EXPECT_EQ(storedTodos(), before);
+        EXPECT_THROW(service().toggleTodo("t1", true), StorageException);
+        EXPECT_EQ(storedTodos(), before);
+        EXPECT_THROW(service().deleteTodo("t1"), StorageException);
+        EXPECT_EQ(storedTodos(), before);
+        EXPECT_TRUE(outbox().empty());
+    }
+    const TodoModel added = service().addTodo("Saved", TodoPriority::high, std::nullopt, std::nullopt);
+    EXPECT_EQ(storedTodos().size(), 2u);
+    EXPECT_EQ(onlyAction().localId, added.id);
+}
+
+TEST_F(TodoOperationsTest, ARepeatTakesNoIdAStoredToDoHas) {
+    // A millisecond of its own, later than any id taken before in this run:
+    // the ids a restart would hand out again are stored already.
+    testsupport::FakeClockScope later(4'000'000'000'000);
+    const QString ms = QString::number(later.clock.nowMs());
+    Json stored = Json::array();
+    for (const QString& id : {"td_" + ms, "td_" + ms + "-1", "td_" + ms + "-2"})
+        stored.push_back({{"id", id.toStdString()}, {"title", "Earlier run"}, {"date", "2096-10-02"}});
+    seed(kTodos, stored);
+
+    const auto added = service().addRepeatedTodo("Daily quiz", TodoPriority::medium, std::nullopt, today(),
+                                                  today().addDays(4));
+    ASSERT_EQ(added.size(), 5);
+    QSet<QString> ids;
+    for (const Json& record : storedTodos()) ids.insert(json::idOf(record));
+    EXPECT_EQ(ids.size(), 8) << "every stored to-do has an id of its own";
+    QSet<QString> requestIds;
+    for (const SyncAction& a : outbox()) requestIds.insert(*a.localId);
+    for (const TodoModel& t : added) EXPECT_TRUE(requestIds.contains(t.id));
+    const TodoModel one = service().addTodo("One more", TodoPriority::low, std::nullopt, std::nullopt);
+    EXPECT_FALSE(ids.contains(one.id));
+}
+
+TEST_F(TodoOperationsTest, ARenameWhileADayIsFetchedReachesThatDay) {
+    sync().init();
+    signIn();
+    ConnectivityService::instance().reportUnreachable();
+    const TodoModel made = service().addTodo("Made offline", TodoPriority::high, std::nullopt, std::nullopt);
+    drain();
+
+    // The day's fetch is under way (its reply held) when the create goes
+    // through and the to-do takes the server's id.
+    api.on("GET", "/todos", Reply::held());
+    api.on("POST", "/todos", Reply::json({{"data", {{"id", "srv-1"}, {"title", "Made offline"}}}}, 201));
+    ConnectivityService::instance().reportReachable();
+    auto fetch = service().fetchTodosForDate(Clock::current().now());
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("GET", "/todos") == 1; }));
+    QSignalSpy renamed(&service(), &DashboardService::todoIdReplaced);
+    sync().onReconnect();
+    ASSERT_TRUE(waitUntil([&] { return renamed.count() == 1 && sync().isIdle(); }));
+    ASSERT_TRUE(outbox().empty());
+
+    // The server answers the fetch as it stood before the create: the
+    // renamed to-do stays, once, in the day and in the store.
+    ASSERT_TRUE(api.release("GET", "/todos",
+                            Reply::json(Json::array({{{"id", "s2"}, {"title", "From the web"}, {"date", todayKey().toStdString()}}}))));
+    const auto day = run(std::move(fetch));
+    EXPECT_EQ(ids(day), QStringList({"s2", "srv-1"}));
+    QStringList stored;
+    for (const Json& r : storedTodos()) stored << json::idOf(r);
+    stored.sort();
+    EXPECT_EQ(stored, QStringList({"s2", "srv-1"}));
+    EXPECT_FALSE(stored.contains(made.id));
 }
 
 TEST_F(TodoOperationsTest, OfflineTheFetchGivesTheStoredToDosOfThatDay) {

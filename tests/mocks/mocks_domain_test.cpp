@@ -12,6 +12,8 @@
 
 using testsupport::Reply;
 using testsupport::run;
+using testsupport::outbox;
+using testsupport::queueAction;
 
 namespace {
 
@@ -21,20 +23,6 @@ protected:
         ServiceTest::SetUp();
         signIn("u1");
     }
-    SyncAction queue(const QString& endpoint, const QString& method, std::optional<Json> payload = std::nullopt,
-                     std::optional<QString> localId = std::nullopt) {
-        SyncAction a;
-        a.id = QStringLiteral("m%1").arg(++m_seq);
-        a.endpoint = endpoint;
-        a.method = method;
-        a.payload = std::move(payload);
-        a.createdAt = QDateTime::currentDateTime();
-        a.localId = std::move(localId);
-        a.ownerId = DataOwner::current();
-        store().enqueueAction(a);
-        return a;
-    }
-    std::vector<SyncAction> outbox() { return store().getOutbox(); }
     SyncResult pass() {
         auto result = run(sync().syncNow());
         drain();
@@ -45,7 +33,6 @@ protected:
         for (const auto& r : list) out.push_back(json::idOf(r));
         return out;
     }
-    int m_seq = 0;
 };
 
 TEST_F(MocksTest, TheStoreKeepsItsKeys) {
@@ -79,10 +66,10 @@ TEST_F(MocksTest, AMockCreateRewritesEveryPlaceTheLocalIdLives) {
     api.on("POST", "/mocks/*/finalize", Reply::json({{"ok", true}}));
     QSignalSpy replaced(&sync(), &SyncService::localIdReplaced);
 
-    queue("/mocks", "POST", Json{{"title", "SSC"}}, QStringLiteral("mock_1"));
-    queue("/mocks/mock_1/finalize", "POST");
-    queue("/mock-attempts", "POST", Json{{"mockTestId", "mock_1"}, {"score", 1}});
-    const auto other = queue("/mocks/mock_12/finalize", "POST");
+    queueAction("/mocks", "POST", Json{{"title", "SSC"}}, QStringLiteral("mock_1"));
+    queueAction("/mocks/mock_1/finalize", "POST");
+    queueAction("/mock-attempts", "POST", Json{{"mockTestId", "mock_1"}, {"score", 1}});
+    const auto other = queueAction("/mocks/mock_12/finalize", "POST");
 
     EXPECT_EQ(pass().message, "Successfully synced 3 changes");
     EXPECT_EQ(api.requests("POST", "/mocks").first().json(), (Json{{"title", "SSC"}, {"clientRequestId", "mock_1"}}));
@@ -107,9 +94,9 @@ TEST_F(MocksTest, AChangeWaitsWhileTheCreateOfItsMockIsStillQueued) {
     api.on("POST", "/mocks", Reply::json({{"id", "m9"}}));
     api.on("POST", "/mocks/*/finalize", Reply::json({{"ok", true}}));
     api.on("POST", "/mock-attempts", Reply::json({{"ok", true}}));
-    queue("/mocks", "POST", Json{{"title", "Polity"}}, QStringLiteral("mock_1"));
-    const auto finalize = queue("/mocks/mock_1/finalize", "POST", Json{{"n", 1}});
-    const auto attempt = queue("/mock-attempts", "POST", Json{{"mockId", "mock_1"}});
+    queueAction("/mocks", "POST", Json{{"title", "Polity"}}, QStringLiteral("mock_1"));
+    const auto finalize = queueAction("/mocks/mock_1/finalize", "POST", Json{{"n", 1}});
+    const auto attempt = queueAction("/mock-attempts", "POST", Json{{"mockId", "mock_1"}});
 
     EXPECT_EQ(pass().message, "0 synced, 1 pending (will retry automatically)");
     EXPECT_EQ(outbox().size(), 3u);

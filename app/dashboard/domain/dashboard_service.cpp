@@ -67,6 +67,10 @@ Json joinSessions(const Json& server, const Json& cached) {
 
 DashboardService::DashboardService() {
     connect(&SyncService::instance(), &SyncService::localIdReplaced, this, &DashboardService::onLocalIdReplaced);
+    connect(&SyncService::instance(), &SyncService::localRecordRefused, this,
+            [this](const QString& kind, const QString& localId) {
+                if (kind == QLatin1String(kTodoKind)) Q_EMIT todoRefused(localId);
+            });
 }
 
 // ---------------------------------------------------------------------------

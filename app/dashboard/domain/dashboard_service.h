@@ -38,6 +38,8 @@ public:
     // its create has gone through; the outbox names the kind "todo".
     static constexpr const char* kTodoLocalIdPrefix = "td_";
     static constexpr const char* kTodoKind = "todo";
+    // The ids of the sample to-dos ("t_demo_1" …) start so.
+    static constexpr const char* kSampleTodoPrefix = "t_demo";
     // The last today-summary reply, as received, with the day it was received ("day").
     static constexpr const char* kStoreSessionsKey = "vlr_store_sessions";
     static constexpr const char* kGoalsKey = "vlr_store_goals";
@@ -94,6 +96,9 @@ public:
 Q_SIGNALS:
     // A to-do created offline now has the server's id.
     void todoIdReplaced(const QString& oldId, const QString& newId);
+    // The server refused to create a to-do made on this device: it is gone
+    // from the store (the student is told by the shell's notice).
+    void todoRefused(const QString& localId);
 
 private:
     DashboardService();

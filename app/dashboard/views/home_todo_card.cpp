@@ -191,6 +191,7 @@ HomeTodoCard::HomeTodoCard(QWidget* parent)
     m_column->addWidget(m_scroll, 1);
 
     connect(&DashboardService::instance(), &DashboardService::todoIdReplaced, this, &HomeTodoCard::renameTodo);
+    connect(&DashboardService::instance(), &DashboardService::todoRefused, this, &HomeTodoCard::dropTodo);
     ui::onThemeChange(this, [this] {
         updateHeader();
         rebuildList();
@@ -359,6 +360,10 @@ void HomeTodoCard::rebuildList() {
         m_scroll->setFixedHeight(std::min(natural, pal::kTodoListMaxHeight));
     }
     m_scroll->verticalScrollBar()->setValue(scrollY);
+}
+
+void HomeTodoCard::dropTodo(const QString& id) {
+    if (m_todos.removeIf([&](const TodoModel& todo) { return todo.id == id; }) > 0) showTodos();
 }
 
 void HomeTodoCard::renameTodo(const QString& oldId, const QString& newId) {

@@ -83,6 +83,8 @@ private:
     void updateHeader();
     void showTodos();
     void renameTodo(const QString& oldId, const QString& newId);
+    // A to-do the server refused to create leaves the list.
+    void dropTodo(const QString& id);
     void setRepeatTill(std::optional<QDate> lastDay);
     QCoro::Task<bool> askDelete(QString title);
 

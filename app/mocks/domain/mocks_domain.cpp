@@ -15,6 +15,8 @@ void registerDomain() {
     mock.recordKeyPrefixes = {QString::fromLatin1(MockStore::kMockAnalysisPrefix)};
     mock.payloadFields = {"mockTestId", "mockId"};
     mock.replyMembers = {"data", "mock"};
+    mock.noun = QStringLiteral("Mock test");
+    mock.labelFields = {"title"};
     localid::registerKind(std::move(mock));
 
     // The server's mocks replace the stored ones; those made here stay.

@@ -2,8 +2,10 @@
 
 #include "core/data_owner.h"
 #include "core/local_id_kinds.h"
+#include "core/sync_service.h"
 #include "timer/domain/background_timer_service.h"
 #include "timer/domain/focus_timer_service.h"
+#include "timer/domain/session_replay.h"
 
 namespace timer {
 
@@ -16,7 +18,11 @@ void registerDomain() {
     session.createEndpoint = QStringLiteral("/study-sessions");
     session.listKeys = {QString::fromLatin1(FocusTimerService::kSessionsKey)};
     session.replyMembers = {"data", "session"};
+    session.noun = QStringLiteral("Study session");
+    session.labelFields = {"subject"};
     localid::registerKind(std::move(session));
+    // A queued session is its create, then its completion.
+    SyncService::registerReplay(QStringLiteral("POST"), QStringLiteral("/study-sessions"), replayQueuedSession);
 
     // The running timer's snapshot names its student's subject; the next
     // student never sees it. (The pending notification action and the launch
