@@ -27,9 +27,9 @@ constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
+    {journal::registerDomain, nullptr},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
-    {journal::registerDomain, nullptr},
 };
 
 }  // namespace
