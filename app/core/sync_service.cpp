@@ -124,6 +124,19 @@ QCoro::Task<void> runPull(QPointer<SyncService> service) {
     co_await service->pullServerData();
 }
 
+// Adds `entry` to `registry`, or puts it in the place of the one that
+// `sameKey` finds (a registration again replaces the earlier one).
+template <typename Entry, typename SameKey>
+void registerEntry(std::vector<Entry>& registry, Entry entry, SameKey sameKey) {
+    for (auto& existing : registry) {
+        if (sameKey(existing)) {
+            existing = std::move(entry);
+            return;
+        }
+    }
+    registry.push_back(std::move(entry));
+}
+
 struct PurgeRule {
     QString name;
     std::function<bool(const SyncAction&)> matches;
@@ -366,25 +379,15 @@ void SyncService::purgeInvalidActions() {
 
 void SyncService::registerPurgeRule(const QString& name, std::function<bool(const SyncAction&)> matches) {
     if (name.isEmpty() || !matches) return;
-    for (auto& rule : purgeRules()) {
-        if (rule.name == name) {
-            rule.matches = std::move(matches);
-            return;
-        }
-    }
-    purgeRules().push_back({name, std::move(matches)});
+    registerEntry(purgeRules(), PurgeRule{name, std::move(matches)},
+                  [&](const PurgeRule& rule) { return rule.name == name; });
 }
 
 void SyncService::registerReplay(const QString& method, const QString& endpoint, Replay replay) {
     if (method.isEmpty() || endpoint.isEmpty() || !replay) return;
     const QString upper = method.toUpper();
-    for (auto& entry : replays()) {
-        if (entry.method == upper && entry.endpoint == endpoint) {
-            entry.replay = std::move(replay);
-            return;
-        }
-    }
-    replays().push_back({upper, endpoint, std::move(replay)});
+    registerEntry(replays(), ReplayEntry{upper, endpoint, std::move(replay)},
+                  [&](const ReplayEntry& entry) { return entry.method == upper && entry.endpoint == endpoint; });
 }
 
 QStringList SyncService::takeNotices() { return std::exchange(m_notices, {}); }
@@ -727,13 +730,8 @@ std::vector<PulledList>& pulledLists() {
 
 void SyncService::registerPulledList(const std::string& member, std::function<void(const Json& records)> apply) {
     if (member.empty() || !apply) return;
-    for (auto& list : pulledLists()) {
-        if (list.member == member) {
-            list.apply = std::move(apply);
-            return;
-        }
-    }
-    pulledLists().push_back({member, std::move(apply)});
+    registerEntry(pulledLists(), PulledList{member, std::move(apply)},
+                  [&](const PulledList& list) { return list.member == member; });
 }
 
 QCoro::Task<bool> SyncService::pullServerData() {
