@@ -88,7 +88,7 @@ protected:
     }
     void TearDown() override {
         app.reset();
-        testsupport::settle(20);
+        EXPECT_TRUE(testsupport::waitForIdle());
         ui::Motion::setEnabled(true);
     }
     void storeSession() {
@@ -306,8 +306,7 @@ TEST_F(RootFlowTest, ASignedOutStartCallsNothingThatNeedsASession) {
     ConnectivityService::instance().reportReachable();
     SyncService::instance().onReplayTick();
     ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/health") >= 1; }));
-    testsupport::waitForReplies();
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
 
     const QStringList open{"/health", "/flags", "/branding", "/app-version/version-check"};
     for (const auto& r : api.requests()) {
@@ -326,7 +325,7 @@ TEST_F(RootFlowTest, ResumingProbesTheServerEvenDuringTheSplash) {
     EXPECT_EQ(flow()->stage(), Stage::Splash);
     flow()->didChangeAppLifecycleState(AppLifecycleState::Paused);
     flow()->didChangeAppLifecycleState(AppLifecycleState::Inactive);
-    testsupport::settle(20);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/health"), before + 1);
 }
 
@@ -347,7 +346,7 @@ TEST_F(RootFlowTest, TheAnnouncementWaitsUntilTheUpdateDialogHasClosed) {
     EXPECT_EQ(api.count("GET", "/app-version/version-check"), 0);  // not during the splash
     finishSplash();
     ASSERT_TRUE(testsupport::waitUntil([&] { return updates->shown == 1; }));
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/popups/pending"), 0);
     EXPECT_EQ(announcements->shown, 0);
     updates->closed.open();  // "Remind Me Later"
