@@ -2,6 +2,7 @@
 // their slots inside the frame: beside the rail and under the top bar when
 // wide, above the bottom bar when narrow, and in the look they are shown in.
 #include "account_fixture.h"
+#include "core/screen_catalogue.h"
 #include "shell/bottom_nav_bar.h"
 #include "shell/main_navigation_app.h"
 #include "shell/responsive_navigation_scaffold.h"
@@ -44,9 +45,9 @@ TEST_F(AccountInTheFrame, EachScreenThroughItsSlotInBothLooks) {
         const char* view;
         const char* keyPrefix;
     };
-    const Shown screens[] = {{7, "ProfileScreen", "profile_"},
-                             {14, "NotificationsScreen", "notifications_"},
-                             {26, "WalletScreen", "wallet_"}};
+    const Shown screens[] = {{navigation::kProfile, "ProfileScreen", "profile_"},
+                             {navigation::kNotifications, "NotificationsScreen", "notifications_"},
+                             {navigation::kWallet, "WalletScreen", "wallet_"}};
     QList<QRgb> pageColour[2];
     for (bool dark : {false, true}) {
         AppTheme::brightness() = dark ? Brightness::Dark : Brightness::Light;
@@ -74,7 +75,7 @@ TEST_F(AccountInTheFrame, EachScreenThroughItsSlotInBothLooks) {
             // The page under the screen's content, to compare the looks.
             pageColour[dark].append(image.pixelColor(area.center().x(), area.bottom() - 2).rgb());
         }
-        app->_setScreenIndex(7);
+        app->_setScreenIndex(navigation::kProfile);
         show(QSize(420, 860));
         auto* frame = qobject_cast<ResponsiveNavigationScaffold*>(app->frame());
         ASSERT_NE(frame, nullptr);

@@ -12,6 +12,7 @@
 #include "account/views/wallet_screen.h"
 #include "core/app_update_service.h"
 #include "core/navigation_service.h"
+#include "core/screen_catalogue.h"
 #include "shell/announcement_popup_dialog.h"
 #include "shell/features.h"
 #include "shell/main_navigation_app.h"
@@ -206,13 +207,15 @@ void insideTheFrame(Shots& shots, bool dark) {
         int index;
         const char* shot;
     };
-    const Shown screens[] = {{7, "frame_profile"}, {14, "frame_notifications"}, {26, "frame_wallet"}};
+    const Shown screens[] = {{navigation::kProfile, "frame_profile"},
+                             {navigation::kNotifications, "frame_notifications"},
+                             {navigation::kWallet, "frame_wallet"}};
     auto* app = shots.mount(new MainNavigationApp);
     for (const Shown& s : screens) {
         app->_setScreenIndex(s.index);
         shots.shoot(s.shot, dark, QSize(1280, 800));
     }
-    app->_setScreenIndex(7);
+    app->_setScreenIndex(navigation::kProfile);
     shots.shoot("frame_profile_narrow", dark, QSize(420, 860));
 }
 
