@@ -320,6 +320,7 @@ TEST_F(RootFlowTest, ASignedOutStartCallsNothingThatNeedsASession) {
 
 TEST_F(RootFlowTest, ResumingProbesTheServerEvenDuringTheSplash) {
     mountApp();
+    ASSERT_TRUE(testsupport::waitForIdle());  // the start's own probe, if any, is counted
     const int before = api.count("GET", "/health");
     flow()->didChangeAppLifecycleState(AppLifecycleState::Resumed);
     ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/health") == before + 1; }));
@@ -371,9 +372,10 @@ TEST_F(RootFlowTest, WithoutAnUpdateTheAnnouncementFollowsDirectly) {
 
     // Without a root navigator nothing is asked.
     app.reset();
-    testsupport::settle();
+    ASSERT_TRUE(testsupport::waitForIdle());
     const int checks = api.count("GET", "/app-version/version-check") + api.count("GET", "/popups/pending");
     testsupport::run(runRootPrompts());
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/app-version/version-check") + api.count("GET", "/popups/pending"), checks);
 }
 
