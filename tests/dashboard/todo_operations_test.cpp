@@ -212,13 +212,14 @@ TEST_F(TodoOperationsTest, ARenameWhileADayIsFetchedReachesThatDay) {
 
     // The day's fetch is under way (its reply held) when the create goes
     // through and the to-do takes the server's id.
+    QSignalSpy renamed(&service(), &DashboardService::todoIdReplaced);
     api.on("GET", "/todos", Reply::held());
-    api.on("POST", "/todos", Reply::json({{"data", {{"id", "srv-1"}, {"title", "Made offline"}}}}, 201));
+    api.on("POST", "/todos", Reply::held());
     ConnectivityService::instance().reportReachable();
     auto fetch = service().fetchTodosForDate(Clock::current().now());
-    ASSERT_TRUE(waitUntil([&] { return api.heldCount("GET", "/todos") == 1; }));
-    QSignalSpy renamed(&service(), &DashboardService::todoIdReplaced);
-    sync().onReconnect();
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("GET", "/todos") == 1 && api.heldCount("POST", "/todos") == 1; }));
+    ASSERT_TRUE(api.release("POST", "/todos",
+                            Reply::json({{"data", {{"id", "srv-1"}, {"title", "Made offline"}}}}, 201)));
     ASSERT_TRUE(waitUntil([&] { return renamed.count() == 1 && sync().isIdle(); }));
     ASSERT_TRUE(outbox().empty());
 
