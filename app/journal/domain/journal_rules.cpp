@@ -58,6 +58,47 @@ double JournalAnalytics::calculateAvgEnergy(const QList<StudyJournalEntryModel>&
 
 namespace journal {
 
+void EntriesByDay::putUnder(const QString& dayKey, const StudyJournalEntryModel& entry) {
+    for (auto& day : m_days) {
+        if (day.first == dayKey) {
+            day.second = entry;
+            return;
+        }
+    }
+    m_days.append({dayKey, entry});
+}
+
+void EntriesByDay::remove(const QString& dayKey) {
+    m_days.removeIf([&](const auto& day) { return day.first == dayKey; });
+}
+
+void EntriesByDay::clear() { m_days.clear(); }
+
+const StudyJournalEntryModel* EntriesByDay::find(const QString& dayKey) const {
+    for (const auto& day : m_days) {
+        if (day.first == dayKey) return &day.second;
+    }
+    return nullptr;
+}
+
+std::optional<StudyJournalEntryModel> EntriesByDay::entryOf(const QString& dayKey) const {
+    if (const auto* entry = find(dayKey)) return *entry;
+    return std::nullopt;
+}
+
+QList<StudyJournalEntryModel> EntriesByDay::values() const {
+    QList<StudyJournalEntryModel> out;
+    out.reserve(m_days.size());
+    for (const auto& day : m_days) out.append(day.second);
+    return out;
+}
+
+QStringList EntriesByDay::dayKeys() const {
+    QStringList out;
+    for (const auto& day : m_days) out << day.first;
+    return out;
+}
+
 QString streakText(int streak) { return QString::number(streak) + QStringLiteral(" Days"); }
 
 QString averageText(double mean, int outOf) {
