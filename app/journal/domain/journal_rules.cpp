@@ -187,20 +187,23 @@ ReflectionForm formFor(const QDateTime& selectedDate, const std::optional<StudyJ
 
 QList<StudyJournalEntryModel> pastEntries(const QList<StudyJournalEntryModel>& entries, const QString& moodFilter,
                                           const QString& searchQuery) {
-    QList<StudyJournalEntryModel> out = entries;
-    std::stable_sort(out.begin(), out.end(),
-                     [](const StudyJournalEntryModel& a, const StudyJournalEntryModel& b) { return a.date > b.date; });
-    if (moodFilter != QLatin1String("ALL")) {
-        out.removeIf([&](const StudyJournalEntryModel& e) { return e.mood.key() != moodFilter; });
-    }
+    // Latest first, each date read once (a comparison of two local dates
+    // converts both).
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(static_cast<size_t>(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) order.emplace_back(entries[i].date.toMSecsSinceEpoch(), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const bool allMoods = moodFilter == QLatin1String("ALL");
     const QString query = searchQuery.trimmed().toLower();
-    if (!query.isEmpty()) {
-        out.removeIf([&](const StudyJournalEntryModel& e) {
-            for (const QString* text : {&e.learned, &e.wentWell, &e.toImprove, &e.reflection}) {
-                if (text->toLower().contains(query)) return false;
-            }
-            return true;
-        });
+    QList<StudyJournalEntryModel> out;
+    for (const auto& [ms, i] : order) {
+        const StudyJournalEntryModel& e = entries[i];
+        if (!allMoods && e.mood.key() != moodFilter) continue;
+        if (!query.isEmpty() && !(e.learned.toLower().contains(query) || e.wentWell.toLower().contains(query) ||
+                                  e.toImprove.toLower().contains(query) || e.reflection.toLower().contains(query))) {
+            continue;
+        }
+        out.append(e);
     }
     return out;
 }

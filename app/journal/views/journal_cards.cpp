@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <array>
 
 namespace journal {
 
@@ -153,22 +154,21 @@ void JournalCalendarCard::show(int year, int month, const QDate& selected, const
 
 // --- Past reflections: the rows ----------------------------------------------------
 
-// Wrapped heights of texts at a width, measured once per text and width.
+// Wrapped heights of texts at a width, measured once per text and width (a
+// page lays the list out at a few widths: the ones it tries, the one it
+// shows).
 struct PastReflectionDelegate::Measure {
     QFontMetrics body{pastBodyFont()};
     QFontMetrics note{pastNoteFont()};
-    int width = -1;
-    QHash<QString, int> bodyHeights;
-    QHash<QString, int> noteHeights;
+    // By width, then by font (0 body, 1 note), then by text.
+    QHash<int, std::array<QHash<QString, int>, 2>> heights;
 
-    int wrapped(const QFontMetrics& m, QHash<QString, int>& cache, const QString& text, int w) {
-        if (w != width) {
-            width = w;
-            bodyHeights.clear();
-            noteHeights.clear();
-        }
+    int wrapped(int font, const QString& text, int w) {
+        if (!heights.contains(w) && heights.size() >= 4) heights.clear();
+        QHash<QString, int>& cache = heights[w][static_cast<size_t>(font)];
         const auto it = cache.constFind(text);
         if (it != cache.constEnd()) return *it;
+        const QFontMetrics& m = font == 0 ? body : note;
         const int h = m.boundingRect(QRect(0, 0, std::max(1, w), 1'000'000), Qt::TextWordWrap, text).height();
         cache.insert(text, h);
         return h;
@@ -201,16 +201,15 @@ PastReflectionDelegate::Layout PastReflectionDelegate::layoutOf(const StudyJourn
     const int noteWidth = std::max(1, inner - kLineIcon - 6);
     int y = kRowPad + kFirstLine + 6 + kPillHeight;
     if (!e.learned.isEmpty()) {
-        l.learned = m_measure->wrapped(m_measure->body, m_measure->bodyHeights, e.learned, inner);
+        l.learned = m_measure->wrapped(0, e.learned, inner);
         y += 10 + l.learned;
     }
     if (!e.wentWell.isEmpty()) {
-        l.wentWell = std::max(kLineIcon, m_measure->wrapped(m_measure->note, m_measure->noteHeights, e.wentWell, noteWidth));
+        l.wentWell = std::max(kLineIcon, m_measure->wrapped(1, e.wentWell, noteWidth));
         y += 8 + l.wentWell;
     }
     if (!e.toImprove.isEmpty()) {
-        l.toImprove =
-            std::max(kLineIcon, m_measure->wrapped(m_measure->note, m_measure->noteHeights, e.toImprove, noteWidth));
+        l.toImprove = std::max(kLineIcon, m_measure->wrapped(1, e.toImprove, noteWidth));
         y += (l.wentWell ? 4 : 8) + l.toImprove;
     }
     l.height = y + kRowPad;
