@@ -19,7 +19,7 @@ using testsupport::waitUntil;
 
 namespace {
 
-const QString kCache = QString::fromLatin1(JournalService::kCacheKey);
+const QString kScreenTestCache = QString::fromLatin1(JournalService::kCacheKey);
 
 Json entryJson(const char* day, const char* content, const char* mood = "GOOD", int energy = 3, int productivity = 7) {
     return {{"id", std::string("srv-") + day}, {"date", day},           {"mood", mood},
@@ -39,7 +39,7 @@ protected:
 }  // namespace
 
 TEST_F(JournalScreen, TheCachedEntriesShowAtOnceAndTheServersListReplacesThem) {
-    store().saveEntityList(kCache, Json::array({entryJson("2026-01-07", "Cached today"), entryJson("2026-01-06", "Cached")}));
+    store().saveEntityList(kScreenTestCache, Json::array({entryJson("2026-01-07", "Cached today"), entryJson("2026-01-06", "Cached")}));
     api.on("GET", "/journal/list", Reply::held());
     api.on("GET", "/journal", Reply::json({{"data", nullptr}}));
     auto* screen = openJournal();
@@ -128,7 +128,7 @@ TEST_F(JournalScreen, ASaveTellsWhetherTheServerTookTheDay) {
 }
 
 TEST_F(JournalScreen, TheFormFollowsTheSelectedDay) {
-    store().saveEntityList(kCache, Json::array({entryJson("2026-01-06", "Tuesday's", "BAD", 9, 2)}));
+    store().saveEntityList(kScreenTestCache, Json::array({entryJson("2026-01-06", "Tuesday's", "BAD", 9, 2)}));
     api.on("GET", "/journal/list", Reply::json(Json::array()));
     api.on("GET", "/journal", Reply::held());
     auto* screen = openJournal();
@@ -176,7 +176,7 @@ TEST_F(JournalScreen, TheFormFollowsTheSelectedDay) {
 }
 
 TEST_F(JournalScreen, DeletingAsksFirstAndLeavesTheDayEmpty) {
-    store().saveEntityList(kCache, Json::array({entryJson("2026-01-07", "Today"), entryJson("2026-01-05", "Monday")}));
+    store().saveEntityList(kScreenTestCache, Json::array({entryJson("2026-01-07", "Today"), entryJson("2026-01-05", "Monday")}));
     api.on("GET", "/journal/list", Reply::json(Json::array()));
     api.on("GET", "/journal", Reply::json({{"data", nullptr}}));
     api.on("DELETE", "/journal", Reply::json({{"ok", true}}));
@@ -207,7 +207,7 @@ TEST_F(JournalScreen, DeletingAsksFirstAndLeavesTheDayEmpty) {
 }
 
 TEST_F(JournalScreen, ThePastListFiltersAsTheStudentTypesAndChooses) {
-    store().saveEntityList(kCache, Json::array({entryJson("2026-01-07", "Polity", "GOOD"),
+    store().saveEntityList(kScreenTestCache, Json::array({entryJson("2026-01-07", "Polity", "GOOD"),
                                                 entryJson("2026-01-06", "Quadratic equations", "GOOD"),
                                                 entryJson("2026-01-05", "History", "BAD")}));
     api.on("GET", "/journal/list", Reply::json(Json::array()));

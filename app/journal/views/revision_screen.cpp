@@ -34,8 +34,8 @@ namespace pal = journal::palette;
 
 namespace {
 
-constexpr int kGap = 16;
-constexpr int kEndSpace = 90;
+constexpr int kRevisionGap = 16;
+constexpr int kRevisionEndSpace = 90;
 constexpr int kExamSelectorMax = 220;
 
 // The page's mark: an icon on a violet-tinted rounded square.
@@ -111,22 +111,22 @@ RevisionScreen::RevisionScreen(QWidget* parent)
     m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(16, 14, 16, 14));
     m_page->setObjectName(QStringLiteral("revisionPage"));
     m_page->addWidget(buildHeader());
-    m_page->addSpacing(kGap);
+    m_page->addSpacing(kRevisionGap);
     m_page->addWidget(buildMetrics());
-    m_page->addSpacing(kGap);
+    m_page->addSpacing(kRevisionGap);
     m_page->addWidget(buildSearchAndFilters());
-    m_page->addSpacing(kGap);
+    m_page->addSpacing(kRevisionGap);
     m_page->addWidget(buildLegend());
-    m_page->addSpacing(kGap);
+    m_page->addSpacing(kRevisionGap);
     auto* cards = new QWidget;
     cards->setObjectName(QStringLiteral("revisionCards"));
     m_cardsColumn = new QVBoxLayout(cards);
     m_cardsColumn->setContentsMargins(0, 0, 0, 0);
-    m_cardsColumn->setSpacing(kGap);
+    m_cardsColumn->setSpacing(kRevisionGap);
     m_page->addWidget(cards);
     m_empty = buildEmptyState();
     m_page->addWidget(m_empty);
-    m_page->addSpacing(kEndSpace);
+    m_page->addSpacing(kRevisionEndSpace);
     m_page->addStretch();
     m_scaffold->setContent(m_page);
 

@@ -25,9 +25,9 @@ namespace pal = journal::palette;
 
 namespace {
 
-constexpr int kCardGap = 20;
-constexpr int kEndSpace = 90;
-constexpr int kTopBottom = 14;
+constexpr int kJournalCardGap = 20;
+constexpr int kJournalEndSpace = 90;
+constexpr int kJournalTopBottom = 14;
 
 QDateTime nowMoment() { return Clock::current().now(); }
 QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
@@ -46,7 +46,7 @@ StudyJournalScreen::StudyJournalScreen(QWidget* parent)
     m_scaffold->setOnRefresh([this]() -> QCoro::Task<void> { return loadAllJournalData(false); });
     root->addWidget(m_scaffold);
 
-    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(16, kTopBottom, 16, kTopBottom));
+    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(16, kJournalTopBottom, 16, kJournalTopBottom));
     m_page->setObjectName(QStringLiteral("journalPage"));
 
     auto* header = new SectionHeader(tr("Study  >  Journal & Reflection"), tr("Study Journal"),
@@ -64,7 +64,7 @@ StudyJournalScreen::StudyJournalScreen(QWidget* parent)
 
     m_banner = new JournalStatsBanner;
     m_page->addWidget(m_banner);
-    m_page->addSpacing(kCardGap);
+    m_page->addSpacing(kJournalCardGap);
 
     m_form = new ReflectionFormCard;
     m_calendar = new JournalCalendarCard;
@@ -73,17 +73,17 @@ StudyJournalScreen::StudyJournalScreen(QWidget* parent)
     m_side->setObjectName(QStringLiteral("journalSideColumn"));
     auto* side = new QVBoxLayout(m_side);
     side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(kCardGap);
+    side->setSpacing(kJournalCardGap);
     side->addWidget(m_calendar);
     side->addWidget(m_past);
     auto* cards = new QWidget;
     m_cards = new QBoxLayout(QBoxLayout::TopToBottom, cards);
     m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(kCardGap);
+    m_cards->setSpacing(kJournalCardGap);
     m_cards->addWidget(m_form, 6, Qt::AlignTop);
     m_cards->addWidget(m_side, 5, Qt::AlignTop);
     m_page->addWidget(cards);
-    m_page->addSpacing(kEndSpace);
+    m_page->addSpacing(kJournalEndSpace);
     m_page->addStretch();
     m_scaffold->setContent(m_page);
 
@@ -341,7 +341,7 @@ void StudyJournalScreen::arrange(bool wide) {
     m_wide = wide;
     m_cards->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     const int side = wide ? 28 : 16;
-    m_page->body()->setContentsMargins(side, kTopBottom, side, kTopBottom);
+    m_page->body()->setContentsMargins(side, kJournalTopBottom, side, kJournalTopBottom);
 }
 
 void StudyJournalScreen::resizeEvent(QResizeEvent* event) {
