@@ -97,7 +97,7 @@ void DevApiServer::addCollection(const QString& name) {
 }
 
 void DevApiServer::addCollectionRoutes() {
-    for (const char* name : {"todos", "habits", "mocks", "doubts", "study-goals", "exams", "notes", "timetables",
+    for (const char* name : {"todos", "habits", "mocks", "doubts", "study-goals", "exams", "timetables",
                              "revision-tracker"}) {
         addCollection(QString::fromLatin1(name));
     }

@@ -171,6 +171,8 @@ void DevApiServer::addAppRoutes() {
         for (Json& m : records(QStringLiteral("mocks"), r.userId)) mocks.push_back(std::move(m));
         Json doubts = Json::array();
         for (Json& d : records(QStringLiteral("doubts"), r.userId)) doubts.push_back(std::move(d));
+        Json notes = Json::array();
+        for (Json& n : records(QStringLiteral("notes"), r.userId)) notes.push_back(std::move(n));
         return Reply{200,
                      {{"user", profile(r.userId)},
                       {"mocks", mocks},
@@ -179,6 +181,7 @@ void DevApiServer::addAppRoutes() {
                       {"formulaSheets", Json::array()},
                       {"currentAffairs", Json::array()},
                       {"doubts", doubts},
+                      {"notes", notes},
                       {"featureFlags", flagDocument()},
                       {"branding", branding()}}};
     });

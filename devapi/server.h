@@ -104,6 +104,7 @@ private:
     void addStudyRoutes();
     void addDashboardRoutes();
     void addAnalyticsRoutes();
+    void addNotesRoutes();
     void addCollectionRoutes();
     void addDevRoutes();
 

@@ -6,6 +6,7 @@
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
 #include "mocks/domain/mocks_domain.h"
+#include "notes/domain/notes_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -28,6 +29,7 @@ constexpr Feature kFeatures[] = {
     {dashboard::registerDomain, dashboard::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
+    {notes::registerDomain, nullptr},
 };
 
 }  // namespace
