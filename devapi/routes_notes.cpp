@@ -125,6 +125,12 @@ QString folderOf(const Json& note) {
 }  // namespace
 
 void DevApiServer::addNotesRoutes() {
+    pulled("notes", [this](const QString& userId) {
+        Json out = Json::array();
+        for (Json& note : records(kNotes, userId)) out.push_back(std::move(note));
+        return out;
+    });
+
     // Pinned notes first, then the most recently changed.
     route(M::Get, "/notes", Access::Student, [this](Request& r) {
         std::vector<Json> notes = records(kNotes, r.userId);
