@@ -690,12 +690,6 @@ void SyncService::reconcile(const LocalIdKind& kind, const QString& localId, con
     emit localIdReplaced(kind.name, localId, serverId);
 }
 
-void SyncService::adoptServerId(const SyncAction& create, const QString& serverId) {
-    if (const LocalIdKind* kind = localid::kindOfCreate(create.method, create.endpoint, create.localId)) {
-        reconcile(*kind, *create.localId, serverId);
-    }
-}
-
 void SyncService::dropRefusedCreate(const LocalIdKind& kind, const SyncAction& create, const QString& message) {
     const QString& localId = *create.localId;
     auto& store = LocalStorageService::instance();

@@ -169,13 +169,10 @@ public:
     // with a payload (a create that is followed by a second call): the pass
     // hands such a change to `replay` instead of sending it as it stands.
     // A failure is classified like any other; a replay that got only its
-    // first part through throws PartlySent. Registering again replaces it.
+    // first part through throws PartlySent. A create's replay hands the
+    // server's id to adoptServerId(). Registering again replaces it.
     using Replay = std::function<QCoro::Task<void>(SyncAction action)>;
     static void registerReplay(const QString& method, const QString& endpoint, Replay replay);
-    // For a replay: the record that `create` made under its local id has the
-    // server's id `serverId` now (see localIdReplaced); nothing when `create`
-    // is no create of a registered kind or `serverId` is empty.
-    void adoptServerId(const SyncAction& create, const QString& serverId);
 
     // What the student is to be told of records the server refused (one
     // notice each: which record was not saved and why), oldest first; taken,
@@ -191,7 +188,7 @@ public:
     int removeQueuedAction(const QString& actionId);
     int removeQueuedByLocalId(const QString& localId);
     // A record created on this device reached the server by a direct call
-    // (not from the outbox) and got `serverId`: the stores and the queued
+    // (or a feature's replay) and got `serverId`: the stores and the queued
     // changes follow it as after a replayed create (localIdReplaced is
     // emitted). Nothing for an id of no registered kind, or an empty or
     // equal server id.

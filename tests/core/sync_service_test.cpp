@@ -271,7 +271,7 @@ QCoro::Task<void> replayLesson(SyncAction action) {
     auto& api = ApiClient::instance();
     const Json reply = co_await api.post(QStringLiteral("/lessons"), action.payload);
     const QString id = json::str(reply, {"id"});
-    SyncService::instance().adoptServerId(action, id);
+    SyncService::instance().adoptServerId(*action.localId, id);
     const QString publish = QStringLiteral("/lessons/") + id + QStringLiteral("/publish");
     std::exception_ptr failure;
     try {

@@ -14,6 +14,8 @@ void registerDomain() {
     note.createEndpoint = QStringLiteral("/notes");
     note.listKeys = {QString::fromLatin1(NotesService::kNotesKey)};
     note.replyMembers = {"note", "data"};
+    note.noun = QStringLiteral("Note");
+    note.labelFields = {"title"};
     localid::registerKind(std::move(note));
 
     // The notes cache is a vlr_store_ key, the student's already; the folder

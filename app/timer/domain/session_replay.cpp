@@ -44,7 +44,7 @@ QCoro::Task<void> replayQueuedSession(SyncAction action) {
     }
     // A session made on this device takes the server's id in its stores
     // before the completion: deleting it from now on reaches the server.
-    SyncService::instance().adoptServerId(action, id);
+    if (action.localId) SyncService::instance().adoptServerId(*action.localId, id);
     if (id.isEmpty() || duration <= 0) co_return;
 
     Json completion = Json::object();
