@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -69,6 +71,17 @@ ActionBar::ActionBar(const QList<Button*>& buttons, bool fill, QWidget* parent)
     setSizePolicy(policy);
 }
 
+ActionBar::ActionBar(const QList<Button*>& buttons, const QList<int>& weights, QWidget* parent)
+    : ActionBar(buttons, false, parent) {
+    m_weights = weights;
+}
+
+bool ActionBar::weighted() const {
+    return std::any_of(m_weights.cbegin(), m_weights.cend(), [](int w) { return w > 0; });
+}
+
+int ActionBar::weightOf(int index) const { return std::max(1, m_weights.value(index)); }
+
 int ActionBar::rowHeight() const {
     int h = 0;
     for (auto* b : m_buttons) h = std::max(h, b->sizeHint().height());
@@ -83,6 +96,16 @@ int ActionBar::naturalWidth() const {
         sum += b->sizeHint().width();
     }
     const int gaps = kActionGap * int(m_buttons.size() - 1);
+    if (weighted()) {
+        // Wide enough that every button gets its own width from its share.
+        int total = 0;
+        for (int i = 0; i < m_buttons.size(); ++i) total += weightOf(i);
+        qreal perWeight = 0;
+        for (int i = 0; i < m_buttons.size(); ++i) {
+            perWeight = std::max(perWeight, m_buttons[i]->sizeHint().width() / qreal(weightOf(i)));
+        }
+        return int(std::ceil(perWeight * total)) + gaps;
+    }
     return (m_fill ? widest * int(m_buttons.size()) : sum) + gaps;
 }
 
@@ -112,6 +135,19 @@ void ActionBar::resizeEvent(QResizeEvent*) {
         for (auto it = m_buttons.crbegin(); it != m_buttons.crend(); ++it) {
             (*it)->setGeometry(0, y, width(), h);
             y += h + kActionGap;
+        }
+        return;
+    }
+    if (weighted()) {
+        const int n = int(m_buttons.size());
+        int total = 0;
+        for (int i = 0; i < n; ++i) total += weightOf(i);
+        const qreal unit = (width() - kActionGap * (n - 1)) / qreal(std::max(1, total));
+        qreal x = 0;
+        for (int i = 0; i < n; ++i) {
+            const qreal w = unit * weightOf(i);
+            m_buttons[i]->setGeometry(int(std::round(x)), 0, int(std::round(x + w)) - int(std::round(x)), h);
+            x += w + kActionGap;
         }
         return;
     }
@@ -185,7 +221,10 @@ DialogContent::DialogContent(DialogSetup setup, QWidget* parent) : QWidget(paren
     if (!m_setup.actions.isEmpty()) {
         column->addSpacing(22);
         m_buttons = makeActions(this, m_setup.actions, name, m_setup.guard);
-        column->addWidget(new ActionBar(m_buttons, m_setup.centered, this));
+        QList<int> weights;
+        for (const DialogAction& a : m_setup.actions) weights.append(a.weight);
+        const bool weighted = std::any_of(weights.cbegin(), weights.cend(), [](int w) { return w > 0; });
+        column->addWidget(weighted ? new ActionBar(m_buttons, weights, this) : new ActionBar(m_buttons, m_setup.centered, this));
     }
     restyle();
     onThemeChange(this, [this] { restyle(); });
@@ -282,8 +321,8 @@ DialogBuilder& DialogBuilder::titleTrailing(QWidget* widget) {
 }
 
 DialogBuilder& DialogBuilder::action(const QString& id, const QString& text, DialogAction::Style style,
-                                     const QString& objectName) {
-    m_setup.actions.append({id, text, style, objectName});
+                                     const QString& objectName, int weight) {
+    m_setup.actions.append({id, text, style, objectName, weight});
     return *this;
 }
 

@@ -15,36 +15,36 @@ TEST(NotificationLinks, TypeThenLinkKeyword) {
         int index;
         QString label;
         QString category;
-        quint32 color;
+        ColorRole tint;
     };
     const std::optional<QString> none;
     const Case cases[] = {
-        {"streak", none, 6, "View Analytics", "streak", 0xFFF97316},
-        {"STREAK", QString("/mock-tests/12"), 17, "Take Mock", "streak", 0xFFF97316},
-        {"LEADERBOARD", none, 13, "Check Leaderboard", "leaderboard", 0xFFFACC15},
-        {"EXAM", none, 9, "View Exams", "exam", 0xFF8B5CF6},
-        {"mock", none, 9, "View Exams", "exam", 0xFF8B5CF6},
-        {"REVISION", none, 5, "Start Revision", "system", 0xFF10B981},
-        {"GENERAL", none, 14, "Open", "system", 0xFF38BDF8},
-        {"", QString("   "), 14, "Open", "system", 0xFF38BDF8},  // blank after trimming
-        {"GENERAL", QString("/analysis/ERROR-matrix"), 18, "Error Matrix", "system", 0xFF38BDF8},
-        {"GENERAL", QString("weak-topics"), 19, "Weak Topics", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/flashcards"), 20, "Flashcards", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/formula-sheets"), 21, "Formulas", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/current-affairs"), 22, "Current Affairs", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/doubts/5"), 23, "Open Doubt", "system", 0xFF38BDF8},
-        {"INSTRUCTOR_DOUBT_REQUEST", QString("/community/thread/9"), 23, "Open Doubt", "system", 0xFF38BDF8},
-        {"PEER_CONNECT", QString("x"), 23, "Open Doubt", "system", 0xFF38BDF8},
-        {"INSTRUCTOR_DOUBT_REQUEST", none, 14, "Open", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/exam-notifications/3"), 24, "Exam Notice", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/job-alert"), 24, "Exam Notice", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/wallet"), 26, "Open Wallet", "system", 0xFF38BDF8},
-        {"EXAM", QString("https://example.org/news"), 9, "Open Link", "exam", 0xFF8B5CF6},
-        {"GENERAL", QString("/somewhere-else"), 14, "Open", "system", 0xFF38BDF8},
+        {"streak", none, 6, "View Analytics", "streak", ColorRole::Orange},
+        {"STREAK", QString("/mock-tests/12"), 17, "Take Mock", "streak", ColorRole::Orange},
+        {"LEADERBOARD", none, 13, "Check Leaderboard", "leaderboard", ColorRole::Gold},
+        {"EXAM", none, 9, "View Exams", "exam", ColorRole::Violet},
+        {"mock", none, 9, "View Exams", "exam", ColorRole::Violet},
+        {"REVISION", none, 5, "Start Revision", "system", ColorRole::Emerald},
+        {"GENERAL", none, 14, "Open", "system", ColorRole::Accent},
+        {"", QString("   "), 14, "Open", "system", ColorRole::Accent},  // blank after trimming
+        {"GENERAL", QString("/analysis/ERROR-matrix"), 18, "Error Matrix", "system", ColorRole::Accent},
+        {"GENERAL", QString("weak-topics"), 19, "Weak Topics", "system", ColorRole::Accent},
+        {"GENERAL", QString("/flashcards"), 20, "Flashcards", "system", ColorRole::Accent},
+        {"GENERAL", QString("/formula-sheets"), 21, "Formulas", "system", ColorRole::Accent},
+        {"GENERAL", QString("/current-affairs"), 22, "Current Affairs", "system", ColorRole::Accent},
+        {"GENERAL", QString("/doubts/5"), 23, "Open Doubt", "system", ColorRole::Accent},
+        {"INSTRUCTOR_DOUBT_REQUEST", QString("/community/thread/9"), 23, "Open Doubt", "system", ColorRole::Accent},
+        {"PEER_CONNECT", QString("x"), 23, "Open Doubt", "system", ColorRole::Accent},
+        {"INSTRUCTOR_DOUBT_REQUEST", none, 14, "Open", "system", ColorRole::Accent},
+        {"GENERAL", QString("/exam-notifications/3"), 24, "Exam Notice", "system", ColorRole::Accent},
+        {"GENERAL", QString("/job-alert"), 24, "Exam Notice", "system", ColorRole::Accent},
+        {"GENERAL", QString("/wallet"), 26, "Open Wallet", "system", ColorRole::Accent},
+        {"EXAM", QString("https://example.org/news"), 9, "Open Link", "exam", ColorRole::Violet},
+        {"GENERAL", QString("/somewhere-else"), 14, "Open", "system", ColorRole::Accent},
         // First keyword in the table's order wins: "mock" before "error".
-        {"GENERAL", QString("/mock/error-report"), 17, "Take Mock", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/mock/error-report"), 17, "Take Mock", "system", ColorRole::Accent},
         // A web link holding a keyword goes to the keyword's screen.
-        {"GENERAL", QString("https://site.example/wallet"), 26, "Open Wallet", "system", 0xFF38BDF8},
+        {"GENERAL", QString("https://site.example/wallet"), 26, "Open Wallet", "system", ColorRole::Accent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type.toStdString() << " " << c.link.value_or("<none>").toStdString());
@@ -52,7 +52,7 @@ TEST(NotificationLinks, TypeThenLinkKeyword) {
         EXPECT_EQ(t.targetIndex, c.index);
         EXPECT_EQ(t.actionLabel, c.label);
         EXPECT_EQ(t.category, c.category);
-        EXPECT_EQ(t.color, c.color);
+        EXPECT_EQ(t.tint, c.tint);
         EXPECT_FALSE(t.icon.isEmpty());
     }
 }

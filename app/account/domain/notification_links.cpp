@@ -10,11 +10,11 @@ namespace account {
 namespace {
 
 NotificationTarget byType(const QString& type) {
-    if (type == QLatin1String("STREAK")) return {6, QStringLiteral("View Analytics"), QStringLiteral("streak"), QStringLiteral("local_fire_department"), 0xFFF97316};
-    if (type == QLatin1String("LEADERBOARD")) return {13, QStringLiteral("Check Leaderboard"), QStringLiteral("leaderboard"), QStringLiteral("emoji_events"), 0xFFFACC15};
-    if (type == QLatin1String("EXAM") || type == QLatin1String("MOCK")) return {9, QStringLiteral("View Exams"), QStringLiteral("exam"), QStringLiteral("assignment"), 0xFF8B5CF6};
-    if (type == QLatin1String("REVISION")) return {5, QStringLiteral("Start Revision"), QStringLiteral("system"), QStringLiteral("autorenew"), 0xFF10B981};
-    return {14, QStringLiteral("Open"), QStringLiteral("system"), QStringLiteral("notifications"), 0xFF38BDF8};
+    if (type == QLatin1String("STREAK")) return {6, QStringLiteral("View Analytics"), QStringLiteral("streak"), QStringLiteral("local_fire_department"), ColorRole::Orange};
+    if (type == QLatin1String("LEADERBOARD")) return {13, QStringLiteral("Check Leaderboard"), QStringLiteral("leaderboard"), QStringLiteral("emoji_events"), ColorRole::Gold};
+    if (type == QLatin1String("EXAM") || type == QLatin1String("MOCK")) return {9, QStringLiteral("View Exams"), QStringLiteral("exam"), QStringLiteral("assignment"), ColorRole::Violet};
+    if (type == QLatin1String("REVISION")) return {5, QStringLiteral("Start Revision"), QStringLiteral("system"), QStringLiteral("autorenew"), ColorRole::Emerald};
+    return {14, QStringLiteral("Open"), QStringLiteral("system"), QStringLiteral("notifications"), ColorRole::Accent};
 }
 
 struct LinkRule {
@@ -103,7 +103,7 @@ NotificationItem NotificationItem::fromApi(const AppNotification& n, const QDate
     item.timeAgo = account::relativeTime(n.createdAt, now);
     item.category = target.category;
     item.icon = target.icon;
-    item.color = target.color;
+    item.tint = target.tint;
     item.actionLabel = target.actionLabel;
     item.targetIndex = target.targetIndex;
     item.link = link;

@@ -1,6 +1,5 @@
 #include "account/views/verify_phone_modal.h"
 
-#include "account/views/account_palette.h"
 #include "core/api_client.h"
 #include "ui/app_colors.h"
 #include "core/auth_service.h"
@@ -60,7 +59,6 @@ QString failureText(const std::exception& error, const QString& fallback) {
 
 namespace {
 
-using accountui::kChatGreen;
 
 // Awaits a request of the sheet. Nothing when it went through; else its
 // failure, logged under `logTag`, as the sheet's message (`fallback` when
@@ -107,7 +105,7 @@ private:
                           .arg(AppColors::getCardSurfaceLight(this).name(QColor::HexArgb),
                                AppColors::getCardBorder(this).name(QColor::HexArgb),
                                AppColors::getTextPrimary(this).name(QColor::HexArgb),
-                               QColor::fromRgba(kChatGreen).name(QColor::HexArgb)));
+                               QColor::fromRgba(AppColors::success).name(QColor::HexArgb)));
     }
 };
 
@@ -147,8 +145,8 @@ void VerifyWhatsAppPhoneModal::build() {
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     auto* disc = new ui::IconDisc(QStringLiteral("chat"), 46, 22, this);
-    disc->setColors(AppColors::withOpacity(kChatGreen, 0.16), QColor::fromRgba(kChatGreen),
-                    AppColors::withOpacity(kChatGreen, 0.35));
+    disc->setColors(AppColors::withOpacity(AppColors::success, 0.16), QColor::fromRgba(AppColors::success),
+                    AppColors::withOpacity(AppColors::success, 0.35));
     header->addWidget(disc, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
@@ -196,7 +194,7 @@ void VerifyWhatsAppPhoneModal::build() {
     numberColumn->addSpacing(4);
     m_send = new ui::GradientButton(tr("Send WhatsApp Code"), m_numberStep);
     m_send->setObjectName(QStringLiteral("verifyPhoneSend"));
-    m_send->setColors(QColor::fromRgba(kChatGreen), QColor::fromRgba(accountui::kGreenDeep), QColor::fromRgba(kChatGreen));
+    m_send->setColors(QColor::fromRgba(AppColors::success), QColor::fromRgba(AppColors::emeraldDeep), QColor::fromRgba(AppColors::success));
     m_send->setIconName(QStringLiteral("send"));
     connect(m_send, &QAbstractButton::clicked, this, [this] { handleSendOtp(); });
     numberColumn->addWidget(m_send);
@@ -237,7 +235,7 @@ void VerifyWhatsAppPhoneModal::build() {
     m_resend = new ui::Button(tr("Resend Code"), ui::Button::Variant::Text, m_codeStep);
     m_resend->setObjectName(QStringLiteral("verifyPhoneResend"));
     m_resend->setPadding({4, 2, 4, 2});
-    m_resend->setColors(Qt::transparent, QColor::fromRgba(kChatGreen));
+    m_resend->setColors(Qt::transparent, QColor::fromRgba(AppColors::success));
     connect(m_resend, &QAbstractButton::clicked, this, [this] {
         if (!m_isSending) handleSendOtp();
     });
@@ -246,7 +244,7 @@ void VerifyWhatsAppPhoneModal::build() {
     codeColumn->addLayout(resendRow);
     m_verify = new ui::GradientButton(tr("Verify & Link Phone"), m_codeStep);
     m_verify->setObjectName(QStringLiteral("verifyPhoneVerify"));
-    m_verify->setColors(QColor::fromRgba(kChatGreen), QColor::fromRgba(accountui::kGreenDeep), QColor::fromRgba(kChatGreen));
+    m_verify->setColors(QColor::fromRgba(AppColors::success), QColor::fromRgba(AppColors::emeraldDeep), QColor::fromRgba(AppColors::success));
     m_verify->setIconName(QStringLiteral("verified_user"));
     m_verify->setDisabledOpacity(0.4);
     connect(m_verify, &QAbstractButton::clicked, this, [this] { handleVerifyOtp(); });

@@ -41,6 +41,8 @@ double barHeight(double scale, double hours) {
 
 int selectedDay(int index, qsizetype weekLength) { return index >= 0 && index < weekLength ? index : 0; }
 
+int todayColumn(QDate today) { return today.dayOfWeek() - 1; }
+
 QString weekTotalsText(double totalHours, double averageHours) {
     return QStringLiteral("Total: ") + hourstext::formatHours(totalHours) + QStringLiteral(" • Avg: ") +
            hourstext::formatHours(averageHours) + QStringLiteral("/day");
@@ -57,21 +59,21 @@ QString selectedDayText(const WeeklyActivityDay& day) {
 
 const QList<StudyTool>& studyTools() {
     static const QList<StudyTool> tools = {
-        {QStringLiteral("Focus Timer"), QStringLiteral("Pomodoro & Stopwatch"), QStringLiteral("timer"), 0xFFEF4444, 1,
+        {QStringLiteral("Focus Timer"), QStringLiteral("Pomodoro & Stopwatch"), QStringLiteral("timer"), ColorRole::Red, 1,
          QStringLiteral("focus_timer")},
-        {QStringLiteral("Timetable"), QStringLiteral("Weekly scheduler"), QStringLiteral("calendar_month"), 0xFF38BDF8, 2,
+        {QStringLiteral("Timetable"), QStringLiteral("Weekly scheduler"), QStringLiteral("calendar_month"), ColorRole::Accent, 2,
          QStringLiteral("timetable")},
         {QStringLiteral("Goals & Streaks"), QStringLiteral("Consistency monitoring"), QStringLiteral("track_changes"),
-         0xFF10B981, 15, QStringLiteral("goals")},
-        {QStringLiteral("Daily Journal"), QStringLiteral("Daily reflections"), QStringLiteral("auto_stories"), 0xFF8B5CF6,
+         ColorRole::Emerald, 15, QStringLiteral("goals")},
+        {QStringLiteral("Daily Journal"), QStringLiteral("Daily reflections"), QStringLiteral("auto_stories"), ColorRole::Violet,
          10, QStringLiteral("journal")},
-        {QStringLiteral("Study Notes"), QStringLiteral("Formulas & summaries"), QStringLiteral("sticky_note_2"), 0xFFEAB308,
+        {QStringLiteral("Study Notes"), QStringLiteral("Formulas & summaries"), QStringLiteral("sticky_note_2"), ColorRole::Yellow,
          16, QStringLiteral("notes")},
-        {QStringLiteral("Exams & Targets"), QStringLiteral("Countdown timers"), QStringLiteral("schedule"), 0xFFF97316, 9,
+        {QStringLiteral("Exams & Targets"), QStringLiteral("Countdown timers"), QStringLiteral("schedule"), ColorRole::Orange, 9,
          QStringLiteral("exam_countdown")},
-        {QStringLiteral("Leaderboard"), QStringLiteral("Live rankings"), QStringLiteral("emoji_events"), 0xFFFACC15, 13,
+        {QStringLiteral("Leaderboard"), QStringLiteral("Live rankings"), QStringLiteral("emoji_events"), ColorRole::Gold, 13,
          QStringLiteral("hall_of_fame")},
-        {QStringLiteral("Study Analytics"), QStringLiteral("Heatmap & insights"), QStringLiteral("bar_chart"), 0xFF38BDF8, 6,
+        {QStringLiteral("Study Analytics"), QStringLiteral("Heatmap & insights"), QStringLiteral("bar_chart"), ColorRole::Accent, 6,
          QStringLiteral("analytics")},
     };
     return tools;
