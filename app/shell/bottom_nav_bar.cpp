@@ -1,5 +1,6 @@
 #include "shell/bottom_nav_bar.h"
 
+#include "core/screen_catalogue.h"
 #include "shell/shell_palette.h"
 #include "ui/app_colors.h"
 #include "ui/animation.h"
@@ -113,12 +114,12 @@ private:
 
 const std::vector<NavItemData>& bottomNavItems() {
     static const std::vector<NavItemData> items = {
-        {1, QStringLiteral("timer"), QStringLiteral("timer"), QStringLiteral("Timer"), shellui::kNavTimer.dark, shellui::kNavTimer.light},
-        {2, QStringLiteral("calendar_month"), QStringLiteral("calendar_today"), QStringLiteral("Timetable"), AppColors::warningInk.dark, AppColors::warningInk.light},
-        {3, QStringLiteral("auto_awesome"), QStringLiteral("auto_awesome"), QStringLiteral("AI Chat"), shellui::kNavCoach.dark, shellui::kNavCoach.light},
-        {4, QStringLiteral("checklist"), QStringLiteral("checklist_rtl"), QStringLiteral("Syllabus"), AppColors::successInk.dark, AppColors::successInk.light},
-        {5, QStringLiteral("autorenew"), QStringLiteral("sync"), QStringLiteral("Revision"), AppColors::accentInk.dark, AppColors::accentInk.light},
-        {6, QStringLiteral("show_chart"), QStringLiteral("bar_chart"), QStringLiteral("Analytics"), shellui::kNavAnalytics.dark, shellui::kNavAnalytics.light},
+        {navigation::kTimer, QStringLiteral("timer"), QStringLiteral("timer"), QStringLiteral("Timer"), shellui::kNavTimer.dark, shellui::kNavTimer.light},
+        {navigation::kTimetable, QStringLiteral("calendar_month"), QStringLiteral("calendar_today"), QStringLiteral("Timetable"), AppColors::warningInk.dark, AppColors::warningInk.light},
+        {navigation::kAiCoach, QStringLiteral("auto_awesome"), QStringLiteral("auto_awesome"), QStringLiteral("AI Chat"), shellui::kNavCoach.dark, shellui::kNavCoach.light},
+        {navigation::kSyllabus, QStringLiteral("checklist"), QStringLiteral("checklist_rtl"), QStringLiteral("Syllabus"), AppColors::successInk.dark, AppColors::successInk.light},
+        {navigation::kRevision, QStringLiteral("autorenew"), QStringLiteral("sync"), QStringLiteral("Revision"), AppColors::accentInk.dark, AppColors::accentInk.light},
+        {navigation::kStatistics, QStringLiteral("show_chart"), QStringLiteral("bar_chart"), QStringLiteral("Analytics"), shellui::kNavAnalytics.dark, shellui::kNavAnalytics.light},
     };
     return items;
 }
@@ -280,7 +281,7 @@ void CustomBottomNavBar::setCurrentIndex(int index) {
         auto* anim = item->findChild<ui::AnimationController*>(QStringLiteral("selection"));
         anim->runTowards(nav->data().index == index);
     }
-    if (m_hub) m_hub->setState(index == 0, m_compact, m_landscape);
+    if (m_hub) m_hub->setState(index == navigation::kHome, m_compact, m_landscape);
     if (m_glow) m_glow->update();
     update();
 }
@@ -290,7 +291,7 @@ void CustomBottomNavBar::setWindowClass(bool compact, bool landscape, qreal bott
     m_landscape = landscape;
     m_bottomInset = bottomInset;
     m_metrics = shell::bottomBarMetrics(compact, landscape);
-    if (m_hub) m_hub->setState(m_currentIndex == 0, compact, landscape);
+    if (m_hub) m_hub->setState(m_currentIndex == navigation::kHome, compact, landscape);
     updateGeometry();
     placeOverlays();
     update();
@@ -314,7 +315,7 @@ void CustomBottomNavBar::placeOverlays() {
     if (!host) return;
     if (!m_glow) m_glow = new HubGlowLayer(this, host);
     if (!m_hub) {
-        m_hub = new AnimatedHubFab(m_currentIndex == 0, m_compact, m_landscape, m_onHubTap, host);
+        m_hub = new AnimatedHubFab(m_currentIndex == navigation::kHome, m_compact, m_landscape, m_onHubTap, host);
         connect(m_hub, &AnimatedHubFab::ticked, m_glow, qOverload<>(&QWidget::update));
     }
     if (m_glow->parentWidget() != host) m_glow->setParent(host);

@@ -19,32 +19,32 @@ TEST(NotificationLinks, TypeThenLinkKeyword) {
     };
     const std::optional<QString> none;
     const Case cases[] = {
-        {"streak", none, 6, "View Analytics", "streak", ColorRole::Orange},
-        {"STREAK", QString("/mock-tests/12"), 17, "Take Mock", "streak", ColorRole::Orange},
-        {"LEADERBOARD", none, 13, "Check Leaderboard", "leaderboard", ColorRole::Gold},
-        {"EXAM", none, 9, "View Exams", "exam", ColorRole::Violet},
-        {"mock", none, 9, "View Exams", "exam", ColorRole::Violet},
-        {"REVISION", none, 5, "Start Revision", "system", ColorRole::Emerald},
-        {"GENERAL", none, 14, "Open", "system", ColorRole::Accent},
-        {"", QString("   "), 14, "Open", "system", ColorRole::Accent},  // blank after trimming
-        {"GENERAL", QString("/analysis/ERROR-matrix"), 18, "Error Matrix", "system", ColorRole::Accent},
-        {"GENERAL", QString("weak-topics"), 19, "Weak Topics", "system", ColorRole::Accent},
-        {"GENERAL", QString("/flashcards"), 20, "Flashcards", "system", ColorRole::Accent},
-        {"GENERAL", QString("/formula-sheets"), 21, "Formulas", "system", ColorRole::Accent},
-        {"GENERAL", QString("/current-affairs"), 22, "Current Affairs", "system", ColorRole::Accent},
-        {"GENERAL", QString("/doubts/5"), 23, "Open Doubt", "system", ColorRole::Accent},
-        {"INSTRUCTOR_DOUBT_REQUEST", QString("/community/thread/9"), 23, "Open Doubt", "system", ColorRole::Accent},
-        {"PEER_CONNECT", QString("x"), 23, "Open Doubt", "system", ColorRole::Accent},
-        {"INSTRUCTOR_DOUBT_REQUEST", none, 14, "Open", "system", ColorRole::Accent},
-        {"GENERAL", QString("/exam-notifications/3"), 24, "Exam Notice", "system", ColorRole::Accent},
-        {"GENERAL", QString("/job-alert"), 24, "Exam Notice", "system", ColorRole::Accent},
-        {"GENERAL", QString("/wallet"), 26, "Open Wallet", "system", ColorRole::Accent},
-        {"EXAM", QString("https://example.org/news"), 9, "Open Link", "exam", ColorRole::Violet},
-        {"GENERAL", QString("/somewhere-else"), 14, "Open", "system", ColorRole::Accent},
+        {"streak", none, navigation::kStatistics, "View Analytics", "streak", ColorRole::Orange},
+        {"STREAK", QString("/mock-tests/12"), navigation::kMockDashboard, "Take Mock", "streak", ColorRole::Orange},
+        {"LEADERBOARD", none, navigation::kLeaderboard, "Check Leaderboard", "leaderboard", ColorRole::Gold},
+        {"EXAM", none, navigation::kExamCountdowns, "View Exams", "exam", ColorRole::Violet},
+        {"mock", none, navigation::kExamCountdowns, "View Exams", "exam", ColorRole::Violet},
+        {"REVISION", none, navigation::kRevision, "Start Revision", "system", ColorRole::Emerald},
+        {"GENERAL", none, navigation::kNotifications, "Open", "system", ColorRole::Accent},
+        {"", QString("   "), navigation::kNotifications, "Open", "system", ColorRole::Accent},  // blank after trimming
+        {"GENERAL", QString("/analysis/ERROR-matrix"), navigation::kErrorAnalysis, "Error Matrix", "system", ColorRole::Accent},
+        {"GENERAL", QString("weak-topics"), navigation::kWeakTopics, "Weak Topics", "system", ColorRole::Accent},
+        {"GENERAL", QString("/flashcards"), navigation::kFlashcards, "Flashcards", "system", ColorRole::Accent},
+        {"GENERAL", QString("/formula-sheets"), navigation::kFormulaSheets, "Formulas", "system", ColorRole::Accent},
+        {"GENERAL", QString("/current-affairs"), navigation::kCurrentAffairs, "Current Affairs", "system", ColorRole::Accent},
+        {"GENERAL", QString("/doubts/5"), navigation::kDoubts, "Open Doubt", "system", ColorRole::Accent},
+        {"INSTRUCTOR_DOUBT_REQUEST", QString("/community/thread/9"), navigation::kDoubts, "Open Doubt", "system", ColorRole::Accent},
+        {"PEER_CONNECT", QString("x"), navigation::kDoubts, "Open Doubt", "system", ColorRole::Accent},
+        {"INSTRUCTOR_DOUBT_REQUEST", none, navigation::kNotifications, "Open", "system", ColorRole::Accent},
+        {"GENERAL", QString("/exam-notifications/3"), navigation::kExamNotices, "Exam Notice", "system", ColorRole::Accent},
+        {"GENERAL", QString("/job-alert"), navigation::kExamNotices, "Exam Notice", "system", ColorRole::Accent},
+        {"GENERAL", QString("/wallet"), navigation::kWallet, "Open Wallet", "system", ColorRole::Accent},
+        {"EXAM", QString("https://example.org/news"), navigation::kExamCountdowns, "Open Link", "exam", ColorRole::Violet},
+        {"GENERAL", QString("/somewhere-else"), navigation::kNotifications, "Open", "system", ColorRole::Accent},
         // First keyword in the table's order wins: "mock" before "error".
-        {"GENERAL", QString("/mock/error-report"), 17, "Take Mock", "system", ColorRole::Accent},
+        {"GENERAL", QString("/mock/error-report"), navigation::kMockDashboard, "Take Mock", "system", ColorRole::Accent},
         // A web link holding a keyword goes to the keyword's screen.
-        {"GENERAL", QString("https://site.example/wallet"), 26, "Open Wallet", "system", ColorRole::Accent},
+        {"GENERAL", QString("https://site.example/wallet"), navigation::kWallet, "Open Wallet", "system", ColorRole::Accent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type.toStdString() << " " << c.link.value_or("<none>").toStdString());

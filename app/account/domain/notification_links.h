@@ -5,6 +5,7 @@
 
 #include "base/color_role.h"
 #include "core/app_notification.h"
+#include "core/screen_catalogue.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +15,7 @@
 namespace account {
 
 struct NotificationTarget {
-    int targetIndex = 14;          // navigation index the main button opens
+    int targetIndex = navigation::kNotifications;  // the slot the main button opens
     QString actionLabel;           // the main button's label
     QString category;              // "streak", "leaderboard", "exam" or "system"
     QString icon;                  // Material icon name
@@ -45,7 +46,7 @@ struct NotificationItem {
     QString icon;
     ColorRole tint = ColorRole::Accent;
     QString actionLabel;
-    int targetIndex = 14;
+    int targetIndex = navigation::kNotifications;
     std::optional<QString> link;  // trimmed
     bool isRead = false;
 

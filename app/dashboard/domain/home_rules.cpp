@@ -1,5 +1,6 @@
 #include "dashboard/domain/home_rules.h"
 
+#include "core/screen_catalogue.h"
 #include "dashboard/domain/dashboard_rules.h"
 #include "dashboard/domain/dashboard_service.h"
 #include "dashboard/domain/hours_text.h"
@@ -57,24 +58,27 @@ QString selectedDayText(const WeeklyActivityDay& day) {
     return when + QStringLiteral(": ") + hourstext::formatHours(day.hours);
 }
 
+namespace {
+
+// A tile that opens `page`, shown while the page's feature flag is on.
+StudyTool tool(int page, const char* title, const char* subtitle, const char* icon, ColorRole tint) {
+    return {QString::fromUtf8(title), QString::fromUtf8(subtitle), QString::fromLatin1(icon), tint, page,
+            navigation::screenRow(page).flag};
+}
+
+}  // namespace
+
 const QList<StudyTool>& studyTools() {
+    using namespace navigation;
     static const QList<StudyTool> tools = {
-        {QStringLiteral("Focus Timer"), QStringLiteral("Pomodoro & Stopwatch"), QStringLiteral("timer"), ColorRole::Red, 1,
-         QStringLiteral("focus_timer")},
-        {QStringLiteral("Timetable"), QStringLiteral("Weekly scheduler"), QStringLiteral("calendar_month"), ColorRole::Accent, 2,
-         QStringLiteral("timetable")},
-        {QStringLiteral("Goals & Streaks"), QStringLiteral("Consistency monitoring"), QStringLiteral("track_changes"),
-         ColorRole::Emerald, 15, QStringLiteral("goals")},
-        {QStringLiteral("Daily Journal"), QStringLiteral("Daily reflections"), QStringLiteral("auto_stories"), ColorRole::Violet,
-         10, QStringLiteral("journal")},
-        {QStringLiteral("Study Notes"), QStringLiteral("Formulas & summaries"), QStringLiteral("sticky_note_2"), ColorRole::Yellow,
-         16, QStringLiteral("notes")},
-        {QStringLiteral("Exams & Targets"), QStringLiteral("Countdown timers"), QStringLiteral("schedule"), ColorRole::Orange, 9,
-         QStringLiteral("exam_countdown")},
-        {QStringLiteral("Leaderboard"), QStringLiteral("Live rankings"), QStringLiteral("emoji_events"), ColorRole::Gold, 13,
-         QStringLiteral("hall_of_fame")},
-        {QStringLiteral("Study Analytics"), QStringLiteral("Heatmap & insights"), QStringLiteral("bar_chart"), ColorRole::Accent, 6,
-         QStringLiteral("analytics")},
+        tool(kTimer, "Focus Timer", "Pomodoro & Stopwatch", "timer", ColorRole::Red),
+        tool(kTimetable, "Timetable", "Weekly scheduler", "calendar_month", ColorRole::Accent),
+        tool(kGoals, "Goals & Streaks", "Consistency monitoring", "track_changes", ColorRole::Emerald),
+        tool(kStudyJournal, "Daily Journal", "Daily reflections", "auto_stories", ColorRole::Violet),
+        tool(kNotes, "Study Notes", "Formulas & summaries", "sticky_note_2", ColorRole::Yellow),
+        tool(kExamCountdowns, "Exams & Targets", "Countdown timers", "schedule", ColorRole::Orange),
+        tool(kLeaderboard, "Leaderboard", "Live rankings", "emoji_events", ColorRole::Gold),
+        tool(kStatistics, "Study Analytics", "Heatmap & insights", "bar_chart", ColorRole::Accent),
     };
     return tools;
 }
