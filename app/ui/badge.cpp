@@ -25,6 +25,7 @@ constexpr qreal kTagPadV = 4;
 constexpr qreal kTagDot = 6;
 constexpr qreal kTagGap = 5;
 constexpr qreal kTagIconGap = 4;
+constexpr qreal kTagIconPx = 12;
 // A toned badge's room around its text and its corners.
 constexpr qreal kTonedPadH = 6;
 constexpr qreal kTonedPadV = 2;
@@ -246,7 +247,7 @@ qreal Badge::leadWidth() const {
     if (m_kind != Kind::Label || m_look != Look::Tag) return 0;
     qreal w = 0;
     if (m_leadingDot) w += kTagDot + kTagGap;
-    if (!m_icon.isEmpty()) w += textFont().pixelSize() + kTagIconGap;
+    if (!m_icon.isEmpty()) w += kTagIconPx + kTagIconGap;
     return w;
 }
 
@@ -344,9 +345,8 @@ void Badge::paintEvent(QPaintEvent*) {
             x += kTagDot + kTagGap;
         }
         if (!m_icon.isEmpty()) {
-            const qreal px = textFont().pixelSize();
-            Icon::paint(p, QRectF(x, -px / 2, px, px), m_icon, px, ink);
-            x += px + kTagIconGap;
+            Icon::paint(p, QRectF(x, -kTagIconPx / 2, kTagIconPx, kTagIconPx), m_icon, kTagIconPx, ink);
+            x += kTagIconPx + kTagIconGap;
         }
         textBox = QRectF(x, body.top(), body.right() - kTagPadH + 1 - x, body.height());
         break;

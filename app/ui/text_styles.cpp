@@ -67,8 +67,10 @@ void paintTabularText(QPainter& p, const QRectF& rect, const QString& text, QFon
     qreal cell = 0;
     qreal total = measure(font, &cell);
     if (total > rect.width() && total > 0) {
-        const qreal px = std::max<qreal>(8, font.pixelSize() * rect.width() / total);
-        font.setPixelSize(int(px));
+        // Smaller by the share that fits, whichever size the font carries.
+        const qreal share = rect.width() / total;
+        if (font.pixelSize() > 0) font.setPixelSize(std::max(8, int(font.pixelSize() * share)));
+        else font.setPointSizeF(std::max<qreal>(6, font.pointSizeF() * share));
         total = measure(font, &cell);
     }
     p.save();

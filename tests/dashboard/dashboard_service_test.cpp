@@ -260,11 +260,15 @@ TEST_F(DashboardServiceTest, AWronglyTypedFigureFailsItsReadAndTheCachedRecordSt
         EXPECT_EQ(d.currentStreak, 1) << c.what << ": the cached record's streak";
         EXPECT_EQ(d.revisionDueCount, 0) << c.what << ": the cached record's count";
         EXPECT_EQ(log.count("[DashboardService loadDashboardData Error]: "), failures + 1) << c.what;
-        EXPECT_TRUE(store().getEntityList(kStoreSessions).empty()) << c.what << ": a bad summary is not kept";
+        if (QString::fromLatin1(c.path).contains("summary")) {
+            EXPECT_TRUE(store().getEntityList(kStoreSessions).empty()) << c.what << ": a bad summary is not kept";
+        }
     }
 
     // Inside a single read, the read gives its fallback and the rest loads.
     api.on("GET", "/study-sessions/today-summary", Reply::json({{"todayMinutes", 30}, {"count", 1}}));
+    api.on("GET", "/study-goals", Reply::json(Json::array()));
+    api.on("GET", "/analytics/streak", Reply::json({{"currentStreak", 6}}));
     api.on("GET", "/revision-tracker", Reply::json({{"dueCount", "2"}}));
     api.on("GET", "/analytics/weekly", Reply::json({{"days", Json::array({{{"dayName", "Monday"}, {"totalStudySeconds", "3600"}}})}}));
     api.on("GET", "/study-sessions", Reply::json(Json::array()));

@@ -161,8 +161,8 @@ TEST_F(TodoCardTest, OfflineEveryChangeIsStoredAndQueued) {
     EXPECT_EQ(titles(card->todos()), QStringList({"Maps", "Essay"})) << "cancelled: nothing happens";
     press("editTodoDelete");
     press("deleteTodoDialogActionDelete");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return titles(card->todos()) == QStringList({"Essay"}); }));
     EXPECT_EQ(topRoute(), nullptr);
-    EXPECT_EQ(titles(card->todos()), QStringList({"Essay"}));
     EXPECT_EQ(snackText(), "Deleted \"Maps\"");
 
     drain();

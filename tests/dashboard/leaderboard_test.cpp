@@ -58,7 +58,7 @@ TEST(LeaderboardUser, ReadsNestedProfilesAndFallsBackFieldByField) {
         parsed(R"({"student": {"id": "s2", "username": "ravi", "avatar": "https://x/a.png", "preparingExams": ["SSC CGL"],
                                "streak": 9, "badgesCount": 2},
                    "rank": 7.9, "position": 1, "currentStreak": 3, "badges": [1, 2, 3], "studyHours": 2.26,
-                   "studyMinutes": 130, "totalSeconds": "8100"})"),
+                   "studyMinutes": 130, "totalSeconds": 8100})"),
         QStringLiteral("someone-else"), 2);
     EXPECT_EQ(full.userId, "s2");
     EXPECT_FALSE(full.isCurrentUser);

@@ -455,8 +455,11 @@ TEST_F(TimerScreenTest, TheStartButtonIsInViewWithoutScrolling) {
             const QRect button(start->mapTo(page->viewport(), QPoint(0, 0)), start->size());
             return page->verticalScrollBar()->value() == 0 && page->viewport()->rect().contains(button);
         };
-        EXPECT_TRUE(testsupport::waitUntil(inView)) << c.room.width() << "x" << c.room.height();
-        EXPECT_GE(dial()->ringDiameter(), 160) << "the ring gives way, down to its smallest";
+        EXPECT_TRUE(testsupport::waitUntil(inView))
+            << c.room.width() << "x" << c.room.height() << ": the button at "
+            << start->mapTo(page->viewport(), QPoint(0, start->height())).y() << ", the page "
+            << page->viewport()->height() << " high, the ring " << dial()->ringDiameter();
+        EXPECT_GE(dial()->ringDiameter(), 150) << "the ring gives way, down to its smallest";
     }
 }
 

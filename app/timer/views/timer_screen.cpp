@@ -42,7 +42,7 @@
 
 namespace {
 
-// Room kept under the control console when the dial is fitted to the page.
+// Room kept under the start button when the dial is fitted to the page.
 constexpr int kConsoleClearance = 12;
 
 
@@ -571,7 +571,7 @@ void TimerScreen::resizeEvent(QResizeEvent* event) {
 
 void TimerScreen::fitDial() {
     // The dial takes what the page's height leaves under the controls above
-    // it and over the console, so that the start button is in view without
+    // it and over the start button, so that the button is in view without
     // scrolling; in a very short window the ring stops at its smallest.
     QWidget* viewport = m_page->viewport();
     if (!viewport || viewport->height() <= 0) return;
@@ -579,7 +579,7 @@ void TimerScreen::fitDial() {
         if (w->layout()) w->layout()->activate();
     }
     const int top = m_dial->mapTo(viewport, QPoint(0, 0)).y() + m_page->verticalScrollBar()->value();
-    const int below = m_console->geometry().bottom() - m_dial->geometry().bottom();
+    const int below = m_playButton->mapTo(m_body, QPoint(0, m_playButton->height())).y() - m_dial->geometry().bottom();
     m_dial->setRoom(viewport->height() - top - below - kConsoleClearance);
 }
 

@@ -22,11 +22,11 @@ constexpr qreal kTimePx = 38;
 // disc's share of it; the room kept around it for the glow.
 constexpr qreal kRingLarge = 250;
 constexpr qreal kRing = 230;
-constexpr qreal kRingSmallest = 160;
+constexpr qreal kRingSmallest = 150;
 constexpr qreal kDiscShare = 222.0 / 250.0;
 constexpr int kGlowRoom = 56;
 // In a very short window the glow keeps only this much room.
-constexpr int kGlowRoomTight = 16;
+constexpr int kGlowRoomTight = 8;
 }  // namespace
 
 namespace timerui {
@@ -134,7 +134,8 @@ void TimerDial::paintEvent(QPaintEvent*) {
     face.borderWidth = 1;
     ui::paintBoxBody(p, discRect, face);
 
-    p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800, 1.2));
+    // The tag shrinks to fit a smaller disc.
+    p.setFont(ui::fittedTo(ui::TextStyles::font(ui::TextStyles::Caption, 800, 1.2), m_tag, disc - 32));
     p.setPen(m_color);
     p.drawText(QRectF(discRect.left() + 16, c.y() - timePx / 2 - 30, disc - 32, 20), Qt::AlignCenter, m_tag);
 
