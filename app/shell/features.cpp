@@ -5,6 +5,7 @@
 #include "core/legacy_kinds.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
+#include "journal/domain/journal_domain.h"
 #include "mocks/domain/mocks_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
@@ -26,6 +27,7 @@ constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
+    {journal::registerDomain, nullptr},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
 };
