@@ -66,6 +66,18 @@ foreach(line IN LISTS palette_lines)
 endforeach()
 list(REMOVE_DUPLICATES named_colours)
 
+# Reports the line once when it matches any of the rules in the list named
+# `rules`, with `what` before the line's code.
+macro(report_first_match rules what)
+  foreach(rule IN LISTS ${rules})
+    if(code MATCHES "${rule}")
+      message("app/${source}:${number}: ${what}: ${shown}")
+      math(EXPR failures "${failures} + 1")
+      break()
+    endif()
+  endforeach()
+endmacro()
+
 # The folders checked, relative to app/.
 set(kit_and_below base core platform ui resources)
 
@@ -115,21 +127,10 @@ foreach(source IN LISTS sources)
         math(EXPR failures "${failures} + 1")
       endif()
     else()
-      foreach(rule IN LISTS colour_rules)
-        if(code MATCHES "${rule}")
-          message("app/${source}:${number}: colour literal: ${colour_hint}: ${shown}")
-          math(EXPR failures "${failures} + 1")
-          break()
-        endif()
-      endforeach()
+      report_first_match(colour_rules "colour literal: ${colour_hint}")
     endif()
-    foreach(rule IN LISTS font_rules)
-      if(code MATCHES "${rule}")
-        message("app/${source}:${number}: pixel font size: use a named text style (ui::TextStyles), or ui::fitFont with a named size for text that shrinks to fit: ${shown}")
-        math(EXPR failures "${failures} + 1")
-        break()
-      endif()
-    endforeach()
+    report_first_match(font_rules
+      "pixel font size: use a named text style (ui::TextStyles), or ui::fitFont with a named size for text that shrinks to fit")
   endforeach()
 endforeach()
 

@@ -23,6 +23,7 @@
 #include "ui/surface.h"
 #include "ui/text_field.h"
 #include "ui/toggles.h"
+#include "ui/window_class.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -540,7 +541,7 @@ void AuthScreen::_setLoading(bool loading) {
 
 void AuthScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    applyCompact(height() < 720 || width() < 380);
+    applyCompact(height() < 720 || ui::isCompact(width()));
 }
 
 void AuthScreen::applyCompact(bool compact) {

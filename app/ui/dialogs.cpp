@@ -368,14 +368,10 @@ QCoro::Task<std::optional<QString>> showDialogSetup(const QWidget* context, Dial
 namespace {
 
 // A row of a built sheet's list: icon on a tinted disc, text, subtitle.
-class SheetOptionRow : public QAbstractButton {
+class SheetOptionRow : public PaintedButton {
 public:
-    SheetOptionRow(const SheetOption& option, QWidget* parent) : QAbstractButton(parent), m_option(option) {
-        setText(option.text);
-        setAccessibleName(option.text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
+    SheetOptionRow(const SheetOption& option, QWidget* parent) : PaintedButton(parent), m_option(option) {
+        setLabel(option.text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         onThemeChange(this, [this] { update(); });
     }
@@ -383,25 +379,6 @@ public:
     QSize minimumSizeHint() const override { return {120, sizeHint().height()}; }
 
 protected:
-    void focusInEvent(QFocusEvent* e) override {
-        m_ring.focusIn(e);
-        QAbstractButton::focusInEvent(e);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        m_ring.pointerPressed(this);
-        QAbstractButton::mousePressEvent(e);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(e);
-    }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
-        return QAbstractButton::event(e);
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -414,7 +391,7 @@ protected:
             p.setBrush(hover);
             p.drawRoundedRect(r, 14, 14);
         }
-        if (m_ring.visible(this)) paintFocusRing(p, r, 14, this);
+        if (ringVisible()) paintFocusRing(p, r, 14, this);
         qreal x = 12;
         if (!m_option.icon.isEmpty()) {
             const QColor tint = m_option.destructive ? QColor::fromRgba(AppColors::danger) : AppColors::primary(this);
@@ -448,7 +425,6 @@ protected:
 
 private:
     SheetOption m_option;
-    FocusRingState m_ring;
 };
 
 }  // namespace

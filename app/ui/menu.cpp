@@ -35,15 +35,11 @@ constexpr int kRemoveDiameter = 22;
 
 // One choice: its icon, its text, the check of the current choice and a
 // close button that asks to remove it.
-class MenuRow : public QAbstractButton {
+class MenuRow : public PaintedButton {
 public:
-    MenuRow(const MenuItem& item, QWidget* parent) : QAbstractButton(parent), m_item(item) {
-        setText(item.text);
-        setAccessibleName(item.text);
+    MenuRow(const MenuItem& item, QWidget* parent) : PaintedButton(parent), m_item(item) {
+        setLabel(item.text);
         setObjectName(item.objectName.isEmpty() ? QStringLiteral("menuItem_") + item.id : item.objectName);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
         setMinimumHeight(kRowHeight);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(Space::block, 0, Space::md, 0);
@@ -67,25 +63,6 @@ public:
     }
 
 protected:
-    void focusInEvent(QFocusEvent* e) override {
-        m_ring.focusIn(e);
-        QAbstractButton::focusInEvent(e);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        m_ring.pointerPressed(this);
-        QAbstractButton::mousePressEvent(e);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(e);
-    }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
-        return QAbstractButton::event(e);
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -116,13 +93,12 @@ protected:
         p.setPen(ink);
         const QString shown = QFontMetricsF(f).elidedText(m_item.text, Qt::ElideRight, std::max<qreal>(0, right - x));
         p.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
-        if (m_ring.visible(this)) paintFocusRing(p, box, Radius::sm, this);
+        if (ringVisible()) paintFocusRing(p, box, Radius::sm, this);
     }
 
 private:
     MenuItem m_item;
     IconButton* m_remove = nullptr;
-    FocusRingState m_ring;
 };
 
 }  // namespace

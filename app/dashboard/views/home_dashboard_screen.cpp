@@ -20,6 +20,7 @@
 #include "ui/pull_to_refresh.h"
 #include "ui/root_navigator.h"
 #include "ui/tokens.h"
+#include "ui/window_class.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -211,7 +212,7 @@ void HomeDashboardScreen::arrange() {
     const QWidget* top = window();
     const bool landscape = top && top->width() > top->height();
     m_bottomGap->setFixedHeight(landscape ? ui::Space::bottomClearLandscape : ui::Space::bottomClearPortrait);
-    m_leaderboard->setCompact(top && top->width() < 380);
+    m_leaderboard->setCompact(top && ui::isCompact(top->width()));
     if (m_arranged && wide == m_wide) return;
     m_arranged = true;
     m_wide = wide;
