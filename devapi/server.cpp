@@ -164,6 +164,7 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addDashboardRoutes();
     addJournalRoutes();
     addAnalyticsRoutes();
+    addNotesRoutes();
     addDevRoutes();
     addCollectionRoutes();  // last: specific routes above win
     m_pingTimer.setInterval(m_options.streamPingMs);

@@ -7,6 +7,7 @@
 #include "dashboard/views/dashboard_feature.h"
 #include "journal/domain/journal_domain.h"
 #include "mocks/domain/mocks_domain.h"
+#include "notes/domain/notes_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -30,6 +31,7 @@ constexpr Feature kFeatures[] = {
     {journal::registerDomain, nullptr},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
+    {notes::registerDomain, nullptr},
 };
 
 }  // namespace

@@ -119,11 +119,12 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         signIn("u1");
-        // A list the pull writes, as a feature registers it.
-        SyncService::registerPulledList("doubts", [](const Json& records) {
-            LocalStorageService::instance().saveEntityList("vlr_store_doubts", records);
+        // A list the pull writes, as a feature registers it (under a name of
+        // its own: the registry outlives the test).
+        SyncService::registerPulledList("hostileKept", [](const Json& records) {
+            LocalStorageService::instance().saveEntityList("vlr_store_hostile_kept", records);
         });
-        store().saveEntityList("vlr_store_doubts", Json::array({Json{{"id", "d1"}}}));
+        store().saveEntityList("vlr_store_hostile_kept", Json::array({Json{{"id", "d1"}}}));
     }
 };
 
@@ -158,7 +159,7 @@ TEST_F(HostileReplies, TheSyncPullAndTheProfileFetchSurviveDeepRepliesAndKeepWha
         deepReply(),
         nested(80'000),
         R"({"user":{"id":"u1","name":)" + nested(107'000) + "}}",
-        R"({"user":)" + deepReply() + R"(,"mocks":[],"doubts":[]})",
+        R"({"user":)" + deepReply() + R"(,"mocks":[],"hostileKept":[]})",
     };
     for (const std::string& body : bodies) {
         SCOPED_TRACE(body.substr(0, 40));
@@ -171,7 +172,7 @@ TEST_F(HostileReplies, TheSyncPullAndTheProfileFetchSurviveDeepRepliesAndKeepWha
         run(AuthService::instance().fetchCurrentUser());
         EXPECT_EQ(*AuthService::instance().currentUser.value(), before);
         EXPECT_EQ(store().getUserData(), storedUser);
-        EXPECT_EQ(store().getEntityList("vlr_store_doubts"), Json::array({Json{{"id", "d1"}}}));
+        EXPECT_EQ(store().getEntityList("vlr_store_hostile_kept"), Json::array({Json{{"id", "d1"}}}));
         EXPECT_TRUE(AuthService::instance().isAuthenticated.value());
     }
     EXPECT_TRUE(log.contains("nested deeper than 128 levels"));
