@@ -3,13 +3,13 @@
 #
 #   cmake -DAPP_DIR=<source>/app -P scripts/check-styles.cmake
 #
-# Outside the kit (app/ui) and the layers below it (base, core, platform),
-# that is in the shell and in every feature's views and domain:
+# In the views, that is in the shell and in every feature's views/:
 #   - no colour literal: a hex colour (0xAARRGGBB, "#RRGGBB"), a QColor or
 #     qRgb built from numbers, a named Qt colour (Qt::white ...; the
 #     "no colour" Qt::transparent passes). Views read AppColors (its roles,
-#     hues and tones); a domain returns a ColorRole or a value, never a
-#     colour;
+#     hues and tones). A domain decides looks by returning a ColorRole (or a
+#     value); colours it stores as data (a pen's colour in a note) are its
+#     own, so domains are not read here;
 #   - no pixel font size: setPixelSize / setPointSize, ui::font(...), a
 #     number given to setTextStyle(...) or to a Label's size, a number given
 #     to ui::fitFont(...). Text takes a named style (ui::TextStyles); text
@@ -88,15 +88,12 @@ set(checked 0)
 foreach(source IN LISTS sources)
   string(REPLACE "/" ";" parts "${source}")
   list(GET parts 0 top)
-  if(top IN_LIST kit_and_below)
+  if(top IN_LIST kit_and_below OR source MATCHES "^[^/]+/domain/")
     continue()
   endif()
   math(EXPR checked "${checked} + 1")
   get_filename_component(name "${source}" NAME)
   set(colour_hint "use a palette role (AppColors) or the feature's palette header")
-  if(source MATCHES "^[^/]+/domain/")
-    set(colour_hint "a domain returns a ColorRole or a value, never a colour")
-  endif()
   set(is_palette FALSE)
   if(name MATCHES "_palette\\.h$")
     set(is_palette TRUE)
