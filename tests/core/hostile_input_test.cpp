@@ -12,8 +12,8 @@
 #include "core/notifications_service.h"
 #include "core/sync_action.h"
 #include "hostile_text.h"
+#include "notify_support.h"
 #include "service_fixture.h"
-#include "support/live_stream.h"
 
 #include <climits>
 
@@ -208,32 +208,13 @@ TEST_F(HostileReplies, NotificationsSurviveADeepListAndOutOfRangeCounts) {
 
 namespace {
 
-class HostileStream : public coretest::ServiceTest {
+class HostileStream : public notifytest::StreamFixture<coretest::ServiceTest> {
 protected:
     void SetUp() override {
-        ServiceTest::SetUp();
-        ApiClient::instance().setTokens("access-1");
-        api.on("GET", "/notifications/stream", Reply::stream());
+        StreamFixture::SetUp();
         api.on("GET", "/notifications", Reply::json({{"items", Json::array()}}));
         api.on("GET", "/notifications/unread-count", Reply::json({{"count", 0}}));
     }
-    void TearDown() override {
-        service().stopStream();
-        // The stream is cut before the server goes.
-        EXPECT_TRUE(waitUntil([] { return testsupport::openReplies() == 0; }));
-        ServiceTest::TearDown();
-    }
-    NotificationsService& service() { return NotificationsService::instance(); }
-    int streams() { return api.count("GET", "/notifications/stream"); }
-    void open() {
-        const int before = streams();
-        service().startStream();
-        ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streams() > before; }));
-    }
-    void send(const QByteArray& chunk) { api.lastStream()->write(chunk); }
-
-    testsupport::LiveStream live;
-    testsupport::FakeClockScope time;
 };
 
 }  // namespace
@@ -275,10 +256,10 @@ TEST_F(HostileStream, DeepEventsAreSkippedAndOverLongOnesReconnectWithBackOff) {
         EXPECT_EQ(service().reconnectDelayMs(), 4000);
         EXPECT_EQ(service().notifications.value().size(), 1) << "the over-long event is dropped";
         // The stream comes back after the back-off.
-        const int before = streams();
+        const int before = streamRequests();
         time.clock.advance(4000);
         ClockTimer::fireDue();
-        ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streams() > before; }));
+        ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streamRequests() > before; }));
     }
 }
 
