@@ -110,6 +110,7 @@ private:
     void addStudyRoutes();
     void addDashboardRoutes();
     void addAnalyticsRoutes();
+    void addExamRoutes();
     void addCollectionRoutes();
     void addDevRoutes();
 

@@ -5,6 +5,8 @@
 #include "core/legacy_kinds.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
+#include "exams/domain/exams_domain.h"
+#include "exams/views/exams_feature.h"
 #include "mocks/domain/mocks_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
@@ -28,6 +30,7 @@ constexpr Feature kFeatures[] = {
     {dashboard::registerDomain, dashboard::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
+    {exams::registerDomain, exams::registerFeature},
 };
 
 }  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// Colours and sizes of the exams and syllabus screens that the shared
+// palette does not name.
+
+#include <QRgb>
+
+namespace exams::palette {
+
+// Urgency of a countdown and the strategy milestones.
+constexpr QRgb kRed = 0xFFEF4444;
+constexpr QRgb kOrange = 0xFFF97316;
+constexpr QRgb kSky = 0xFF38BDF8;
+constexpr QRgb kGreen = 0xFF10B981;
+constexpr QRgb kViolet = 0xFF8B5CF6;
+constexpr QRgb kAmber = 0xFFF59E0B;
+// The "Primary" badge.
+constexpr QRgb kBlue = 0xFF3B82F6;
+// Completed names and open check boxes of the checklist.
+constexpr QRgb kGrey = 0xFF64748B;
+// The notices' exam badge tint.
+constexpr QRgb kSlate = 0xFF94A3B8;
+
+// Opacities.
+constexpr qreal kTint = 0.15;         // icon tiles, yield tags
+constexpr qreal kSoftTint = 0.12;     // a chosen subject's box, notice type badges
+constexpr qreal kHeaderTint = 0.18;   // the header tiles, a chosen chip
+constexpr qreal kDoneBorder = 0.30;   // a completed topic's outline
+
+// Page geometry.
+constexpr int kWideFrom = 820;
+constexpr int kWideMargin = 28;
+constexpr int kNarrowMargin = 16;
+constexpr int kPageTopBottom = 14;
+constexpr int kEndSpace = 90;
+constexpr int kColumnsGap = 20;
+constexpr int kBlockGap = 16;
+constexpr int kCardGap = 14;
+constexpr int kHeaderTile = 44;
+// The exam card.
+constexpr int kStripe = 6;
+constexpr int kProgressHeight = 4;
+constexpr qreal kDaysPx = 44;
+// The syllabus page.
+constexpr int kSelectorMaxWidth = 220;
+constexpr int kSubjectDot = 10;
+constexpr int kSubjectBar = 6;
+constexpr qreal kChosenBorder = 1.4;
+// Dialogs.
+constexpr int kExamDialogWidth = 440;
+constexpr int kTopicDialogWidth = 440;
+constexpr int kSubjectDialogWidth = 480;
+constexpr int kConfirmWidth = 380;
+constexpr int kStrategyButtonHeight = 40;
+
+}  // namespace exams::palette
