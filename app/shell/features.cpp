@@ -7,6 +7,7 @@
 #include "dashboard/views/dashboard_feature.h"
 #include "exams/domain/exams_domain.h"
 #include "exams/views/exams_feature.h"
+#include "journal/domain/journal_domain.h"
 #include "mocks/domain/mocks_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
@@ -28,6 +29,7 @@ constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
+    {journal::registerDomain, nullptr},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
     {exams::registerDomain, exams::registerFeature},
