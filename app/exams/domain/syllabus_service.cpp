@@ -77,9 +77,12 @@ QCoro::Task<QList<SyllabusSubject>> SyllabusService::fetch() {
             const bool listed = std::any_of(server.cbegin(), server.cend(), [&](const auto& s) { return s.sameEntry(c); });
             if (!listed) merged.append(c);
         }
-        Json stored = Json::array();
-        for (const auto& s : merged) stored.push_back(s.toJson());
-        store().saveEntityList(kStore, stored);
+        // A visit that finds nothing new writes nothing.
+        if (merged != cached) {
+            Json stored = Json::array();
+            for (const auto& s : merged) stored.push_back(s.toJson());
+            store().saveEntityList(kStore, stored);
+        }
         co_return merged;
     } catch (...) {
         if (!self) co_return {};

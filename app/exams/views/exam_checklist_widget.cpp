@@ -345,7 +345,7 @@ QWidget* ExamChecklistWidget::buildTopic(qsizetype index) {
     if (!hasSubs) {
         auto* link = new ui::Button(QStringLiteral("+ Add subtopic"), ui::Button::Variant::Text);
         link->setObjectName(QStringLiteral("examChecklistSubLink%1").arg(index));
-        link->setColors(Qt::transparent, rgba(pal::kGreen));
+        link->setColors(Qt::transparent, pal::ink(pal::kGreen, this));
         link->setPadding(QMargins(2, 2, 2, 2));
         link->setTextStyle(ui::TextStyles::Caption, 700);
         connect(link, &QAbstractButton::clicked, this, [this, index] {

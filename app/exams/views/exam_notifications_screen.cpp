@@ -19,6 +19,7 @@
 #include "ui/screen_slots.h"
 #include "ui/side_scroller.h"
 #include "ui/snack_bar.h"
+#include "ui/style.h"
 #include "ui/surface.h"
 
 #include <QHBoxLayout>
@@ -56,6 +57,7 @@ ExamNotificationsScreen::ExamNotificationsScreen(std::function<void()> onBack, Q
     setObjectName(QStringLiteral("ExamNotificationsScreen"));
     m_scaffold = new ui::ScreenScaffold(QStringLiteral("Official Exam Alerts"), this);
     if (m_onBack) m_scaffold->setOnBack(m_onBack);
+    m_scaffold->backButton()->setObjectName(QStringLiteral("examAlertsBack"));
     m_scaffold->setSkeleton(navigation::slot(navigation::kExamNotices).skeleton);
     m_scaffold->setOnRefresh([this]() -> QCoro::Task<void> { return loadAlerts(false); });
 
@@ -90,6 +92,7 @@ ExamNotificationsScreen::ExamNotificationsScreen(std::function<void()> onBack, Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
 
+    ui::onThemeChange(this, [this] { showAlerts(); });
     m_alerts = ExamNoticesService::instance().stored();
     if (!m_alerts.isEmpty()) m_loading = false;
     showAlerts();
@@ -181,8 +184,8 @@ QWidget* ExamNotificationsScreen::buildAlertCard(const ExamAlertItem& item) {
     auto* column = card->column(14, 8);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    top->addWidget(ui::Badge::tinted(item.type, rgba(accentColor(notices::accent(item.type)))));
-    top->addWidget(ui::Badge::tinted(item.examName, rgba(pal::kSlate)));
+    top->addWidget(ui::Badge::tinted(item.type, pal::ink(accentColor(notices::accent(item.type)), this)));
+    top->addWidget(ui::Badge::tinted(item.examName, pal::ink(pal::kSlate, this)));
     top->addStretch();
     auto* date = new ui::Label(noticeDate(item.date), ui::TextStyles::Caption);
     date->setRole(AppColors::Role::TextMuted);
@@ -229,7 +232,7 @@ QWidget* ExamNotificationsScreen::buildAlertCard(const ExamAlertItem& item) {
         auto* open = new ui::Button(notices::linkLabel(item), ui::Button::Variant::Text);
         open->setObjectName(QStringLiteral("examAlertLink"));
         open->setTrailingIconName(QStringLiteral("open_in_new"), 16);
-        open->setColors(Qt::transparent, rgba(pal::kSky));
+        open->setColors(Qt::transparent, pal::ink(pal::kSky, this));
         open->setPadding(QMargins(6, 4, 6, 4));
         const QString url = *item.url;
         connect(open, &QAbstractButton::clicked, this, [this, url] { openAlertUrl(url); });

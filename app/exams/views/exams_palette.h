@@ -2,6 +2,9 @@
 // Colours and sizes of the exams and syllabus screens that the shared
 // palette does not name.
 
+#include "ui/app_colors.h"
+
+#include <QColor>
 #include <QRgb>
 
 namespace exams::palette {
@@ -25,6 +28,15 @@ constexpr qreal kTint = 0.15;         // icon tiles, yield tags
 constexpr qreal kSoftTint = 0.12;     // a chosen subject's box, notice type badges
 constexpr qreal kHeaderTint = 0.18;   // the header tiles, a chosen chip
 constexpr qreal kDoneBorder = 0.30;   // a completed topic's outline
+
+// Text and marks in an accent colour read on the light look's pale tints
+// and white cards once darkened by this factor (QColor::darker).
+constexpr int kInkOnLight = 150;
+// `accent` as text or a mark where `context` is shown.
+inline QColor ink(const QColor& accent, const QWidget* context) {
+    return AppColors::isDark(context) ? accent : accent.darker(kInkOnLight);
+}
+inline QColor ink(QRgb accent, const QWidget* context) { return ink(QColor::fromRgba(accent), context); }
 
 // Page geometry.
 constexpr int kWideFrom = 820;

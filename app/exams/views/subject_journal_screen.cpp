@@ -200,7 +200,7 @@ void SubjectJournalScreen::setSearchText(const QString& text) {
     m_state.searchQuery = query;
     if (m_search && m_search->text() != text) m_search->setText(text);
     if (m_clearSearch) m_clearSearch->setVisible(!query.isEmpty());
-    refresh();
+    applyVisibility();
 }
 
 void SubjectJournalScreen::selectFilter(const QString& filter) {
@@ -210,7 +210,7 @@ void SubjectJournalScreen::selectFilter(const QString& filter) {
     }
     m_state.filter = filter;
     for (ui::Chip* chip : std::as_const(m_chips)) chip->setChecked(chip->text() == filter);
-    refresh();
+    applyVisibility();
 }
 
 void SubjectJournalScreen::selectSubject(const QString& id) {
@@ -229,7 +229,19 @@ void SubjectJournalScreen::toggleTopic(qsizetype subject, qsizetype topic) {
     auto& topics = m_state.subjects[subject].topics;
     if (topic < 0 || topic >= topics.size()) return;
     topics[topic].completed = !topics[topic].completed;
-    refresh();
+    // The tile, the subject's figures and the page's change in place.
+    const SubjectParts parts = m_parts.value(subject);
+    for (TopicTile* tile : parts.tiles) {
+        if (tile->property("topicIndex").toLongLong() == topic) tile->setTopic(topics[topic]);
+    }
+    if (subject == m_hubSubject) {
+        for (TopicTile* tile : std::as_const(m_hubTiles)) {
+            if (tile->property("topicIndex").toLongLong() == topic) tile->setTopic(topics[topic]);
+        }
+    }
+    showProgress(subject);
+    showMetrics();
+    applyVisibility();
     persistSubject(subject);
 }
 
@@ -442,11 +454,55 @@ QWidget* SubjectJournalScreen::buildSearch() {
     return block;
 }
 
-void SubjectJournalScreen::refresh() {
+void SubjectJournalScreen::showMetrics() {
     const Metrics m = metrics(m_state);
     m_subjectsTile->setValue(QString::number(m.subjects));
     m_doneTile->setValue(QStringLiteral("%1/%2").arg(m.done).arg(m.total));
     m_coverageTile->setValue(QString::number(percent(m.done, m.total)) + QLatin1Char('%'));
+}
+
+void SubjectJournalScreen::showProgress(qsizetype subject) {
+    if (!m_parts.contains(subject)) return;
+    const SubjectParts& parts = m_parts[subject];
+    const SubjectView& s = m_state.subjects.at(subject);
+    if (parts.percent) parts.percent->setText(percentText(s));
+    if (parts.bar) parts.bar->setValue(ui::ProgressBar::fraction(doneCount(s), s.topics.size()));
+    if (parts.mastered)
+        parts.mastered->setText(QStringLiteral("%1 of %2 topics mastered").arg(doneCount(s)).arg(s.topics.size()));
+}
+
+void SubjectJournalScreen::applyVisibility() {
+    const QString& query = m_state.searchQuery;
+    const QString& filter = m_state.filter;
+    if (!m_wide) {
+        for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it) {
+            const SubjectView& subject = m_state.subjects.at(it.key());
+            if (it->box) it->box->setVisible(subjectCardShown(subject, query, filter));
+            bool any = false;
+            for (TopicTile* tile : it->tiles) {
+                const bool shown = topicShown(subject.topics.at(tile->property("topicIndex").toLongLong()), query, filter,
+                                              subject.title);
+                tile->setVisible(shown);
+                any = any || shown;
+            }
+            if (it->noTopics) it->noTopics->setVisible(!any);
+        }
+        return;
+    }
+    if (m_hubSubject < 0) return;
+    const SubjectView& subject = m_state.subjects.at(m_hubSubject);
+    int shown = 0;
+    for (TopicTile* tile : std::as_const(m_hubTiles)) {
+        const bool visible = topicShown(subject.topics.at(tile->property("topicIndex").toLongLong()), query, filter);
+        tile->setVisible(visible);
+        shown += visible ? 1 : 0;
+    }
+    if (m_hubCount) m_hubCount->setText(QStringLiteral("%1 Chapters in this view").arg(shown));
+    if (m_hubEmpty) m_hubEmpty->setVisible(shown == 0);
+}
+
+void SubjectJournalScreen::refresh() {
+    showMetrics();
     if (m_examSelector) {
         QSignalBlocker quiet(m_examSelector);
         if (m_examSelector->items() != m_state.examOptions) m_examSelector->setItems(m_state.examOptions);
@@ -454,6 +510,11 @@ void SubjectJournalScreen::refresh() {
                                                                                            : m_state.examOptions.first());
     }
     QWidget* old = m_body;
+    m_parts.clear();
+    m_hubSubject = -1;
+    m_hubTiles.clear();
+    m_hubCount = nullptr;
+    m_hubEmpty = nullptr;
     m_body = buildBody();
     if (old) {
         m_bodyHolder->replaceWidget(old, m_body);
@@ -462,6 +523,7 @@ void SubjectJournalScreen::refresh() {
     } else {
         m_bodyHolder->addWidget(m_body);
     }
+    applyVisibility();
     Q_EMIT rebuilt();
 }
 
@@ -487,10 +549,7 @@ QWidget* SubjectJournalScreen::buildAccordions() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(pal::kCardGap);
-    for (qsizetype i : shown) {
-        if (subjectCardShown(m_state.subjects.at(i), m_state.searchQuery, m_state.filter))
-            column->addWidget(buildSubjectCard(i));
-    }
+    for (qsizetype i : shown) column->addWidget(buildSubjectCard(i));
     return body;
 }
 
@@ -511,8 +570,11 @@ QWidget* SubjectJournalScreen::buildSubjectCard(qsizetype index) {
     auto* title = line(subject.title, ui::TextStyles::Heading, AppColors::Role::TextPrimary);
     headRow->addWidget(title, 1);
     auto* pct = line(percentText(subject), ui::TextStyles::Label, AppColors::Role::TextPrimary, false);
-    pct->setColor(color);
+    pct->setColor(pal::ink(color, this));
     headRow->addWidget(pct);
+    SubjectParts& parts = m_parts[index];
+    parts.box = card;
+    parts.percent = pct;
     auto* arrow = new ui::Icon(subject.isExpanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"), 22);
     arrow->setRole(AppColors::Role::TextSecondary);
     headRow->addWidget(arrow);
@@ -524,18 +586,23 @@ QWidget* SubjectJournalScreen::buildSubjectCard(qsizetype index) {
     bar->setThickness(pal::kSubjectBar);
     bar->setValue(ui::ProgressBar::fraction(doneCount(subject), subject.topics.size()));
     column->addWidget(bar);
+    parts.bar = bar;
 
     if (!subject.isExpanded) return card;
     column->addWidget(new ui::Divider);
-    const QList<qsizetype> topics = shownTopics(subject, m_state.searchQuery, m_state.filter, true);
-    if (topics.isEmpty()) {
-        column->addWidget(line(QStringLiteral("No topics matching filter"), ui::TextStyles::Caption, AppColors::Role::TextMuted));
+    auto* none = line(QStringLiteral("No topics matching filter"), ui::TextStyles::Caption, AppColors::Role::TextMuted);
+    none->setObjectName(QStringLiteral("syllabusNoTopics"));
+    column->addWidget(none);
+    parts.noTopics = none;
+    for (qsizetype t = 0; t < subject.topics.size(); ++t) {
+        auto* tile = static_cast<TopicTile*>(buildTopicTile(index, t));
+        parts.tiles.append(tile);
+        column->addWidget(tile);
     }
-    for (qsizetype t : topics) column->addWidget(buildTopicTile(index, t));
     auto* add = new ui::Button(QStringLiteral("Add Chapter"), ui::Button::Variant::Text);
     add->setObjectName(QStringLiteral("syllabusAddChapter"));
     add->setIconName(QStringLiteral("add"));
-    add->setColors(Qt::transparent, color);
+    add->setColors(Qt::transparent, pal::ink(color, this));
     connect(add, &QAbstractButton::clicked, this, [this, index] { showAddTopicDialog(index); });
     column->addWidget(add, 0, Qt::AlignRight);
     return card;
@@ -581,7 +648,7 @@ QWidget* SubjectJournalScreen::buildSubjectsList() {
         if (chosen) title->setTextStyle(ui::TextStyles::Label, 800);
         row->addWidget(title, 1);
         auto* pct = line(percentText(subject), ui::TextStyles::Label, AppColors::Role::TextPrimary, false);
-        pct->setColor(color);
+        pct->setColor(pal::ink(color, this));
         row->addWidget(pct);
         itemColumn->addLayout(row);
         auto* bar = new ui::ProgressBar;
@@ -589,8 +656,10 @@ QWidget* SubjectJournalScreen::buildSubjectsList() {
         bar->setThickness(pal::kSubjectBar);
         bar->setValue(ui::ProgressBar::fraction(doneCount(subject), subject.topics.size()));
         itemColumn->addWidget(bar);
-        itemColumn->addWidget(line(QStringLiteral("%1 of %2 topics mastered").arg(doneCount(subject)).arg(subject.topics.size()),
-                                   ui::TextStyles::Caption, AppColors::Role::TextMuted));
+        auto* mastered = line(QStringLiteral("%1 of %2 topics mastered").arg(doneCount(subject)).arg(subject.topics.size()),
+                              ui::TextStyles::Caption, AppColors::Role::TextMuted);
+        itemColumn->addWidget(mastered);
+        m_parts[i] = SubjectParts{item, pct, bar, mastered, {}, nullptr};
         const QString id = subject.id;
         connect(item, &ui::TapCard::tapped, this, [this, id] { selectSubject(id); });
         column->addWidget(item);
@@ -603,9 +672,9 @@ QWidget* SubjectJournalScreen::buildTopicsHub() {
     if (index < 0) return buildNoSubjects();
     const SubjectView& subject = m_state.subjects.at(index);
     const QColor color = subjectColor(subject, this);
-    const QList<qsizetype> topics = shownTopics(subject, m_state.searchQuery, m_state.filter, false);
     auto* card = plainCard();
     card->setObjectName(QStringLiteral("syllabusTopicsHub"));
+    m_hubSubject = index;
     card->setProperty("subjectId", subject.id);
     auto* column = card->column(16, 12);
     auto* head = new QHBoxLayout;
@@ -614,9 +683,9 @@ QWidget* SubjectJournalScreen::buildTopicsHub() {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(line(subject.title, ui::TextStyles::Heading, AppColors::Role::TextPrimary));
-    auto* count = line(QStringLiteral("%1 Chapters in this view").arg(topics.size()), ui::TextStyles::Caption,
-                       AppColors::Role::TextMuted);
+    auto* count = line(QString(), ui::TextStyles::Caption, AppColors::Role::TextMuted);
     count->setObjectName(QStringLiteral("syllabusHubCount"));
+    m_hubCount = count;
     titles->addWidget(count);
     head->addLayout(titles, 1);
     auto* add = new ui::Button(QStringLiteral("Add Topic"));
@@ -628,24 +697,31 @@ QWidget* SubjectJournalScreen::buildTopicsHub() {
     head->addWidget(add, 0, Qt::AlignVCenter);
     column->addLayout(head);
     column->addWidget(new ui::Divider);
-    if (topics.isEmpty()) {
-        auto* books = line(QStringLiteral("\U0001F4DA"), ui::TextStyles::Display, AppColors::Role::TextPrimary, false);
-        books->setAlignment(Qt::AlignHCenter);
-        column->addWidget(books);
-        auto* none = line(QStringLiteral("No topics matching your filter criteria."), ui::TextStyles::Caption,
-                          AppColors::Role::TextMuted, false);
-        none->setObjectName(QStringLiteral("syllabusHubEmpty"));
-        none->setAlignment(Qt::AlignHCenter);
-        column->addWidget(none);
-        return card;
-    }
+    auto* empty = new QWidget;
+    empty->setObjectName(QStringLiteral("syllabusHubEmpty"));
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setContentsMargins(0, 12, 0, 12);
+    auto* books = line(QStringLiteral("\U0001F4DA"), ui::TextStyles::Display, AppColors::Role::TextPrimary, false);
+    books->setAlignment(Qt::AlignHCenter);
+    emptyColumn->addWidget(books);
+    auto* none = line(QStringLiteral("No topics matching your filter criteria."), ui::TextStyles::Caption,
+                      AppColors::Role::TextMuted, false);
+    none->setAlignment(Qt::AlignHCenter);
+    emptyColumn->addWidget(none);
+    column->addWidget(empty);
+    m_hubEmpty = empty;
     column->setSpacing(kTileGap);
-    for (qsizetype t : topics) column->addWidget(buildTopicTile(index, t));
+    for (qsizetype t = 0; t < subject.topics.size(); ++t) {
+        auto* tile = static_cast<TopicTile*>(buildTopicTile(index, t));
+        m_hubTiles.append(tile);
+        column->addWidget(tile);
+    }
     return card;
 }
 
 QWidget* SubjectJournalScreen::buildTopicTile(qsizetype subject, qsizetype topic) {
     auto* tile = new TopicTile(m_state.subjects.at(subject).topics.at(topic));
+    tile->setProperty("topicIndex", QVariant::fromValue<qlonglong>(topic));
     connect(tile, &TopicTile::toggled, this, [this, subject, topic] { toggleTopic(subject, topic); });
     connect(tile, &TopicTile::editRequested, this, [this, subject, topic] { showEditTopicDialog(subject, topic); });
     return tile;

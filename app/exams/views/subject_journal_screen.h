@@ -9,6 +9,8 @@
 #include "exams/domain/syllabus_page.h"
 #include "ui/mounted.h"
 
+#include <QHash>
+#include <QList>
 #include <QWidget>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -16,11 +18,14 @@
 class QHBoxLayout;
 class QVBoxLayout;
 class SkeletonLoader;
+class TopicTile;
 namespace ui {
 class Chip;
 class DropdownField;
 class IconButton;
+class Label;
 class PageColumn;
+class ProgressBar;
 class StatTile;
 class TextField;
 }  // namespace ui
@@ -59,7 +64,13 @@ private:
     ui::ViewTask startLoad();
     void applySubjects(const QList<SyllabusSubject>& records);
     void persistSubject(qsizetype subject);
+    // The whole body again (the subjects or the layout changed).
     void refresh();
+    // What the search and the chip leave, on the widgets there are.
+    void applyVisibility();
+    // One subject's figures after a tick.
+    void showProgress(qsizetype subject);
+    void showMetrics();
     void refreshHeader();
     QWidget* buildHeader();
     QWidget* buildSearch();
@@ -90,4 +101,21 @@ private:
     QList<ui::Chip*> m_chips;
     QVBoxLayout* m_bodyHolder = nullptr;
     QWidget* m_body = nullptr;
+
+    // The widgets of a subject in the body as built last: its card (narrow)
+    // or its list item (wide), its figures, and its topic tiles (an open card).
+    struct SubjectParts {
+        QWidget* box = nullptr;
+        ui::Label* percent = nullptr;
+        ui::ProgressBar* bar = nullptr;
+        ui::Label* mastered = nullptr;
+        QList<TopicTile*> tiles;
+        QWidget* noTopics = nullptr;
+    };
+    QHash<qsizetype, SubjectParts> m_parts;
+    // The wide layout's topics hub: its subject, tiles, count and empty note.
+    qsizetype m_hubSubject = -1;
+    QList<TopicTile*> m_hubTiles;
+    ui::Label* m_hubCount = nullptr;
+    QWidget* m_hubEmpty = nullptr;
 };

@@ -270,7 +270,7 @@ private:
         }
         if (count) {
             *count = new ui::Label(QString(), ui::TextStyles::Label, 800, AppColors::Role::TextPrimary);
-            (*count)->setColor(rgba(pal::kSky));
+            (*count)->setColor(pal::ink(pal::kSky, this));
             (*count)->setObjectName(QStringLiteral("addSubjectTopicCount"));
             row->addWidget(*count);
         }
@@ -290,7 +290,7 @@ private:
         for (const Entry& e : entries) {
             combo->addItem(e.label, e.value);
             const int i = combo->count() - 1;
-            if (e.look == Entry::Look::New) combo->setItemData(i, rgba(pal::kSky), Qt::ForegroundRole);
+            if (e.look == Entry::Look::New) combo->setItemData(i, pal::ink(pal::kSky, context), Qt::ForegroundRole);
             if (e.look == Entry::Look::Muted) combo->setItemData(i, AppColors::getTextMuted(context), Qt::ForegroundRole);
             if (current < 0 && e.value == value) current = i;
         }

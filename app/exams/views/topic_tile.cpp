@@ -70,7 +70,18 @@ QString TopicTile::yieldText() const {
     return m_topic.yield.isEmpty() ? syllabuspage::standardYield() : m_topic.yield;
 }
 
+void TopicTile::setTopic(const syllabuspage::TopicView& topic) {
+    const bool sameSize = topic.title == m_topic.title && topic.notes == m_topic.notes && topic.yield == m_topic.yield;
+    m_topic = topic;
+    if (!sameSize) {
+        m_parts.reset();
+        updateGeometry();
+    }
+    update();
+}
+
 TopicTile::Parts TopicTile::partsFor(int width) const {
+    if (m_parts && m_parts->first == width) return m_parts->second;
     Parts p;
     const qreal w = std::max(width, kMinWidth);
     p.circle = QRectF(kPad, kPad, kCircle, kCircle);
@@ -95,6 +106,7 @@ TopicTile::Parts TopicTile::partsFor(int width) const {
     p.timer = QRectF(right - timerW, y + kLineGap, timerW, actionH);
     p.edit = QRectF(p.timer.left() - kActionGap - editW, y + kLineGap, editW, actionH);
     p.height = int(std::ceil(p.timer.bottom() + kPad));
+    m_parts = std::make_pair(width, p);
     return p;
 }
 
@@ -125,12 +137,12 @@ void TopicTile::paintEvent(QPaintEvent*) {
     p.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter, title);
 
     const bool high = yieldText().contains(QLatin1String("High"));
-    const QColor tag = QColor::fromRgba(high ? pal::kRed : pal::kSky);
+    const QRgb tag = high ? pal::kRed : pal::kSky;
     p.setPen(Qt::NoPen);
     p.setBrush(AppColors::withOpacity(tag, pal::kTint));
     p.drawRoundedRect(parts.tag, parts.tag.height() / 2, parts.tag.height() / 2);
     p.setFont(tagFont());
-    p.setPen(tag);
+    p.setPen(pal::ink(tag, this));
     p.drawText(parts.tag, Qt::AlignCenter, yieldText());
 
     if (!m_topic.notes.isEmpty()) {
@@ -147,7 +159,7 @@ void TopicTile::paintEvent(QPaintEvent*) {
         p.drawText(r.adjusted(kActionIcon + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     action(parts.edit, QStringLiteral("edit"), QStringLiteral("Edit"), AppColors::getTextSecondary(this));
-    action(parts.timer, QStringLiteral("play_arrow"), QStringLiteral("Timer"), QColor::fromRgba(pal::kSky));
+    action(parts.timer, QStringLiteral("play_arrow"), QStringLiteral("Timer"), pal::ink(pal::kSky, this));
 }
 
 void TopicTile::mouseReleaseEvent(QMouseEvent* event) {

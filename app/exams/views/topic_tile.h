@@ -7,6 +7,8 @@
 #include "exams/domain/syllabus_page.h"
 
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 class TopicTile : public QWidget {
     Q_OBJECT
@@ -14,6 +16,8 @@ public:
     explicit TopicTile(const syllabuspage::TopicView& topic, QWidget* parent = nullptr);
 
     const syllabuspage::TopicView& topic() const { return m_topic; }
+    // Shows the topic as it is now (a tick).
+    void setTopic(const syllabuspage::TopicView& topic);
     // Where the parts are at the tile's width (for clicks and tests).
     QRectF circleRect() const;
     QRectF editRect() const;
@@ -43,4 +47,6 @@ private:
     QString yieldText() const;
 
     syllabuspage::TopicView m_topic;
+    // The parts at the last width asked for (texts are measured once).
+    mutable std::optional<std::pair<int, Parts>> m_parts;
 };
