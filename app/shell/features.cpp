@@ -9,6 +9,7 @@
 #include "exams/views/exams_feature.h"
 #include "journal/domain/journal_domain.h"
 #include "mocks/domain/mocks_domain.h"
+#include "notes/domain/notes_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -33,6 +34,7 @@ constexpr Feature kFeatures[] = {
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
     {exams::registerDomain, exams::registerFeature},
+    {notes::registerDomain, nullptr},
 };
 
 }  // namespace
