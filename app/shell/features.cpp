@@ -8,6 +8,7 @@
 #include "exams/domain/exams_domain.h"
 #include "exams/views/exams_feature.h"
 #include "journal/domain/journal_domain.h"
+#include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
 #include "notes/domain/notes_domain.h"
 #include "shell/upcoming_slots.h"
@@ -30,7 +31,7 @@ constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
-    {journal::registerDomain, nullptr},
+    {journal::registerDomain, journal::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
     {exams::registerDomain, exams::registerFeature},
