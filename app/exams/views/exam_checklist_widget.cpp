@@ -38,7 +38,7 @@ public:
         setWordWrap(true);
         setCursor(Qt::PointingHandCursor);
         if (done) {
-            setColor(rgba(pal::kGrey));
+            setRole(AppColors::Role::TextMuted);
             QFont f = font();
             f.setStrikeOut(true);
             setFont(f);
@@ -62,7 +62,7 @@ private:
 
 ui::Checkbox* checkBox(bool done, const QString& name) {
     auto* box = new ui::Checkbox;
-    box->setColor(rgba(pal::kGreen));
+    box->setColor(rgba(AppColors::emerald));
     box->setChecked(done);
     box->setAccessibleName(name);
     return box;
@@ -77,8 +77,8 @@ ui::IconButton* smallIcon(const QString& icon, const QString& tip, qreal px) {
 
 ui::IconButton* addButton(const QString& tip, qreal px) {
     auto* add = new ui::IconButton(QStringLiteral("add"), tip, px);
-    add->setColor(QColor(Qt::white));
-    add->setBackground(rgba(pal::kGreen));
+    add->setColor(QColor::fromRgba(AppColors::onColor));
+    add->setBackground(rgba(AppColors::emerald));
     return add;
 }
 
@@ -100,7 +100,7 @@ ExamChecklistWidget::ExamChecklistWidget(const QString& examTitle, std::function
     loadingRow->setContentsMargins(0, 8, 0, 8);
     loadingRow->addStretch();
     auto* spinner = new ui::Spinner(16);
-    spinner->setColor(rgba(pal::kGreen));
+    spinner->setColor(rgba(AppColors::emerald));
     loadingRow->addWidget(spinner);
     loadingRow->addWidget(new ui::Label(QStringLiteral("Loading checklist…"), ui::TextStyles::Caption));
     loadingRow->addStretch();
@@ -120,7 +120,7 @@ ExamChecklistWidget::ExamChecklistWidget(const QString& examTitle, std::function
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     auto* icon = new ui::Icon(QStringLiteral("checklist"), 18);
-    icon->setColor(rgba(pal::kGreen));
+    icon->setColor(rgba(AppColors::emerald));
     header->addWidget(icon);
     m_title = new ui::Label(QString(), ui::TextStyles::Label);
     m_title->setObjectName(QStringLiteral("examChecklistTitle"));
@@ -345,7 +345,7 @@ QWidget* ExamChecklistWidget::buildTopic(qsizetype index) {
     if (!hasSubs) {
         auto* link = new ui::Button(QStringLiteral("+ Add subtopic"), ui::Button::Variant::Text);
         link->setObjectName(QStringLiteral("examChecklistSubLink%1").arg(index));
-        link->setColors(Qt::transparent, pal::ink(pal::kGreen, this));
+        link->setColors(Qt::transparent, pal::ink(AppColors::emerald, this));
         link->setPadding(QMargins(2, 2, 2, 2));
         link->setTextStyle(ui::TextStyles::Caption, 700);
         connect(link, &QAbstractButton::clicked, this, [this, index] {

@@ -34,13 +34,13 @@ QColor rgba(QRgb c) { return QColor::fromRgba(c); }
 
 QRgb accentColor(notices::Accent accent) {
     switch (accent) {
-    case notices::Accent::AdmitCard: return pal::kGreen;
-    case notices::Accent::Result: return pal::kAmber;
-    case notices::Accent::AnswerKey: return pal::kViolet;
-    case notices::Accent::Closing: return pal::kRed;
+    case notices::Accent::AdmitCard: return AppColors::emerald;
+    case notices::Accent::Result: return AppColors::amber;
+    case notices::Accent::AnswerKey: return AppColors::violet;
+    case notices::Accent::Closing: return AppColors::red;
     case notices::Accent::Other: break;
     }
-    return pal::kSky;
+    return AppColors::accent;
 }
 
 // The date as the notice carries it: a date written with a zone shows that
@@ -72,7 +72,7 @@ ExamNotificationsScreen::ExamNotificationsScreen(std::function<void()> onBack, Q
         chip->setObjectName(QStringLiteral("examAlertsChip") + QString(category).remove(QLatin1Char(' ')));
         chip->setCheckable(true);
         chip->setChecked(category == m_category);
-        chip->setAccent(rgba(pal::kSky));
+        chip->setAccent(rgba(AppColors::accent));
         connect(chip, &QAbstractButton::clicked, this, [this, category] { selectCategory(category); });
         chips->addWidget(chip);
         m_chips.append(chip);
@@ -185,7 +185,7 @@ QWidget* ExamNotificationsScreen::buildAlertCard(const ExamAlertItem& item) {
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(ui::Badge::tinted(item.type, pal::ink(accentColor(notices::accent(item.type)), this)));
-    top->addWidget(ui::Badge::tinted(item.examName, pal::ink(pal::kSlate, this)));
+    top->addWidget(ui::Badge::tinted(item.examName, pal::ink(AppColors::slate, this)));
     top->addStretch();
     auto* date = new ui::Label(noticeDate(item.date), ui::TextStyles::Caption);
     date->setRole(AppColors::Role::TextMuted);
@@ -212,7 +212,7 @@ QWidget* ExamNotificationsScreen::buildAlertCard(const ExamAlertItem& item) {
         pill->setObjectName(QStringLiteral("examAlertVacancies"));
         pill->setDecoration([](const QWidget*) {
             BoxDecoration d;
-            d.color = AppColors::withOpacity(pal::kGreen, pal::kSoftTint);
+            d.color = AppColors::withOpacity(AppColors::emerald, pal::kSoftTint);
             d.radius = CornerRadii::all(12);
             return d;
         });
@@ -232,7 +232,7 @@ QWidget* ExamNotificationsScreen::buildAlertCard(const ExamAlertItem& item) {
         auto* open = new ui::Button(notices::linkLabel(item), ui::Button::Variant::Text);
         open->setObjectName(QStringLiteral("examAlertLink"));
         open->setTrailingIconName(QStringLiteral("open_in_new"), 16);
-        open->setColors(Qt::transparent, pal::ink(pal::kSky, this));
+        open->setColors(Qt::transparent, pal::ink(AppColors::accent, this));
         open->setPadding(QMargins(6, 4, 6, 4));
         const QString url = *item.url;
         connect(open, &QAbstractButton::clicked, this, [this, url] { openAlertUrl(url); });

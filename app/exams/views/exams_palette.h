@@ -9,20 +9,6 @@
 
 namespace exams::palette {
 
-// Urgency of a countdown and the strategy milestones.
-constexpr QRgb kRed = 0xFFEF4444;
-constexpr QRgb kOrange = 0xFFF97316;
-constexpr QRgb kSky = 0xFF38BDF8;
-constexpr QRgb kGreen = 0xFF10B981;
-constexpr QRgb kViolet = 0xFF8B5CF6;
-constexpr QRgb kAmber = 0xFFF59E0B;
-// The "Primary" badge.
-constexpr QRgb kBlue = 0xFF3B82F6;
-// Completed names and open check boxes of the checklist.
-constexpr QRgb kGrey = 0xFF64748B;
-// The notices' exam badge tint.
-constexpr QRgb kSlate = 0xFF94A3B8;
-
 // Opacities.
 constexpr qreal kTint = 0.15;         // icon tiles, yield tags
 constexpr qreal kSoftTint = 0.12;     // a chosen subject's box, notice type badges

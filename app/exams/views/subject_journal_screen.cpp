@@ -134,9 +134,9 @@ SubjectJournalScreen::SubjectJournalScreen(QWidget* parent) : QWidget(parent) {
 
     auto* metrics = new QHBoxLayout;
     metrics->setSpacing(10);
-    m_subjectsTile = new ui::StatTile(QStringLiteral("Subjects"), QStringLiteral("menu_book"), rgba(pal::kSky));
-    m_doneTile = new ui::StatTile(QStringLiteral("Topics Done"), QStringLiteral("done_all"), rgba(pal::kGreen));
-    m_coverageTile = new ui::StatTile(QStringLiteral("Coverage"), QStringLiteral("trending_up"), rgba(pal::kViolet));
+    m_subjectsTile = new ui::StatTile(QStringLiteral("Subjects"), QStringLiteral("menu_book"), rgba(AppColors::accent));
+    m_doneTile = new ui::StatTile(QStringLiteral("Topics Done"), QStringLiteral("done_all"), rgba(AppColors::emerald));
+    m_coverageTile = new ui::StatTile(QStringLiteral("Coverage"), QStringLiteral("trending_up"), rgba(AppColors::violet));
     m_subjectsTile->setObjectName(QStringLiteral("syllabusSubjectsTile"));
     m_doneTile->setObjectName(QStringLiteral("syllabusDoneTile"));
     m_coverageTile->setObjectName(QStringLiteral("syllabusCoverageTile"));
@@ -368,14 +368,14 @@ QWidget* SubjectJournalScreen::buildHeader() {
                                                                                        : m_state.examOptions.first());
     QPalette selectorInk = m_examSelector->comboBox()->palette();
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-        selectorInk.setColor(role, rgba(pal::kSky));
+        selectorInk.setColor(role, rgba(AppColors::accent));
     m_examSelector->comboBox()->setPalette(selectorInk);
     m_examSelector->comboBox()->setFont(ui::TextStyles::font(ui::TextStyles::Label, 800));
     connect(m_examSelector, &ui::DropdownField::currentTextChanged, this, [this](const QString& exam) { selectExam(exam); });
 
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
-    top->addWidget(iconTile(QStringLiteral("checklist"), rgba(pal::kGreen), pal::kHeaderTile, pal::kHeaderTint), 0,
+    top->addWidget(iconTile(QStringLiteral("checklist"), rgba(AppColors::emerald), pal::kHeaderTile, pal::kHeaderTint), 0,
                    Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -397,8 +397,8 @@ QWidget* SubjectJournalScreen::buildHeader() {
     auto* add = new ui::Button(m_wide ? QStringLiteral("+ Add Subject") : QStringLiteral("Subject"));
     add->setObjectName(QStringLiteral("syllabusAddSubject"));
     if (!m_wide) add->setIconName(QStringLiteral("add"));
-    add->setColors(rgba(pal::kSky), QColor(Qt::white));
-    add->setIconColor(QColor(Qt::white));
+    add->setColors(rgba(AppColors::accent), AppColors::getOnColor(this));
+    add->setIconColor(AppColors::getOnColor(this));
     connect(add, &QAbstractButton::clicked, this, [this] { showAddSubjectDialog(); });
     top->addWidget(add, 0, Qt::AlignTop);
     column->addLayout(top);
@@ -444,7 +444,7 @@ QWidget* SubjectJournalScreen::buildSearch() {
         chip->setObjectName(QStringLiteral("syllabusFilter") + QString(filter).remove(QLatin1Char(' ')));
         chip->setCheckable(true);
         chip->setChecked(filter == m_state.filter);
-        chip->setAccent(rgba(pal::kSky));
+        chip->setAccent(rgba(AppColors::accent));
         connect(chip, &QAbstractButton::clicked, this, [this, filter] { selectFilter(filter); });
         chips->addWidget(chip);
         m_chips.append(chip);
@@ -691,8 +691,8 @@ QWidget* SubjectJournalScreen::buildTopicsHub() {
     auto* add = new ui::Button(QStringLiteral("Add Topic"));
     add->setObjectName(QStringLiteral("syllabusAddTopic"));
     add->setIconName(QStringLiteral("add"));
-    add->setColors(color, QColor(Qt::white));
-    add->setIconColor(QColor(Qt::white));
+    add->setColors(color, AppColors::getOnColor(this));
+    add->setIconColor(AppColors::getOnColor(this));
     connect(add, &QAbstractButton::clicked, this, [this, index] { showAddTopicDialog(index); });
     head->addWidget(add, 0, Qt::AlignVCenter);
     column->addLayout(head);

@@ -48,7 +48,7 @@ public:
             auto* chip = new ui::Chip(label, ui::Chip::Variant::Choice);
             chip->setObjectName(QStringLiteral("yieldChip%1").arg(i++));
             chip->setCheckable(true);
-            chip->setAccent(rgba(pal::kSky));
+            chip->setAccent(rgba(AppColors::accent));
             chip->setChecked(label == m_chosen);
             connect(chip, &QAbstractButton::clicked, this, [this, label] { choose(label); });
             row->addWidget(chip);
@@ -143,7 +143,7 @@ QCoro::Task<TopicEdit> askTopicEdit(const QWidget* context, syllabuspage::TopicV
 
     auto* bin = new ui::IconButton(QStringLiteral("delete_outline"), QStringLiteral("Delete topic"), 20);
     bin->setObjectName(QStringLiteral("editTopicDelete"));
-    bin->setColor(rgba(pal::kRed));
+    bin->setColor(rgba(AppColors::red));
     bin->setDiameter(32);
     const QString stored = topic.title;
     QObject::connect(bin, &QAbstractButton::clicked, bin, [bin, stored] { confirmTopicDelete(bin, stored); });
@@ -270,12 +270,12 @@ private:
         }
         if (count) {
             *count = new ui::Label(QString(), ui::TextStyles::Label, 800, AppColors::Role::TextPrimary);
-            (*count)->setColor(pal::ink(pal::kSky, this));
+            (*count)->setColor(pal::ink(AppColors::accent, this));
             (*count)->setObjectName(QStringLiteral("addSubjectTopicCount"));
             row->addWidget(*count);
         }
         *spinner = new ui::Spinner(14);
-        (*spinner)->setColor(rgba(pal::kSky));
+        (*spinner)->setColor(rgba(AppColors::accent));
         (*spinner)->hide();
         row->addWidget(*spinner);
         if (faint.isEmpty()) row->addStretch();
@@ -290,7 +290,7 @@ private:
         for (const Entry& e : entries) {
             combo->addItem(e.label, e.value);
             const int i = combo->count() - 1;
-            if (e.look == Entry::Look::New) combo->setItemData(i, pal::ink(pal::kSky, context), Qt::ForegroundRole);
+            if (e.look == Entry::Look::New) combo->setItemData(i, pal::ink(AppColors::accent, context), Qt::ForegroundRole);
             if (e.look == Entry::Look::Muted) combo->setItemData(i, AppColors::getTextMuted(context), Qt::ForegroundRole);
             if (current < 0 && e.value == value) current = i;
         }

@@ -125,11 +125,11 @@ void TopicTile::paintEvent(QPaintEvent*) {
     const bool done = m_topic.completed;
 
     BoxDecoration box = ui::insetDecoration(this, kRadius);
-    if (done) box.borderColor = AppColors::withOpacity(pal::kGreen, pal::kDoneBorder);
+    if (done) box.borderColor = AppColors::withOpacity(AppColors::emerald, pal::kDoneBorder);
     ui::paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), box);
 
     ui::Icon::paint(p, parts.circle, done ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
-                    kCircle, done ? QColor::fromRgba(pal::kGreen) : AppColors::getTextMuted(this));
+                    kCircle, done ? QColor::fromRgba(AppColors::emerald) : AppColors::getTextMuted(this));
 
     p.setFont(titleFont(done));
     p.setPen(done ? AppColors::getTextMuted(this) : AppColors::getTextPrimary(this));
@@ -137,7 +137,7 @@ void TopicTile::paintEvent(QPaintEvent*) {
     p.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter, title);
 
     const bool high = yieldText().contains(QLatin1String("High"));
-    const QRgb tag = high ? pal::kRed : pal::kSky;
+    const QRgb tag = high ? AppColors::red : AppColors::accent;
     p.setPen(Qt::NoPen);
     p.setBrush(AppColors::withOpacity(tag, pal::kTint));
     p.drawRoundedRect(parts.tag, parts.tag.height() / 2, parts.tag.height() / 2);
@@ -159,7 +159,7 @@ void TopicTile::paintEvent(QPaintEvent*) {
         p.drawText(r.adjusted(kActionIcon + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     action(parts.edit, QStringLiteral("edit"), QStringLiteral("Edit"), AppColors::getTextSecondary(this));
-    action(parts.timer, QStringLiteral("play_arrow"), QStringLiteral("Timer"), pal::ink(pal::kSky, this));
+    action(parts.timer, QStringLiteral("play_arrow"), QStringLiteral("Timer"), pal::ink(AppColors::accent, this));
 }
 
 void TopicTile::mouseReleaseEvent(QMouseEvent* event) {
