@@ -13,6 +13,8 @@ void registerDomain() {
     exam.prefix = QStringLiteral("ex_");
     exam.createEndpoint = QStringLiteral("/exams");
     exam.listKeys = {QStringLiteral("vlr_cached_exams")};
+    exam.noun = QStringLiteral("Exam");
+    exam.labelFields = {"title"};
     localid::registerKind(std::move(exam));
 
     DataOwner::registerStudentKeyPrefix(QString::fromLatin1(checklist::kKeyPrefix));
