@@ -134,10 +134,16 @@ ReflectionFormCard::ReflectionFormCard(QWidget* parent) : ui::Card(parent) {
     jump->setRadius(999);
     jump->setPadding(QMargins(12, 5, 12, 5));
     jump->setTextStyle(ui::TextStyles::Caption, 800);
+    jump->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(jump, &QAbstractButton::clicked, this, &ReflectionFormCard::jumpToTodayClicked);
     m_jump = jump;
+    m_dayRow = dayRow;
     dayRow->addWidget(jump, 0, Qt::AlignVCenter);
     column->addLayout(dayRow);
+    // On a narrow form the pill takes a line of its own under the day.
+    m_jumpRow = new QHBoxLayout;
+    m_jumpRow->setContentsMargins(8, 2, 0, 0);
+    column->addLayout(m_jumpRow);
     // The label the tests and the screen read: the day's text alone.
     m_day = new ui::Label(QString(), ui::TextStyles::Label, this);
     m_day->setObjectName(QStringLiteral("journalDayText"));
@@ -288,15 +294,26 @@ void ReflectionFormCard::setSaveState(bool saving, bool dayHasEntry) {
 
 void ReflectionFormCard::arrange(bool stacked) {
     m_stacked = stacked;
+    m_dayRow->removeWidget(m_jump);
+    m_jumpRow->removeWidget(m_jump);
+    if (stacked) {
+        m_jumpRow->addWidget(m_jump, 0, Qt::AlignLeft);
+    } else {
+        m_dayRow->addWidget(m_jump, 0, Qt::AlignVCenter);
+    }
     m_boxes->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_boxes->setSpacing(stacked ? 10 : 12);
     for (EnergyButton* b : m_energy) b->setDiameter(stacked ? kEnergyStacked : kEnergyWide);
 }
 
+void ReflectionFormCard::fitWidth(int cardWidth) {
+    const bool stacked = cardWidth - 2 * kCardPadding < kStackBelow;
+    if (stacked != m_stacked) arrange(stacked);
+}
+
 void ReflectionFormCard::resizeEvent(QResizeEvent* event) {
     ui::Card::resizeEvent(event);
-    const bool stacked = event->size().width() - 2 * kCardPadding < kStackBelow;
-    if (stacked != m_stacked) arrange(stacked);
+    fitWidth(event->size().width());
 }
 
 }  // namespace journal

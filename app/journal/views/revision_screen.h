@@ -18,6 +18,7 @@
 
 class QBoxLayout;
 class QComboBox;
+class QGridLayout;
 class QVBoxLayout;
 namespace ui {
 class Chip;
@@ -106,6 +107,8 @@ private:
     QWidget* buildSearchAndFilters();
     QWidget* buildMetrics();
     QWidget* buildLegend();
+    void placeLegend(bool wide);
+    void placeMetrics(bool wide);
     QWidget* buildEmptyState();
     void refresh();
     void refreshSelectors();
@@ -134,6 +137,9 @@ private:
     ui::IconButton* m_clear = nullptr;
     QList<ui::Chip*> m_filterChips;
     QList<ui::StatTile*> m_metrics;
+    QGridLayout* m_metricsGrid = nullptr;
+    QGridLayout* m_legend = nullptr;
+    QList<QWidget*> m_legendItems;
     QVBoxLayout* m_cardsColumn = nullptr;
     QWidget* m_empty = nullptr;
 };
