@@ -10,6 +10,7 @@
 #include "ui/month_grid.h"
 #include "ui/screen_scaffold.h"
 #include "ui/slider.h"
+#include "ui/search_field.h"
 #include "ui/text_field.h"
 
 using journal::StudyJournalScreen;
@@ -220,7 +221,7 @@ TEST_F(JournalScreen, ThePastListFiltersAsTheStudentTypesAndChooses) {
 
     past->searchField()->setText("EQUATION");
     EXPECT_EQ(past->title()->text(), "Past Reflections (1)");
-    EXPECT_TRUE(past->clearButton()->isVisible());
+    EXPECT_TRUE(past->searchField()->clearButton()->isVisible());
     click(past, "journalFilterBAD");
     EXPECT_EQ(screen->moodFilter(), "BAD");
     EXPECT_EQ(past->title()->text(), "Past Reflections (0)");

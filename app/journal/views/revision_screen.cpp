@@ -16,6 +16,7 @@
 #include "ui/layouts.h"
 #include "ui/screen_scaffold.h"
 #include "ui/screen_slots.h"
+#include "ui/search_field.h"
 #include "ui/side_scroller.h"
 #include "ui/snack_bar.h"
 #include "ui/stat_tile.h"
@@ -284,19 +285,11 @@ QWidget* RevisionScreen::buildSearchAndFilters() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setSpacing(6);
-    m_search = new ui::TextField({.label = {}, .hint = tr("Search revision topics, subtopics, subjects..."), .password = false, .prefixIcon = QStringLiteral("search"), .lines = 1});
+    m_search = new ui::SearchField(tr("Search revision topics, subtopics, subjects..."));
     m_search->setObjectName(QStringLiteral("revisionSearch"));
     m_search->setFocusColor(pal::violet());
-    searchRow->addWidget(m_search, 1);
-    m_clear = new ui::IconButton(QStringLiteral("close"), tr("Clear search"), 18);
-    m_clear->setObjectName(QStringLiteral("revisionSearchClear"));
-    m_clear->hide();
-    searchRow->addWidget(m_clear, 0, Qt::AlignVCenter);
-    column->addLayout(searchRow);
-    connect(m_search, &ui::TextField::textChanged, this, &RevisionScreen::setSearchText);
-    connect(m_clear, &QAbstractButton::clicked, this, [this] { m_search->setText(QString()); });
+    column->addWidget(m_search);
+    connect(m_search, &ui::SearchField::textChanged, this, &RevisionScreen::setSearchText);
 
     auto* strip = new QWidget;
     auto* chips = new QHBoxLayout(strip);
@@ -435,7 +428,6 @@ void RevisionScreen::selectFilter(const QString& filter) {
 
 void RevisionScreen::setSearchText(const QString& text) {
     m_searchQuery = text.toLower();
-    m_clear->setVisible(!text.isEmpty());
     if (m_search->text() != text) {
         const QSignalBlocker quiet(m_search);
         m_search->setText(text);

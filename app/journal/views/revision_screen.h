@@ -23,12 +23,11 @@ class QVBoxLayout;
 namespace ui {
 class Chip;
 class DropdownField;
-class IconButton;
 class Label;
 class PageColumn;
 class ScreenScaffold;
+class SearchField;
 class StatTile;
-class TextField;
 }  // namespace ui
 
 namespace journal {
@@ -78,7 +77,7 @@ public:
     ui::PageColumn* page() const { return m_page; }
     QComboBox* examSelector() const;
     QComboBox* subjectSelector() const;
-    ui::TextField* searchField() const { return m_search; }
+    ui::SearchField* searchField() const { return m_search; }
     const QList<ui::StatTile*>& metricTiles() const { return m_metrics; }
     QList<TrackerCard*> cards() const;
     QWidget* emptyState() const { return m_empty; }
@@ -133,8 +132,7 @@ private:
     ui::DropdownField* m_examNarrow = nullptr;
     ui::DropdownField* m_subject = nullptr;
     QWidget* m_subjectBox = nullptr;
-    ui::TextField* m_search = nullptr;
-    ui::IconButton* m_clear = nullptr;
+    ui::SearchField* m_search = nullptr;
     QList<ui::Chip*> m_filterChips;
     QList<ui::StatTile*> m_metrics;
     QGridLayout* m_metricsGrid = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/layouts.h"
 #include "ui/screen_scaffold.h"
 #include "ui/screen_slots.h"
+#include "ui/search_field.h"
 #include "ui/shared_views.h"
 #include "ui/snack_bar.h"
 #include "ui/text_field.h"
