@@ -13,6 +13,7 @@
 #include "ui/animation.h"
 #include "ui/root_navigator.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QList>
@@ -39,6 +40,24 @@ inline void closeNavigator(ui::RootNavigator* navigator) {
     delete navigator;
     settle();
     ui::Motion::setEnabled(true);
+}
+
+// A widget named `name` inside the dialog, sheet or page on top of
+// `navigator`; null when there is none.
+template <typename T = QWidget>
+T* inTopRoute(const ui::RootNavigator* navigator, const QString& name = {}) {
+    ui::Route* route = navigator->topRoute();
+    return route ? route->findChild<T*>(name) : nullptr;
+}
+
+// Clicks the button named `name` below `root` and lets what it started run;
+// false when there is no such button.
+inline bool clickButton(const QWidget* root, const QString& name) {
+    auto* button = root ? root->findChild<QAbstractButton*>(name) : nullptr;
+    if (!button) return false;
+    button->click();
+    settle();
+    return true;
 }
 
 // Waits until the layout under `root` has settled: a pass of queued events
