@@ -52,7 +52,7 @@ protected:
         return testsupport::inTopRoute<T>(navigator, name);
     }
     void press(const QString& name) {
-        ASSERT_TRUE(testsupport::clickButton(navigator->topRoute(), name)) << name.toStdString();
+        ASSERT_TRUE(testsupport::pressInTopRoute(navigator, name)) << name.toStdString();
     }
     static void click(QWidget* root, const QString& name) {
         ASSERT_TRUE(testsupport::clickButton(root, name)) << name.toStdString();

@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QRect>
+#include <QAbstractButton>
 #include <QSize>
 #include <QWidget>
 
@@ -42,8 +43,8 @@ inline void closeNavigator(ui::RootNavigator* navigator) {
     ui::Motion::setEnabled(true);
 }
 
-// A widget named `name` inside the dialog, sheet or page on top of
-// `navigator`; null when there is none.
+// A widget named `name` in the dialog, sheet or page on top of `navigator`
+// (the first of type T with no name given); null when nothing is on top.
 template <typename T = QWidget>
 T* inTopRoute(const ui::RootNavigator* navigator, const QString& name = {}) {
     ui::Route* route = navigator->topRoute();
@@ -58,6 +59,12 @@ inline bool clickButton(const QWidget* root, const QString& name) {
     button->click();
     settle();
     return true;
+}
+
+// Clicks the button `name` of the route on top and lets what it queued run;
+// false when there is no such button.
+inline bool pressInTopRoute(const ui::RootNavigator* navigator, const QString& name) {
+    return clickButton(navigator->topRoute(), name);
 }
 
 // Waits until the layout under `root` has settled: a pass of queued events
