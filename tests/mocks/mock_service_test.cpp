@@ -5,8 +5,8 @@
 #include "mock_fixture.h"
 
 #include "base/iso_time.h"
-#include "core/data_owner.h"
 #include "core/http.h"
+#include "support/outbox.h"
 
 #include <QSignalSpy>
 
@@ -394,13 +394,7 @@ TEST_F(MockServiceTest, ListingKeepsTheStoreWhenTheServerHasNothingUsable) {
 
 TEST_F(MockServiceTest, AFinalizeStillQueuedHoldsOverTheServersCopy) {
     LocalStorageService::instance().writeOutbox({});
-    SyncAction finalize;
-    finalize.id = "f1";
-    finalize.endpoint = "/mocks/m2/finalize";
-    finalize.method = "POST";
-    finalize.createdAt = clock.clock.now();
-    finalize.ownerId = DataOwner::current();
-    LocalStorageService::instance().enqueueAction(finalize);
+    testsupport::queueAction("/mocks/m2/finalize", "POST");
     api.on("GET", "/mocks", Reply::json(parsedJson(R"([{"id":"m2","status":"DRAFT"},{"id":"m3","status":"DRAFT"}])")));
     api.on("POST", "/mocks/m2/finalize", Reply::json({{"ok", true}}));
     const QList<MockTest> list = run(service().getMocks());

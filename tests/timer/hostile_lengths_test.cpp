@@ -2,11 +2,10 @@
 // numbers: a length beyond what any session can last, or a count beyond an
 // int, reads as absent, so no minutes × 60, points or sum made from it
 // overflows.
-#include "core/data_owner.h"
 #include "core/local_storage_service.h"
 #include "core/service_fixture.h"
-#include "core/sync_action.h"
 #include "support/api_fixture.h"
+#include "support/outbox.h"
 #include "support/sandbox.h"
 #include "timer/domain/focus_timer_service.h"
 #include "timer/domain/study_session_model.h"
@@ -140,14 +139,8 @@ TEST_F(HostileQueuedSession, WithAnOutOfRangeLengthIsCreatedWithoutACompletion) 
     for (const std::string duration : {"1e300", "-1e300", "\"1e300\"", "18446744073709551615"}) {
         SCOPED_TRACE(duration);
         api.clearRequests();
-        SyncAction a;
-        a.id = "session-" + QString::fromStdString(duration);
-        a.endpoint = "/study-sessions";
-        a.method = "POST";
-        a.payload = *json::parse(std::string_view(R"({"subject":"GK","duration":)" + duration + "}"));
-        a.createdAt = QDateTime::currentDateTime();
-        a.ownerId = DataOwner::current();
-        store().enqueueAction(a);
+        testsupport::queueAction("/study-sessions", "POST",
+                                 *json::parse(std::string_view(R"({"subject":"GK","duration":)" + duration + "}")));
         testsupport::run(sync().syncNow());
         drain();
         EXPECT_EQ(api.count("POST", "/study-sessions"), 1);
