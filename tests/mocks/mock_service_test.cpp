@@ -294,20 +294,25 @@ TEST_F(MockServiceTest, AnOfflineTestAndItsFinalizeReplayAsOneCreateThenTheFinal
     EXPECT_EQ(storedIds(), QStringList{"srv1"});
 }
 
-TEST_F(MockServiceTest, AFinalizeWhoseCreateWillNeverBeSentIsDroppedAndTheTestStays) {
+// A create that will never be sent leaves nothing queued: acknowledged
+// without an id, the test stays on the device and its finalize is dropped;
+// refused, the test goes with its finalize and the student is told once.
+TEST_F(MockServiceTest, AFinalizeWhoseCreateWillNeverBeSentLeavesNothingQueued) {
     struct Case {
         const char* what;
         Reply createReply;
+        bool stays;
     };
     const Case cases[] = {
-        {"the create acknowledged without an id", Reply::json({{"ok", true}})},
-        {"the create refused", Reply::json({{"message", "bad"}}, 400)},
+        {"the create acknowledged without an id", Reply::json({{"ok", true}}), true},
+        {"the create refused", Reply::json({{"message", "bad"}}, 400), false},
     };
     QStringList made;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LocalStorageService::instance().writeOutbox({});
         MockStore::saveMocks(Json::array());
+        sync().takeNotices();
         api.on("POST", "/mocks", down());
         api.on("POST", "/mocks/*/finalize", down());
         const MockTest created = run(service().createMock(parsedJson(R"({"title":"Offline"})")));
@@ -322,10 +327,16 @@ TEST_F(MockServiceTest, AFinalizeWhoseCreateWillNeverBeSentIsDroppedAndTheTestSt
         ASSERT_TRUE(testsupport::waitUntil([&] { return sync().isIdle(); }));
         EXPECT_TRUE(outbox().empty()) << queued().join(", ").toStdString();
         EXPECT_EQ(sync().pendingCount.value(), 0);
-        EXPECT_TRUE(log.has("[MockService] Dropped a change of a test that never reached the server: /mocks/" + created.id +
-                            "/finalize"));
         EXPECT_EQ(api.count("POST", "/mocks/" + created.id + "/finalize"), 2) << "only the two first tries";
-        EXPECT_EQ(storedIds(), QStringList{created.id}) << "the test stays on the device";
+        if (c.stays) {
+            EXPECT_TRUE(log.has("[MockService] Dropped a change of a test that never reached the server: /mocks/" +
+                                created.id + "/finalize"));
+            EXPECT_EQ(storedIds(), QStringList{created.id}) << "the test stays on the device";
+            EXPECT_TRUE(sync().takeNotices().isEmpty());
+        } else {
+            EXPECT_TRUE(storedIds().isEmpty()) << "a test the server refused is not left behind";
+            EXPECT_EQ(sync().takeNotices(), QStringList{"Mock test “Offline” was not saved: bad"});
+        }
         made << created.id;
     }
     EXPECT_NE(made[0], made[1]);
