@@ -31,6 +31,7 @@ namespace {
 constexpr quint16 kDefaultPort = 8787;
 constexpr qint64 kMaxBodyBytes = 1024 * 1024;
 constexpr qint64 kNoteBodyBytes = 32LL * 1024 * 1024;
+constexpr qint64 kUploadBodyBytes = 10'485'760;
 const char* const kDatabaseFile = "devapi.sqlite3";
 // Descriptors kept free of connections: the database, the console, the
 // listening socket and connections being turned away.
@@ -159,7 +160,11 @@ int main(int argc, char** argv) {
     limits.maxBodyBytes = kMaxBodyBytes;
     // A note carries its photos inline.
     const QByteArray notes = QByteArray(DevApiServer::kPrefix) + "/notes";
-    limits.routeBodyLimits = {{"POST", notes, kNoteBodyBytes}, {"PATCH", notes + "/*", kNoteBodyBytes}};
+    // An upload's bytes (a report's screenshot is up to 10 MiB).
+    const QByteArray uploads = QByteArray(DevApiServer::kPrefix) + "/uploads/put/*";
+    limits.routeBodyLimits = {{"POST", notes, kNoteBodyBytes},
+                              {"PATCH", notes + "/*", kNoteBodyBytes},
+                              {"PUT", uploads, kUploadBodyBytes}};
     limits.maxConnections = connectionCap(*maxConnections);
     limits.headerTimeoutMs = *headerTimeout;
     limits.idleTimeoutMs = *idleTimeout;

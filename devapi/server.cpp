@@ -166,7 +166,9 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addAnalyticsRoutes();
     addExamRoutes();
     addNotesRoutes();
+    addContentRoutes();
     addDevRoutes();
+    addReportTeamRoutes();
     addCollectionRoutes();  // last: specific routes above win
     m_pingTimer.setInterval(m_options.streamPingMs);
     connect(&m_pingTimer, &QTimer::timeout, this, &DevApiServer::pingStreams);

@@ -113,6 +113,8 @@ private:
     void addAnalyticsRoutes();
     void addExamRoutes();
     void addNotesRoutes();
+    void addContentRoutes();
+    void addReportTeamRoutes();
     void addCollectionRoutes();
     void addDevRoutes();
 
