@@ -31,7 +31,8 @@ namespace {
 constexpr quint16 kDefaultPort = 8787;
 constexpr qint64 kMaxBodyBytes = 1024 * 1024;
 constexpr qint64 kNoteBodyBytes = 32LL * 1024 * 1024;
-constexpr qint64 kUploadBodyBytes = 10'485'760;
+// A scorecard screenshot and the fields and framing of its form.
+constexpr qint64 kScreenshotFormBytes = DevApiServer::kScreenshotBytes + 64 * 1024;
 const char* const kDatabaseFile = "devapi.sqlite3";
 // Descriptors kept free of connections: the database, the console, the
 // listening socket and connections being turned away.
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
     const QByteArray uploads = QByteArray(DevApiServer::kPrefix) + "/uploads/put/*";
     limits.routeBodyLimits = {{"POST", notes, kNoteBodyBytes},
                               {"PATCH", notes + "/*", kNoteBodyBytes},
-                              {"PUT", uploads, kUploadBodyBytes}};
+                              {"POST", QByteArray(DevApiServer::kPrefix) + "/mocks/analyze-image", kScreenshotFormBytes},
+                              {"PUT", uploads, DevApiServer::kScreenshotBytes}};
     limits.maxConnections = connectionCap(*maxConnections);
     limits.headerTimeoutMs = *headerTimeout;
     limits.idleTimeoutMs = *idleTimeout;

@@ -10,8 +10,6 @@ namespace {
 using M = QHttpServerRequest::Method;
 
 constexpr qint64 kMaxUploadBytes = 900 * 1024;
-// A report's screenshot (the PUT's own body limit is set in main.cpp).
-constexpr qint64 kMaxReportImageBytes = 10'485'760;
 
 const char* const kExamPresets[] = {
     "SSC CGL 2026",        "SSC CHSL 2026",       "SSC MTS 2026",     "SBI PO 2026",  "SBI Clerk 2026",
@@ -137,7 +135,7 @@ void DevApiServer::addAccountRoutes() {
         } else if (purpose == QLatin1String("bug_report_image")) {
             if (type != QLatin1String("image/jpeg"))
                 api::invalid("contentType", QStringLiteral("A screenshot must be a JPEG picture."));
-            if (size < 1 || size > kMaxReportImageBytes)
+            if (size < 1 || size > kScreenshotBytes)
                 api::invalid("size", QStringLiteral("The screenshot must be between 1 byte and 10 MB."));
             key = QStringLiteral("reports/%1.jpg").arg(security::newToken());
         } else {

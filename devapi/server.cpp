@@ -166,6 +166,7 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addAnalyticsRoutes();
     addExamRoutes();
     addNotesRoutes();
+    addMockRoutes();  // before the generic "mocks" collection
     addContentRoutes();
     addDevRoutes();
     addReportTeamRoutes();
