@@ -8,6 +8,7 @@
 #include "journal/domain/journal_domain.h"
 #include "mocks/domain/mocks_domain.h"
 #include "notes/domain/notes_domain.h"
+#include "notes/views/notes_feature.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -31,7 +32,7 @@ constexpr Feature kFeatures[] = {
     {journal::registerDomain, nullptr},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
-    {notes::registerDomain, nullptr},
+    {notes::registerDomain, notes::registerFeature},
 };
 
 }  // namespace
