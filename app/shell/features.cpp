@@ -6,6 +6,7 @@
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
 #include "journal/domain/journal_domain.h"
+#include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
 #include "notes/domain/notes_domain.h"
 #include "notes/views/notes_feature.h"
@@ -29,7 +30,7 @@ constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
-    {journal::registerDomain, nullptr},
+    {journal::registerDomain, journal::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
     {notes::registerDomain, notes::registerFeature},
