@@ -113,20 +113,36 @@ TEST(PadPainting, TheStrokesArePaintedAgainOnlyWhenTheyChange) {
     EXPECT_EQ(painter.layerBuilds(), 2);
 }
 
-TEST(PadPainting, BrokenDrawingsPaintWithoutTrouble) {
-    DrawingStroke wild;
+TEST(PadPainting, BrokenDrawingsPaintWithoutTroubleAndEndlessOnesOnlyInPart) {
+    DrawingStroke wild;  // endless strokes across the pad would hold the app for minutes
     for (int i = 0; i < 200'000; ++i) wild.points.append(QPointF(i % 400, i % 2 ? 1e308 : -1e308));
     wild.points.append(QPointF(std::nan(""), 5));
     wild.strokeWidth = 1e9;
     DrawingStroke negative;
     negative.points = {{1, 1}, {50, 50}};
     negative.strokeWidth = -5;
+    DrawingStroke later;
+    later.points = {{10, 90}, {90, 90}};
+    later.strokeWidth = 6;
+    later.color = 0xFFFF0000;
+
     QImage image = blankImage(100, 100);
     QPainter p(&image);
-    notesui::paintStroke(p, wild);
     notesui::paintStroke(p, negative);
+    auto budget = notesui::InkBudget::forSurface(QSizeF(100, 100));
+    notesui::paintStroke(p, wild, budget);
+    EXPECT_LT(budget.area, 0);
+    notesui::paintStroke(p, later, budget);  // the budget is spent
     p.end();
-    SUCCEED();
+    EXPECT_LT(QColor(image.pixel(50, 90)).red(), 255);
+
+    QImage fresh = blankImage(100, 100);
+    QPainter q(&fresh);
+    budget = notesui::InkBudget::forSurface(QSizeF(100, 100));
+    notesui::paintStroke(q, later, budget);
+    q.end();
+    EXPECT_EQ(QColor(fresh.pixel(50, 90)).red(), 255);
+    EXPECT_GT(budget.area, 0);
 }
 
 // --- The pad's widget -----------------------------------------------------
@@ -194,6 +210,11 @@ TEST_F(PadWidget, TheEraserRowReplacesThePaletteAndItsSizesFollowTheMode) {
     EXPECT_TRUE(find(canvas, "padPalette")->isVisibleTo(canvas));
     click(canvas, "padToolEraser");
     EXPECT_TRUE(find(canvas, "padEraserBar")->isVisibleTo(canvas));
+    ASSERT_TRUE(testsupport::waitForLayout(navigator));
+    for (const char* name : {"padEraserSize", "padEraserStandard", "padToolPen"}) {
+        auto* chip = find(canvas, name);
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << name;  // never cut short
+    }
     EXPECT_FALSE(find(canvas, "padPalette")->isVisibleTo(canvas));
     EXPECT_EQ(find<QAbstractButton>(canvas, "padEraserSize")->text(), "22 px");
     EXPECT_TRUE(find<QAbstractButton>(canvas, "padEraserPresetMedium")->isChecked());
@@ -257,3 +278,4 @@ TEST_F(PadWidget, ClearAsksFirstAndCanBeUndone) {
     click(canvas, "padUndo");
     EXPECT_FALSE(canvas->getStrokesJson().isEmpty());
 }
+

@@ -199,7 +199,7 @@ FormattingBar::FormattingBar(QWidget* parent) : QScrollArea(parent) {
     add(Action::Templates, pill(AppColors::orange, "auto_awesome", tr("Templates"), tr("Apply Study Template")));
     row->addStretch(1);
     setWidget(strip);
-    setFixedHeight(strip->sizeHint().height() + 6);
+    setFixedHeight(strip->sizeHint().height() + horizontalScrollBar()->sizeHint().height());
 }
 
 QWidget* FormattingBar::button(Action action) const {

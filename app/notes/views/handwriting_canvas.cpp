@@ -218,13 +218,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor muted = AppColors::getTextMuted(this);
-        const QRectF grip(width() / 2.0 - 18, 6, 36, 4);
+        const QRectF grip(width() / 2.0 - 18, 3, 36, 3);
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::withOpacity(muted, 0.5));
         p.drawRoundedRect(grip, 2, 2);
         p.setFont(ui::TextStyles::font(ui::TextStyles::Caption));
         p.setPen(muted);
-        p.drawText(QRectF(0, 10, width(), height() - 10), Qt::AlignCenter, tr("Drag to expand canvas"));
+        p.drawText(QRectF(0, 7, width(), height() - 7), Qt::AlignCenter, tr("Drag to expand canvas"));
     }
     void mousePressEvent(QMouseEvent* e) override { feed(e, PointerPhase::down); }
     void mouseMoveEvent(QMouseEvent* e) override { feed(e, PointerPhase::move); }
@@ -514,6 +514,15 @@ void HandwritingCanvas::refresh() {
     refreshEraserBar();
     for (auto& [width, chip] : m_widthChips) chip->setChecked(m_pad.strokeWidth() == width);
     m_area->setCursor(drawing() ? Qt::CrossCursor : Qt::PointingHandCursor);
+    // Rows laid out while hidden keep squeezed chips: each row takes its
+    // full width again whenever it may have changed.
+    for (ui::SideScroller* row : m_openHeader->findChildren<ui::SideScroller*>()) {
+        QWidget* strip = row->widget();
+        if (!strip || !strip->layout()) continue;
+        strip->layout()->activate();
+        const QSize hint = strip->sizeHint();
+        strip->resize(std::max(hint.width(), row->viewport()->width()), hint.height());
+    }
     m_area->update();
     update();
 }

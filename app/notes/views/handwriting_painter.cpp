@@ -11,13 +11,29 @@ namespace notesui {
 
 namespace {
 
-// Beyond any pad: coordinates are held within this, widths within kWidestPen.
-constexpr double kFarthest = 1.0e6;
-constexpr double kWidestPen = 2000;
+// Points drawn on a pad lie on it; a stored drawing may hold any number. Points
+// are held within the painted surface and a margin of its own size (far enough
+// that a real stroke keeps its shape), widths within kWidestPen: huge
+// coordinates make the rasteriser crawl.
+constexpr double kWidestPen = 400;
+constexpr double kCoverings = 50;
+constexpr qsizetype kMostPoints = 1'000'000;
 
-std::optional<QPointF> paintable(QPointF p) {
+QRectF paintSurface(const QPainter& p) {
+    const QPaintDevice* device = p.device();
+    const QRectF surface = device ? QRectF(0, 0, device->width(), device->height()) : QRectF(0, 0, 4000, 4000);
+    return p.worldTransform().inverted().mapRect(surface);
+}
+
+QRectF paintableArea(const QPainter& p) {
+    const QRectF local = paintSurface(p);
+    const double margin = std::max(local.width(), local.height()) + kWidestPen;
+    return local.adjusted(-margin, -margin, margin, margin);
+}
+
+std::optional<QPointF> paintable(QPointF p, const QRectF& area) {
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return std::nullopt;
-    return QPointF(std::clamp(p.x(), -kFarthest, kFarthest), std::clamp(p.y(), -kFarthest, kFarthest));
+    return QPointF(std::clamp(p.x(), area.left(), area.right()), std::clamp(p.y(), area.top(), area.bottom()));
 }
 
 }  // namespace
@@ -61,14 +77,27 @@ void paintPaper(QPainter& p, const QSizeF& size, PaperStyle paper, bool dark) {
     p.restore();
 }
 
+InkBudget InkBudget::forSurface(const QSizeF& size) {
+    return {kCoverings * std::max(size.width(), 1.0) * std::max(size.height(), 1.0), kMostPoints};
+}
+
 void paintStroke(QPainter& p, const DrawingStroke& stroke) {
-    if (stroke.points.isEmpty()) return;
+    InkBudget budget = InkBudget::forSurface(paintSurface(p).size());
+    paintStroke(p, stroke, budget);
+}
+
+void paintStroke(QPainter& p, const DrawingStroke& stroke, InkBudget& budget) {
+    if (stroke.points.isEmpty() || budget.points <= 0 || budget.area <= 0) return;
     const double width = std::isfinite(stroke.strokeWidth) ? std::clamp(stroke.strokeWidth, 0.0, kWidestPen) : 0.0;
+    const double inkWidth = std::max(width, 1.0);
     const QColor color = QColor::fromRgba(stroke.color);
+    const QRectF area = paintableArea(p);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (stroke.points.size() == 1) {
-        if (const auto at = paintable(stroke.points.front())) {
+        --budget.points;
+        budget.area -= inkWidth * inkWidth;
+        if (const auto at = paintable(stroke.points.front(), area)) {
             p.setPen(Qt::NoPen);
             p.setBrush(color);
             p.drawEllipse(*at, width / 2, width / 2);
@@ -79,11 +108,14 @@ void paintStroke(QPainter& p, const DrawingStroke& stroke) {
     QPainterPath path;
     std::optional<QPointF> previous;
     for (const QPointF& raw : stroke.points) {
-        const auto point = paintable(raw);
+        if (--budget.points < 0) break;
+        const auto point = paintable(raw, area);
         if (!point) continue;
         if (!previous) {
             path.moveTo(*point);
         } else {
+            budget.area -= QLineF(*previous, *point).length() * inkWidth;
+            if (budget.area < 0) break;
             path.quadTo(*previous, (*previous + *point) / 2);
         }
         previous = point;
@@ -169,7 +201,8 @@ void PadPainter::paint(QPainter& p, const QSize& size, qreal dpr, const Frame& f
         m_layer.fill(Qt::transparent);
         QPainter layer(&m_layer);
         paintPaper(layer, QSizeF(size), pad.paperStyle(), frame.dark);
-        for (const auto& stroke : pad.strokes()) paintStroke(layer, stroke);
+        InkBudget budget = InkBudget::forSurface(QSizeF(size));
+        for (const auto& stroke : pad.strokes()) paintStroke(layer, stroke, budget);
         layer.end();
         m_revision = pad.strokesRevision();
         m_paper = pad.paperStyle();

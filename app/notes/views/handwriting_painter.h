@@ -6,8 +6,11 @@
 // again only when they change (the strokes, the size, the paper or the
 // look); a frame during a stroke draws that picture, the live stroke, the
 // ripples and the cursor. Coordinates that are no number, or far beyond
-// any pad, and widths below 0 or beyond any pen are left out or held in,
-// so a broken drawing paints at once.
+// any pad, and widths below 0 or beyond any pen are left out or held in.
+// One picture spends at most an ink budget (covering the surface fifty
+// times over, a million points): a broken or hostile drawing of endless
+// long strokes paints its first part at once instead of holding the app
+// for minutes, and the drawing itself is kept whole.
 
 #include "notes/domain/handwriting_pad.h"
 
@@ -21,6 +24,13 @@ QColor eraserColor(EraserType type);
 
 // The single parts, each on its own (painter probes test them one by one).
 void paintPaper(QPainter& p, const QSizeF& size, PaperStyle paper, bool dark);
+struct InkBudget {
+    double area = 0;       // stroke length × width, in square points
+    qsizetype points = 0;
+    static InkBudget forSurface(const QSizeF& size);
+};
+void paintStroke(QPainter& p, const DrawingStroke& stroke, InkBudget& budget);
+// With a budget of its own for the painter's surface.
 void paintStroke(QPainter& p, const DrawingStroke& stroke);
 // A ripple `ageMs` old; nothing once it is 350 ms or older.
 void paintRipple(QPainter& p, const EraseRipple& ripple, qint64 ageMs);

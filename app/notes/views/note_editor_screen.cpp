@@ -12,6 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/divider.h"
 #include "ui/dropdown_field.h"
+#include "ui/flow_layout.h"
 #include "ui/icon.h"
 #include "ui/label.h"
 #include "ui/mounted.h"
@@ -168,6 +169,9 @@ NoteEditorScreen::NoteEditorScreen(const std::optional<StudyNote>& note, const s
     m_title->setFrame(false);
     m_title->setPlaceholderText(tr("Title"));
     m_title->setFont(ui::TextStyles::font(ui::TextStyles::Display, 800));
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::Base, Qt::transparent);
+    m_title->setPalette(titlePalette);
     m_title->setText(m_model->title());
     m_title->installEventFilter(this);
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& text) { m_model->setTitle(text); });
@@ -259,19 +263,20 @@ QWidget* NoteEditorScreen::buildDetailsLine() {
     auto* line = new DetailsLine(this);
     line->setObjectName(QStringLiteral("noteDetailsLine"));
     line->setAccessibleName(tr("Note Details & Folder"));
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 6);
-    row->setSpacing(8);
-    m_details = new ui::Label(QString(), ui::TextStyles::Caption, this);
+    // The parts wrap onto further lines when they do not fit.
+    auto* flow = new ui::FlowLayout(line, 8, 2);
+    flow->setContentsMargins(0, 0, 0, 6);
+    m_detailsDate = new ui::Label(QString(), ui::TextStyles::Caption, line);
+    m_detailsDate->setObjectName(QStringLiteral("noteDetailsDate"));
+    m_details = new ui::Label(QString(), ui::TextStyles::Caption, line);
     m_details->setObjectName(QStringLiteral("noteDetailsText"));
-    m_details->setWordWrap(true);
-    m_details->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(m_details, 0);
-    m_subjectTag = new ui::Label(QString(), ui::TextStyles::Caption, 700, AppColors::Role::Warning, this);
+    m_subjectTag = new ui::Label(QString(), ui::TextStyles::Caption, 700, AppColors::Role::Warning, line);
     m_subjectTag->setObjectName(QStringLiteral("noteSubjectTag"));
-    m_subjectTag->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(m_subjectTag, 0);
-    row->addStretch(1);
+    for (QWidget* part : {static_cast<QWidget*>(m_detailsDate), static_cast<QWidget*>(m_details),
+                          static_cast<QWidget*>(m_subjectTag)}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        flow->addWidget(part);
+    }
     connect(line, &QAbstractButton::clicked, this, [this] { openNoteOptionsSheet(); });
     return line;
 }
@@ -423,8 +428,8 @@ void NoteEditorScreen::refreshChrome() {
 
 void NoteEditorScreen::refreshDetails() {
     const NoteDocument& doc = m_model->document;
-    m_details->setText(NoteEditorModel::formatNoteDate(m_model->detailsTime()) +
-                       tr("  •  %1 words • %2 min").arg(doc.wordCount()).arg(doc.readingTime()));
+    m_detailsDate->setText(NoteEditorModel::formatNoteDate(m_model->detailsTime()));
+    m_details->setText(tr("•  %1 words • %2 min").arg(doc.wordCount()).arg(doc.readingTime()));
     const std::optional<QString>& subject = m_model->subject();
     m_subjectTag->setVisible(subject && !subject->isEmpty());
     m_subjectTag->setText(subject.value_or(QString()));
@@ -559,7 +564,7 @@ QCoro::Task<void> NoteEditorScreen::openMenu() {
     QAction* pin = menu->addAction(icon(QStringLiteral("push_pin"), pinned ? amber() : ink),
                                    pinned ? tr("Unpin Note") : tr("Pin Note"));
     pin->setObjectName(QStringLiteral("pin"));
-    QAction* options = menu->addAction(icon(QStringLiteral("tune"), ink), tr("Note Details & Folder"));
+    QAction* options = menu->addAction(icon(QStringLiteral("tune"), ink), tr("Note Details && Folder"));
     options->setObjectName(QStringLiteral("options"));
     QAction* templates = menu->addAction(icon(QStringLiteral("auto_awesome"), ink), tr("Study Templates"));
     templates->setObjectName(QStringLiteral("templates"));
@@ -725,10 +730,13 @@ QCoro::Task<void> NoteEditorScreen::openImagePreview(int index) {
     const auto& attachments = m_model->attachments();
     if (index < 0 || index >= attachments.size() || !isImageLike(attachments[index])) co_return;
     const ui::RootNavigator* navigator = ui::RootNavigator::of(this);
-    const int height = navigator ? navigator->height() : window()->height();
+    const QSize screen = navigator ? navigator->size() : window()->size();
+    const int headerRoom = 56;
+    const QSize room(std::min(screen.width() - 32, 1100), static_cast<int>(screen.height() * kPreviewHeightShare));
+    const QSize box = ImagePreview::pictureBox(attachments[index], room - QSize(0, headerRoom));
     ui::DialogOptions options;
     options.objectName = QStringLiteral("imagePreviewRoute");
-    options.maxWidth = 1100;
+    options.maxWidth = box.width();
     options.barrierColor = AppColors::withOpacity(QColor::fromRgba(kBlack), kPreviewBarrierOpacity);
     options.insetPadding = QMargins(16, 16, 16, 16);
     options.decoration = [](const QWidget*) {
@@ -736,7 +744,7 @@ QCoro::Task<void> NoteEditorScreen::openImagePreview(int index) {
         none.color = Qt::transparent;
         return none;
     };
-    auto* preview = new ImagePreview(attachments[index], static_cast<int>(height * kPreviewHeightShare));
+    auto* preview = new ImagePreview(attachments[index], box.height());
     co_await ui::showDialog(this, preview, options);
 }
 

@@ -105,6 +105,7 @@ private:
     ui::Button* m_done = nullptr;
     ui::Spinner* m_saving = nullptr;
     ui::IconButton* m_menu = nullptr;
+    ui::Label* m_detailsDate = nullptr;
     ui::Label* m_details = nullptr;
     ui::Label* m_subjectTag = nullptr;
     AttachmentsStrip* m_strip = nullptr;

@@ -287,12 +287,7 @@ public:
         return NetworkImages::instance().failed(m_attachment.url);
     }
     qreal zoom() const { return m_zoom; }
-    QSize sizeHint() const override {
-        const QImage picture = image();
-        if (picture.isNull()) return {320, 180};
-        const QSize natural = picture.size() / std::max<qreal>(1, picture.devicePixelRatio());
-        return {std::min(natural.width(), 900), std::min(natural.height(), m_maxHeight)};
-    }
+    QSize sizeHint() const override { return {320, m_maxHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -301,6 +296,7 @@ protected:
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF box(rect());
         QPainterPath ground;
+        ground.setFillRule(Qt::WindingFill);
         ground.addRoundedRect(box, 16, 16);
         ground.addRect(QRectF(0, 0, box.width(), 16));
         p.fillPath(ground.simplified(), kPreviewGround.pick(AppColors::isDark(this)));
@@ -357,6 +353,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath top;
+        top.setFillRule(Qt::WindingFill);
         top.addRoundedRect(QRectF(rect()), 16, 16);
         top.addRect(QRectF(0, height() - 16, width(), 16));
         p.fillPath(top.simplified(), kPreviewHeader.pick(AppColors::isDark(this)));
@@ -391,8 +388,7 @@ ImagePreview::ImagePreview(const NoteAttachment& attachment, int maxPictureHeigh
     row->addWidget(close);
     column->addWidget(header);
     auto* view = new ZoomView(attachment, maxPictureHeight, this);
-    view->setMinimumHeight(120);
-    view->setMaximumHeight(maxPictureHeight);
+    view->setFixedHeight(maxPictureHeight);
     column->addWidget(view, 1);
 }
 
@@ -403,6 +399,14 @@ const ZoomView* zoomViewOf(const ImagePreview* preview) {
 }  // namespace
 
 bool ImagePreview::failed() const { return zoomViewOf(this)->failed(); }
+
+QSize ImagePreview::pictureBox(const NoteAttachment& attachment, const QSize& room) {
+    const QImage picture = attachment.url.startsWith(kDataImage) ? dataUrlImage(attachment.url)
+                                                                  : NetworkImages::instance().image(attachment.url);
+    if (picture.isNull()) return {std::min(room.width(), 360), std::min(room.height(), 220)};
+    const QSize fitted = picture.size().scaled(room, Qt::KeepAspectRatio);
+    return {std::max(fitted.width(), 320), std::max(fitted.height(), 180)};
+}
 
 qreal ImagePreview::zoom() const { return zoomViewOf(this)->zoom(); }
 

@@ -77,7 +77,11 @@ private:
 class ImagePreview : public QWidget {
     Q_OBJECT
 public:
-    ImagePreview(const NoteAttachment& attachment, int maxPictureHeight, QWidget* parent = nullptr);
+    // `pictureHeight`: the height of the picture's area (see pictureBox).
+    ImagePreview(const NoteAttachment& attachment, int pictureHeight, QWidget* parent = nullptr);
+    // The size the picture takes when shown whole within `room`; a picture
+    // not (yet) loaded gets a box for the broken-picture mark.
+    static QSize pictureBox(const NoteAttachment& attachment, const QSize& room);
     bool failed() const;
     qreal zoom() const;
 };

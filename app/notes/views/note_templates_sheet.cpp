@@ -99,6 +99,7 @@ NoteTemplatesSheet::NoteTemplatesSheet(QWidget* parent) : QWidget(parent) {
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     header->addLayout(texts, 1);
+    header->setAlignment(texts, Qt::AlignVCenter);
     auto* close = new ui::IconButton(QStringLiteral("close"), tr("Close"), 22, this);
     close->setObjectName(QStringLiteral("templatesClose"));
     close->setRole(AppColors::Role::TextMuted);

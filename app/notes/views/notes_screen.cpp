@@ -40,6 +40,7 @@ using namespace notes::palette;
 
 constexpr int kGridGap = 10;
 constexpr qreal kTileAspect = 0.85;  // width / height
+constexpr int kNarrowestTile = 260;
 
 std::optional<CardColors> cardColorsOf(const std::optional<QString>& color) {
     if (!color) return std::nullopt;
@@ -96,7 +97,8 @@ private:
     bool m_brokenMark;
 };
 
-// Cards placed two to a row, each 0.85 as wide as high.
+// Cards placed two to a row (more in a wide window, each at least
+// kNarrowestTile wide), each 0.85 as wide as high.
 class NoteGrid : public QWidget {
 public:
     using QWidget::QWidget;
@@ -107,26 +109,60 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        const int rows = static_cast<int>((m_cards.size() + 1) / 2);
+        const int columns = columnsFor(width);
+        const int rows = static_cast<int>((m_cards.size() + columns - 1) / columns);
         return rows == 0 ? 0 : rows * tileHeight(width) + (rows - 1) * kGridGap;
     }
     QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+    static int columnsFor(int width) { return std::max(2, (width + kGridGap) / (kNarrowestTile + kGridGap)); }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
 
 private:
-    static int tileWidth(int width) { return (width - kGridGap) / 2; }
+    static int tileWidth(int width) {
+        const int columns = columnsFor(width);
+        return (width - (columns - 1) * kGridGap) / columns;
+    }
     static int tileHeight(int width) { return static_cast<int>(tileWidth(width) / kTileAspect); }
     void place() {
+        const int columns = columnsFor(width());
         const int w = tileWidth(width());
         const int h = tileHeight(width());
         for (int i = 0; i < m_cards.size(); ++i) {
-            m_cards[i]->setGeometry((i % 2) * (w + kGridGap), (i / 2) * (h + kGridGap), w, h);
+            m_cards[i]->setGeometry((i % columns) * (w + kGridGap), (i / columns) * (h + kGridGap), w, h);
         }
         setMinimumHeight(heightForWidth(width()));
     }
     QList<NoteCard*> m_cards;
+};
+
+// A snippet of at most `lines` lines, fewer when the card leaves less room:
+// the text as it fits, cut with an ellipsis, never drawn over its neighbours.
+class SnippetText : public QWidget {
+public:
+    SnippetText(const QString& text, int lines, QWidget* parent) : QWidget(parent), m_text(text), m_lines(lines) {
+        setObjectName(QStringLiteral("noteCardSnippet"));
+        setFont(ui::TextStyles::font(ui::TextStyles::Caption));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {120, fontMetrics().lineSpacing() * m_lines}; }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const int lines = std::clamp(height() / std::max(1, fontMetrics().lineSpacing()), 1, m_lines);
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(AppColors::getTextSecondary(this));
+        p.drawText(QRect(0, 0, width(), lines * fontMetrics().lineSpacing()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
+                   ui::fitToLines(m_text, font(), width(), lines));
+    }
+
+private:
+    QString m_text;
+    int m_lines;
 };
 
 ui::Badge* chipFor(const QString& text, const QColor& color, QWidget* parent) {
@@ -198,12 +234,8 @@ NoteCard::NoteCard(const StudyNote& note, bool grid, QWidget* parent) : QWidget(
             strip->setFixedHeight(kGridStrip);
             column->addWidget(strip);
         }
-        if (!snippet.isEmpty()) {
-            auto* text = new ui::LinesLabel(snippet, ui::TextStyles::Caption, image ? 4 : 8, this);
-            text->setObjectName(QStringLiteral("noteCardSnippet"));
-            column->addWidget(text);
-        }
-        column->addStretch(1);
+        if (!snippet.isEmpty()) column->addWidget(new SnippetText(snippet, image ? 4 : 8, this), 1);
+        else column->addStretch(1);
         auto* bottom = new QHBoxLayout;
         bottom->setSpacing(4);
         attachmentMark(bottom);
