@@ -111,6 +111,7 @@ private:
     void addDashboardRoutes();
     void addJournalRoutes();
     void addAnalyticsRoutes();
+    void addExamRoutes();
     void addNotesRoutes();
     void addCollectionRoutes();
     void addDevRoutes();

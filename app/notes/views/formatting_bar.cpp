@@ -173,7 +173,7 @@ FormattingBar::FormattingBar(QWidget* parent) : QScrollArea(parent) {
     separator();
     add(Action::Heading1, new FormatButton(letterFace(QStringLiteral("H1"), false, false, false, AppColors::accent),
                                            tr("Large Title Heading"), nullptr));
-    add(Action::Heading2, new FormatButton(letterFace(QStringLiteral("H2"), false, false, false, kViolet),
+    add(Action::Heading2, new FormatButton(letterFace(QStringLiteral("H2"), false, false, false, AppColors::violet),
                                            tr("Section Heading"), nullptr));
     add(Action::Heading3, new FormatButton(letterFace(QStringLiteral("H3"), false, false, false, AppColors::success),
                                            tr("Sub-heading"), nullptr));
@@ -181,7 +181,7 @@ FormattingBar::FormattingBar(QWidget* parent) : QScrollArea(parent) {
     add(Action::Checklist, new FormatButton(iconFace(QStringLiteral("check_box_outline_blank")), tr("Checklist Item"), nullptr));
     add(Action::Bullets, new FormatButton(iconFace(QStringLiteral("format_list_bulleted")), tr("Bulleted List"), nullptr));
     add(Action::Numbers, new FormatButton(iconFace(QStringLiteral("format_list_numbered")), tr("Numbered List"), nullptr));
-    add(Action::Highlight, new FormatButton(iconFace(QStringLiteral("border_color"), kYellow),
+    add(Action::Highlight, new FormatButton(iconFace(QStringLiteral("border_color"), AppColors::yellow),
                                             tr("Highlight"), nullptr));
     add(Action::Quote, new FormatButton(iconFace(QStringLiteral("format_quote")), tr("Blockquote"), nullptr));
     add(Action::Code, new FormatButton(iconFace(QStringLiteral("code")), tr("Inline Code"), nullptr));
@@ -193,7 +193,7 @@ FormattingBar::FormattingBar(QWidget* parent) : QScrollArea(parent) {
         b->setFont(ui::TextStyles::font(ui::TextStyles::Caption, 700));
         return b;
     };
-    add(Action::Draw, pill(kYellow, "draw", tr("Draw Here"), tr("Insert Apple Pencil sketch in text")));
+    add(Action::Draw, pill(AppColors::yellow, "draw", tr("Draw Here"), tr("Insert Apple Pencil sketch in text")));
     add(Action::RawMarkdown, pill(AppColors::accent, "data_object", tr("Raw MD"), tr("Insert Raw Markdown Block in text")));
     add(Action::Photo, pill(AppColors::success, "camera_alt", tr("Photo"), tr("Take Photo or Choose from Library")));
     add(Action::Templates, pill(AppColors::orange, "auto_awesome", tr("Templates"), tr("Apply Study Template")));

@@ -36,7 +36,7 @@ constexpr int kStylus = -2;
 constexpr int kTouchBase = 100;
 constexpr qreal kCardRadius = 16;
 
-QColor yellow() { return QColor::fromRgba(kYellow); }
+QColor yellow() { return QColor::fromRgba(AppColors::yellow); }
 
 PointerKind kindOf(const QPointingDevice* device) {
     if (!device) return PointerKind::mouse;

@@ -40,11 +40,11 @@ std::optional<QPointF> paintable(QPointF p, const QRectF& area) {
 
 QColor eraserColor(EraserType type) {
     switch (type) {
-    case EraserType::precision: return QColor::fromRgba(notes::palette::kPrecisionEraser);
-    case EraserType::standard: return QColor::fromRgba(notes::palette::kStandardEraser);
-    case EraserType::stroke: return QColor::fromRgba(notes::palette::kStrokeEraser);
+    case EraserType::precision: return QColor::fromRgba(AppColors::cyan);
+    case EraserType::standard: return QColor::fromRgba(notes::palette::kRose);
+    case EraserType::stroke: return QColor::fromRgba(AppColors::warning);
     }
-    return QColor::fromRgba(notes::palette::kStandardEraser);
+    return QColor::fromRgba(notes::palette::kRose);
 }
 
 void paintPaper(QPainter& p, const QSizeF& size, PaperStyle paper, bool dark) {

@@ -183,7 +183,7 @@ DrawingBlockView::DrawingBlockView(quint64 key, const EditorBlock& block, QWidge
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     auto* icon = new ui::Icon(QStringLiteral("edit"), 16, this);
-    icon->setColor(QColor::fromRgba(kYellow));
+    icon->setColor(QColor::fromRgba(AppColors::yellow));
     header->addWidget(icon);
     auto* title = new ui::Label(tr("Handwritten Sketch"), ui::TextStyles::Label, this);
     title->setElide(Qt::ElideRight);
@@ -195,7 +195,7 @@ DrawingBlockView::DrawingBlockView(quint64 key, const EditorBlock& block, QWidge
     m_mode = new ui::Chip(QString(), ui::Chip::Variant::Choice, this);
     m_mode->setObjectName(QStringLiteral("sketchMode"));
     m_mode->setTextStyle(ui::TextStyles::Caption, 700, 800);
-    m_mode->setAccent(QColor::fromRgba(kYellow));
+    m_mode->setAccent(QColor::fromRgba(AppColors::yellow));
     m_mode->setCheckable(true);
     header->addWidget(m_mode);
     auto* remove = headerButton(QStringLiteral("delete_outline"), tr("Delete Sketch"), QStringLiteral("sketchDelete"), this);

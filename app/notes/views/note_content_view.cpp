@@ -50,7 +50,7 @@ QColor inkColor(MarkdownInk ink, bool dark) {
 QTextCharFormat charFormatFor(const MarkdownStyle& style, bool dark, const QFont& base) {
     QTextCharFormat format;
     if (style.hidden) {
-        QFont tiny = noteFont(1, 400);
+        QFont tiny = noteFont(kHiddenPx, 400);
         tiny.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
         format.setFont(tiny, QTextCharFormat::FontPropertiesAll);
         format.setForeground(Qt::transparent);

@@ -636,7 +636,7 @@ QCoro::Task<void> NoteEditorScreen::chooseTemplate(int index) {
                           QStringLiteral("applyTemplateReplace")}};
         auto* content = new ui::DialogContent(setup);
         if (auto* replace = content->findChild<ui::Button*>(QStringLiteral("applyTemplateReplace"))) {
-            const QColor yellow = QColor::fromRgba(kYellow);
+            const QColor yellow = QColor::fromRgba(AppColors::yellow);
             replace->setColors(yellow, ui::readableInkOn(yellow));
             replace->setRadius(8);
         }
@@ -737,7 +737,7 @@ QCoro::Task<void> NoteEditorScreen::openImagePreview(int index) {
     ui::DialogOptions options;
     options.objectName = QStringLiteral("imagePreviewRoute");
     options.maxWidth = box.width();
-    options.barrierColor = AppColors::withOpacity(QColor::fromRgba(kBlack), kPreviewBarrierOpacity);
+    options.barrierColor = AppColors::shade(kPreviewBarrierOpacity);
     options.insetPadding = QMargins(16, 16, 16, 16);
     options.decoration = [](const QWidget*) {
         BoxDecoration none;

@@ -98,7 +98,7 @@ NoteAttachment photoAttachment(const QString& fileName, const QByteArray& bytes)
         if (image.isNull()) throw std::runtime_error("the file is not a readable image");
         if (image.hasAlphaChannel()) {
             QImage flat(image.size(), QImage::Format_RGB32);
-            flat.fill(Qt::white);
+            flat.fill(AppColors::light(1.0));  // a JPEG has no transparency: white under it
             QPainter p(&flat);
             p.drawImage(0, 0, image);
             p.end();
@@ -191,7 +191,7 @@ void AttachmentTile::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::withOpacity(AppColors::bg.dark, kSketchLabelOpacity));
         p.drawRoundedRect(tag, 4, 4);
-        const QColor yellow = QColor::fromRgba(kYellow);
+        const QColor yellow = QColor::fromRgba(AppColors::yellow);
         ui::Icon::paint(p, QRectF(tag.left() + 4, tag.top(), 12, tag.height()), QStringLiteral("edit"), 10, yellow);
         p.setFont(font);
         p.setPen(yellow);
@@ -199,9 +199,9 @@ void AttachmentTile::paintEvent(QPaintEvent*) {
     }
     const QRectF close = removeRect();
     p.setPen(Qt::NoPen);
-    p.setBrush(AppColors::withOpacity(QColor::fromRgba(kBlack), 0.55));
+    p.setBrush(AppColors::shade(0.55));
     p.drawEllipse(close);
-    ui::Icon::paint(p, close, QStringLiteral("close"), 13, QColor::fromRgba(kWhite));
+    ui::Icon::paint(p, close, QStringLiteral("close"), 13, AppColors::getOnColor());
 }
 
 void AttachmentTile::mouseReleaseEvent(QMouseEvent* event) {
@@ -224,7 +224,7 @@ AttachmentsStrip::AttachmentsStrip(QWidget* parent) : QWidget(parent) {
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     auto* clip = new ui::Icon(QStringLiteral("attach_file"), 14, this);
-    clip->setColor(QColor::fromRgba(kYellow));
+    clip->setColor(QColor::fromRgba(AppColors::yellow));
     header->addWidget(clip);
     auto* label = new ui::Label(QString(), ui::TextStyles::Caption, 700, AppColors::Role::TextSecondary, this);
     label->setObjectName(QStringLiteral("attachmentsHeader"));
@@ -356,7 +356,7 @@ protected:
         top.setFillRule(Qt::WindingFill);
         top.addRoundedRect(QRectF(rect()), 16, 16);
         top.addRect(QRectF(0, height() - 16, width(), 16));
-        p.fillPath(top.simplified(), kPreviewHeader.pick(AppColors::isDark(this)));
+        p.fillPath(top.simplified(), AppColors::getCardSurface(this));
     }
 };
 
@@ -374,7 +374,7 @@ ImagePreview::ImagePreview(const NoteAttachment& attachment, int maxPictureHeigh
     auto* icon = new ui::Icon(attachment.name.contains(QLatin1String("Drawing")) ? QStringLiteral("edit")
                                                                                    : QStringLiteral("image"),
                               18, header);
-    icon->setColor(QColor::fromRgba(kYellow));
+    icon->setColor(QColor::fromRgba(AppColors::yellow));
     row->addWidget(icon);
     auto* name = new ui::Label(attachment.name, ui::TextStyles::Label, 700, AppColors::Role::TextPrimary, header);
     name->setElide(Qt::ElideRight);

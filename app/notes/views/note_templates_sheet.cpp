@@ -74,7 +74,7 @@ QColor templateColor(NoteTemplateAccent accent) {
     switch (accent) {
     case NoteTemplateAccent::sky: return QColor::fromRgba(AppColors::accent);
     case NoteTemplateAccent::orange: return QColor::fromRgba(AppColors::orange);
-    case NoteTemplateAccent::violet: return QColor::fromRgba(kViolet);
+    case NoteTemplateAccent::violet: return QColor::fromRgba(AppColors::violet);
     case NoteTemplateAccent::red: return QColor::fromRgba(AppColors::failure);
     }
     return QColor::fromRgba(AppColors::accent);

@@ -16,18 +16,14 @@ struct CardColors {
 };
 constexpr CardColors kAmberCard{{0xFF1E1710, 0xFFFFFBEB}, AppColors::warning};
 constexpr CardColors kEmeraldCard{{0xFF0F1E19, 0xFFF0FDF4}, AppColors::success};
-constexpr CardColors kBlueCard{{0xFF0F1A28, 0xFFF0F9FF}, AppColors::accent};
-constexpr CardColors kPurpleCard{{0xFF181326, 0xFFFAF5FF}, 0xFF8B5CF6};
+constexpr CardColors kBlueCard{{0xFF0F1A28, AppColors::stopwatchBg.light}, AppColors::accent};
+constexpr CardColors kPurpleCard{{0xFF181326, AppColors::timedBg.light}, AppColors::violet};
 constexpr CardColors kRoseCard{{0xFF221118, 0xFFFFF1F2}, 0xFFF43F5E};
 constexpr qreal kCardBorderOpacity = 0.6;
 
-// Hues the notebook uses for its tools and marks.
-constexpr QRgb kYellow = 0xFFEAB308;   // the pen, the highlight, the sketch marks, "Replace All"
-constexpr QRgb kViolet = 0xFF8B5CF6;   // the second heading, the purple card
-constexpr QRgb kRose = 0xFFF43F5E;     // the rose card, the standard eraser
-constexpr QRgb kCyan = 0xFF06B6D4;     // the precision eraser
-constexpr QRgb kWhite = 0xFFFFFFFF;    // the last pen colour, the chosen swatch's ring
-constexpr QRgb kBlack = 0xFF000000;    // the chosen swatch's ring on light paper, text on yellow
+// The kit's hues mark the notebook's tools: yellow the pen, the highlight and
+// the sketch marks, violet the second heading, cyan the precision eraser.
+constexpr QRgb kRose = 0xFFF43F5E;  // the rose card, the standard eraser
 
 // The card colour swatches of the options sheet, by id.
 struct Swatch {
@@ -35,13 +31,13 @@ struct Swatch {
     QRgb color;
 };
 constexpr Swatch kSwatches[] = {
-    {"default", 0xFF64748B}, {"amber", kYellow}, {"emerald", AppColors::success},
-    {"blue", AppColors::accent}, {"purple", kViolet}, {"rose", kRose},
+    {"default", AppColors::textMuted.dark}, {"amber", AppColors::yellow}, {"emerald", AppColors::success},
+    {"blue", AppColors::accent}, {"purple", AppColors::violet}, {"rose", kRose},
 };
 
 // --- The formatting bar.
-constexpr ColorPair kBarBackground{0xFF131826, 0xFFF3F4F6};
-constexpr ColorPair kFormatButtonFill{0xFF1A2130, 0xFFFFFFFF};
+constexpr ColorPair kBarBackground{AppColors::cardSurface.dark, 0xFFF3F4F6};
+constexpr ColorPair kFormatButtonFill{0xFF1A2130, AppColors::cardSurface.light};
 constexpr qreal kBarBorderOpacity = 0.6;
 constexpr qreal kButtonBorderOpacity = 0.5;
 constexpr qreal kPillFillOpacity = 0.14;
@@ -51,10 +47,9 @@ constexpr int kFormatIconPx = 17;
 constexpr int kPillIconPx = 14;
 
 // --- The editor page.
-constexpr ColorPair kSheetSurface{0xFF161B26, 0xFFFFFFFF};   // the attachment sheet
-constexpr ColorPair kPreviewHeader{0xFF131826, 0xFFFFFFFF};
+constexpr ColorPair kSheetSurface{0xFF161B26, AppColors::cardSurface.light};   // the attachment sheet
 constexpr ColorPair kPreviewGround{0xFF0C1017, 0xFFF3F4F6};
-constexpr ColorPair kTemplateCard{0xFF131926, 0xFFF8FAFC};
+constexpr ColorPair kTemplateCard{0xFF131926, AppColors::cardSurfaceLight.light};
 constexpr qreal kPreviewBarrierOpacity = 0.87;
 constexpr qreal kSketchLabelOpacity = 0.8;
 constexpr int kTitleBarLeading = 80;
@@ -70,16 +65,17 @@ constexpr qreal kRawSheetHeightShare = 0.82;
 // --- Markdown while it is typed (heading sizes relative to the body text).
 constexpr ColorPair kHeading2Ink{0xFFA78BFA, 0xFF7C3AED};
 constexpr ColorPair kHeading3Ink{0xFF2DD4BF, 0xFF0D9488};
-constexpr ColorPair kQuoteInk{0xFFCBD5E1, 0xFF334155};
-constexpr ColorPair kQuoteGround{0x731E293B, 0xFFF1F5F9};
-constexpr ColorPair kDividerInk{0xFF334155, 0xFFCBD5E1};
-constexpr ColorPair kDividerLine{0xFF475569, 0xFF94A3B8};
+constexpr ColorPair kQuoteInk{AppColors::cardBorder.light, AppColors::raisedBorder.dark};
+constexpr ColorPair kQuoteGround{0x731E293B, AppColors::bg.light};
+constexpr ColorPair kDividerInk{AppColors::raisedBorder.dark, AppColors::cardBorder.light};
+constexpr ColorPair kDividerLine{AppColors::textSecondary.light, AppColors::slate};
 constexpr ColorPair kStrongInk{0xDDFFFFFF, 0xDD000000};
-constexpr ColorPair kItalicInk{0xFFE2E8F0, 0xFF334155};
-constexpr ColorPair kStrikeInk{0xFF94A3B8, 0xFF64748B};
+constexpr ColorPair kItalicInk{AppColors::progressTrack.light, AppColors::raisedBorder.dark};
+constexpr ColorPair kStrikeInk{AppColors::slate, AppColors::textMuted.light};
 constexpr ColorPair kHighlightInk{0xFFFDE047, 0xFF92400E};
 constexpr QRgb kHighlightGround = 0x59F59E0B;
-constexpr ColorPair kCodeGround{0xFF1E293B, 0xFFE2E8F0};
+constexpr ColorPair kCodeGround{AppColors::cardBorder.dark, AppColors::progressTrack.light};
+constexpr qreal kHiddenPx = 1;    // a markdown marker drawn out of sight
 constexpr qreal kBodyPx = 15.5;   // a text block's text; markdown sizes are measured against it
 constexpr qreal kBulletPx = 16;   // the bullet drawn over a list marker
 constexpr qreal kRawPx = 13;      // a raw markdown block's monospace text
@@ -88,20 +84,15 @@ constexpr qreal kRawLineHeight = 1.5;
 
 // --- The drawing pad.
 constexpr ColorPair kPadGround{0xFF0F1420, 0xFFFBFBFB};
-constexpr ColorPair kRuledLine{0xFF263248, 0xFFE2E8F0};
-constexpr ColorPair kDot{0xFF334155, 0xFFCBD5E1};
+constexpr ColorPair kRuledLine{0xFF263248, AppColors::progressTrack.light};
+constexpr ColorPair kDot{AppColors::raisedBorder.dark, AppColors::cardBorder.light};
 constexpr qreal kRuledOpacity = 0.7;
 constexpr qreal kGridOpacity = 0.5;
 constexpr qreal kDotOpacity = 0.6;
 // The pen colours of the palette, in order.
-constexpr QRgb kPenColors[] = {kYellow, AppColors::accent, AppColors::success, AppColors::failure,
-                               kViolet, AppColors::orange, 0xFF64748B, kWhite};
+constexpr QRgb kPenColors[] = {AppColors::yellow, AppColors::accent, AppColors::success, AppColors::failure,
+                               AppColors::violet, AppColors::orange, AppColors::textMuted.dark, AppColors::onColor};
 constexpr int kPenSwatch = 22;
 constexpr int kResizeHandle = 24;
-
-// The colour of each eraser mode (cursor, ripples, toolbar).
-constexpr QRgb kPrecisionEraser = kCyan;
-constexpr QRgb kStandardEraser = kRose;
-constexpr QRgb kStrokeEraser = AppColors::warning;
 
 }  // namespace notes::palette

@@ -1,13 +1,13 @@
 #include "notes/views/notes_text.h"
 
-#include "ui/fonts.h"
+#include "ui/text_styles.h"
 
 namespace notesui {
 
-QFont noteFont(qreal px, int weight) { return ui::font(px, weight); }
+QFont noteFont(qreal px, int weight) { return ui::fitFont(px, weight); }
 
 QFont withSize(const QFont& font, qreal px, int weight) {
-    QFont out = ui::font(px, weight > 0 ? weight : font.weight());
+    QFont out = ui::fitFont(px, weight > 0 ? weight : font.weight());
     out.setFamilies(font.families());
     out.setItalic(font.italic());
     out.setStrikeOut(font.strikeOut());

@@ -1,6 +1,8 @@
 #pragma once
 // The notebook's fonts at the sizes its markdown and pad are measured in
-// (notes_palette.h), built on the kit's text family.
+// (named in notes_palette.h, or given by the markdown's styling), built on
+// the kit's text family. The editor's text is measured against its own body
+// size, which no named text style holds.
 
 #include <QFont>
 
