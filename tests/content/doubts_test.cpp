@@ -80,3 +80,19 @@ TEST_F(Doubts, AQueuedDoubtStaysOnTopOfALoadedOrPulledList) {
     run(sync().pullServerData());
     EXPECT_EQ(storedIds(), QStringList({"s2"}));
 }
+
+TEST_F(Doubts, ADoubtTheServerRefusesLeavesTheListAndTheStudentIsTold) {
+    ContentStore::saveDoubts(parsed(R"([{"id": "srv1", "title": "Old"}])"));
+    const DoubtItem d = askOffline("Too long to ask");
+    ASSERT_TRUE(testsupport::waitForIdle());
+    ASSERT_EQ(outbox().size(), 1u);
+    sync().takeNotices();
+
+    api.on("POST", "/doubts", Reply::json({{"message", "title is too long."}}, 400));
+    ConnectivityService::instance().reportReachable();
+    run(sync().syncNow());
+    ASSERT_TRUE(waitUntil([&] { return outbox().empty(); }));
+    ASSERT_TRUE(testsupport::waitForIdle());
+    EXPECT_EQ(storedIds(), QStringList{"srv1"});
+    EXPECT_EQ(sync().takeNotices(), QStringList{"Doubt “Too long to ask” was not saved: title is too long."});
+}

@@ -27,13 +27,17 @@ void registerDomain() {
     });
 
     // A doubt asked offline: its create carries the local id, so a create
-    // that reaches the server twice makes one doubt. The list keeps the
-    // local id until a load or the pull replaces it.
+    // that reaches the server twice makes one doubt. The stored list takes
+    // the server's id once the create goes through, and loses the doubt
+    // when the server refuses it.
     LocalIdKind doubt;
     doubt.name = QStringLiteral("doubt");
     doubt.prefix = QString::fromLatin1(DoubtItem::kLocalPrefix);
     doubt.createEndpoint = QStringLiteral("/doubts");
+    doubt.listKeys = {QString::fromLatin1(ContentStore::kDoubts)};
     doubt.replyMembers = {"data", "doubt"};
+    doubt.noun = QStringLiteral("Doubt");
+    doubt.labelFields = {"title"};
     localid::registerKind(std::move(doubt));
 
     DataOwner::registerStudentKey(QString::fromLatin1(ContentStore::kPlaylists));
