@@ -97,8 +97,7 @@ void DevApiServer::addCollection(const QString& name) {
 }
 
 void DevApiServer::addCollectionRoutes() {
-    for (const char* name : {"todos", "habits", "mocks", "doubts", "study-goals", "exams", "notes", "timetables",
-                             "revision-tracker"}) {
+    for (const char* name : {"todos", "mocks", "doubts", "exams", "notes", "revision-tracker"}) {
         addCollection(QString::fromLatin1(name));
     }
 }

@@ -163,6 +163,7 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addStudyRoutes();
     addDashboardRoutes();
     addAnalyticsRoutes();
+    addPlannerRoutes();
     addDevRoutes();
     addCollectionRoutes();  // last: specific routes above win
     m_pingTimer.setInterval(m_options.streamPingMs);

@@ -104,6 +104,7 @@ private:
     void addStudyRoutes();
     void addDashboardRoutes();
     void addAnalyticsRoutes();
+    void addPlannerRoutes();
     void addCollectionRoutes();
     void addDevRoutes();
 

@@ -47,9 +47,13 @@ public:
     // A queued call on `pattern` (with "{id}") removes the record it names.
     PendingOverlay& deletes(const QString& method, const QString& pattern);
     // A queued call on `pattern` creates a record under the action's local
-    // id; it is put first unless the list already holds that id. Without
-    // `create` the record is the object body with the local id as `id`.
-    PendingOverlay& creates(const QString& method, const QString& pattern, Create create = {});
+    // id; it is put first (or last) unless the list already holds it: a
+    // record with that id, or the server's copy of a create that reached it
+    // already (its clientRequestId is the local id). Without `create` the
+    // record is the object body with the local id as `id`.
+    enum class Placement { First, Last };
+    PendingOverlay& creates(const QString& method, const QString& pattern, Create create = {},
+                            Placement placement = Placement::First);
 
     // `records` with `actions` laid over in their order. A value that is no
     // array comes back unchanged; an edit's failure (a body of an unexpected
@@ -71,12 +75,14 @@ private:
         QStringList segments;  // the pattern's path segments; "{id}" marks the record's
         Edit edit;
         Create create;
+        Placement placement = Placement::First;
     };
     struct Match {
         const Rule* rule = nullptr;
         QString id;  // the record the call names (decoded)
     };
-    PendingOverlay& add(Kind kind, const QString& method, const QString& pattern, Edit edit, Create create);
+    PendingOverlay& add(Kind kind, const QString& method, const QString& pattern, Edit edit, Create create,
+                        Placement placement = Placement::First);
     std::optional<Match> match(const SyncAction& action) const;
 
     std::vector<Rule> m_rules;

@@ -2,10 +2,10 @@
 
 #include "account/views/account_feature.h"
 #include "content/domain/content_domain.h"
-#include "core/legacy_kinds.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
 #include "mocks/domain/mocks_domain.h"
+#include "planner/domain/planner_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -28,6 +28,7 @@ constexpr Feature kFeatures[] = {
     {dashboard::registerDomain, dashboard::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
+    {planner::registerDomain, nullptr},
 };
 
 }  // namespace
@@ -36,8 +37,6 @@ void registerFeatures() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // Habits, until the planner brings its own.
-    legacykinds::registerLocalIdKinds();
     registerUpcomingSlots();
     for (const Feature& feature : kFeatures) {
         if (feature.domain) feature.domain();
