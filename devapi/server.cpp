@@ -189,6 +189,8 @@ void DevApiServer::route(QHttpServerRequest::Method method, const QString& patte
     m_routes.push_back({method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), access, std::move(handler)});
 }
 
+void DevApiServer::pulled(const char* key, PullPart part) { m_pull.emplace_back(key, std::move(part)); }
+
 bool DevApiServer::handleRequest(const QHttpServerRequest& raw, QTcpSocket* socket) {
     Request request;
     request.raw = &raw;

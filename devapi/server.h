@@ -93,6 +93,12 @@ private:
     };
 
     void route(QHttpServerRequest::Method method, const QString& pattern, Access access, Handler handler);
+
+    // A part of the server pull (GET /sync/pull): `key` in its reply, built
+    // for the signed-in student. The route files register what their
+    // features hand the pull, in the order the reply lists them.
+    using PullPart = std::function<Json(const QString& userId)>;
+    void pulled(const char* key, PullPart part);
     Reply dispatch(Request& request);
     void authenticate(Request& request);
 
@@ -110,8 +116,9 @@ private:
 
     // A generic JSON collection of the student's records at `/<name>`:
     // POST creates with a server id, GET lists (newest first), GET/PATCH/
-    // DELETE `/<name>/:id` read, merge and remove one record.
-    void addCollection(const QString& name);
+    // DELETE `/<name>/:id` read, merge and remove one record. With a
+    // `pullKey`, the server pull lists the records under that key.
+    void addCollection(const QString& name, const char* pullKey = nullptr);
 
     // Sessions and tokens.
     Json issueSession(const QString& userId, const QString& sessionId = {});
@@ -150,6 +157,7 @@ private:
     Database& m_db;
     ServerOptions m_options;
     std::vector<Route> m_routes;
+    std::vector<std::pair<std::string, PullPart>> m_pull;
     struct Stream {
         QPointer<QTcpSocket> socket;
         QByteArray tokenHash;

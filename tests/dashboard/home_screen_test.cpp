@@ -1,6 +1,7 @@
 // The home dashboard screen: cached first, the refresh, each card's figures,
 // the callbacks it leaves by, the study tools and their flags, and a refresh
 // that ends after the page has gone.
+#include "core/screen_catalogue.h"
 #include "core/feature_flag_service.h"
 #include "dashboard/domain/leaderboard_service.h"
 #include "dashboard/views/home_cards.h"
@@ -145,8 +146,11 @@ TEST_F(HomeScreenTest, EachCardLeavesThroughItsCallback) {
     tap(find("homeLeaderboardOwn"));
     find<QAbstractButton>("homeJournalButton")->click();
     find<QAbstractButton>("homeJournalPast")->click();
-    EXPECT_EQ(calls, QStringList({"timer Pomodoro", "timer Stopwatch", "timer Timed", "stats", "page 1", "page 9",
-                                  "page 13", "page 13", "page 10", "page 10"}));
+    const auto page = [](int slot) { return QStringLiteral("page %1").arg(slot); };
+    using namespace navigation;
+    EXPECT_EQ(calls, QStringList({"timer Pomodoro", "timer Stopwatch", "timer Timed", "stats", page(kTimer),
+                                  page(kExamCountdowns), page(kLeaderboard), page(kLeaderboard), page(kStudyJournal),
+                                  page(kStudyJournal)}));
 
     // Printing only says so.
     find<QAbstractButton>("homeSummaryPrint")->click();

@@ -195,6 +195,33 @@ TEST_F(DevApi, AStudentCannotReachAnotherStudentsRecords) {
     EXPECT_EQ(json::str(call("GET", "/todos/" + todoId, nullptr, asha).body, {"title"}), "Revise algebra");
 }
 
+// The pull is what the route files registered: the profile, the flags, the
+// branding and the pulled collections, each the signed-in student's own.
+TEST_F(DevApi, ThePullCarriesWhatTheRoutesRegisteredForTheStudent) {
+    const Json asha = signUp("asha@example.com");
+    const QString t = token(asha);
+    const QString ravi = token(signUp("ravi@example.com"));
+    ASSERT_EQ(call("POST", "/mocks", {{"title", "SSC Tier 1"}}, t).status, 201);
+    ASSERT_EQ(call("POST", "/doubts", {{"question", "Why?"}}, t).status, 201);
+    ASSERT_EQ(call("POST", "/todos", {{"title", "not pulled"}}, t).status, 201);
+    ASSERT_EQ(call("POST", "/mocks", {{"title", "someone else's"}}, ravi).status, 201);
+
+    const Answer pull = call("GET", "/sync/pull", nullptr, t);
+    ASSERT_EQ(pull.status, 200);
+    ASSERT_TRUE(pull.body.is_object());
+    QStringList keys;
+    for (auto it = pull.body.begin(); it != pull.body.end(); ++it) keys << QString::fromStdString(it.key());
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"branding", "doubts", "featureFlags", "mocks", "user"}));
+    EXPECT_EQ(json::str(pull.body["user"], {"id"}), json::str(asha["user"], {"id"}));
+    ASSERT_EQ(pull.body["mocks"].size(), 1u);
+    EXPECT_EQ(json::str(pull.body["mocks"][0], {"title"}), "SSC Tier 1");
+    ASSERT_EQ(pull.body["doubts"].size(), 1u);
+    EXPECT_TRUE(pull.body["featureFlags"]["flags"].is_object());
+    EXPECT_EQ(json::str(pull.body["branding"], {"appName"}), "Velorane");
+    EXPECT_EQ(call("GET", "/sync/pull").status, 401);
+}
+
 TEST_F(DevApi, ASessionCompletesAtItsStartPlusItsDurationAndAReplayedCreateIsNotDuplicated) {
     const QString t = token(signUp("asha@example.com"));
     const Json create{{"subject", "Reasoning"},

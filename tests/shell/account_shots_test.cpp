@@ -2,6 +2,7 @@
 // PNG files for a look by eye (VELORANE_SCREENS_DIR, else <build>/screens),
 // and checks that the two looks differ where the palette says they should.
 #include "account_fixture.h"
+#include "core/screen_catalogue.h"
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
 #include "core/app_update_service.h"
@@ -195,9 +196,9 @@ TEST_F(AccountShots, InsideTheFrame) {
         const char* view;
         const char* keyPrefix;
     };
-    const Shown screens[] = {{7, "frame_profile", "ProfileScreen", "profile_"},
-                             {14, "frame_notifications", "NotificationsScreen", "notifications_"},
-                             {26, "frame_wallet", "WalletScreen", "wallet_"}};
+    const Shown screens[] = {{navigation::kProfile, "frame_profile", "ProfileScreen", "profile_"},
+                             {navigation::kNotifications, "frame_notifications", "NotificationsScreen", "notifications_"},
+                             {navigation::kWallet, "frame_wallet", "WalletScreen", "wallet_"}};
     QList<QRgb> pageColour[2];
     for (bool dark : {false, true}) {
         auto* app = mount(new MainNavigationApp);
@@ -228,7 +229,7 @@ TEST_F(AccountShots, InsideTheFrame) {
             // The page under the screen's content, to compare the looks.
             pageColour[dark].append(image.pixelColor(area.center().x(), area.bottom() - 2).rgb());
         }
-        app->_setScreenIndex(7);
+        app->_setScreenIndex(navigation::kProfile);
         testsupport::settle(50);
         shoot("frame_profile_narrow", dark, QSize(420, 860));
         auto* frame = qobject_cast<ResponsiveNavigationScaffold*>(app->frame());

@@ -19,41 +19,42 @@ using testsupport::waitUntil;
 namespace {
 
 TEST(LinkTargets, FirstWordOfTheTableDecides) {
+    using namespace navigation;
     struct Case {
         const char* link;
         int notification, announcement;
     };
     const Case cases[] = {
-        {"/mock-tests/error-matrix", 17, 17},
-        {"/errors", 18, 18},
-        {"/weak-topics", 19, 19},
-        {"/flashcards", 20, 20},
-        {"/formula-sheets", 21, 21},
-        {"/current-affairs/daily", 22, 22},  // "affair" before "ai"
-        {"/doubts/4", 23, 23},
-        {"/exam-notifications", 24, 24},
-        {"/alerts", 24, 24},
-        {"/wallet", 26, 26},
-        {"/REFERRAL", 26, 26},
-        {"/leaderboard", 13, 13},
-        {"/revision", 5, 5},
-        {"/analytics/weekly", 6, 6},
-        {"/stats", 6, 6},
-        {"/profile", 7, 7},
-        {"/timer", 1, 1},
-        {"/timetable", 2, 2},
-        {"/app/daily-goals", 3, 3},  // "ai" inside "daily"
-        {"/detail", 3, 3},
-        {"/chat", 3, 3},
-        {"/syllabus", 4, 4},
-        {"/subjects", 4, 4},
-        {"/journal", 10, 10},
-        {"/habits", 11, 11},
-        {"/tutorials", 12, 12},
-        {"/notifications", 0, 14},
-        {"/notes/7", 16, 16},
-        {"/goals", 0, 0},
-        {"", 0, 0},
+        {"/mock-tests/error-matrix", kMockDashboard, kMockDashboard},
+        {"/errors", kErrorAnalysis, kErrorAnalysis},
+        {"/weak-topics", kWeakTopics, kWeakTopics},
+        {"/flashcards", kFlashcards, kFlashcards},
+        {"/formula-sheets", kFormulaSheets, kFormulaSheets},
+        {"/current-affairs/daily", kCurrentAffairs, kCurrentAffairs},  // "affair" before "ai"
+        {"/doubts/4", kDoubts, kDoubts},
+        {"/exam-notifications", kExamNotices, kExamNotices},
+        {"/alerts", kExamNotices, kExamNotices},
+        {"/wallet", kWallet, kWallet},
+        {"/REFERRAL", kWallet, kWallet},
+        {"/leaderboard", kLeaderboard, kLeaderboard},
+        {"/revision", kRevision, kRevision},
+        {"/analytics/weekly", kStatistics, kStatistics},
+        {"/stats", kStatistics, kStatistics},
+        {"/profile", kProfile, kProfile},
+        {"/timer", kTimer, kTimer},
+        {"/timetable", kTimetable, kTimetable},
+        {"/app/daily-goals", kAiCoach, kAiCoach},  // "ai" inside "daily"
+        {"/detail", kAiCoach, kAiCoach},
+        {"/chat", kAiCoach, kAiCoach},
+        {"/syllabus", kSyllabus, kSyllabus},
+        {"/subjects", kSyllabus, kSyllabus},
+        {"/journal", kStudyJournal, kStudyJournal},
+        {"/habits", kHabits, kHabits},
+        {"/tutorials", kTutorials, kTutorials},
+        {"/notifications", kHome, kNotifications},
+        {"/notes/7", kNotes, kNotes},
+        {"/goals", kHome, kHome},
+        {"", kHome, kHome},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
@@ -63,7 +64,7 @@ TEST(LinkTargets, FirstWordOfTheTableDecides) {
     EXPECT_TRUE(navigation::isBrowserLink("https://velorane.app/x"));
     EXPECT_TRUE(navigation::isBrowserLink("http://x"));
     EXPECT_FALSE(navigation::isBrowserLink("HTTPS://VELORANE.APP/WALLET"));
-    EXPECT_EQ(navigation::linkTabIndex("HTTPS://VELORANE.APP/WALLET", navigation::LinkSource::Announcement), 26);
+    EXPECT_EQ(navigation::linkTabIndex("HTTPS://VELORANE.APP/WALLET", navigation::LinkSource::Announcement), navigation::kWallet);
 }
 
 TEST(AnnouncementLook, KindsAndImageLinks) {
@@ -224,7 +225,7 @@ TEST_F(AnnouncementTest, ButtonsReportTheDismissalAndFollowTheCallToAction) {
     show(cta);
     click("announcementCta");
     testsupport::settle();
-    EXPECT_EQ(NavigationService::instance().currentTab.value(), 22);
+    EXPECT_EQ(NavigationService::instance().currentTab.value(), navigation::kCurrentAffairs);
     EXPECT_EQ(launcher.opened.size(), 1);
 
     // A label without a link is no call to action.

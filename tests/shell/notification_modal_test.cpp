@@ -150,7 +150,7 @@ TEST_F(Bell, TheMainButtonLeadsToTheScreenOrTheWebLink) {
     EXPECT_EQ(action->text(), "Take Mock");
     QTest::mouseClick(action, Qt::LeftButton);
     testsupport::settle();
-    EXPECT_EQ(navigated, QList<int>{17});
+    EXPECT_EQ(navigated, QList<int>{navigation::kMockDashboard});
     EXPECT_FALSE(route->isActive());  // the sheet closed itself
 
     navigated.clear();
@@ -167,7 +167,7 @@ TEST_F(Bell, TheMainButtonLeadsToTheScreenOrTheWebLink) {
     dialog = detail(sheet, "web");
     QTest::mouseClick(dialog->findChild<QAbstractButton*>("notificationDetailAction"), Qt::LeftButton);
     testsupport::settle();
-    EXPECT_EQ(navigated, QList<int>{9});
+    EXPECT_EQ(navigated, QList<int>{navigation::kExamCountdowns});
 
     // Anything but http and https never reaches the browser.
     launcher.fail = false;
@@ -178,7 +178,7 @@ TEST_F(Bell, TheMainButtonLeadsToTheScreenOrTheWebLink) {
     QTest::mouseClick(dialog->findChild<QAbstractButton*>("notificationDetailAction"), Qt::LeftButton);
     testsupport::settle();
     EXPECT_TRUE(launcher.attempts.isEmpty());
-    EXPECT_EQ(navigated, QList<int>{14});
+    EXPECT_EQ(navigated, QList<int>{navigation::kNotifications});
 }
 
 TEST_F(Bell, MarkAllAsReadEvenWithNothingUnread) {
@@ -199,7 +199,7 @@ TEST(NotificationItemMapping, FromApiKeepsTheTypeLookAndTrimsTheLink) {
     AppNotification n = AppNotification::fromJson(notification("x", "streak", false, "  /mock/5  "));
     const NotificationItem item = NotificationItem::fromApi(n, now);
     EXPECT_EQ(item.link, QString("/mock/5"));
-    EXPECT_EQ(item.targetIndex, 17);
+    EXPECT_EQ(item.targetIndex, navigation::kMockDashboard);
     EXPECT_EQ(item.actionLabel, "Take Mock");
     EXPECT_EQ(item.category, "streak");
     EXPECT_EQ(item.color, 0xFFF97316u);

@@ -6,6 +6,7 @@
 #include "core/notifications_service.h"
 #include "core/popup_service.h"
 #include "core/auth_service.h"
+#include "core/screen_catalogue.h"
 #include "shell/kelvara_app.h"
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
@@ -264,7 +265,7 @@ TEST_F(RootFlowTest, SignedOutFlowSignsInAndOutAgain) {
     EXPECT_EQ(flow()->currentView(), main.data());
 
     // The session expires on some screen: the whole main navigation goes.
-    qobject_cast<MainNavigationApp*>(main.data())->_setScreenIndex(16);
+    qobject_cast<MainNavigationApp*>(main.data())->_setScreenIndex(navigation::kNotes);
     testsupport::run(AuthService::instance().handleUnauthorizedSession());
     testsupport::settle();
     EXPECT_EQ(flow()->stage(), Stage::SignedOut);

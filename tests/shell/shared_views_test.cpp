@@ -1,6 +1,7 @@
 // Skeleton loader, pills, empty state and section header.
 #include "ui/shared_views.h"
 #include "shell/features.h"
+#include "core/screen_catalogue.h"
 #include "ui/screen_slots.h"
 #include "ui/skeletons.h"
 #include "shell_fixture.h"
