@@ -17,8 +17,6 @@ std::optional<quint32> parse(const QString& text) {
     return 0xFF000000u | rgb;
 }
 
-quint32 parseOr(const QString& text, quint32 fallback) { return parse(text).value_or(fallback); }
-
 QString toText(quint32 argb) {
     return QLatin1Char('#') + QString::number(argb & 0xFFFFFFu, 16).rightJustified(6, QLatin1Char('0')).toUpper();
 }

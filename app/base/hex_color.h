@@ -12,8 +12,6 @@ namespace hexcolor {
 // removed, exactly six hexadecimal digits; nullopt for anything else
 // ("#GG00AA", five or seven digits, an empty text).
 std::optional<quint32> parse(const QString& text);
-// The same with `fallback` for a text that is no such colour.
-quint32 parseOr(const QString& text, quint32 fallback);
 
 // "#" and the low 24 bits (red, green, blue) in six upper-case hexadecimal
 // digits; the alpha byte is dropped (0x8010B981 gives "#10B981").

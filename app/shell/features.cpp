@@ -6,6 +6,7 @@
 #include "dashboard/views/dashboard_feature.h"
 #include "mocks/domain/mocks_domain.h"
 #include "planner/domain/planner_domain.h"
+#include "planner/views/planner_feature.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -28,7 +29,7 @@ constexpr Feature kFeatures[] = {
     {dashboard::registerDomain, dashboard::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
-    {planner::registerDomain, nullptr},
+    {planner::registerDomain, planner::registerFeature},
 };
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST(ExamCountdown, ReadsLenientlyAndFailsOnWrongKinds) {
     EXPECT_EQ(utc.toJson()["examDate"], "2026-05-11T04:30:00.000Z");
     EXPECT_EQ(ExamCountdown::fromJson(utc.toJson()), utc);
 
-    for (const auto& [text, colour] : {std::pair{"#FFF", 0xFFEF4444u}, {"#GG00AA", 0xFFEF4444u}, {"10B981", 0xFF10B981u}}) {
+    for (const auto& [text, colour] : {std::pair<const char*, std::optional<quint32>>{"#FFF", std::nullopt},
+                                       {"#GG00AA", std::nullopt}, {"10B981", 0xFF10B981u}, {"", std::nullopt}}) {
         ExamCountdown e;
         e.colorHex = QString::fromLatin1(text);
         EXPECT_EQ(e.color(), colour) << text;

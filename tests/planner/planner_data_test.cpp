@@ -43,7 +43,7 @@ TEST(HabitsData, AReplyMakesTheMonthListWithItsNoteLast) {
         "entries": {"1": [3, 2.0, 0, 40], "h2": "x"}})"));
     ASSERT_TRUE(list);
     EXPECT_EQ(*list, parsed(R"([
-        {"id": "1", "name": "Read", "color": "#38BDF8", "position": 2, "days": [3, 2, 0, 40]},
+        {"id": "1", "name": "Read", "color": "", "position": 2, "days": [3, 2, 0, 40]},
         {"id": "h2", "name": "Run", "color": "#10B981", "position": 0, "days": []},
         {"__note": true, "content": "", "id": null}])"));
     EXPECT_FALSE(habitsdata::monthListOf(Json::array()));
@@ -72,10 +72,10 @@ TEST(HabitsData, MonthFallbacksAndColours) {
     EXPECT_EQ(noteOnly.noteContent, "hi");
     EXPECT_EQ(noteOnly.noteId, QString("7"));
 
-    const std::pair<std::optional<QString>, quint32> colours[] = {
+    const std::pair<std::optional<QString>, std::optional<quint32>> colours[] = {
         {QString("#10B981"), 0xFF10B981u}, {QString("10b981"), 0xFF10B981u}, {QString("##10B981"), 0xFF10B981u},
-        {QString("#GG00AA"), 0xFF38BDF8u}, {QString("#10B98"), 0xFF38BDF8u}, {QString("#10B9811"), 0xFF38BDF8u},
-        {std::nullopt, 0xFF38BDF8u}};
+        {QString("#GG00AA"), std::nullopt}, {QString("#10B98"), std::nullopt}, {QString("#10B9811"), std::nullopt},
+        {std::nullopt, std::nullopt}};
     for (const auto& [text, colour] : colours) EXPECT_EQ(habitsdata::parseColor(text), colour) << text.value_or("null").toStdString();
     EXPECT_EQ(HabitsService::colorToHex(0xFF000000u), "#000000");
     EXPECT_EQ(HabitsService::colorToHex(0x00FFFFFFu), "#FFFFFF");

@@ -23,7 +23,7 @@ QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDa
 
 TEST(TimetableSlot, ReadsDefaultsAndWritesEveryKey) {
     const TimetableSlot empty = TimetableSlot::fromJson(Json::object());
-    EXPECT_EQ(empty.color, "#3B82F6");
+    EXPECT_EQ(empty.color, "");
     EXPECT_EQ(empty.dayOfWeek, 0);
     EXPECT_EQ(empty.startTime, "09:00");
     EXPECT_EQ(empty.endTime, "10:00");
@@ -210,7 +210,7 @@ TEST(TimetableExpansion, FortyTwoDaysWithOvernightContinuations) {
                                   selected, selected);
     EXPECT_EQ(full.size(), 12u);
     EXPECT_EQ(full[0].duration, "24h");
-    EXPECT_EQ(full[0].color, kDefaultSlotColor);
+    EXPECT_FALSE(full[0].color);  // shown in the slots' default colour
 }
 
 TEST(TimetableExpansion, OddClockTextsGiveValidEntries) {
@@ -257,7 +257,7 @@ TEST(TimetableExpansion, ExamSummariesAndTheWeeksWorkload) {
     EXPECT_EQ(today.daysLeft, 0);
     EXPECT_EQ(today.date, "5 Jan 2026");
     EXPECT_EQ(today.progress, 1.0);
-    EXPECT_EQ(today.color, 0xFFEF4444u);
+    EXPECT_FALSE(today.color);
 
     const QList<TimetableSlot> timetableSlots{
         slotOf(R"({"id":"a","subject":"Maths","dayOfWeek":0,"startTime":"09:00","endTime":"10:30"})"),

@@ -68,8 +68,8 @@ TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
         if (!navigation::slot(i).skeleton.isEmpty()) all.emplace_back(new ScreenSkeleton(navigation::slot(i).skeleton));
     }
     // The home, timer, timetable, AI coach, statistics, profile, habits,
-    // tutorials and notifications slots have one.
-    ASSERT_EQ(all.size(), 9u);
+    // tutorials, notifications and goals slots have one.
+    ASSERT_EQ(all.size(), 10u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);

@@ -37,7 +37,7 @@ ExamCountdown ExamCountdown::fromJson(const Json& map) {
             if (!text.isEmpty()) exam.subjects << text;
         }
     }
-    exam.colorHex = textOr(map, "color", QStringLiteral("#EF4444"));
+    exam.colorHex = textOr(map, "color", QString());
     exam.notes = textOr(map, "notes", QString());
     if (const Json* progress = json::member(map, "syllabusProgress")) {
         if (!progress->is_number()) throw json::TypeError("syllabusProgress is not a number");
@@ -61,6 +61,6 @@ Json ExamCountdown::toJson() const {
     return out;
 }
 
-quint32 ExamCountdown::color() const { return hexcolor::parseOr(colorHex, 0xFFEF4444u); }
+std::optional<quint32> ExamCountdown::color() const { return hexcolor::parse(colorHex); }
 
 double ExamCountdown::progress() const { return std::clamp(syllabusProgress / 100.0, 0.0, 1.0); }

@@ -16,7 +16,7 @@ struct ExamCountdown {
     QDateTime examDate;
     bool isPrimary = false;
     QStringList subjects;
-    QString colorHex = QStringLiteral("#EF4444");
+    QString colorHex;  // "#RRGGBB"; empty when the server sent none
     QString notes;
     int syllabusProgress = 0;  // percent, as the server keeps it
 
@@ -27,9 +27,9 @@ struct ExamCountdown {
     // The eight keys in their order; "examDate" ends in "Z" when held in UTC.
     Json toJson() const;
 
-    // The colour of colorHex, opaque; red (#EF4444) when it is no
-    // "#RRGGBB" text.
-    quint32 color() const;
+    // The colour of colorHex, opaque; none when it is no "#RRGGBB" text
+    // (shown as the exams' default, red).
+    std::optional<quint32> color() const;
     // syllabusProgress ÷ 100, within 0 … 1.
     double progress() const;
 

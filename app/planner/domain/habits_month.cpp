@@ -86,10 +86,9 @@ HabitsAnalytics HabitsAnalytics::fromJson(const Json& reply) {
 
 namespace habitsdata {
 
-quint32 parseColor(const std::optional<QString>& text) {
-    const QString digits = QString(text.value_or(QString())).remove(QLatin1Char('#'));
-    // Six characters that are not all hexadecimal digits read as the default too.
-    return hexcolor::parseOr(digits, 0xFF38BDF8u);
+std::optional<quint32> parseColor(const std::optional<QString>& text) {
+    // Six characters that are not all hexadecimal digits are none too.
+    return hexcolor::parse(text.value_or(QString()));
 }
 
 bool isNote(const Json& element) {
@@ -131,7 +130,7 @@ std::optional<Json> monthListOf(const Json& reply) {
             const QString id = textOr(element, "id", QString());
             record["id"] = json::ss(id);
             record["name"] = json::ss(textOr(element, "name", QString()));
-            record["color"] = json::ss(textOr(element, "color", QStringLiteral("#38BDF8")));
+            record["color"] = json::ss(textOr(element, "color", QString()));
             const Json* position = json::member(element, "position");
             record["position"] = position ? strictInt(*position, "position") : 0;
             record["days"] = daysById.value(id, Json::array());

@@ -4,7 +4,8 @@
 //
 // A month's cache list ("vlr_cached_habits_" + year + "_" + month, both
 // without leading zeros) holds habit records {"id", "name", "color"
-// ("#RRGGBB"), "position", "days": [ticked days]} and at most one note record
+// ("#RRGGBB", empty when the server sent none), "position", "days": [ticked
+// days]} and at most one note record
 // {"__note": true, "content", "id" (or null)}; any element whose "__note" is
 // not exactly true is a habit record.
 
@@ -19,7 +20,9 @@
 struct HabitView {
     QString id;
     QString name;
-    quint32 color = 0xFF38BDF8u;  // opaque
+    // Opaque; none when the stored text is no "#RRGGBB" colour (the page
+    // shows the habits' default then, and a starter habit its own).
+    std::optional<quint32> color;
     int position = 0;
     QMap<int, bool> checks;       // day of month → ticked (only true ticks)
 
@@ -59,8 +62,8 @@ struct HabitsAnalytics {
 namespace habitsdata {
 
 // The colour of a stored text: every "#" removed, six hexadecimal digits
-// make an opaque colour; anything else is sky blue (0xFF38BDF8).
-quint32 parseColor(const std::optional<QString>& text);
+// make an opaque colour; anything else none (shown as the default).
+std::optional<quint32> parseColor(const std::optional<QString>& text);
 
 // Whether a month-list element is the note record.
 bool isNote(const Json& element);

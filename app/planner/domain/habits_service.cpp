@@ -67,7 +67,7 @@ PendingOverlay habitChanges(int year, int month) {
             QStringLiteral("POST"), QStringLiteral("/habits"),
             [](const Json& body, const QString& localId) -> std::optional<Json> {
                 if (!body.is_object()) return std::nullopt;
-                return habitRecord(localId, json::str(body, {"name"}), json::str(body, {"color"}, QStringLiteral("#38BDF8")));
+                return habitRecord(localId, json::str(body, {"name"}), json::str(body, {"color"}));
             },
             PendingOverlay::Placement::Last)
         .edits(QStringLiteral("PATCH"), QStringLiteral("/habits/{id}"),
@@ -120,18 +120,16 @@ QString HabitsService::dateKey(int year, int month, int day) {
 QString HabitsService::colorToHex(quint32 color) { return hexcolor::toText(color); }
 
 QList<HabitView> HabitsService::getStarterHabits() {
-    const auto starter = [](const char* id, const char* name, quint32 color, int position) {
+    // Their colours are the page's (each starter's own, by its position).
+    const auto starter = [](const char* id, const char* name, int position) {
         HabitView h;
         h.id = QString::fromLatin1(id);
         h.name = QString::fromUtf8(name);
-        h.color = color;
         h.position = position;
         return h;
     };
-    return {starter("starter_1", "Daily Revision", 0xFF38BDF8u, 0),
-            starter("starter_2", "Practice 50 Questions", 0xFF10B981u, 1),
-            starter("starter_3", "Mock Exam Prep", 0xFFF59E0Bu, 2),
-            starter("starter_4", "Daily Newspaper / Editorial", 0xFF818CF8u, 3)};
+    return {starter("starter_1", "Daily Revision", 0), starter("starter_2", "Practice 50 Questions", 1),
+            starter("starter_3", "Mock Exam Prep", 2), starter("starter_4", "Daily Newspaper / Editorial", 3)};
 }
 
 HabitsMonth HabitsService::getCached(int year, int month) const {

@@ -30,7 +30,9 @@ public:
     // The cached month; an empty list stands for the month before's habits
     // without ticks. Synchronous.
     HabitsMonth getCached(int year, int month) const;
-    // The four habits shown while none is cached (new each call, stored nowhere).
+    // The four habits shown while none is cached (new each call, stored
+    // nowhere); their ids start with kStarterIdPrefix.
+    static constexpr const char* kStarterIdPrefix = "starter_";
     static QList<HabitView> getStarterHabits();
     // GET /habits/analytics?year&month; the empty analytics on any failure.
     QCoro::Task<HabitsAnalytics> fetchAnalytics(int year, int month);

@@ -26,7 +26,7 @@ struct SlotTexts {
     QString duration;
     QString topic;
     QString room;
-    quint32 color;
+    std::optional<quint32> color;
     int startMinutes;
     int endMinutes;
     bool overnight;
@@ -41,7 +41,7 @@ SlotTexts textsOf(const TimetableSlot& slot) {
     t.duration = formatDuration(t.startMinutes, t.endMinutes);
     t.topic = slot.notes.isEmpty() ? QStringLiteral("Class Session") : slot.notes;
     t.room = slot.location.isEmpty() ? QStringLiteral("Study Session") : slot.location;
-    t.color = hexcolor::parseOr(slot.color, kDefaultSlotColor);
+    t.color = hexcolor::parse(slot.color);
     t.overnight = t.endMinutes <= t.startMinutes;
     return t;
 }

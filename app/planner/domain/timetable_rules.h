@@ -20,9 +20,6 @@ inline const QString kUpcoming = QStringLiteral("Upcoming");
 inline const QString kInProgress = QStringLiteral("In Progress");
 inline const QString kCompleted = QStringLiteral("Completed");
 
-// The colour of a slot entry when its text is no "#RRGGBB" colour.
-constexpr quint32 kDefaultSlotColor = 0xFF3B82F6u;
-
 // One occurrence of a slot on one calendar day. An overnight slot (its end
 // not after its start) gives a first-day entry and, the day after, its
 // continuation.
@@ -37,7 +34,7 @@ struct ClassSlotEntry {
     QString duration;    // formatDuration of the slot
     QString room;        // the slot's location, or "Study Session"
     QString instructor;  // always empty: no record holds one
-    quint32 color = kDefaultSlotColor;
+    std::optional<quint32> color;  // none when the slot's text is no colour (shown as the default)
     QString status;      // kUpcoming, kInProgress or kCompleted, fixed at the expansion
     bool isOvernight = false;
     bool isContinuation = false;
@@ -80,7 +77,7 @@ struct ExamSummary {
     QString date;      // "5 Jan 2026", or "In 30 Days"
     int daysLeft = 0;  // whole days from now, toward zero (negative once past)
     double progress = 0.0;
-    quint32 color = 0xFFEF4444u;
+    std::optional<quint32> color;  // none: the exams' default
 };
 ExamSummary examSummary(const ExamCountdown& exam, const QDateTime& now);
 

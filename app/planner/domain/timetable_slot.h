@@ -16,7 +16,7 @@ struct TimetableSlot {
     QString subject;
     QString notes;     // shown as the class topic
     QString location;  // room or place
-    QString color = QStringLiteral("#3B82F6");
+    QString color;  // "#RRGGBB"; empty when the server sent none
     int dayOfWeek = 0;  // of a weekly slot: 0 = Monday … 6 = Sunday
     QString startTime = QStringLiteral("09:00");
     QString endTime = QStringLiteral("10:00");  // not after the start: the next day
