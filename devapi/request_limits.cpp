@@ -1,5 +1,7 @@
 #include "request_limits.h"
 
+#include "server.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -192,6 +194,8 @@ private:
             return;
         }
         if (m_socket->bytesToWrite() > kMaxUnsentBytes) {
+            DevApiServer::console(QStringLiteral("[devapi] connection cut off: %1 bytes of answers unread")
+                                      .arg(m_socket->bytesToWrite()));
             m_state = State::Closing;
             m_socket->abort();
             m_socket->deleteLater();

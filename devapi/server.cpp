@@ -162,6 +162,7 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addNotificationRoutes();
     addStudyRoutes();
     addDashboardRoutes();
+    addJournalRoutes();
     addAnalyticsRoutes();
     addPlannerRoutes();
     addDevRoutes();

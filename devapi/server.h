@@ -109,6 +109,7 @@ private:
     void addNotificationRoutes();
     void addStudyRoutes();
     void addDashboardRoutes();
+    void addJournalRoutes();
     void addAnalyticsRoutes();
     void addPlannerRoutes();
     void addCollectionRoutes();

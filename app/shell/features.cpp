@@ -4,6 +4,7 @@
 #include "content/domain/content_domain.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
+#include "journal/domain/journal_domain.h"
 #include "mocks/domain/mocks_domain.h"
 #include "planner/domain/planner_domain.h"
 #include "planner/views/planner_feature.h"
@@ -27,6 +28,7 @@ constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
+    {journal::registerDomain, nullptr},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
     {planner::registerDomain, planner::registerFeature},

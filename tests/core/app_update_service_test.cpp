@@ -214,7 +214,7 @@ TEST_F(AppUpdateTest, ForcedDialogStaysOpenAndBlocksLaterPrompts) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return dialogs->forced.size() == 1; }));
     EXPECT_TRUE(service().isPromptShowing());
     EXPECT_EQ(launcher.opened, QList<QUrl>({QUrl("https://store.example/velorane"), QUrl("https://store.example/velorane")}));
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_FALSE(finished) << "Update Now leaves the dialog open";
 
     // Returning to the foreground asks again: nothing while it shows.

@@ -355,7 +355,8 @@ protected:
     }
     void TearDown() override {
         service().stopStream();
-        testsupport::settle(20);  // the stream is cut before the server goes
+        // The stream is cut before the server goes.
+        EXPECT_TRUE(waitUntil([] { return testsupport::openReplies() == 0; }));
     }
     // Requests the server saw. The network layer may send one request again on
     // a fresh connection when it races a closing one, so after a drop the
@@ -380,7 +381,7 @@ TEST_F(StreamTest, StaysClosedWithoutASession) {
     service().startStream();
     EXPECT_FALSE(service().isStreamConnecting());
     ApiClient::instance().setTokens("access-1");
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(streamRequests(), 0);
 }
 
@@ -397,7 +398,7 @@ TEST(NotificationsInertTest, WithoutATransportTheStreamStaysClosed) {
     service.onSessionStarted();
     EXPECT_FALSE(service.isStreamConnecting());
     EXPECT_FALSE(service.isReconnectPending());
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/notifications/stream"), 0);
 }
 
@@ -408,7 +409,7 @@ TEST_F(StreamTest, SendsTheTokenInTheQueryAndHeaderAndNeverLogsIt) {
     service().startStream();  // while connecting: no second request
     ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen(); }));
     service().startStream();  // while open: none either
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     ASSERT_EQ(streamRequests(), 1);
 
     const auto request = api.requests("GET", "/notifications/stream").value(0);
@@ -500,7 +501,7 @@ TEST_F(StreamTest, ReconnectBackOffGrowsToThirtySecondsAndA200StartsItAgain) {
         // Not a moment early.
         time.clock.advance(seconds * 1000 - 1);
         ClockTimer::fireDue();
-        testsupport::settle(20);
+        ASSERT_TRUE(testsupport::waitForIdle());
         EXPECT_EQ(streamRequests(), attempt);
         time.clock.advance(1);
         ClockTimer::fireDue();
@@ -541,7 +542,7 @@ TEST_F(StreamTest, ADroppedOrBrokenStreamReconnectsAndStopCancelsIt) {
     EXPECT_FALSE(service().isReconnectPending());
     time.clock.advance(60000);
     ClockTimer::fireDue();
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(streamRequests(), sent);
 }
 
@@ -566,7 +567,7 @@ TEST_F(StreamTest, NoReconnectWithoutASessionAndSessionHooksDriveTheStream) {
     ApiClient::instance().clearTokens();
     time.clock.advance(4000);
     ClockTimer::fireDue();
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_FALSE(service().isStreamConnecting());
     EXPECT_EQ(streamRequests(), sent);
 

@@ -198,7 +198,7 @@ TEST_F(PopupTest, NothingIsAskedWithoutARootNavigatorOnScreen) {
 }
 
 TEST_F(PopupTest, ANavigatorThatGoesWhileFetchingShowsNothing) {
-    api.on("GET", "/popups/pending", Reply::json({{"popup", popup("p1")}}).after(100));
+    api.on("GET", "/popups/pending", Reply::held());
     auto* gone = new notifytest::ShownNavigator;
     bool done = false;
     auto prompt = [&]() -> QCoro::Task<void> {
@@ -206,7 +206,9 @@ TEST_F(PopupTest, ANavigatorThatGoesWhileFetchingShowsNothing) {
         done = true;
     };
     prompt();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/popups/pending") == 1; }));
     delete gone;
+    ASSERT_TRUE(api.release("GET", "/popups/pending", Reply::json({{"popup", popup("p1")}})));
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
     EXPECT_TRUE(dialog->shown.isEmpty());
     EXPECT_TRUE(service().shownIds().isEmpty());

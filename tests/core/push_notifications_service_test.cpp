@@ -141,7 +141,7 @@ TEST_F(LivePushTest, InitialisesOnceAndRegistersTheDevice) {
 TEST_F(LivePushTest, RegistrationNeedsPermissionAndAToken) {
     messaging.permission = PushAuthorizationStatus::Denied;
     run(service().initialize());
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_TRUE(service().isInitialized());
     EXPECT_EQ(registrations(), 0);
 
@@ -227,7 +227,7 @@ TEST_F(LivePushTest, RemovalIsSentWithTheSessionStillSignedIn) {
 TEST_F(LivePushTest, ARemovalStartedWhileOneRunsDoesNothing) {
     run(service().initialize());
     ASSERT_TRUE(waitUntil([&] { return registrations() == 1; }));
-    api.on("DELETE", "/push/devices", Reply::json({{"ok", true}}).after(100));
+    api.on("DELETE", "/push/devices", Reply::held());
     bool done = false;
     auto first = [&]() -> QCoro::Task<void> {
         co_await service().unregisterDeviceToken();
@@ -235,6 +235,9 @@ TEST_F(LivePushTest, ARemovalStartedWhileOneRunsDoesNothing) {
     };
     first();
     run(service().unregisterDeviceToken());  // returns at once
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("DELETE", "/push/devices") == 1; }));
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(api.release("DELETE", "/push/devices", Reply::json({{"ok", true}})));
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(api.count("DELETE", "/push/devices"), 1);
     EXPECT_EQ(messaging.deleteTokenCalls, 1);

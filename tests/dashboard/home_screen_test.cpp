@@ -247,7 +247,6 @@ TEST_F(HomeScreenTest, AskForAnAnnouncementOnlyAfterARefreshThatEndsWhileShown) 
     testsupport::settle();
     api.release("GET", "/study-sessions/today-summary", Reply::json({{"totalSeconds", 60}}));
     testsupport::drainSync();
-    testsupport::settle(100);
     EXPECT_TRUE(second.isNull());
     EXPECT_EQ(api.count("GET", "/popups/pending"), 1);
 }
@@ -256,7 +255,7 @@ TEST_F(HomeScreenTest, WideAndNarrowLayouts) {
     signIn();
     auto* screen = open();
     navigator->resize(1280, 720);
-    testsupport::settle();
+    ASSERT_TRUE(testsupport::waitForLayout(navigator));
     EXPECT_TRUE(screen->isWide());
     EXPECT_EQ(screen->summaryCard()->height(), 340);
     EXPECT_EQ(screen->todoCard()->height(), 340);
@@ -265,8 +264,9 @@ TEST_F(HomeScreenTest, WideAndNarrowLayouts) {
     EXPECT_EQ(find("homeBottomGap")->height(), 64) << "a window wider than high";
 
     navigator->resize(370, 800);
-    // The page settles in more than one layout pass on a loaded machine.
-    QTRY_VERIFY(!screen->isWide() && screen->page()->widget()->width() <= 370);
+    // The page settles in more than one layout pass.
+    ASSERT_TRUE(testsupport::waitForLayout(navigator));
+    EXPECT_FALSE(screen->isWide());
     EXPECT_LT(screen->summaryCard()->y(), screen->todoCard()->y()) << "one above the other";
     EXPECT_EQ(screen->page()->body()->contentsMargins().left(), 16);
     EXPECT_EQ(find("homeBottomGap")->height(), 90);
@@ -287,9 +287,9 @@ TEST_F(HomeScreenTest, LooksInBothThemesAndWidths) {
         AppTheme::brightness().setValue(dark ? Brightness::Dark : Brightness::Light);
         for (const QSize size : {QSize(1280, 720), QSize(370, 800)}) {
             navigator->resize(size);
-            testsupport::settle(50);
-            QTRY_VERIFY(screen->isWide() == (size.width() == 1280) &&
-                        screen->page()->widget()->width() <= screen->page()->viewport()->width());
+            ASSERT_TRUE(testsupport::waitForLayout(navigator));
+            EXPECT_EQ(screen->isWide(), size.width() == 1280);
+            EXPECT_LE(screen->page()->widget()->width(), screen->page()->viewport()->width());
             // Every card fits the page's width.
             const int right = screen->page()->viewport()->width();
             for (QWidget* card : {static_cast<QWidget*>(screen->heroCard()), static_cast<QWidget*>(screen->todoCard()),

@@ -3,6 +3,7 @@
 // are worked out here in the same local time zone the program runs in.
 #include "core/http.h"
 #include "base/json.h"
+#include "standin_call.h"
 #include "support/devapi_process.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
@@ -17,18 +18,7 @@ using testsupport::DevApiProcess;
 
 namespace {
 
-struct Answer {
-    int status = 0;  // 0: no server answered
-    Json body;
-    QByteArray text;
-    QString message() const { return json::str(body, {"message"}); }
-};
-
-QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray payload) {
-    const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
-    if (!reply) co_return Answer{};
-    co_return Answer{reply->status, json::parse(reply->body).value_or(Json()), reply->body};
-}
+using standintest::Answer;
 
 QString key(QDate day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
 QString iso(const QDateTime& at) { return at.toUTC().toString(Qt::ISODateWithMs); }
@@ -48,11 +38,7 @@ protected:
     explicit Standin(bool autoStart = true) : api(autoStart) {}
 
     Answer call(const QByteArray& verb, const QString& path, const Json& body = nullptr, const QString& token = {}) {
-        QNetworkRequest request(QUrl(api.baseUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return testsupport::run(send(request, verb, payload));
+        return standintest::call(api, verb, path, body, token);
     }
 
     // Signs a new student up; returns the access token.

@@ -2,6 +2,7 @@
 // spoken to over HTTP with the app's own transport.
 #include "core/http.h"
 #include "base/json.h"
+#include "standin_call.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
 
@@ -13,26 +14,12 @@ using testsupport::DevApiProcess;
 
 namespace {
 
-struct Answer {
-    int status = 0;  // 0: no server answered
-    Json body;
-    QString message() const { return json::str(body, {"message"}); }
-};
-
-QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray payload) {
-    const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
-    if (!reply) co_return Answer{};
-    co_return Answer{reply->status, json::parse(reply->body).value_or(Json())};
-}
+using standintest::Answer;
 
 class DevApi : public ::testing::Test {
 protected:
     Answer call(const QByteArray& verb, const QString& path, const Json& body = nullptr, const QString& token = {}) {
-        QNetworkRequest request(QUrl(api.baseUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return testsupport::run(send(request, verb, payload));
+        return standintest::call(api, verb, path, body, token);
     }
 
     // Signs a new student up; returns the reply body.
@@ -151,7 +138,7 @@ TEST_F(DevApi, ABodyThatIsNotAJsonObjectIsRefused) {
     QNetworkRequest request(QUrl(api.baseUrl() + "/auth/login"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     for (const QByteArray& body : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray(200, '[')}) {
-        const Answer a = testsupport::run(send(request, "POST", body));
+        const Answer a = testsupport::run(standintest::sendRequest(request, "POST", body));
         EXPECT_EQ(a.status, 400) << body.left(20).toStdString();
         EXPECT_FALSE(a.message().isEmpty());
     }

@@ -254,7 +254,7 @@ TEST_F(AnnouncementTest, ThePopupServiceShowsItAndATapOutsideReportsNothing) {
     EXPECT_EQ(api.requests("POST", "/popups/p6/vote").last().json(), (Json{{"optionIndex", 0}}));
     QTest::mouseClick(navigator->topRoute(), Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_TRUE(waitUntil([] { return !PopupService::instance().isShowing(); }));
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("POST", "/popups/p6/dismiss"), 0);
 }
 

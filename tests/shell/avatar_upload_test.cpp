@@ -332,7 +332,7 @@ TEST(AvatarEndToEnd, UploadsToTheStandInAndReadsTheFileBack) {
     // Only its student reads it.
     QNetworkRequest anonymous{QUrl(address)};
     EXPECT_EQ(run(Http::send(anonymous, "GET", {}, testsupport::kStandInReplyMs)).status, 401);
-    testsupport::settle(50);
+    EXPECT_TRUE(testsupport::waitForIdle(testsupport::kStandInReplyMs));
 }
 
 }  // namespace

@@ -154,7 +154,8 @@ TEST_F(FrameScreens, TheMainNavigationsScreensInTheFrame) {
                 auto* app = new MainNavigationApp;
                 nav->setHome(app);
                 banner->show();
-                testsupport::settle(50);
+                ASSERT_TRUE(testsupport::waitForIdle());
+                ASSERT_TRUE(testsupport::waitForLayout(banner));
                 ASSERT_NE(qobject_cast<ResponsiveNavigationScaffold*>(app->frame()), nullptr);
                 EXPECT_EQ(app->currentIndex(), index);
                 banner->grab().toImage().save(screensDir() + QString("/app%1_%2x%3_%4.png")

@@ -132,7 +132,7 @@ TEST_F(Bell, FiltersAndOpeningMarksReadOnTheServer) {
     sheet->setFilter("All");
     ui::Route* again = detail(sheet, "c");
     ASSERT_NE(again, nullptr);
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("PATCH", "/notifications/*/read"), 1);
 }
 

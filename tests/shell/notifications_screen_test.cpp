@@ -150,7 +150,7 @@ TEST_F(NotificationsScreenTest, ATapMarksReadOnceAndOpensWhatTheLinkNames) {
     // A read notification is not marked again.
     tap("e");
     click("notificationDetailClose");
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("PATCH", "/notifications/e/read"), 1);
 }
 

@@ -89,7 +89,7 @@ protected:
     }
     void TearDown() override {
         app.reset();
-        testsupport::settle(20);
+        EXPECT_TRUE(testsupport::waitForIdle());
         ui::Motion::setEnabled(true);
     }
     void storeSession() {
@@ -307,8 +307,7 @@ TEST_F(RootFlowTest, ASignedOutStartCallsNothingThatNeedsASession) {
     ConnectivityService::instance().reportReachable();
     SyncService::instance().onReplayTick();
     ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/health") >= 1; }));
-    testsupport::waitForReplies();
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
 
     const QStringList open{"/health", "/flags", "/branding", "/app-version/version-check"};
     for (const auto& r : api.requests()) {
@@ -321,13 +320,14 @@ TEST_F(RootFlowTest, ASignedOutStartCallsNothingThatNeedsASession) {
 
 TEST_F(RootFlowTest, ResumingProbesTheServerEvenDuringTheSplash) {
     mountApp();
+    ASSERT_TRUE(testsupport::waitForIdle());  // the start's own probe, if any, is counted
     const int before = api.count("GET", "/health");
     flow()->didChangeAppLifecycleState(AppLifecycleState::Resumed);
     ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/health") == before + 1; }));
     EXPECT_EQ(flow()->stage(), Stage::Splash);
     flow()->didChangeAppLifecycleState(AppLifecycleState::Paused);
     flow()->didChangeAppLifecycleState(AppLifecycleState::Inactive);
-    testsupport::settle(20);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/health"), before + 1);
 }
 
@@ -348,7 +348,7 @@ TEST_F(RootFlowTest, TheAnnouncementWaitsUntilTheUpdateDialogHasClosed) {
     EXPECT_EQ(api.count("GET", "/app-version/version-check"), 0);  // not during the splash
     finishSplash();
     ASSERT_TRUE(testsupport::waitUntil([&] { return updates->shown == 1; }));
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/popups/pending"), 0);
     EXPECT_EQ(announcements->shown, 0);
     updates->closed.open();  // "Remind Me Later"
@@ -372,9 +372,10 @@ TEST_F(RootFlowTest, WithoutAnUpdateTheAnnouncementFollowsDirectly) {
 
     // Without a root navigator nothing is asked.
     app.reset();
-    testsupport::settle();
+    ASSERT_TRUE(testsupport::waitForIdle());
     const int checks = api.count("GET", "/app-version/version-check") + api.count("GET", "/popups/pending");
     testsupport::run(runRootPrompts());
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/app-version/version-check") + api.count("GET", "/popups/pending"), checks);
 }
 

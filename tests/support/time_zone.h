@@ -1,9 +1,9 @@
 #pragma once
-// Sets the process's local time zone for a test's lifetime, then puts the old
-// one back.
+// Sets the process's local time zone (TZ) for a scope, then puts the old one
+// back: rules of local days tested in a zone with a change of clocks.
 
 #include <QByteArray>
-#include <cstdlib>
+#include <QtGlobal>
 #include <ctime>
 #include <optional>
 
@@ -12,7 +12,7 @@ namespace testsupport {
 class TimeZoneScope {
 public:
     explicit TimeZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_old = QByteArray(old);
+        if (qEnvironmentVariableIsSet("TZ")) m_old = qgetenv("TZ");
         qputenv("TZ", zone);
         tzset();
     }

@@ -48,8 +48,7 @@ protected:
         watchSnacks();
         // Let the first load from the server finish.
         testsupport::waitUntil([&] { return api.count("GET", "/user/subjects") > 0; });
-        testsupport::waitForReplies();
-        testsupport::settle(30);
+        EXPECT_TRUE(testsupport::waitForIdle());
         return screen;
     }
     QString metric(const char* name) const { return find<ui::StatTile>(QString::fromLatin1(name))->value(); }

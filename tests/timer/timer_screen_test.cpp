@@ -40,8 +40,7 @@ protected:
         // Let the first refresh from the server finish.
         testsupport::waitUntil([&] { return api.count("GET", "/user/subjects") > m_subjectFetches; });
         m_subjectFetches = api.count("GET", "/user/subjects");
-        testsupport::waitForReplies();
-        testsupport::settle(30);
+        EXPECT_TRUE(testsupport::waitForIdle());
         return screen;
     }
     void onlineSessions() {
