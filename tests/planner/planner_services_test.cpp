@@ -282,3 +282,33 @@ TEST_F(PlannerServices, IdsWithPathCharactersReachTheirOwnResource) {
                                    "POST /study-goals/g%2F..%2Fx/manual-complete"}));
     EXPECT_TRUE(outbox().empty());
 }
+
+TEST_F(PlannerServices, HostileRepliesNeverCostTheCachedData) {
+    // Something cached for each read.
+    store().saveEntityList(kSlots, parsed(R"([{"id": "s1", "subject": "Maths"}])"));
+    store().saveEntityList(HabitsService::cacheKey(2024, 5), parsed(R"([{"id": "h1", "name": "Read"}])"));
+    store().saveEntityList(GoalsService::kGoalsKey, parsed(R"([{"id": "g1", "title": "2h", "targetValue": 2.0}])"));
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const QByteArray replies[] = {
+        QByteArray::fromStdString(R"({"data":)" + deep + "}"),  // nested past any reader's depth
+        "not json at all",
+        R"([{"id": "x", "slots": [{"dayOfWeek": "Monday"}], "targetValue": "2", "currentValue": 1e300}])",
+        R"({"habits": [{"id": 1, "position": "first"}], "entries": {"1": [1, "2"]}, "goals": [{"targetValue": "2"}]})",
+        R"([{"targetValue": true, "isActive": true, "slots": [{"repeatWeekly": "yes"}]}])",
+        "",
+    };
+    for (const QByteArray& reply : replies) {
+        SCOPED_TRACE(reply.left(60).toStdString());
+        for (const char* path : {"/timetables", "/habits", "/study-goals", "/habits/analytics"}) {
+            api.on("GET", path, Reply::text(reply, 200, "application/json"));
+        }
+        EXPECT_EQ(slotIds(run(timetables().fetch())), QStringList{"s1"});
+        const HabitsMonth month = run(habitsService().fetchMonth(2024, 5));
+        ASSERT_EQ(month.habits.size(), 1);
+        EXPECT_EQ(month.habits[0].id, "h1");
+        const auto goals = run(goalsService().fetch());
+        ASSERT_EQ(goals.size(), 1);
+        EXPECT_EQ(goals[0].id, "g1");
+        EXPECT_EQ(run(habitsService().fetchAnalytics(2024, 5)), HabitsAnalytics{});
+    }
+}

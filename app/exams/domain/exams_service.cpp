@@ -107,16 +107,4 @@ QCoro::Task<std::optional<ExamCountdown>> ExamsService::create(QString title, QD
     co_return local;
 }
 
-void ExamsService::cacheUpsert(const ExamCountdown& exam) {
-    Json list = examStore().getEntityList(kCache);
-    bool replaced = false;
-    for (Json& element : list) {
-        if (json::idOf(element) == exam.id) {
-            element = exam.toJson();
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced) list.push_back(exam.toJson());
-    examStore().saveEntityList(kCache, list);
-}
+void ExamsService::cacheUpsert(const ExamCountdown& exam) { examStore().saveEntity(kCache, exam.toJson(), true); }

@@ -6,6 +6,7 @@
 #include "core/local_storage_service.h"
 #include "core/pending_overlay.h"
 #include "core/sync_service.h"
+#include "planner/domain/planner_change.h"
 
 #include <QPointer>
 
@@ -14,15 +15,6 @@ namespace {
 const QString kGoals = QString::fromLatin1(GoalsService::kGoalsKey);
 
 LocalStorageService& goalStore() { return LocalStorageService::instance(); }
-
-ServerChange goalChange(const QString& method, const QString& endpoint, const QString& failureTag) {
-    ServerChange change;
-    change.method = method;
-    change.endpoint = endpoint;
-    change.failureTag = failureTag;
-    change.outboxErrorTag = QStringLiteral("Goals outbox unavailable");
-    return change;
-}
 
 QString goalPath(const QString& id) { return QStringLiteral("/study-goals/") + ApiClient::segment(id); }
 
@@ -118,7 +110,7 @@ QCoro::Task<std::optional<StudyGoal>> GoalsService::create(QString title, QStrin
     local.unit = unit;
     local.frequency = frequency;
 
-    ServerChange change = goalChange(QStringLiteral("POST"), QStringLiteral("/study-goals"), QString());
+    ServerChange change = planner::change(QStringLiteral("POST"), QStringLiteral("/study-goals"), QString());
     change.payload = body;
     change.localId = local.id;
     const WriteResult result = co_await SyncService::instance().sendOrQueue(change);
@@ -163,7 +155,7 @@ QCoro::Task<void> GoalsService::markComplete(QString id) {
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Goals cache write"), e);
     }
-    ServerChange change = goalChange(QStringLiteral("POST"), goalPath(id) + QStringLiteral("/manual-complete"),
+    ServerChange change = planner::change(QStringLiteral("POST"), goalPath(id) + QStringLiteral("/manual-complete"),
                                      QStringLiteral("Complete goal offline fallback"));
     change.customId = QStringLiteral("goal_complete_") + id;
     co_await SyncService::instance().sendOrQueue(change);
@@ -172,11 +164,7 @@ QCoro::Task<void> GoalsService::markComplete(QString id) {
 QCoro::Task<void> GoalsService::deleteGoal(QString id) {
     id = resolveId(id);
     try {
-        Json kept = Json::array();
-        for (const Json& record : goalStore().getEntityList(kGoals)) {
-            if (json::idOf(record) != id) kept.push_back(record);
-        }
-        goalStore().saveEntityList(kGoals, kept);
+        goalStore().deleteEntity(kGoals, id);
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Goals cache write"), e);
     }
@@ -189,19 +177,7 @@ QCoro::Task<void> GoalsService::deleteGoal(QString id) {
 
 QCoro::Task<void> GoalsService::deleteOnServer(QString id) {
     co_await SyncService::instance().sendOrQueue(
-        goalChange(QStringLiteral("DELETE"), goalPath(id), QStringLiteral("Delete goal offline fallback")));
+        planner::change(QStringLiteral("DELETE"), goalPath(id), QStringLiteral("Delete goal offline fallback")));
 }
 
-void GoalsService::cacheUpsert(const StudyGoal& goal) {
-    Json list = goalStore().getEntityList(kGoals);
-    bool replaced = false;
-    for (Json& record : list) {
-        if (json::idOf(record) == goal.id) {
-            record = goal.toJson();
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced) list.push_back(goal.toJson());
-    goalStore().saveEntityList(kGoals, list);
-}
+void GoalsService::cacheUpsert(const StudyGoal& goal) { goalStore().saveEntity(kGoals, goal.toJson(), true); }

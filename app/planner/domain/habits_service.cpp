@@ -7,6 +7,7 @@
 #include "core/local_storage_service.h"
 #include "core/pending_overlay.h"
 #include "core/sync_service.h"
+#include "planner/domain/planner_change.h"
 
 #include <QDate>
 #include <QPointer>
@@ -14,15 +15,6 @@
 namespace {
 
 LocalStorageService& habitStore() { return LocalStorageService::instance(); }
-
-ServerChange habitChange(const QString& method, const QString& endpoint, const QString& failureTag) {
-    ServerChange change;
-    change.method = method;
-    change.endpoint = endpoint;
-    change.failureTag = failureTag;
-    change.outboxErrorTag = QStringLiteral("Habits outbox unavailable");
-    return change;
-}
 
 Json monthQuery(int year, int month) { return Json{{"year", year}, {"month", month}}; }
 
@@ -186,7 +178,7 @@ QCoro::Task<void> HabitsService::toggleEntry(QString habitId, int year, int mont
         vlog::debug(QStringLiteral("Habits cache write"), e);
     }
     const QString date = dateKey(year, month, day);
-    ServerChange change = habitChange(QStringLiteral("PUT"), QStringLiteral("/habits/entries"),
+    ServerChange change = planner::change(QStringLiteral("PUT"), QStringLiteral("/habits/entries"),
                                       QStringLiteral("Toggle habit entry offline fallback"));
     change.payload = Json{{"habitId", json::ss(habitId)}, {"date", json::ss(date)}};
     // Every tick is a change of its own (the server toggles the day): two
@@ -202,7 +194,7 @@ QCoro::Task<std::optional<QString>> HabitsService::createHabit(QString name, qui
     name = name.trimmed();
     const QString hex = colorToHex(color);
     const QString localId = m_local.newId();
-    ServerChange change = habitChange(QStringLiteral("POST"), QStringLiteral("/habits"),
+    ServerChange change = planner::change(QStringLiteral("POST"), QStringLiteral("/habits"),
                                       QStringLiteral("Create habit offline fallback"));
     change.payload = Json{{"name", json::ss(name)}, {"color", json::ss(hex)}};
     change.localId = localId;
@@ -269,7 +261,7 @@ QCoro::Task<void> HabitsService::updateHabit(QString id, QString name, int year,
         vlog::debug(QStringLiteral("Habits cache write"), e);
     }
     ServerChange change =
-        habitChange(QStringLiteral("PATCH"), habitPath(id), QStringLiteral("Update habit offline fallback"));
+        planner::change(QStringLiteral("PATCH"), habitPath(id), QStringLiteral("Update habit offline fallback"));
     change.payload = Json{{"name", json::ss(name)}};
     co_await SyncService::instance().sendOrQueue(change);
 }
@@ -305,7 +297,7 @@ QCoro::Task<void> HabitsService::deleteHabit(QString id, int year, int month) {
 
 QCoro::Task<void> HabitsService::deleteOnServer(QString id) {
     co_await SyncService::instance().sendOrQueue(
-        habitChange(QStringLiteral("DELETE"), habitPath(id), QStringLiteral("Delete habit offline fallback")));
+        planner::change(QStringLiteral("DELETE"), habitPath(id), QStringLiteral("Delete habit offline fallback")));
 }
 
 QCoro::Task<void> HabitsService::saveNote(QString content, int year, int month) {
@@ -326,7 +318,7 @@ QCoro::Task<void> HabitsService::saveNote(QString content, int year, int month) 
         vlog::debug(QStringLiteral("Habits cache write"), e);
     }
     ServerChange change =
-        habitChange(QStringLiteral("PUT"), QStringLiteral("/habits/notes"), QStringLiteral("Save habit note offline fallback"));
+        planner::change(QStringLiteral("PUT"), QStringLiteral("/habits/notes"), QStringLiteral("Save habit note offline fallback"));
     change.payload = Json{{"content", json::ss(content)}, {"month", month}, {"year", year}};
     change.customId = QStringLiteral("habit_note_%1_%2").arg(year).arg(month);
     // A later note of the month sent meanwhile is not overwritten by this one.

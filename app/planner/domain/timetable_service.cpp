@@ -8,6 +8,7 @@
 #include "core/local_storage_service.h"
 #include "core/pending_overlay.h"
 #include "core/sync_service.h"
+#include "planner/domain/planner_change.h"
 
 #include <QPointer>
 
@@ -51,15 +52,6 @@ QList<TimetableSlot> slotsOf(const Json& records) {
         if (record.is_object()) out.append(TimetableSlot::fromJson(record));
     }
     return out;
-}
-
-ServerChange slotChange(const QString& method, const QString& endpoint, const QString& failureTag) {
-    ServerChange change;
-    change.method = method;
-    change.endpoint = endpoint;
-    change.failureTag = failureTag;
-    change.outboxErrorTag = QStringLiteral("Timetable outbox unavailable");
-    return change;
 }
 
 }  // namespace
@@ -162,7 +154,7 @@ QCoro::Task<std::optional<QString>> TimetableService::ensureTimetable() {
     QPointer<TimetableService> self(this);
     const std::optional<QString> known = activeTimetableId();
     if (known) co_return known;
-    ServerChange change = slotChange(QStringLiteral("POST"), QStringLiteral("/timetables"),
+    ServerChange change = planner::change(QStringLiteral("POST"), QStringLiteral("/timetables"),
                                      QStringLiteral("Ensure timetable failed"));
     change.payload = Json{{"name", "My Timetable"}};
     // Never queued: a slot added now needs the timetable's id now.
@@ -212,7 +204,7 @@ QCoro::Task<std::optional<TimetableSlot>> TimetableService::addSlot(QString subj
     local.endTime = endTime;
     local.activeFrom = day;
 
-    ServerChange change = slotChange(QStringLiteral("POST"), slotsPath(*timetableId),
+    ServerChange change = planner::change(QStringLiteral("POST"), slotsPath(*timetableId),
                                      QStringLiteral("Add slot offline fallback"));
     change.payload = body;
     change.localId = local.id;
@@ -260,7 +252,7 @@ QCoro::Task<void> TimetableService::updateSlot(TimetableSlot slot) {
     }
     const std::optional<QString> timetableId = activeTimetableId();
     if (!timetableId) co_return;
-    ServerChange change = slotChange(QStringLiteral("PATCH"),
+    ServerChange change = planner::change(QStringLiteral("PATCH"),
                                      slotsPath(*timetableId) + QLatin1Char('/') + ApiClient::segment(slot.id),
                                      QStringLiteral("Update slot offline fallback"));
     change.payload = changeBody(slot);
@@ -272,11 +264,7 @@ QCoro::Task<void> TimetableService::updateSlot(TimetableSlot slot) {
 QCoro::Task<void> TimetableService::deleteSlot(QString id) {
     id = resolveId(id);
     try {
-        Json kept = Json::array();
-        for (const Json& record : slotStore().getEntityList(kSlots)) {
-            if (json::idOf(record) != id) kept.push_back(record);
-        }
-        slotStore().saveEntityList(kSlots, kept);
+        slotStore().deleteEntity(kSlots, id);
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Timetable cache write"), e);
     }
@@ -291,20 +279,8 @@ QCoro::Task<void> TimetableService::deleteOnServer(QString id) {
     const std::optional<QString> timetableId = activeTimetableId();
     if (!timetableId) co_return;
     co_await SyncService::instance().sendOrQueue(
-        slotChange(QStringLiteral("DELETE"), slotsPath(*timetableId) + QLatin1Char('/') + ApiClient::segment(id),
+        planner::change(QStringLiteral("DELETE"), slotsPath(*timetableId) + QLatin1Char('/') + ApiClient::segment(id),
                    QStringLiteral("Delete slot offline fallback")));
 }
 
-void TimetableService::cacheUpsert(const TimetableSlot& slot) {
-    Json list = slotStore().getEntityList(kSlots);
-    bool replaced = false;
-    for (Json& record : list) {
-        if (json::idOf(record) == slot.id) {
-            record = slot.toJson();
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced) list.push_back(slot.toJson());
-    slotStore().saveEntityList(kSlots, list);
-}
+void TimetableService::cacheUpsert(const TimetableSlot& slot) { slotStore().saveEntity(kSlots, slot.toJson(), true); }

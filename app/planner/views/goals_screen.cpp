@@ -6,6 +6,7 @@
 #include "ui/dialogs.h"
 #include "ui/dropdown_field.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/progress_bar.h"
 #include "ui/screen_scaffold.h"
 #include "ui/sheet_widgets.h"
@@ -19,8 +20,8 @@
 
 namespace goalsview {
 
-constexpr int kCardGap = 12;
-constexpr int kEndSpace = 160;
+constexpr int kGoalsCardGap = 12;
+constexpr int kGoalsEndSpace = 160;
 constexpr int kFabGap = 14;
 constexpr int kFabSide = 16;
 
@@ -45,12 +46,12 @@ GoalsScreen::GoalsScreen(std::function<void()> onBack, QWidget* parent) : QWidge
     m_scaffold->setSkeleton(skeleton::list(4));
     m_scaffold->setEmpty(QStringLiteral("flag"), QStringLiteral("No goals yet"),
                          QStringLiteral("Set a daily or weekly target and track it automatically from your study sessions."));
-    m_list = new QWidget;
-    m_list->setObjectName(QStringLiteral("goalsList"));
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(18, 12, 18, 0);
-    m_listLayout->setSpacing(kCardGap);
-    m_scaffold->setContent(m_list);
+    // The cards in the scaffold's column (its bar lines up with it).
+    auto* page = new ui::PageColumn(720, QMargins(18, 12, 18, 0));
+    page->setObjectName(QStringLiteral("goalsList"));
+    m_listLayout = page->body();
+    m_listLayout->setSpacing(kGoalsCardGap);
+    m_scaffold->setContent(page);
     m_scaffold->setOnRefresh([this]() -> QCoro::Task<void> { return load(); });
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +111,7 @@ void GoalsScreen::showState() {
             if (g.isCompleted()) m_listLayout->addWidget(goalCard(g));
         }
     }
-    m_listLayout->addSpacing(kEndSpace);
+    m_listLayout->addSpacing(kGoalsEndSpace);
     m_listLayout->addStretch();
     m_scaffold->setState(ui::ScreenScaffold::State::Content);
 }
@@ -200,13 +201,27 @@ void GoalsScreen::resizeEvent(QResizeEvent* event) {
     placeFab();
 }
 
-// At the bottom right, clear of the page's edge.
+// At the bottom right: on a wide window clear of the edge, on a narrow one
+// above the frame's bottom bar (and the hub button over it).
 void GoalsScreen::placeFab() {
-    m_fab->adjustSize();
     const QSize size = m_fab->sizeHint();
-    m_fab->setGeometry(width() - size.width() - kFabSide, height() - size.height() - kFabSide - kFabGap, size.width(),
-                       size.height());
+    const QWidget* top = window();
+    const qreal w = top ? top->width() : width();
+    const qreal h = top ? top->height() : height();
+    const bool wide = std::min(w, h) >= 600 && width() >= 720 && height() >= 500;
+    const int bar = w > h ? 54 : (w >= 380 ? 74 : 68);
+    const int bottom = wide ? kFabSide : bar + kFabGap;
+    // The edges of what shows of the page (it may reach past the window's).
+    const QPoint windowEnd = top ? mapFrom(top, QPoint(top->width(), top->height())) : QPoint(width(), height());
+    const int right = std::min(width(), windowEnd.x());
+    const int lower = std::min(height(), windowEnd.y());
+    m_fab->setGeometry(right - size.width() - kFabSide, lower - size.height() - bottom, size.width(), size.height());
     m_fab->raise();
+}
+
+void GoalsScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    placeFab();
 }
 
 // ---- The sheet -----------------------------------------------------------------------

@@ -42,6 +42,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showState();
@@ -53,7 +54,6 @@ private:
     bool m_isLoading = true;
     QList<StudyGoal> m_goals;
     ui::ScreenScaffold* m_scaffold = nullptr;
-    QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
     ui::Button* m_fab = nullptr;
 };

@@ -16,13 +16,39 @@ int rowTop(int index) { return kHeaderHeight + kHeaderGap + index * (kRowHeight 
 int totalsTop(int rows) { return rowTop(rows) + kTotalsGap; }
 int height(int rows) { return totalsTop(rows) + kTotalsHeight; }
 
-// The tick cell's side for a column width.
-qreal cellSide(qreal column) { return std::clamp(column - 4, 24.0, 32.0); }
+// The tick cell's side for a column width: 24 to 32, and never wider than
+// its column (a narrow page's week).
+qreal cellSide(qreal column) { return std::min(std::clamp(column - 4, 24.0, 32.0), std::max(8.0, column - 2)); }
 
 void roundedBox(QPainter& p, const QRectF& r, qreal radius, const QColor& fill, const QColor& border, qreal width) {
     p.setBrush(fill);
     p.setPen(border.alpha() > 0 && width > 0 ? QPen(border, width) : Qt::NoPen);
     p.drawRoundedRect(r.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius, radius);
+}
+
+// The colours and fonts of the day cells, in the look in force at `w`.
+struct DayInks {
+    QColor accent, muted, primary, border, surface;
+    QFont initial, number;
+    explicit DayInks(const QWidget* w)
+        : accent(QColor::fromRgba(AppColors::accent)),
+          muted(AppColors::getTextMuted(w)),
+          primary(AppColors::getTextPrimary(w)),
+          border(AppColors::getCardBorder(w)),
+          surface(AppColors::getCardSurfaceLight(w)),
+          initial(ui::TextStyles::font(ui::TextStyles::Caption, 700)),
+          number(ui::TextStyles::font(ui::TextStyles::Label, 800)) {}
+};
+
+// A day's weekday initial over its number, in `rect`'s top part.
+void paintDayHead(QPainter& p, const QRectF& rect, const DayInks& inks, const QString& initial, int day,
+                  const QColor& initialColor, const QColor& numberColor) {
+    p.setFont(inks.initial);
+    p.setPen(initialColor);
+    p.drawText(QRectF(rect.left(), rect.top() + 3, rect.width(), 14), Qt::AlignCenter, initial);
+    p.setFont(inks.number);
+    p.setPen(numberColor);
+    p.drawText(QRectF(rect.left(), rect.top() + 17, rect.width(), 17), Qt::AlignCenter, QString::number(day));
 }
 
 }  // namespace habitgrid
@@ -162,13 +188,10 @@ void HabitDayColumns::mouseReleaseEvent(QMouseEvent* event) {
 void HabitDayColumns::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = QColor::fromRgba(AppColors::accent);
-    const QColor muted = AppColors::getTextMuted(this);
-    const QColor primary = AppColors::getTextPrimary(this);
-    const QColor border = AppColors::getCardBorder(this);
-    const QColor surface = AppColors::getCardSurfaceLight(this);
-    const QFont initial = ui::TextStyles::font(ui::TextStyles::Caption, 700);
-    const QFont number = ui::TextStyles::font(ui::TextStyles::Label, 800);
+    const DayInks inks(this);
+    const QColor& accent = inks.accent;
+    const QColor& muted = inks.muted;
+    const QColor& border = inks.border;
     const QFont totals = ui::TextStyles::font(ui::TextStyles::Caption, 800);
     const int rows = int(m_data.habits.size());
     for (int c = 0; c < m_data.days.size(); ++c) {
@@ -178,13 +201,8 @@ void HabitDayColumns::paintEvent(QPaintEvent*) {
         // Header cell.
         const QRectF head(column.left() + 1, 0, m_column - 2, kHeaderHeight);
         if (today) habitgrid::roundedBox(p, head, 8, AppColors::withOpacity(accent, 0.12), accent, 1);
-        p.setFont(initial);
-        p.setPen(today ? accent : muted);
-        p.drawText(QRectF(head.left(), head.top() + 3, head.width(), 14), Qt::AlignCenter,
-                   habits::weekdayInitial(m_data.year, m_data.month, day));
-        p.setFont(number);
-        p.setPen(today ? accent : primary);
-        p.drawText(QRectF(head.left(), head.top() + 17, head.width(), 18), Qt::AlignCenter, QString::number(day));
+        paintDayHead(p, head, inks, habits::weekdayInitial(m_data.year, m_data.month, day), day, today ? accent : muted,
+                     today ? accent : inks.primary);
         // Tick cells.
         for (int r = 0; r < rows; ++r) {
             const HabitView& h = m_data.habits[r];
@@ -197,12 +215,12 @@ void HabitDayColumns::paintEvent(QPaintEvent*) {
             } else if (today) {
                 habitgrid::roundedBox(p, cell, radius, AppColors::withOpacity(accent, 0.12), accent, 1.4);
             } else if (day > m_data.activeDay) {
-                habitgrid::roundedBox(p, cell, radius, surface, AppColors::withOpacity(border, 0.5), 1);
-                p.setFont(initial);
+                habitgrid::roundedBox(p, cell, radius, inks.surface, AppColors::withOpacity(border, 0.5), 1);
+                p.setFont(inks.initial);
                 p.setPen(AppColors::withOpacity(muted, 0.6));
                 p.drawText(cell, Qt::AlignCenter, QStringLiteral("-"));
             } else {
-                habitgrid::roundedBox(p, cell, radius, surface, border, 1);
+                habitgrid::roundedBox(p, cell, radius, inks.surface, border, 1);
             }
         }
         // The day's total.
@@ -256,12 +274,9 @@ void HabitDayStrip::mouseReleaseEvent(QMouseEvent* event) {
 void HabitDayStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = QColor::fromRgba(AppColors::accent);
-    const QColor muted = AppColors::getTextMuted(this);
-    const QColor primary = AppColors::getTextPrimary(this);
-    const QColor border = AppColors::getCardBorder(this);
-    const QFont initial = ui::TextStyles::font(ui::TextStyles::Caption, 700);
-    const QFont number = ui::TextStyles::font(ui::TextStyles::Label, 800);
+    const DayInks inks(this);
+    const QColor& accent = inks.accent;
+    const QColor& muted = inks.muted;
     for (int i = 0; i < m_days.size(); ++i) {
         const int day = m_days[i];
         const QRectF tile = tileRect(i);
@@ -269,14 +284,8 @@ void HabitDayStrip::paintEvent(QPaintEvent*) {
         const bool today = day == m_activeDay;
         if (ticked) habitgrid::roundedBox(p, tile, 10, AppColors::withOpacity(m_color, 0.18), m_color, 1);
         else if (today) habitgrid::roundedBox(p, tile, 10, AppColors::withOpacity(accent, 0.12), accent, 1);
-        else habitgrid::roundedBox(p, tile, 10, Qt::transparent, AppColors::withOpacity(border, 0.7), 1);
-        p.setFont(initial);
-        p.setPen(muted);
-        p.drawText(QRectF(tile.left(), tile.top() + 3, tile.width(), 13), Qt::AlignCenter,
-                   habits::weekdayInitial(m_year, m_month, day));
-        p.setFont(number);
-        p.setPen(primary);
-        p.drawText(QRectF(tile.left(), tile.top() + 16, tile.width(), 17), Qt::AlignCenter, QString::number(day));
+        else habitgrid::roundedBox(p, tile, 10, Qt::transparent, AppColors::withOpacity(inks.border, 0.7), 1);
+        paintDayHead(p, tile, inks, habits::weekdayInitial(m_year, m_month, day), day, muted, inks.primary);
         const QRectF mark(tile.center().x() - 8, tile.bottom() - 21, 16, 16);
         if (ticked) ui::Icon::paint(p, mark, QStringLiteral("check_circle"), 16, m_color);
         else if (day > m_activeDay) ui::Icon::paint(p, mark, QStringLiteral("remove"), 16, AppColors::withOpacity(muted, 0.6));

@@ -5,6 +5,7 @@
 #include "planner/domain/habits_rules.h"
 #include "planner/domain/habits_service.h"
 #include "planner/views/habit_grid.h"
+#include "planner/views/planner_page.h"
 #include "planner/views/planner_palette.h"
 #include "ui/badge.h"
 #include "ui/bar_chart.h"
@@ -20,6 +21,7 @@
 #include "ui/progress_bar.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/ring_chart.h"
+#include "ui/side_scroller.h"
 #include "ui/screen_slots.h"
 #include "ui/skeletons.h"
 #include "ui/snack_bar.h"
@@ -35,19 +37,18 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
-#include <qcoro/qcorosignal.h>
 
 namespace pal = planner::palette;
 
 namespace habitsview {
 
-constexpr int kWideSide = 28;
-constexpr int kNarrowSide = 16;
-constexpr int kTopBottom = 14;
-constexpr int kCardGap = 16;
-constexpr int kColumnGap = 20;
-constexpr int kEndSpace = 90;
-constexpr int kCardPadding = 16;
+constexpr int kHabitsWideSide = 28;
+constexpr int kHabitsNarrowSide = 16;
+constexpr int kHabitsTopBottom = 14;
+constexpr int kHabitsCardGap = 16;
+constexpr int kHabitsColumnGap = 20;
+constexpr int kHabitsEndSpace = 90;
+constexpr int kHabitsCardPadding = 16;
 constexpr int kNoteLimitShown = 5000;
 
 const QStringList kMonthNames{QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
@@ -62,7 +63,7 @@ ui::Label* text(const QString& value, ui::TextStyles::Name style, AppColors::Rol
 ui::Card* card(const QString& name, QVBoxLayout*& body, int spacing = 0) {
     auto* c = new ui::Card;
     c->setObjectName(name);
-    body = c->column(kCardPadding, spacing);
+    body = c->column(kHabitsCardPadding, spacing);
     return c;
 }
 
@@ -75,18 +76,6 @@ QHBoxLayout* titleRow(const QString& title, QWidget* trailing = nullptr) {
     row->addWidget(label, 1);
     if (trailing) row->addWidget(trailing);
     return row;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::dispose(w);
-        if (QLayout* inner = item->layout()) {
-            clearLayout(inner);  // a layout is its own item
-            delete inner;
-            continue;
-        }
-        delete item;
-    }
 }
 
 }  // namespace habitsview
@@ -104,7 +93,7 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
     const HabitsMonth cached = HabitsService::instance().getCached(year(), month());
     m_habits = cached.habits.isEmpty() ? HabitsService::getStarterHabits() : cached.habits;
 
-    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(kNarrowSide, kTopBottom, kNarrowSide, kTopBottom));
+    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(kHabitsNarrowSide, kHabitsTopBottom, kHabitsNarrowSide, kHabitsTopBottom));
     m_page->setObjectName(QStringLiteral("habitsPage"));
     new ui::PullToRefresh(m_page, [this]() -> QCoro::Task<void> { return pullRefresh(); });
 
@@ -166,7 +155,7 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
     auto* titleCol = new QVBoxLayout;
     titleCol->setSpacing(2);
     m_trackerTitle = text(monthLabel().toUpper() + QStringLiteral(" HABIT TRACKER"), ui::TextStyles::Heading);
-    m_trackerTitle->setElide(Qt::ElideRight);
+    m_trackerTitle->setShrinkToFit();
     titleCol->addWidget(m_trackerTitle);
     auto* sub = text(QStringLiteral("Consistency Today, Better Tomorrow"), ui::TextStyles::Caption,
                      AppColors::Role::TextSecondary);
@@ -209,15 +198,9 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
         m_filterChips.append(chip);
     }
     filters->addStretch();
-    auto* filterScroll = new QScrollArea;
+    auto* filterScroll = new ui::SideScroller(filterRow);
     filterScroll->setObjectName(QStringLiteral("filterScroll"));
-    filterScroll->setWidget(filterRow);
-    filterScroll->setWidgetResizable(true);
-    filterScroll->setFrameShape(QFrame::NoFrame);
-    filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    filterScroll->setFixedHeight(filterRow->sizeHint().height() + 2);
-    filterScroll->viewport()->setAutoFillBackground(false);
+    filterScroll->setFixedHeight(filterRow->sizeHint().height() + filterScroll->horizontalScrollBar()->sizeHint().height());
     m_trackerBody->addWidget(filterScroll);
     m_trackerBody->addSpacing(12);
     m_viewHolder = new QWidget;
@@ -346,15 +329,9 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
     m_leftCards = {m_tracker, notes, motivation};
     m_rightCards = {m_statsHolder, daily, weekly, ringCard, rates};
 
-    m_columns = new QWidget;
-    m_columnsLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_columns);
-    m_columnsLayout->setContentsMargins(0, 0, 0, 0);
-    m_leftColumn = new QVBoxLayout;
-    m_rightColumn = new QVBoxLayout;
-    m_columnsLayout->addLayout(m_leftColumn);
-    m_columnsLayout->addLayout(m_rightColumn);
+    m_columns = new plannerpage::CardColumns(kHabitsColumnGap, kHabitsCardGap, kHabitsCardGap);
     m_page->addWidget(m_columns);
-    m_page->addSpacing(kEndSpace);
+    m_page->addSpacing(kHabitsEndSpace);
     m_page->addStretch();
 
     m_isLoading = false;  // the first frame shows the cached (or starter) habits
@@ -419,18 +396,7 @@ QCoro::Task<void> HabitsScreen::loadHabits() {
     Q_EMIT loaded();
 }
 
-QCoro::Task<void> HabitsScreen::pullRefresh() {
-    const ui::ViewGuard alive(this);
-    m_isLoading = true;
-    m_loader->setLoading(true);
-    QTimer pause;
-    pause.setSingleShot(true);
-    pause.start(600);
-    co_await qCoro(&pause, &QTimer::timeout);
-    if (!alive) co_return;
-    m_isLoading = false;
-    m_loader->setLoading(false);
-}
+QCoro::Task<void> HabitsScreen::pullRefresh() { return plannerpage::flashSkeleton(this, m_loader, &m_isLoading); }
 
 // ---- The student's moves ----------------------------------------------------------
 
@@ -507,31 +473,9 @@ void HabitsScreen::arrange() {
     if (m_arranged && wide == m_wide) return;
     m_arranged = true;
     m_wide = wide;
-    const int side = wide ? kWideSide : kNarrowSide;
-    m_page->body()->setContentsMargins(side, kTopBottom, side, kTopBottom);
-    for (QWidget* w : m_leftCards + m_rightCards) w->setParent(nullptr);
-    m_analyticsTitle->setParent(nullptr);
-    clearLayout(m_leftColumn);
-    clearLayout(m_rightColumn);
-    m_columnsLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_columnsLayout->setSpacing(wide ? kColumnGap : kCardGap);
-    m_leftColumn->setSpacing(kCardGap);
-    m_rightColumn->setSpacing(kCardGap);
-    for (QWidget* w : m_leftCards) m_leftColumn->addWidget(w);
-    if (wide) {
-        m_leftColumn->addStretch();
-        for (QWidget* w : m_rightCards) m_rightColumn->addWidget(w);
-        m_rightColumn->addStretch();
-        m_columnsLayout->setStretch(0, 6);
-        m_columnsLayout->setStretch(1, 5);
-    } else {
-        m_leftColumn->addWidget(m_analyticsTitle);
-        for (QWidget* w : m_rightCards) m_leftColumn->addWidget(w);
-        m_columnsLayout->setStretch(0, 1);
-        m_columnsLayout->setStretch(1, 0);
-    }
-    for (QWidget* w : m_leftCards + m_rightCards) w->show();
-    m_analyticsTitle->setVisible(!wide);
+    const int side = wide ? kHabitsWideSide : kHabitsNarrowSide;
+    m_page->body()->setContentsMargins(side, kHabitsTopBottom, side, kHabitsTopBottom);
+    m_columns->place(wide, m_leftCards, m_rightCards, m_leftCards + QList<QWidget*>{m_analyticsTitle} + m_rightCards);
 }
 
 void HabitsScreen::showState() {
@@ -549,7 +493,7 @@ void HabitsScreen::renderTracker() {
         auto* chip = static_cast<ui::Chip*>(w);
         chip->setChecked(chip->text() == m_selectedFilter);
     }
-    clearLayout(m_viewLayout);
+    plannerpage::clearLayout(m_viewLayout);
     m_names = nullptr;
     m_days = nullptr;
     m_dayScroll = nullptr;
@@ -566,7 +510,7 @@ void HabitsScreen::renderTracker() {
     data.year = year();
     data.month = month();
     // The card's inner width: the page's column minus the card's padding.
-    const int available = std::max(200, m_viewHolder->width() > 0 ? m_viewHolder->width() : m_tracker->width() - 2 * kCardPadding);
+    const int available = std::max(200, m_viewHolder->width() > 0 ? m_viewHolder->width() : m_tracker->width() - 2 * kHabitsCardPadding);
     const habits::MatrixLayout layout = habits::matrixLayout(available, int(days.size()));
     auto* matrix = new QWidget;
     matrix->setObjectName(QStringLiteral("habitMatrix"));
@@ -581,16 +525,11 @@ void HabitsScreen::renderTracker() {
     m_days = new HabitDayColumns;
     m_days->setData(data, layout.dayColumn);
     connect(m_days, &HabitDayColumns::dayTapped, this, &HabitsScreen::onDayTap);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new ui::SideScroller(m_days);
     scroll->setObjectName(QStringLiteral("dayScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(layout.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(m_days);
     scroll->setWidgetResizable(false);
     m_days->resize(m_days->sizeHint());
     scroll->setFixedHeight(m_days->height() + (layout.scrolls ? scroll->horizontalScrollBar()->sizeHint().height() : 0));
-    scroll->viewport()->setAutoFillBackground(false);
     m_dayScroll = scroll;
     row->addWidget(scroll, 1, Qt::AlignTop);
     m_viewLayout->addWidget(matrix);
@@ -628,13 +567,9 @@ QWidget* HabitsScreen::buildHabitCard(int index) {
     auto* strip = new HabitDayStrip;
     strip->setData(habit, color, displayedDays(), m_activeDay, year(), month());
     connect(strip, &HabitDayStrip::dayTapped, this, [this, index](int day) { onDayTap(index, day); });
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(strip);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* scroll = new ui::SideScroller(strip);
+    scroll->setWidgetResizable(false);
     scroll->setFixedHeight(HabitDayStrip::kTileHeight + scroll->horizontalScrollBar()->sizeHint().height());
-    scroll->viewport()->setAutoFillBackground(false);
     col->addWidget(scroll);
     return c;
 }
@@ -643,7 +578,7 @@ QWidget* HabitsScreen::buildHabitCard(int index) {
 
 void HabitsScreen::renderAnalytics() {
     // The figures.
-    clearLayout(m_statsGrid);
+    plannerpage::clearLayout(m_statsGrid);
     const QList<habits::StatFigure> figures = habits::statFigures(m_analytics);
     auto* grid = new QGridLayout;
     grid->setSpacing(10);
@@ -689,7 +624,7 @@ void HabitsScreen::renderAnalytics() {
     m_ring->setValue(ring.fraction);
     m_ring->setCenterText(QString::number(ring.percent) + QLatin1Char('%'));
     m_ringBadge->setText(QString::number(ring.percent) + QStringLiteral("% Done"));
-    clearLayout(m_ringMetrics);
+    plannerpage::clearLayout(m_ringMetrics);
     const struct {
         QRgb color;
         QString label;
@@ -714,7 +649,7 @@ void HabitsScreen::renderAnalytics() {
 
     // Each habit's success rate.
     m_ratesCount->setText(QString::number(m_habits.size()) + QStringLiteral(" Habits"));
-    clearLayout(m_ratesBody);
+    plannerpage::clearLayout(m_ratesBody);
     for (int i = 0; i < m_habits.size(); ++i) {
         const QColor color = QColor::fromRgba(pal::rateColor(i));
         const double progress = habits::habitProgress(m_habits[i], m_activeDay);

@@ -22,7 +22,9 @@
 
 class HabitDayColumns;
 class HabitNamesColumn;
-class QBoxLayout;
+namespace plannerpage {
+class CardColumns;
+}
 class QVBoxLayout;
 class SkeletonLoader;
 namespace ui {
@@ -115,10 +117,7 @@ private:
 
     SkeletonLoader* m_loader = nullptr;
     ui::PageColumn* m_page = nullptr;
-    QWidget* m_columns = nullptr;
-    QBoxLayout* m_columnsLayout = nullptr;
-    QVBoxLayout* m_leftColumn = nullptr;
-    QVBoxLayout* m_rightColumn = nullptr;
+    plannerpage::CardColumns* m_columns = nullptr;
     QList<QWidget*> m_leftCards;
     QList<QWidget*> m_rightCards;
     QWidget* m_analyticsTitle = nullptr;

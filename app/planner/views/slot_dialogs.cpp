@@ -49,8 +49,10 @@ ui::TimePickerOptions timeOptions(QTime initial) {
 
 ui::Label* caption(const QString& text) { return new ui::Label(text, ui::TextStyles::Label, AppColors::Role::TextSecondary); }
 
-// A tappable box holding a value (the date, a clock time).
-ui::TapCard* valueBox(const QString& name, const QString& icon, ui::Label*& value, QHBoxLayout*& row) {
+// A tappable box holding a value (the date, a clock time), with its caption
+// over the value when it has one.
+ui::TapCard* valueBox(const QString& name, const QString& icon, ui::Label*& value, QHBoxLayout*& row,
+                      const QString& caption = {}) {
     auto* box = new ui::TapCard;
     box->setObjectName(name);
     box->setDecoration([](const QWidget* w) {
@@ -61,7 +63,11 @@ ui::TapCard* valueBox(const QString& name, const QString& icon, ui::Label*& valu
         d.radius = CornerRadii::all(12);
         return d;
     });
-    row = box->row(12, 8);
+    QVBoxLayout* col = box->column(caption.isEmpty() ? 12 : 10, 2);
+    if (!caption.isEmpty()) col->addWidget(new ui::Label(caption, ui::TextStyles::Caption, AppColors::Role::TextMuted));
+    row = new QHBoxLayout;
+    row->setSpacing(8);
+    col->addLayout(row);
     if (!icon.isEmpty()) {
         auto* mark = new ui::Icon(icon, 18);
         mark->setRole(AppColors::Role::Accent);
@@ -115,10 +121,10 @@ SlotForm::SlotForm(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode), 
     col->addLayout(timingRow);
     QHBoxLayout* startRow = nullptr;
     QHBoxLayout* endRow = nullptr;
-    auto* startBox = valueBox(QStringLiteral("slotStartBox"), QStringLiteral("schedule"), m_startText, startRow);
-    auto* endBox = valueBox(QStringLiteral("slotEndBox"), QStringLiteral("schedule"), m_endText, endRow);
-    startRow->insertWidget(1, new ui::Label(QStringLiteral("Start Time"), ui::TextStyles::Caption, AppColors::Role::TextMuted));
-    endRow->insertWidget(1, new ui::Label(QStringLiteral("End Time"), ui::TextStyles::Caption, AppColors::Role::TextMuted));
+    auto* startBox = valueBox(QStringLiteral("slotStartBox"), QStringLiteral("schedule"), m_startText, startRow,
+                              QStringLiteral("Start Time"));
+    auto* endBox = valueBox(QStringLiteral("slotEndBox"), QStringLiteral("schedule"), m_endText, endRow,
+                            QStringLiteral("End Time"));
     m_plusDay = new ui::Label(QStringLiteral("+1d"), ui::TextStyles::Caption);
     m_plusDay->setObjectName(QStringLiteral("slotPlusDay"));
     m_plusDay->setTextStyle(ui::TextStyles::Caption, 800);

@@ -6,6 +6,7 @@
 #include "exams/domain/exams_service.h"
 #include "planner/domain/timetable_service.h"
 #include "planner/domain/timetable_texts.h"
+#include "planner/views/planner_page.h"
 #include "planner/views/planner_palette.h"
 #include "ui/badge.h"
 #include "ui/buttons.h"
@@ -26,7 +27,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
-#include <qcoro/qcorosignal.h>
 
 namespace pal = planner::palette;
 using timetable::ClassSlotEntry;
@@ -34,14 +34,14 @@ using timetable::ClassSlotEntry;
 namespace timetableview {
 
 // Page spacing.
-constexpr int kWideSide = 28;
-constexpr int kNarrowSide = 16;
-constexpr int kTopBottom = 14;
-constexpr int kCardGap = 16;
-constexpr int kNarrowCardGap = 18;
-constexpr int kColumnGap = 20;
-constexpr int kEndSpace = 90;
-constexpr int kCardPadding = 14;
+constexpr int kTimetableWideSide = 28;
+constexpr int kTimetableNarrowSide = 16;
+constexpr int kTimetableTopBottom = 14;
+constexpr int kTimetableCardGap = 16;
+constexpr int kTimetableNarrowCardGap = 18;
+constexpr int kTimetableColumnGap = 20;
+constexpr int kTimetableEndSpace = 90;
+constexpr int kTimetableCardPadding = 14;
 constexpr int kHourColumn = 52;
 
 QColor slotColor(const ClassSlotEntry& entry) { return pal::dataColor(entry.color, AppColors::blue); }
@@ -60,29 +60,16 @@ ui::Card* frame(const QColor& fill, const QColor& border, qreal borderWidth, qre
     return card;
 }
 
-// A card of the standard look, its content `kCardPadding` inside.
+// A card of the standard look, its content `kTimetableCardPadding` inside.
 ui::Card* standardCard(const QString& name, QVBoxLayout*& body) {
     auto* card = new ui::Card;
     card->setObjectName(name);
-    body = card->column(kCardPadding, 0);
+    body = card->column(kTimetableCardPadding, 0);
     return card;
 }
 
 ui::Label* label(const QString& text, ui::TextStyles::Name style, AppColors::Role role = AppColors::Role::TextPrimary) {
     return new ui::Label(text, style, role);
-}
-
-// Everything a layout holds goes (its widgets later, once events are done).
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::dispose(w);
-        if (QLayout* inner = item->layout()) {
-            clear(inner);  // a layout is its own item
-            delete inner;
-            continue;
-        }
-        delete item;
-    }
 }
 
 QWidget* rowOf(std::initializer_list<QWidget*> widgets, int spacing = 6) {
@@ -97,10 +84,14 @@ QWidget* rowOf(std::initializer_list<QWidget*> widgets, int spacing = 6) {
     return row;
 }
 
-ui::Badge* overnightPill(const ClassSlotEntry& entry) {
+// The overnight mark; `compact` (a narrow matrix card, whose second line says
+// it already) the moon alone.
+ui::Badge* overnightPill(const ClassSlotEntry& entry, bool compact = false) {
     if (!entry.isOvernight) return nullptr;
-    auto* pill = ui::Badge::tinted(entry.isContinuation ? QStringLiteral("🌙 From Yesterday") : QStringLiteral("🌙 Ends Tomorrow"),
-                                   QColor::fromRgba(pal::kViolet));
+    const QString text = compact ? QStringLiteral("🌙")
+                                 : (entry.isContinuation ? QStringLiteral("🌙 From Yesterday") : QStringLiteral("🌙 Ends Tomorrow"));
+    auto* pill = ui::Badge::tinted(text, QColor::fromRgba(pal::kViolet));
+    pill->setToolTip(entry.isContinuation ? QStringLiteral("From Yesterday") : QStringLiteral("Ends Tomorrow"));
     pill->setObjectName(QStringLiteral("overnightPill"));
     return pill;
 }
@@ -122,7 +113,7 @@ TimetableScreen::TimetableScreen(std::function<void()> onOpenTimer, QWidget* par
     : QWidget(parent), m_onOpenTimer(std::move(onOpenTimer)), m_selectedDate(Clock::current().now()) {
     setObjectName(QStringLiteral("timetableScreen"));
 
-    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(kNarrowSide, kTopBottom, kNarrowSide, kTopBottom));
+    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(kTimetableNarrowSide, kTimetableTopBottom, kTimetableNarrowSide, kTimetableTopBottom));
     m_page->setObjectName(QStringLiteral("timetablePage"));
     m_pull = new ui::PullToRefresh(m_page, [this]() -> QCoro::Task<void> { return pullRefresh(); });
 
@@ -138,7 +129,7 @@ TimetableScreen::TimetableScreen(std::function<void()> onOpenTimer, QWidget* par
     titles->setSpacing(2);
     auto* title = label(QStringLiteral("Class & Study Scheduler"), ui::TextStyles::Title);
     title->setObjectName(QStringLiteral("timetableTitle"));
-    title->setElide(Qt::ElideRight);
+    title->setShrinkToFit();
     m_subtitle = label(QString(), ui::TextStyles::Caption, AppColors::Role::TextSecondary);
     m_subtitle->setObjectName(QStringLiteral("timetableSubtitle"));
     m_subtitle->setElide(Qt::ElideRight);
@@ -163,22 +154,30 @@ TimetableScreen::TimetableScreen(std::function<void()> onOpenTimer, QWidget* par
     m_viewTabs->setFixedHeight(36);
     m_viewTabs->setMinimumWidth(140);
     connect(m_viewTabs, &ui::SegmentedTabs::activated, this, [this](int index) { setWeekView(index == 0); });
+    m_viewTabs->setFixedWidth(124);
     controlsRow->addWidget(m_viewTabs);
-    controlsRow->addStretch();
+    controlsRow->addStretch(1);
     auto* back = new ui::IconButton(QStringLiteral("chevron_left"), QStringLiteral("Earlier"), 22);
     back->setObjectName(QStringLiteral("datePrevious"));
     connect(back, &QAbstractButton::clicked, this, [this] { stepDate(-1); });
-    m_dateLabel = new ui::Button(QString(), ui::Button::Variant::Text);
+    auto* dateBox = new ui::TapCard;
+    dateBox->setObjectName(QStringLiteral("dateNavigator"));
+    dateBox->setDecoration(BoxDecoration{});
+    auto* dateRow = dateBox->row(6, 6);
+    auto* calendar = new ui::Icon(QStringLiteral("calendar_today"), 14);
+    calendar->setRole(AppColors::Role::Accent);
+    dateRow->addWidget(calendar);
+    m_dateLabel = label(QString(), ui::TextStyles::Label, AppColors::Role::Accent);
     m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
-    m_dateLabel->setIconName(QStringLiteral("calendar_today"), 14);
     m_dateLabel->setTextStyle(ui::TextStyles::Label, 700);
-    m_dateLabel->setPadding(QMargins(6, 6, 6, 6));
-    connect(m_dateLabel, &QAbstractButton::clicked, this, [this] { pickDate(); });
+    m_dateLabel->setShrinkToFit(0.6);
+    dateRow->addWidget(m_dateLabel, 1);
+    connect(dateBox, &ui::TapCard::tapped, this, [this] { pickDate(); });
     auto* next = new ui::IconButton(QStringLiteral("chevron_right"), QStringLiteral("Later"), 22);
     next->setObjectName(QStringLiteral("dateNext"));
     connect(next, &QAbstractButton::clicked, this, [this] { stepDate(1); });
     controlsRow->addWidget(back);
-    controlsRow->addWidget(m_dateLabel, 0);
+    controlsRow->addWidget(dateBox);
     controlsRow->addWidget(next);
 
     m_scheduleCard = standardCard(QStringLiteral("scheduleCard"), m_scheduleBody);
@@ -186,20 +185,14 @@ TimetableScreen::TimetableScreen(std::function<void()> onOpenTimer, QWidget* par
     m_examCard = standardCard(QStringLiteral("examCard"), m_examBody);
     m_overviewCard = standardCard(QStringLiteral("overviewCard"), m_overviewBody);
 
-    m_columns = new QWidget;
-    m_columnsLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_columns);
-    m_columnsLayout->setContentsMargins(0, 0, 0, 0);
-    m_leftColumn = new QVBoxLayout;
-    m_rightColumn = new QVBoxLayout;
-    m_columnsLayout->addLayout(m_leftColumn, 6);
-    m_columnsLayout->addLayout(m_rightColumn, 5);
+    m_columns = new plannerpage::CardColumns(kTimetableColumnGap, kTimetableCardGap, kTimetableNarrowCardGap);
 
     m_page->addWidget(header);
     m_page->addSpacing(16);
     m_page->addWidget(controls);
     m_page->addSpacing(16);
     m_page->addWidget(m_columns);
-    m_page->addSpacing(kEndSpace);
+    m_page->addSpacing(kTimetableEndSpace);
     m_page->addStretch();
 
     auto* skeleton = new ScreenSkeleton(navigation::slot(navigation::kTimetable).skeleton);
@@ -251,18 +244,7 @@ QCoro::Task<void> TimetableScreen::loadTimetable() {
 }
 
 // A pull shows the skeleton for a moment; the data stays as it is.
-QCoro::Task<void> TimetableScreen::pullRefresh() {
-    const ui::ViewGuard alive(this);
-    m_isLoading = true;
-    m_loader->setLoading(true);
-    QTimer pause;
-    pause.setSingleShot(true);
-    pause.start(600);
-    co_await qCoro(&pause, &QTimer::timeout);
-    if (!alive) co_return;
-    m_isLoading = false;
-    m_loader->setLoading(false);
-}
+QCoro::Task<void> TimetableScreen::pullRefresh() { return plannerpage::flashSkeleton(this, m_loader, &m_isLoading); }
 
 void TimetableScreen::setWeekView(bool week) {
     m_isWeekView = week;
@@ -322,7 +304,9 @@ void TimetableScreen::scrollToCurrentHour(bool animate) {
 
 void TimetableScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    const bool wasWide = m_wide;
     arrange();
+    if (m_wide != wasWide) showState();  // the cards' own arrangement follows the page's
 }
 
 void TimetableScreen::arrange() {
@@ -330,41 +314,13 @@ void TimetableScreen::arrange() {
     if (m_arranged && wide == m_wide) return;
     m_arranged = true;
     m_wide = wide;
-    const int side = wide ? kWideSide : kNarrowSide;
-    m_page->body()->setContentsMargins(side, kTopBottom, side, kTopBottom);
-    for (QWidget* card : {static_cast<QWidget*>(m_scheduleCard), static_cast<QWidget*>(m_overviewCard),
-                          static_cast<QWidget*>(m_agendaCard), static_cast<QWidget*>(m_examCard)}) {
-        card->setParent(nullptr);
-    }
-    clear(m_leftColumn);
-    clear(m_rightColumn);
-    m_columnsLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_columnsLayout->setSpacing(wide ? kColumnGap : kNarrowCardGap);
-    if (wide) {
-        m_leftColumn->setSpacing(kCardGap);
-        m_rightColumn->setSpacing(kCardGap);
-        m_leftColumn->addWidget(m_scheduleCard);
-        m_leftColumn->addWidget(m_overviewCard);
-        m_leftColumn->addStretch();
-        m_rightColumn->addWidget(m_agendaCard);
-        m_rightColumn->addWidget(m_examCard);
-        m_rightColumn->addStretch();
-        m_columnsLayout->setStretch(0, 6);
-        m_columnsLayout->setStretch(1, 5);
-    } else {
-        m_leftColumn->setSpacing(kNarrowCardGap);
-        m_rightColumn->setSpacing(0);
-        m_leftColumn->addWidget(m_agendaCard);
-        m_leftColumn->addWidget(m_scheduleCard);
-        m_leftColumn->addWidget(m_overviewCard);
-        m_leftColumn->addWidget(m_examCard);
-        m_columnsLayout->setStretch(0, 1);
-        m_columnsLayout->setStretch(1, 0);
-    }
-    for (QWidget* card : {static_cast<QWidget*>(m_scheduleCard), static_cast<QWidget*>(m_overviewCard),
-                          static_cast<QWidget*>(m_agendaCard), static_cast<QWidget*>(m_examCard)}) {
-        card->show();
-    }
+    const int side = wide ? kTimetableWideSide : kTimetableNarrowSide;
+    m_page->body()->setContentsMargins(side, kTimetableTopBottom, side, kTimetableTopBottom);
+    QWidget* schedule = m_scheduleCard;
+    QWidget* overview = m_overviewCard;
+    QWidget* agenda = m_agendaCard;
+    QWidget* exams = m_examCard;
+    m_columns->place(wide, {schedule, overview}, {agenda, exams}, {agenda, schedule, overview, exams});
 }
 
 void TimetableScreen::showState() {
@@ -386,7 +342,7 @@ void TimetableScreen::renderHeader() {
 // ---- The schedule card ---------------------------------------------------------
 
 void TimetableScreen::renderSchedule() {
-    clear(m_scheduleBody);
+    plannerpage::clearLayout(m_scheduleBody);
     const QList<QDateTime> week = timetable::currentWeekDays(m_selectedDate);
 
     // Title row.
@@ -396,10 +352,16 @@ void TimetableScreen::renderSchedule() {
                                        : timetable::formatDateFull(m_selectedDate.date());
     auto* heading = label(title, ui::TextStyles::Heading);
     heading->setObjectName(QStringLiteral("scheduleTitle"));
-    heading->setElide(Qt::ElideRight);
+    heading->setShrinkToFit();
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(heading, 1);
+    if (m_wide) {
+        titleRow->addWidget(heading, 1);
+    } else {
+        // A narrow card: the title on its own line, the chips under it.
+        m_scheduleBody->addWidget(heading);
+        m_scheduleBody->addSpacing(8);
+    }
     if (m_isWeekView) {
         auto* now = new ui::Chip(QStringLiteral("Now"), ui::Chip::Variant::Choice);
         now->setObjectName(QStringLiteral("nowChip"));
@@ -415,6 +377,7 @@ void TimetableScreen::renderSchedule() {
     pick->setCheckable(false);
     connect(pick, &QAbstractButton::clicked, this, [this] { pickDate(); });
     titleRow->addWidget(pick);
+    if (!m_wide) titleRow->addStretch();
     m_scheduleBody->addLayout(titleRow);
     m_scheduleBody->addSpacing(12);
 
@@ -474,7 +437,8 @@ void TimetableScreen::renderWeekMatrix(QVBoxLayout* into) {
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
         auto* hour = label(timetable::formatMatrixHour(h), ui::TextStyles::Caption, AppColors::Role::TextMuted);
-        hour->setFixedWidth(kHourColumn);
+        // At least the column's width, and never narrower than its text.
+        hour->setFixedWidth(std::max(kHourColumn, hour->fontMetrics().horizontalAdvance(QStringLiteral("12:00 PM")) + 4));
         hour->setContentsMargins(0, 6, 0, 0);
         if (today && now.time().hour() == h) {
             hour->setTextStyle(ui::TextStyles::Caption, 800);
@@ -549,7 +513,7 @@ QWidget* TimetableScreen::matrixCard(const ClassSlotEntry& entry) {
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
     first->addWidget(subject, 1);
-    if (auto* pill = overnightPill(entry)) first->addWidget(pill);
+    if (auto* pill = overnightPill(entry, !m_wide)) first->addWidget(pill);
     middle->addLayout(first);
     QString second;
     if (entry.isContinuation) {
@@ -666,7 +630,7 @@ QWidget* TimetableScreen::dayCard(const ClassSlotEntry& entry) {
 // ---- The agenda and exam cards -------------------------------------------------
 
 void TimetableScreen::renderAgenda() {
-    clear(m_agendaBody);
+    plannerpage::clearLayout(m_agendaBody);
     const std::vector<ClassSlotEntry> entries = agendaEntries();
     auto* title = label(QStringLiteral("✨ ") + timetable::formatDateShort(m_selectedDate.date()) + QStringLiteral(" Agenda"),
                         ui::TextStyles::Heading);
@@ -724,7 +688,7 @@ QWidget* TimetableScreen::agendaTile(const ClassSlotEntry& entry) {
     top->addWidget(dot);
     top->addWidget(subject, 1);
     top->addWidget(statusPill(entry, QStringLiteral("🟢 LIVE NOW")));
-    if (auto* pill = overnightPill(entry)) top->addWidget(pill);
+    if (auto* pill = overnightPill(entry, !m_wide)) top->addWidget(pill);
     col->addLayout(top);
     auto* topic = label(entry.topic, ui::TextStyles::Caption, AppColors::Role::TextSecondary);
     topic->setWordWrap(true);
@@ -757,7 +721,7 @@ QWidget* TimetableScreen::agendaTile(const ClassSlotEntry& entry) {
 }
 
 void TimetableScreen::renderExams() {
-    clear(m_examBody);
+    plannerpage::clearLayout(m_examBody);
     auto* title = label(QStringLiteral("🎯 Target Exam Countdowns"), ui::TextStyles::Heading);
     title->setElide(Qt::ElideRight);
     auto* add = new ui::Button(QStringLiteral("+ Add Target"), ui::Button::Variant::Text);
@@ -805,7 +769,7 @@ void TimetableScreen::renderExams() {
 }
 
 void TimetableScreen::renderOverview() {
-    clear(m_overviewBody);
+    plannerpage::clearLayout(m_overviewBody);
     auto* title = label(QStringLiteral("Scheduled Workload Overview"), ui::TextStyles::Heading);
     title->setElide(Qt::ElideRight);
     m_overviewBody->addWidget(title);
@@ -833,9 +797,9 @@ void TimetableScreen::renderOverview() {
         auto* value = label(p.value, ui::TextStyles::Numeric);
         value->setObjectName(QStringLiteral("overviewValue"));
         value->setColor(p.color);
-        value->setElide(Qt::ElideRight);
+        value->setShrinkToFit();
         auto* text = label(p.text, ui::TextStyles::Caption, AppColors::Role::TextMuted);
-        text->setElide(Qt::ElideRight);
+        text->setShrinkToFit(0.7);
         col->addWidget(value);
         col->addWidget(text);
         row->addWidget(box, 1);

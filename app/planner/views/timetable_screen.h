@@ -24,7 +24,9 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-class QBoxLayout;
+namespace plannerpage {
+class CardColumns;
+}
 class QVBoxLayout;
 class SkeletonLoader;
 namespace ui {
@@ -127,11 +129,8 @@ private:
     ui::PullToRefresh* m_pull = nullptr;
     ui::Label* m_subtitle = nullptr;
     ui::SegmentedTabs* m_viewTabs = nullptr;
-    ui::Button* m_dateLabel = nullptr;
-    QWidget* m_columns = nullptr;
-    QBoxLayout* m_columnsLayout = nullptr;
-    QVBoxLayout* m_leftColumn = nullptr;
-    QVBoxLayout* m_rightColumn = nullptr;
+    ui::Label* m_dateLabel = nullptr;
+    plannerpage::CardColumns* m_columns = nullptr;
     ui::Card* m_scheduleCard = nullptr;
     QVBoxLayout* m_scheduleBody = nullptr;
     ui::Card* m_agendaCard = nullptr;
