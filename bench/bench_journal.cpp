@@ -11,9 +11,13 @@
 #include "journal/domain/journal_rules.h"
 #include "journal/domain/revision_service.h"
 #include "journal/domain/revision_store.h"
+#include "journal/views/journal_cards.h"
+#include "ui/layouts.h"
 #include "ui/animation.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -113,6 +117,32 @@ void BM_PastListSearchKeystroke(benchmark::State& state) {
     state.counters["entries"] = kEntries;
 }
 BENCHMARK(BM_PastListSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// The same keystroke as the screen shows it: the rows filtered and handed to
+// the past reflections card, laid out in its page and painted once at
+// 1280×720 (the frame budget is 16 ms).
+void BM_PastListKeystrokeFrame(benchmark::State& state) {
+    const QList<StudyJournalEntryModel> entries = manyEntries();
+    auto* page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(16, 14, 16, 14));
+    auto* card = new journal::PastReflectionsCard;
+    page->addWidget(card);
+    page->resize(1280, 720);
+    page->show();
+    QImage canvas(page->size(), QImage::Format_ARGB32_Premultiplied);
+    const QStringList typed = {"q", "qu", "qua", "quad", "quadr", ""};
+    int key = 0;
+    for (auto _ : state) {
+        const QString query = typed[key++ % typed.size()];
+        card->show(journal::pastEntries(entries, QStringLiteral("ALL"), query), QStringLiteral("ALL"),
+                   journal::pastEntriesEmptyText(QStringLiteral("ALL"), query));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QPainter p(&canvas);
+        page->render(&p);
+    }
+    state.counters["entries"] = kEntries;
+    delete page;
+}
+BENCHMARK(BM_PastListKeystrokeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -165,6 +165,7 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addJournalRoutes();
     addAnalyticsRoutes();
     addPlannerRoutes();
+    addNotesRoutes();
     addDevRoutes();
     addCollectionRoutes();  // last: specific routes above win
     m_pingTimer.setInterval(m_options.streamPingMs);

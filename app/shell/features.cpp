@@ -5,7 +5,9 @@
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
 #include "journal/domain/journal_domain.h"
+#include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
+#include "notes/domain/notes_domain.h"
 #include "planner/domain/planner_domain.h"
 #include "planner/views/planner_feature.h"
 #include "shell/upcoming_slots.h"
@@ -28,10 +30,11 @@ constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
-    {journal::registerDomain, nullptr},
+    {journal::registerDomain, journal::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
     {planner::registerDomain, planner::registerFeature},
+    {notes::registerDomain, nullptr},
 };
 
 }  // namespace

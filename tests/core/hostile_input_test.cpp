@@ -12,8 +12,8 @@
 #include "core/notifications_service.h"
 #include "core/sync_action.h"
 #include "hostile_text.h"
+#include "notify_support.h"
 #include "service_fixture.h"
-#include "support/live_stream.h"
 
 #include <climits>
 
@@ -119,11 +119,12 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         signIn("u1");
-        // A list the pull writes, as a feature registers it.
-        SyncService::registerPulledList("doubts", [](const Json& records) {
-            LocalStorageService::instance().saveEntityList("vlr_store_doubts", records);
+        // A list the pull writes, as a feature registers it (under a name of
+        // its own: the registry outlives the test).
+        SyncService::registerPulledList("hostileKept", [](const Json& records) {
+            LocalStorageService::instance().saveEntityList("vlr_store_hostile_kept", records);
         });
-        store().saveEntityList("vlr_store_doubts", Json::array({Json{{"id", "d1"}}}));
+        store().saveEntityList("vlr_store_hostile_kept", Json::array({Json{{"id", "d1"}}}));
     }
 };
 
@@ -158,7 +159,7 @@ TEST_F(HostileReplies, TheSyncPullAndTheProfileFetchSurviveDeepRepliesAndKeepWha
         deepReply(),
         nested(80'000),
         R"({"user":{"id":"u1","name":)" + nested(107'000) + "}}",
-        R"({"user":)" + deepReply() + R"(,"mocks":[],"doubts":[]})",
+        R"({"user":)" + deepReply() + R"(,"mocks":[],"hostileKept":[]})",
     };
     for (const std::string& body : bodies) {
         SCOPED_TRACE(body.substr(0, 40));
@@ -171,7 +172,7 @@ TEST_F(HostileReplies, TheSyncPullAndTheProfileFetchSurviveDeepRepliesAndKeepWha
         run(AuthService::instance().fetchCurrentUser());
         EXPECT_EQ(*AuthService::instance().currentUser.value(), before);
         EXPECT_EQ(store().getUserData(), storedUser);
-        EXPECT_EQ(store().getEntityList("vlr_store_doubts"), Json::array({Json{{"id", "d1"}}}));
+        EXPECT_EQ(store().getEntityList("vlr_store_hostile_kept"), Json::array({Json{{"id", "d1"}}}));
         EXPECT_TRUE(AuthService::instance().isAuthenticated.value());
     }
     EXPECT_TRUE(log.contains("nested deeper than 128 levels"));
@@ -207,32 +208,13 @@ TEST_F(HostileReplies, NotificationsSurviveADeepListAndOutOfRangeCounts) {
 
 namespace {
 
-class HostileStream : public coretest::ServiceTest {
+class HostileStream : public notifytest::StreamFixture<coretest::ServiceTest> {
 protected:
     void SetUp() override {
-        ServiceTest::SetUp();
-        ApiClient::instance().setTokens("access-1");
-        api.on("GET", "/notifications/stream", Reply::stream());
+        StreamFixture::SetUp();
         api.on("GET", "/notifications", Reply::json({{"items", Json::array()}}));
         api.on("GET", "/notifications/unread-count", Reply::json({{"count", 0}}));
     }
-    void TearDown() override {
-        service().stopStream();
-        // The stream is cut before the server goes.
-        EXPECT_TRUE(waitUntil([] { return testsupport::openReplies() == 0; }));
-        ServiceTest::TearDown();
-    }
-    NotificationsService& service() { return NotificationsService::instance(); }
-    int streams() { return api.count("GET", "/notifications/stream"); }
-    void open() {
-        const int before = streams();
-        service().startStream();
-        ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streams() > before; }));
-    }
-    void send(const QByteArray& chunk) { api.lastStream()->write(chunk); }
-
-    testsupport::LiveStream live;
-    testsupport::FakeClockScope time;
 };
 
 }  // namespace
@@ -274,10 +256,10 @@ TEST_F(HostileStream, DeepEventsAreSkippedAndOverLongOnesReconnectWithBackOff) {
         EXPECT_EQ(service().reconnectDelayMs(), 4000);
         EXPECT_EQ(service().notifications.value().size(), 1) << "the over-long event is dropped";
         // The stream comes back after the back-off.
-        const int before = streams();
+        const int before = streamRequests();
         time.clock.advance(4000);
         ClockTimer::fireDue();
-        ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streams() > before; }));
+        ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streamRequests() > before; }));
     }
 }
 

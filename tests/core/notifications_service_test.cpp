@@ -6,7 +6,6 @@
 #include "core/sync_service.h"
 #include "notify_support.h"
 #include "support/api_fixture.h"
-#include "support/live_stream.h"
 #include "support/sandbox.h"
 #include "support/session.h"
 
@@ -345,33 +344,13 @@ TEST_F(QueuedChangesTest, AQueuedMarkAllReadShowsEverythingRead) {
 
 namespace {
 
-class StreamTest : public NotificationsTest {
+class StreamTest : public notifytest::StreamFixture<NotificationsTest> {
 protected:
     void SetUp() override {
-        NotificationsTest::SetUp();
-        api.on("GET", "/notifications/stream", Reply::stream());
+        StreamFixture::SetUp();
         api.on("GET", "/notifications", Reply::json({{"items", Json::array({item("s1", false), item("s2", true)})}}));
         api.on("GET", "/notifications/unread-count", Reply::json({{"count", 4}}));
     }
-    void TearDown() override {
-        service().stopStream();
-        // The stream is cut before the server goes.
-        EXPECT_TRUE(waitUntil([] { return testsupport::openReplies() == 0; }));
-    }
-    // Requests the server saw. The network layer may send one request again on
-    // a fresh connection when it races a closing one, so after a drop the
-    // tests compare with a count taken once the dropped stream has ended.
-    int streamRequests() { return api.count("GET", "/notifications/stream"); }
-    // Starts the stream and waits until it is open.
-    void open() {
-        const int before = streamRequests();
-        service().startStream();
-        ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streamRequests() > before; }));
-    }
-    void send(const QByteArray& chunk) { api.lastStream()->write(chunk); }
-
-    testsupport::LiveStream live;
-    testsupport::FakeClockScope time;
 };
 
 }  // namespace

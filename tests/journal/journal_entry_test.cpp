@@ -11,7 +11,7 @@ namespace {
 
 using journaltest::parsed;
 
-const QString kCache = QString::fromLatin1(JournalService::kCacheKey);
+const QString kEntryTestCache = QString::fromLatin1(JournalService::kCacheKey);
 
 }  // namespace
 
@@ -177,7 +177,7 @@ TEST_F(JournalServiceTest, TodaysEntryFromTheServerIsCachedByItsDay) {
 
 TEST_F(JournalServiceTest, NoEntryInTheReplyOrAFailureGivesTheCachedDay) {
     LocalStorageService::instance().saveEntityList(
-        kCache, Json::array({{{"id", "c1"}, {"date", "2026-01-07"}, {"content", "Cached"}}}));
+        kEntryTestCache, Json::array({{{"id", "c1"}, {"date", "2026-01-07"}, {"content", "Cached"}}}));
     const struct {
         Reply reply;
         bool logged;

@@ -10,7 +10,7 @@
 
 namespace {
 
-StudyJournalEntryModel entryOn(const QDate& day, JournalMood mood = JournalMood::great, int energy = 4,
+StudyJournalEntryModel ruleEntryOn(const QDate& day, JournalMood mood = JournalMood::great, int energy = 4,
                                int productivity = 8, const QString& learned = {}) {
     StudyJournalEntryModel e;
     e.date = QDateTime(day, QTime(0, 0));
@@ -23,9 +23,9 @@ StudyJournalEntryModel entryOn(const QDate& day, JournalMood mood = JournalMood:
     return e;
 }
 
-QList<StudyJournalEntryModel> onDays(const QDate& today, std::initializer_list<int> daysBack) {
+QList<StudyJournalEntryModel> ruleEntriesOn(const QDate& today, std::initializer_list<int> daysBack) {
     QList<StudyJournalEntryModel> out;
-    for (int back : daysBack) out << entryOn(today.addDays(-back));
+    for (int back : daysBack) out << ruleEntryOn(today.addDays(-back));
     return out;
 }
 
@@ -41,7 +41,7 @@ TEST(JournalAnalytics, StreakCountsBackFromTodayOrYesterday) {
         {{0, 1, 2}, 3}, {{1, 2}, 2}, {{0, 2}, 1}, {{2}, 0}, {{}, 0}, {{0, 0, 1}, 2}, {{1, 2, 3, 5}, 3},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(JournalAnalytics::calculateStreak(onDays(today, c.back), now), c.streak);
+        EXPECT_EQ(JournalAnalytics::calculateStreak(ruleEntriesOn(today, c.back), now), c.streak);
     }
 }
 
@@ -61,7 +61,7 @@ TEST(JournalAnalytics, StreakStepsByCalendarDaysAcrossAChangeOfClocks) {
     };
     for (const auto& c : cases) {
         QList<StudyJournalEntryModel> week;
-        for (int back = 0; back < c.days; ++back) week << entryOn(c.now.date().addDays(-back));
+        for (int back = 0; back < c.days; ++back) week << ruleEntryOn(c.now.date().addDays(-back));
         EXPECT_EQ(JournalAnalytics::calculateStreak(week, c.now), c.days) << c.now.toString().toStdString();
         // Only yesterday's run: the same count less today.
         week.removeFirst();
@@ -78,8 +78,8 @@ TEST(JournalAnalytics, StreakStepsByCalendarDaysAcrossAChangeOfClocks) {
 }
 
 TEST(JournalAnalytics, AveragesAndBannerTexts) {
-    QList<StudyJournalEntryModel> two{entryOn(QDate(2026, 1, 6), JournalMood::good, 4, 7),
-                                      entryOn(QDate(2026, 1, 7), JournalMood::good, 5, 8)};
+    QList<StudyJournalEntryModel> two{ruleEntryOn(QDate(2026, 1, 6), JournalMood::good, 4, 7),
+                                      ruleEntryOn(QDate(2026, 1, 7), JournalMood::good, 5, 8)};
     EXPECT_DOUBLE_EQ(JournalAnalytics::calculateAvgProductivity(two), 7.5);
     EXPECT_DOUBLE_EQ(JournalAnalytics::calculateAvgEnergy(two), 4.5);
     EXPECT_EQ(journal::averageText(7.5, 10), "7.5/10");
@@ -162,7 +162,7 @@ TEST(JournalForm, SaveComposition) {
         EXPECT_EQ(e.studyHours, 0.0);
     }
     // A day that has an entry keeps its id and hours.
-    StudyJournalEntryModel existing = entryOn(day.date());
+    StudyJournalEntryModel existing = ruleEntryOn(day.date());
     existing.id = "srv-9";
     existing.studyHours = 2.5;
     const auto again = journal::composeEntry(form("x", "", ""), existing);
@@ -183,11 +183,11 @@ TEST(JournalForm, SaveComposition) {
 }
 
 TEST(JournalPast, FilterAndSearchCombineNewestFirst) {
-    auto a = entryOn(QDate(2026, 1, 3), JournalMood::bad, 4, 8, "Quadratic equations");
-    auto b = entryOn(QDate(2026, 1, 5), JournalMood::good, 4, 8, "Polity");
+    auto a = ruleEntryOn(QDate(2026, 1, 3), JournalMood::bad, 4, 8, "Quadratic equations");
+    auto b = ruleEntryOn(QDate(2026, 1, 5), JournalMood::good, 4, 8, "Polity");
     b.reflection = "Polity\n\nWent well: focus";
     b.wentWell = "focus";
-    auto c = entryOn(QDate(2026, 1, 4), JournalMood::good, 4, 8, "Modern history");
+    auto c = ruleEntryOn(QDate(2026, 1, 4), JournalMood::good, 4, 8, "Modern history");
     c.toImprove = "EQUATIONS speed";
     const QList<StudyJournalEntryModel> all{a, b, c};
     const auto keys = [](const QList<StudyJournalEntryModel>& list) {

@@ -10,9 +10,9 @@ using testsupport::run;
 
 namespace {
 
-const QString kCache = QString::fromLatin1(JournalService::kCacheKey);
+const QString kServiceTestCache = QString::fromLatin1(JournalService::kCacheKey);
 
-StudyJournalEntryModel entryOn(const QDate& day, const QString& learned, const QString& id = {}) {
+StudyJournalEntryModel savedEntryOn(const QDate& day, const QString& learned, const QString& id = {}) {
     StudyJournalEntryModel e;
     e.date = QDateTime(day, QTime(0, 0));
     e.id = id.isEmpty() ? QStringLiteral("j_%1").arg(e.date.toMSecsSinceEpoch()) : id;
@@ -24,13 +24,13 @@ StudyJournalEntryModel entryOn(const QDate& day, const QString& learned, const Q
     return e;
 }
 
-QStringList daysOf(const QList<StudyJournalEntryModel>& entries) {
+QStringList savedDaysOf(const QList<StudyJournalEntryModel>& entries) {
     QStringList out;
     for (const auto& e : entries) out << e.dayKey();
     return out;
 }
 
-QStringList daysOf(const Json& cached) {
+QStringList savedDaysOf(const Json& cached) {
     QStringList out;
     for (const Json& e : cached) out << json::str(e, {"date"});
     return out;
@@ -45,7 +45,7 @@ protected:
     void seedCache(const QList<StudyJournalEntryModel>& entries) {
         Json list = Json::array();
         for (const auto& e : entries) list.push_back(e.toJson());
-        store().saveEntityList(kCache, list);
+        store().saveEntityList(kServiceTestCache, list);
     }
     // Queues a change as the outbox would after a failed call, without a
     // pass sending it.
@@ -75,17 +75,17 @@ TEST_F(JournalServiceTest, TheListArrivesBareOrWrapped) {
         {{"data", {{"items", items}}}},
     };
     for (const Json& reply : replies) {
-        store().saveEntityList(kCache, Json::array());
+        store().saveEntityList(kServiceTestCache, Json::array());
         api.on("GET", "/journal/list", Reply::json(reply));
         const auto entries = run(journal().fetchJournalList());
-        EXPECT_EQ(daysOf(entries), QStringList({"2026-01-06", "2026-01-05"})) << reply.dump();
-        EXPECT_EQ(daysOf(cache()), QStringList({"2026-01-06", "2026-01-05"}));
+        EXPECT_EQ(savedDaysOf(entries), QStringList({"2026-01-06", "2026-01-05"})) << reply.dump();
+        EXPECT_EQ(savedDaysOf(cache()), QStringList({"2026-01-06", "2026-01-05"}));
     }
     EXPECT_EQ(api.requests("GET", "/journal/list").value(0).query, "page=1&limit=50");
 }
 
 TEST_F(JournalServiceTest, TheCacheStaysWhenTheListHasNothingOrCannotBeRead) {
-    store().saveEntityList(kCache, Json::array({entryOn(QDate(2026, 1, 2), "Cached only").toJson()}));
+    store().saveEntityList(kServiceTestCache, Json::array({savedEntryOn(QDate(2026, 1, 2), "Cached only").toJson()}));
     const struct {
         Reply reply;
         bool logged;
@@ -98,14 +98,14 @@ TEST_F(JournalServiceTest, TheCacheStaysWhenTheListHasNothingOrCannotBeRead) {
     for (const auto& c : cases) {
         log.clear();
         api.on("GET", "/journal/list", c.reply);
-        EXPECT_EQ(daysOf(run(journal().fetchJournalList())), QStringList({"2026-01-02"}));
-        EXPECT_EQ(daysOf(cache()), QStringList({"2026-01-02"}));
+        EXPECT_EQ(savedDaysOf(run(journal().fetchJournalList())), QStringList({"2026-01-02"}));
+        EXPECT_EQ(savedDaysOf(cache()), QStringList({"2026-01-02"}));
         EXPECT_EQ(log.has("[Journal List Fetch Info]: "), c.logged);
     }
     // A list with entries replaces the cache: the day only it had is gone.
     api.on("GET", "/journal/list", Reply::json(Json::array({{{"id", "s"}, {"date", "2026-01-06"}, {"content", "S"}}})));
     run(journal().fetchJournalList());
-    EXPECT_EQ(daysOf(cache()), QStringList({"2026-01-06"}));
+    EXPECT_EQ(savedDaysOf(cache()), QStringList({"2026-01-06"}));
 }
 
 TEST_F(JournalWrites, ASaveSentTakesTheServersEntry) {
@@ -115,7 +115,7 @@ TEST_F(JournalWrites, ASaveSentTakesTheServersEntry) {
         entry["studyHours"] = 1.5;
         return Reply::json({{"data", entry}}, 201);
     });
-    const auto saved = run(journal().saveJournalEntry(entryOn(QDate(2026, 1, 7), "  Polity ")));
+    const auto saved = run(journal().saveJournalEntry(savedEntryOn(QDate(2026, 1, 7), "  Polity ")));
     EXPECT_TRUE(saved.savedToServer());
     EXPECT_EQ(saved.entry.id, "srv-1");
     EXPECT_EQ(saved.entry.studyHours, 1.5);
@@ -127,15 +127,15 @@ TEST_F(JournalWrites, ASaveSentTakesTheServersEntry) {
 
     // A reply without an entry: the entry given stands, saved.
     api.on("PUT", "/journal", Reply::json({{"success", true}}));
-    const auto plain = run(journal().saveJournalEntry(entryOn(QDate(2026, 1, 6), "Maths")));
+    const auto plain = run(journal().saveJournalEntry(savedEntryOn(QDate(2026, 1, 6), "Maths")));
     EXPECT_TRUE(plain.savedToServer());
     EXPECT_TRUE(plain.entry.id.startsWith("j_"));
-    EXPECT_EQ(daysOf(cache()), QStringList({"2026-01-06", "2026-01-07"}));
+    EXPECT_EQ(savedDaysOf(cache()), QStringList({"2026-01-06", "2026-01-07"}));
 }
 
 TEST_F(JournalWrites, ASaveOutOfReachIsQueuedAndSaysSo) {
     api.stop();
-    const auto first = run(journal().saveJournalEntry(entryOn(QDate(2026, 1, 7), "Draft")));
+    const auto first = run(journal().saveJournalEntry(savedEntryOn(QDate(2026, 1, 7), "Draft")));
     EXPECT_EQ(first.outcome, WriteResult::Outcome::Queued);
     EXPECT_FALSE(first.savedToServer());
     EXPECT_EQ(first.message, "Saved on this device — will sync when you're back online.");
@@ -148,18 +148,18 @@ TEST_F(JournalWrites, ASaveOutOfReachIsQueuedAndSaysSo) {
     EXPECT_EQ((*outbox()[0].payload)["content"], "Draft");
 
     // A newer save of the day replaces the waiting one; another day's stays.
-    run(journal().saveJournalEntry(entryOn(QDate(2026, 1, 6), "Yesterday")));
-    run(journal().saveJournalEntry(entryOn(QDate(2026, 1, 7), "Final")));
+    run(journal().saveJournalEntry(savedEntryOn(QDate(2026, 1, 6), "Yesterday")));
+    run(journal().saveJournalEntry(savedEntryOn(QDate(2026, 1, 7), "Final")));
     ASSERT_EQ(outbox().size(), 2u);
     EXPECT_EQ((*outbox()[0].payload)["date"], "2026-01-06");
     EXPECT_EQ((*outbox()[1].payload)["content"], "Final");
 }
 
 TEST_F(JournalWrites, ARefusedSaveIsKeptHereAndNotQueued) {
-    queue("/journal", "PUT", entryOn(QDate(2026, 1, 7), "Earlier").toApiPayload());
+    queue("/journal", "PUT", savedEntryOn(QDate(2026, 1, 7), "Earlier").toApiPayload());
     ConnectivityService::instance().reportReachable();
     api.on("PUT", "/journal", Reply::json({{"message", "content is too long (at most 20000 characters)."}}, 400));
-    const auto refused = run(journal().saveJournalEntry(entryOn(QDate(2026, 1, 7), QString(20001, 'x'))));
+    const auto refused = run(journal().saveJournalEntry(savedEntryOn(QDate(2026, 1, 7), QString(20001, 'x'))));
     EXPECT_EQ(refused.outcome, WriteResult::Outcome::Refused);
     EXPECT_EQ(refused.message, "content is too long (at most 20000 characters).");
     EXPECT_EQ(journal().getCachedTodayJournal()->learned.size(), 20001) << "the typed text stays on this device";
@@ -198,7 +198,7 @@ TEST_F(JournalWrites, TheDeleteChain) {
     for (const Case& c : cases) {
         store().writeOutbox({});
         ConnectivityService::instance().reportReachable();
-        seedCache({entryOn(QDate(2026, 1, 5), "Gone", c.id), entryOn(QDate(2026, 1, 6), "Stays")});
+        seedCache({savedEntryOn(QDate(2026, 1, 5), "Gone", c.id), savedEntryOn(QDate(2026, 1, 6), "Stays")});
         api.on("DELETE", "/journal", c.byDay);
         api.on("DELETE", "/journal/*", c.byId);
         api.on("PUT", "/journal", Reply::json({{"data", {{"id", "p"}, {"date", day.toStdString()}}}}));
@@ -207,7 +207,7 @@ TEST_F(JournalWrites, TheDeleteChain) {
         testsupport::drainSync();
         EXPECT_EQ(sent("/journal"), c.requests) << c.what;
         EXPECT_EQ(queued(), c.queued) << c.what;
-        EXPECT_EQ(daysOf(cache()), QStringList({"2026-01-06"})) << c.what;
+        EXPECT_EQ(savedDaysOf(cache()), QStringList({"2026-01-06"})) << c.what;
         if (c.requests.contains("PUT /journal")) {
             EXPECT_EQ(api.requests("PUT", "/journal").value(0).json(),
                       parsed(R"({"date": "2026-01-05", "content": "Cleared", "mood": "OKAY", "gratitude": "",
@@ -221,8 +221,8 @@ TEST_F(JournalWrites, ADeletedDayStaysDeleted) {
     // Saved offline, then deleted offline: the save is withdrawn and the
     // deletion waits.
     api.stop();
-    run(journal().saveJournalEntry(entryOn(QDate(2026, 1, 5), "Offline")));
-    run(journal().saveJournalEntry(entryOn(QDate(2026, 1, 6), "Other day")));
+    run(journal().saveJournalEntry(savedEntryOn(QDate(2026, 1, 5), "Offline")));
+    run(journal().saveJournalEntry(savedEntryOn(QDate(2026, 1, 6), "Other day")));
     ASSERT_EQ(outbox().size(), 2u);
     EXPECT_TRUE(run(journal().deleteJournalEntry("j_1", "2026-01-05")));
     EXPECT_EQ(queued(), QStringList({"PUT /journal", "DELETE /journal?date=2026-01-05"}));
@@ -236,14 +236,14 @@ TEST_F(JournalWrites, ADeletedDayStaysDeleted) {
                                               {{"id", "s6"}, {"date", "2026-01-06"}, {"content", "Old"}}})}}));
     api.on("GET", "/journal", Reply::json({{"data", {{"id", "s5"}, {"date", "2026-01-05"}, {"content", "Server"}}}}));
     const auto list = run(journal().fetchJournalList());
-    ASSERT_EQ(daysOf(list), QStringList({"2026-01-06"}));
+    ASSERT_EQ(savedDaysOf(list), QStringList({"2026-01-06"}));
     EXPECT_EQ(list[0].learned, "Other day");
     EXPECT_EQ(list[0].id, "s6") << "the server's id stays with the waiting save";
     EXPECT_FALSE(run(journal().fetchJournalForDate(QDateTime(QDate(2026, 1, 5), QTime(9, 0)))));
-    EXPECT_EQ(daysOf(cache()), QStringList({"2026-01-06"}));
+    EXPECT_EQ(savedDaysOf(cache()), QStringList({"2026-01-06"}));
 
     // A new save of the day takes the deletion's place.
     api.on("PUT", "/journal", Reply::json({{"data", {{"id", "s5"}, {"date", "2026-01-05"}, {"content", "Again"}}}}));
-    EXPECT_TRUE(run(journal().saveJournalEntry(entryOn(QDate(2026, 1, 5), "Again"))).savedToServer());
+    EXPECT_TRUE(run(journal().saveJournalEntry(savedEntryOn(QDate(2026, 1, 5), "Again"))).savedToServer());
     EXPECT_EQ(queued(), QStringList({"PUT /journal"}));
 }

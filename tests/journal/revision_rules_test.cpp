@@ -9,9 +9,9 @@
 
 namespace {
 
-Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+Json revisionJson(const char* text) { return *json::parse(std::string_view(text)); }
 
-RevisionTopic topicWith(const QString& name, std::initializer_list<RevisionStage> ticked,
+RevisionTopic ruleTopic(const QString& name, std::initializer_list<RevisionStage> ticked,
                         const QString& confidence = QStringLiteral("medium")) {
     RevisionTopic t;
     t.name = name;
@@ -20,14 +20,14 @@ RevisionTopic topicWith(const QString& name, std::initializer_list<RevisionStage
     return t;
 }
 
-RevisionSubtopic subWith(const QString& name, std::initializer_list<RevisionStage> ticked) {
+RevisionSubtopic ruleSubtopic(const QString& name, std::initializer_list<RevisionStage> ticked) {
     RevisionSubtopic s;
     s.name = name;
     for (RevisionStage st : ticked) s.tick(st) = true;
     return s;
 }
 
-QStringList keysOf(const Json& object) {
+QStringList ruleKeysOf(const Json& object) {
     QStringList out;
     for (auto it = object.begin(); it != object.end(); ++it) out << QString::fromStdString(it.key());
     return out;
@@ -38,26 +38,26 @@ using RS = RevisionStage;
 }  // namespace
 
 TEST(RevisionRecords, ReadingAndWriting) {
-    const auto bare = RevisionTracker::fromJson(parsed(R"({"id": 7, "exam": "SSC", "subject": "Maths"})"));
+    const auto bare = RevisionTracker::fromJson(revisionJson(R"({"id": 7, "exam": "SSC", "subject": "Maths"})"));
     EXPECT_EQ(bare.id, "7");
     EXPECT_EQ(bare.parentSubject, "");
     EXPECT_TRUE(bare.topics.isEmpty());
     EXPECT_EQ(bare.progress, 0);
     const Json written = bare.toJson();
-    EXPECT_EQ(keysOf(written), QStringList({"id", "exam", "subject", "parentSubject", "progress", "topics"}));
+    EXPECT_EQ(ruleKeysOf(written), QStringList({"id", "exam", "subject", "parentSubject", "progress", "topics"}));
     EXPECT_EQ(written["parentSubject"], "");
     EXPECT_TRUE(written["topics"].is_array() && written["topics"].empty());
 
     // A received progress stays until the topics are replaced; 66.9 reads 66.
-    const auto kept = RevisionTracker::fromJson(parsed(R"({"progress": 40, "topics": [{"name": "A"}]})"));
+    const auto kept = RevisionTracker::fromJson(revisionJson(R"({"progress": 40, "topics": [{"name": "A"}]})"));
     EXPECT_EQ(kept.progress, 40);
     EXPECT_EQ(kept.copyWith(kept.topics).progress, 0);
-    EXPECT_EQ(RevisionTracker::fromJson(parsed(R"({"progress": 66.9})")).progress, 66);
+    EXPECT_EQ(RevisionTracker::fromJson(revisionJson(R"({"progress": 66.9})")).progress, 66);
     EXPECT_EQ(kept.copyWith({}).progress, 0);
 
     // Only maps are topics; confidence keeps its case; a missing one is medium.
     const auto mixed = RevisionTracker::fromJson(
-        parsed(R"({"topics": ["x", 3, {"name": "Only", "confidence": "HIGH", "r1": true, "r1Date": "2026-01-01T09:00:00.000"},
+        revisionJson(R"({"topics": ["x", 3, {"name": "Only", "confidence": "HIGH", "r1": true, "r1Date": "2026-01-01T09:00:00.000"},
                               {"name": 12}]})"));
     ASSERT_EQ(mixed.topics.size(), 2);
     EXPECT_EQ(mixed.topics[0].confidence, "HIGH");
@@ -65,15 +65,15 @@ TEST(RevisionRecords, ReadingAndWriting) {
     EXPECT_EQ(mixed.topics[1].confidence, "medium");
 
     const Json topic = mixed.topics[0].toJson();
-    EXPECT_EQ(keysOf(topic), QStringList({"name", "r1", "r1Date", "r2", "r2Date", "r3", "r3Date", "testDone", "testDate",
+    EXPECT_EQ(ruleKeysOf(topic), QStringList({"name", "r1", "r1Date", "r2", "r2Date", "r3", "r3Date", "testDone", "testDate",
                                           "notesDone", "notesDate", "confidence", "subtopics"}));
     EXPECT_TRUE(topic["r2Date"].is_null());
-    EXPECT_EQ(keysOf(RevisionSubtopic().toJson()),
+    EXPECT_EQ(ruleKeysOf(RevisionSubtopic().toJson()),
               QStringList({"name", "r1", "r1Date", "r2", "r2Date", "r3", "r3Date", "testDone", "testDate", "notesDone",
                            "notesDate"}));
     // What is written reads back the same.
     RevisionTracker full = mixed;
-    full.topics[0].subtopics << subWith("Sub", {RS::r1, RS::notesDone});
+    full.topics[0].subtopics << ruleSubtopic("Sub", {RS::r1, RS::notesDone});
     full.topics[0].subtopics[0].notesDate = QStringLiteral("2026-01-02T10:00:00.000");
     EXPECT_EQ(RevisionTracker::fromJson(full.toJson()), full);
 }
@@ -88,38 +88,38 @@ TEST(RevisionRecords, AWronglyTypedValueFailsTheWholeRead) {
              R"({"topics": [{"name": "A", "subtopics": {}}]})",
              R"({"topics": [{"name": "A", "subtopics": [{"name": "s", "r3": 0}]}]})",
          }) {
-        EXPECT_THROW(RevisionTracker::fromJson(parsed(bad)), json::TypeError) << bad;
+        EXPECT_THROW(RevisionTracker::fromJson(revisionJson(bad)), json::TypeError) << bad;
     }
-    EXPECT_NO_THROW(RevisionTracker::fromJson(parsed(R"({"topics": null, "progress": null,
+    EXPECT_NO_THROW(RevisionTracker::fromJson(revisionJson(R"({"topics": null, "progress": null,
         "id": null, "exam": null})")));
-    EXPECT_THROW(readTrackers(parsed(R"([{"id": "a"}, {"topics": [{"r2": "yes"}]}])")), json::TypeError);
+    EXPECT_THROW(readTrackers(revisionJson(R"([{"id": "a"}, {"topics": [{"r2": "yes"}]}])")), json::TypeError);
 }
 
 TEST(RevisionRecords, ProgressAndStagesDone) {
     const auto progress = [](QList<RevisionTopic> topics) { return RevisionTracker::calcProgress(topics); };
-    RevisionTopic split = topicWith("Split", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
-    split.subtopics << subWith("a", {RS::r1, RS::r2}) << subWith("b", {});
+    RevisionTopic split = ruleTopic("Split", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
+    split.subtopics << ruleSubtopic("a", {RS::r1, RS::r2}) << ruleSubtopic("b", {});
     EXPECT_EQ(split.stagesCompletedCount(), 2);
     EXPECT_EQ(progress({split}), 20) << "a topic with subtopics counts only theirs";
-    EXPECT_EQ(progress({topicWith("a", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone}), topicWith("b", {})}), 50);
-    EXPECT_EQ(progress({topicWith("a", {RS::testDone})}), 20);
+    EXPECT_EQ(progress({ruleTopic("a", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone}), ruleTopic("b", {})}), 50);
+    EXPECT_EQ(progress({ruleTopic("a", {RS::testDone})}), 20);
     EXPECT_EQ(progress({}), 0);
     // Halves away from zero: 3 of 40 stages is 7.5, shown 8; 1 of 40 is 2.5, shown 3.
     QList<RevisionTopic> forty;
-    for (int i = 0; i < 8; ++i) forty << topicWith(QString::number(i), {});
-    forty[0] = topicWith("three", {RS::r1, RS::r2, RS::r3});
+    for (int i = 0; i < 8; ++i) forty << ruleTopic(QString::number(i), {});
+    forty[0] = ruleTopic("three", {RS::r1, RS::r2, RS::r3});
     EXPECT_EQ(progress(forty), 8);
-    forty[0] = topicWith("one", {RS::notesDone});
+    forty[0] = ruleTopic("one", {RS::notesDone});
     EXPECT_EQ(progress(forty), 3);
 }
 
 TEST(RevisionRecords, LastReviewed) {
-    RevisionTopic t = topicWith("t", {});
+    RevisionTopic t = ruleTopic("t", {});
     EXPECT_FALSE(t.lastReviewed());
     t.r1Date = QStringLiteral("2026-01-01T09:00:00.000");
     t.testDate = QStringLiteral("2026-01-04T09:00:00.000");
     EXPECT_EQ(t.lastReviewed(), QDateTime(QDate(2026, 1, 4), QTime(9, 0)));
-    RevisionTopic junk = topicWith("j", {});
+    RevisionTopic junk = ruleTopic("j", {});
     junk.r2Date = QString();
     junk.notesDate = QStringLiteral("someday");
     EXPECT_FALSE(junk.lastReviewed());
@@ -132,20 +132,20 @@ TEST(RevisionToggle, StageRules) {
         return RevisionService::applyStageToggle(QString::fromLatin1(key), sub, t, now);
     };
 
-    const auto refusedR2 = toggle("r2", topicWith("t", {}));
+    const auto refusedR2 = toggle("r2", ruleTopic("t", {}));
     EXPECT_EQ(refusedR2.message, "Complete R1 (1st Revision) first before marking R2!");
     EXPECT_FALSE(refusedR2.topic.r2);
-    EXPECT_EQ(toggle("r3", topicWith("t", {RS::r1})).message, "Complete R2 (2nd Revision) first before marking R3!");
+    EXPECT_EQ(toggle("r3", ruleTopic("t", {RS::r1})).message, "Complete R2 (2nd Revision) first before marking R3!");
     // Unticking is never refused, even when earlier stages are open.
-    const auto offR2 = toggle("r2", topicWith("t", {RS::r2}));
+    const auto offR2 = toggle("r2", ruleTopic("t", {RS::r2}));
     EXPECT_FALSE(offR2.message);
     EXPECT_FALSE(offR2.topic.r2);
 
-    const auto on = toggle("r1", topicWith("t", {}));
+    const auto on = toggle("r1", ruleTopic("t", {}));
     EXPECT_TRUE(on.topic.r1);
     EXPECT_EQ(on.topic.r1Date, stamp);
 
-    RevisionTopic all = topicWith("t", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
+    RevisionTopic all = ruleTopic("t", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
     for (RS s : revision::kStages) all.date(s) = QStringLiteral("2026-01-0%1T08:00:00.000").arg(static_cast<int>(s) + 1);
     const auto offR1 = toggle("r1", all).topic;
     EXPECT_FALSE(offR1.r1 || offR1.r2 || offR1.r3);
@@ -157,13 +157,13 @@ TEST(RevisionToggle, StageRules) {
     EXPECT_FALSE(offR2Cascade.r2 || offR2Cascade.r3);
 
     // Ticking then unticking the test leaves no date for the last review.
-    const auto tested = toggle("testDone", topicWith("t", {})).topic;
+    const auto tested = toggle("testDone", ruleTopic("t", {})).topic;
     EXPECT_EQ(tested.lastReviewed(), now);
     EXPECT_FALSE(toggle("testDone", tested).topic.lastReviewed());
 
     // On a subtopic; an index past the end acts on the topic.
-    RevisionTopic parent = topicWith("p", {});
-    parent.subtopics << subWith("a", {}) << subWith("b", {RS::r1});
+    RevisionTopic parent = ruleTopic("p", {});
+    parent.subtopics << ruleSubtopic("a", {}) << ruleSubtopic("b", {RS::r1});
     const auto subOn = toggle("r2", parent, 1).topic;
     EXPECT_TRUE(subOn.subtopics[1].r2);
     EXPECT_FALSE(subOn.r2);
@@ -179,14 +179,14 @@ TEST(RevisionScreenRules, SelectionMetricsAndFilters) {
     ssc.id = "1";
     ssc.exam = " SSC CGL ";
     ssc.subject = "Mathematics";
-    ssc.topics << topicWith("Algebra", {RS::r1, RS::r2, RS::r3}) << topicWith("Geometry", {}, "high");
+    ssc.topics << ruleTopic("Algebra", {RS::r1, RS::r2, RS::r3}) << ruleTopic("Geometry", {}, "high");
     RevisionTracker bank;
     bank.id = "2";
     bank.exam = "Bank PO";
     bank.subject = "Math";
     bank.parentSubject = "Quant";
-    RevisionTopic split = topicWith("Ratios", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
-    split.subtopics << subWith("Simple", {RS::r1}) << subWith("Compound", {}) << subWith("Mixed", {});
+    RevisionTopic split = ruleTopic("Ratios", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
+    split.subtopics << ruleSubtopic("Simple", {RS::r1}) << ruleSubtopic("Compound", {}) << ruleSubtopic("Mixed", {});
     bank.topics << split;
     RevisionTracker lower;
     lower.id = "3";
@@ -220,8 +220,8 @@ TEST(RevisionScreenRules, SelectionMetricsAndFilters) {
     EXPECT_EQ(revision::metricsOf({}).retentionText(), "0%");
     // One subtopic tick of fifteen: the tracker rounds to 7, retention cuts to 6.
     RevisionTracker one;
-    RevisionTopic fifteen = topicWith("f", {});
-    fifteen.subtopics << subWith("a", {RS::r1}) << subWith("b", {}) << subWith("c", {});
+    RevisionTopic fifteen = ruleTopic("f", {});
+    fifteen.subtopics << ruleSubtopic("a", {RS::r1}) << ruleSubtopic("b", {}) << ruleSubtopic("c", {});
     one = one.copyWith({fifteen});
     EXPECT_EQ(one.progress, 7);
     EXPECT_EQ(revision::metricsOf({one}).retentionText(), "6%");

@@ -16,14 +16,14 @@ namespace {
 
 using RS = RevisionStage;
 
-RevisionTopic topicNamed(const QString& name, std::initializer_list<RS> ticked = {}) {
+RevisionTopic serviceTopic(const QString& name, std::initializer_list<RS> ticked = {}) {
     RevisionTopic t;
     t.name = name;
     for (RS s : ticked) t.tick(s) = true;
     return t;
 }
 
-Json trackerJson(const QString& id, const QString& exam, const QString& subject, const QString& parent = {},
+Json serviceTrackerJson(const QString& id, const QString& exam, const QString& subject, const QString& parent = {},
                  const QList<RevisionTopic>& topics = {}) {
     RevisionTracker t;
     t.id = id;
@@ -33,19 +33,19 @@ Json trackerJson(const QString& id, const QString& exam, const QString& subject,
     return t.copyWith(topics).toJson();
 }
 
-QStringList idsOf(const QList<RevisionTracker>& trackers) {
+QStringList serviceIdsOf(const QList<RevisionTracker>& trackers) {
     QStringList out;
     for (const auto& t : trackers) out << t.id;
     return out;
 }
 
-QStringList idsOf(const Json& stored) {
+QStringList serviceIdsOf(const Json& stored) {
     QStringList out;
     for (const Json& t : stored) out << json::idOf(t);
     return out;
 }
 
-QStringList namesOf(const QList<RevisionTopic>& topics) {
+QStringList serviceNamesOf(const QList<RevisionTopic>& topics) {
     QStringList out;
     for (const auto& t : topics) out << t.name;
     return out;
@@ -91,9 +91,9 @@ private:
 }  // namespace
 
 TEST_F(RevisionServiceTest, FetchMergesTheServerWithTrackersMadeHere) {
-    seed(Json::array({trackerJson("old", "SSC", "Maths"), trackerJson("local_rev_1", "UPSC", "Polity"),
-                      trackerJson("local_rev_2", "Bank PO", "English"), trackerJson("local_rev_3", "bank po", "English "),
-                      trackerJson("local_rev_4", "SSC", "GK")}));
+    seed(Json::array({serviceTrackerJson("old", "SSC", "Maths"), serviceTrackerJson("local_rev_1", "UPSC", "Polity"),
+                      serviceTrackerJson("local_rev_2", "Bank PO", "English"), serviceTrackerJson("local_rev_3", "bank po", "English "),
+                      serviceTrackerJson("local_rev_4", "SSC", "GK")}));
     api.on("GET", "/revision-tracker",
            Reply::json(parsed(R"([{"id": "s1", "exam": "Bank PO", "subject": "English", "parentSubject": "",
                                    "progress": 40, "topics": []}, "skip", {"id": "s2", "exam": "SSC", "subject": "GK"}])")));
@@ -101,22 +101,22 @@ TEST_F(RevisionServiceTest, FetchMergesTheServerWithTrackersMadeHere) {
     // The server's first, then those made here without a server twin (an
     // exam or subject that differs in case or by a blank is no twin; a
     // tracker without parent has an empty one).
-    EXPECT_EQ(idsOf(merged), QStringList({"s1", "s2", "local_rev_1", "local_rev_3"}));
+    EXPECT_EQ(serviceIdsOf(merged), QStringList({"s1", "s2", "local_rev_1", "local_rev_3"}));
     EXPECT_EQ(merged[0].progress, 40);
-    EXPECT_EQ(idsOf(trackersStored()), idsOf(merged));
+    EXPECT_EQ(serviceIdsOf(trackersStored()), serviceIdsOf(merged));
 
     // An empty list drops every server tracker; those made here stay.
     api.on("GET", "/revision-tracker", Reply::json(Json::array()));
-    EXPECT_EQ(idsOf(run(revisions().fetch())), QStringList({"local_rev_1", "local_rev_3"}));
+    EXPECT_EQ(serviceIdsOf(run(revisions().fetch())), QStringList({"local_rev_1", "local_rev_3"}));
 }
 
 TEST_F(RevisionServiceTest, AFetchThatCannotBeUsedKeepsTheStore) {
-    seed(Json::array({trackerJson("s1", "SSC", "Maths")}));
+    seed(Json::array({serviceTrackerJson("s1", "SSC", "Maths")}));
     const struct {
         Reply reply;
         bool logged;
     } cases[] = {
-        {Reply::json({{"data", Json::array({trackerJson("x", "A", "B")})}}), false},
+        {Reply::json({{"data", Json::array({serviceTrackerJson("x", "A", "B")})}}), false},
         {Reply::json(nullptr), false},
         {Reply::json(parsed(R"([{"id": "x", "topics": [{"name": "A", "r1": "true"}]}])")), true},
         {Reply::json(parsed(R"([{"id": "x", "progress": "50"}])")), true},
@@ -125,8 +125,8 @@ TEST_F(RevisionServiceTest, AFetchThatCannotBeUsedKeepsTheStore) {
     for (const auto& c : cases) {
         log.clear();
         api.on("GET", "/revision-tracker", c.reply);
-        EXPECT_EQ(idsOf(run(revisions().fetch())), QStringList({"s1"}));
-        EXPECT_EQ(idsOf(trackersStored()), QStringList({"s1"}));
+        EXPECT_EQ(serviceIdsOf(run(revisions().fetch())), QStringList({"s1"}));
+        EXPECT_EQ(serviceIdsOf(trackersStored()), QStringList({"s1"}));
         EXPECT_EQ(log.has("[Revision fetch offline fallback]: "), c.logged);
     }
 }
@@ -134,7 +134,7 @@ TEST_F(RevisionServiceTest, AFetchThatCannotBeUsedKeepsTheStore) {
 TEST_F(RevisionServiceTest, CreateOnlineSendsTrimmedValuesAndTakesTheServersTracker) {
     QSignalSpy replaced(&revisions(), &RevisionService::trackerIdReplaced);
     const auto created =
-        run(revisions().createTracker("  UPSC ", " Polity ", " GS2 ", {topicNamed("Preamble", {RS::r1})}));
+        run(revisions().createTracker("  UPSC ", " Polity ", " GS2 ", {serviceTopic("Preamble", {RS::r1})}));
     EXPECT_TRUE(created.write.sent());
     EXPECT_EQ(created.tracker.id, "S1");
     EXPECT_EQ(created.tracker.exam, "UPSC");
@@ -144,7 +144,7 @@ TEST_F(RevisionServiceTest, CreateOnlineSendsTrimmedValuesAndTakesTheServersTrac
     EXPECT_EQ(body["parentSubject"], "GS2");
     EXPECT_EQ(body["topics"][0]["r1"], true);
     EXPECT_TRUE(json::str(body, {"clientRequestId"}).startsWith("local_rev_"));
-    EXPECT_EQ(idsOf(trackersStored()), QStringList({"S1"}));
+    EXPECT_EQ(serviceIdsOf(trackersStored()), QStringList({"S1"}));
     ASSERT_EQ(replaced.size(), 1);
     EXPECT_EQ(replaced[0][1].toString(), "S1");
     EXPECT_TRUE(outbox().empty());
@@ -152,7 +152,7 @@ TEST_F(RevisionServiceTest, CreateOnlineSendsTrimmedValuesAndTakesTheServersTrac
 
 TEST_F(RevisionServiceTest, CreateOfflineQueuesUnderItsCreationIdAndCoalesces) {
     goOffline();
-    const auto first = run(revisions().createTracker(" UPSC ", "Polity", "", {topicNamed("A")}));
+    const auto first = run(revisions().createTracker(" UPSC ", "Polity", "", {serviceTopic("A")}));
     EXPECT_TRUE(first.tracker.id.startsWith("local_rev_"));
     EXPECT_EQ(first.write.outcome, WriteResult::Outcome::Queued);
     EXPECT_TRUE(log.has("[Revision createTracker offline fallback]: "));
@@ -166,7 +166,7 @@ TEST_F(RevisionServiceTest, CreateOfflineQueuesUnderItsCreationIdAndCoalesces) {
 
     // A second creation of the same exam, parent and subject replaces it.
     clock.clock.advance(5);
-    const auto second = run(revisions().createTracker("UPSC", "Polity", "", {topicNamed("B")}));
+    const auto second = run(revisions().createTracker("UPSC", "Polity", "", {serviceTopic("B")}));
     ASSERT_EQ(outbox().size(), 1u);
     EXPECT_EQ(outbox()[0].localId, second.tracker.id);
     EXPECT_EQ(trackersStored().size(), 2u);
@@ -184,17 +184,17 @@ TEST_F(RevisionServiceTest, ARefusedCreateLeavesNothingBehind) {
 }
 
 TEST_F(RevisionServiceTest, AddTopicFindsItsTrackerOrMakesOne) {
-    seed(Json::array({trackerJson("s1", "SSC CGL", "Maths", "Quant", {topicNamed("Algebra", {RS::r1})})}));
+    seed(Json::array({serviceTrackerJson("s1", "SSC CGL", "Maths", "Quant", {serviceTopic("Algebra", {RS::r1})})}));
     api.on("POST", "/revision-tracker/add-topic", [](const RecordedRequest& r) {
-        return Reply::json({{"tracker", trackerJson("s1", "SSC CGL", "Maths", "Quant",
-                                                    {topicNamed("Algebra", {RS::r1}), topicNamed("Server")})}});
+        return Reply::json({{"tracker", serviceTrackerJson("s1", "SSC CGL", "Maths", "Quant",
+                                                    {serviceTopic("Algebra", {RS::r1}), serviceTopic("Server")})}});
     });
     // By its id, sent with it.
     run(revisions().addTopic("SSC CGL", "Maths", "Quant", "  Ratios ", "high", QStringLiteral("s1")));
     const Json body = api.requests("POST", "/revision-tracker/add-topic").value(0).json();
     EXPECT_EQ(body, parsed(R"({"trackerId": "s1", "exam": "SSC CGL", "subject": "Maths", "parentSubject": "Quant",
                                "topicName": "Ratios", "confidence": "high"})"));
-    EXPECT_EQ(namesOf(revisions().getCached()[0].topics), QStringList({"Algebra", "Server"})) << "the reply's tracker";
+    EXPECT_EQ(serviceNamesOf(revisions().getCached()[0].topics), QStringList({"Algebra", "Server"})) << "the reply's tracker";
 
     // By exam, subject and parent in any case, sent without an id.
     api.clearRequests();
@@ -208,7 +208,7 @@ TEST_F(RevisionServiceTest, AddTopicFindsItsTrackerOrMakesOne) {
     EXPECT_EQ(api.count("POST", "/revision-tracker"), 1);
     const auto made = revisions().getCached().back();
     EXPECT_EQ(made.id, "S1");
-    EXPECT_EQ(namesOf(made.topics), QStringList({"Mughals"}));
+    EXPECT_EQ(serviceNamesOf(made.topics), QStringList({"Mughals"}));
     EXPECT_EQ(made.progress, 0);
 
     // Offline the first add-topic waits as it is; while it waits, the next
@@ -220,63 +220,63 @@ TEST_F(RevisionServiceTest, AddTopicFindsItsTrackerOrMakesOne) {
     EXPECT_TRUE(log.has("[Revision addTopic offline fallback]: "));
     run(revisions().addTopic("SSC CGL", "Maths", "Quant", "Two", "low", QStringLiteral("s1")));
     EXPECT_EQ(queued(), QStringList({"PATCH /revision-tracker/s1"}));
-    EXPECT_EQ(namesOf(revisions().getCached()[0].topics), QStringList({"Algebra", "Server", "One", "Two"}));
+    EXPECT_EQ(serviceNamesOf(revisions().getCached()[0].topics), QStringList({"Algebra", "Server", "One", "Two"}));
     EXPECT_EQ((*outbox()[0].payload)["topics"].size(), 4u);
 }
 
 TEST_F(RevisionServiceTest, UpdateAndDeleteOnlineAndOffline) {
-    seed(Json::array({trackerJson("s/1", "SSC", "Maths", "", {topicNamed("A")}), trackerJson("", "X", "Y")}));
-    run(revisions().updateTrackerTopics("s/1", {topicNamed("A", {RS::r1})}));
+    seed(Json::array({serviceTrackerJson("s/1", "SSC", "Maths", "", {serviceTopic("A")}), serviceTrackerJson("", "X", "Y")}));
+    run(revisions().updateTrackerTopics("s/1", {serviceTopic("A", {RS::r1})}));
     ASSERT_EQ(api.count("PATCH", "/revision-tracker/*"), 1);
     const RecordedRequest patch = api.requests("PATCH", "/revision-tracker/*").value(0);
     EXPECT_EQ(patch.path, "/api/app/v1/revision-tracker/s%2F1") << "the id is one path segment";
-    EXPECT_EQ(patch.json(), (Json{{"topics", Json::array({topicNamed("A", {RS::r1}).toJson()})}}));
+    EXPECT_EQ(patch.json(), (Json{{"topics", Json::array({serviceTopic("A", {RS::r1}).toJson()})}}));
     EXPECT_EQ(revisions().getCached()[0].progress, 20);
 
     // Offline, topic changes coalesce into one waiting PATCH with the latest list.
     goOffline();
-    run(revisions().updateTrackerTopics("s/1", {topicNamed("A", {RS::r1, RS::r2})}));
-    run(revisions().updateTrackerTopics("s/1", {topicNamed("A", {RS::r1, RS::r2, RS::r3})}));
+    run(revisions().updateTrackerTopics("s/1", {serviceTopic("A", {RS::r1, RS::r2})}));
+    run(revisions().updateTrackerTopics("s/1", {serviceTopic("A", {RS::r1, RS::r2, RS::r3})}));
     ASSERT_EQ(outbox().size(), 1u);
     EXPECT_EQ(outbox()[0].id, "update_revision_topics_s/1");
     EXPECT_EQ((*outbox()[0].payload)["topics"][0]["r3"], true);
 
     // A fetch now keeps the waiting topics over the server's older copy.
     goOnline();
-    api.on("GET", "/revision-tracker", Reply::json(Json::array({trackerJson("s/1", "SSC", "Maths", "", {topicNamed("A")})})));
+    api.on("GET", "/revision-tracker", Reply::json(Json::array({serviceTrackerJson("s/1", "SSC", "Maths", "", {serviceTopic("A")})})));
     const auto fetched = run(revisions().fetch());
     ASSERT_EQ(fetched.size(), 1);
     EXPECT_TRUE(fetched[0].topics[0].r3);
     EXPECT_EQ(fetched[0].progress, 60);
 
     // Back online, a newer change replaces the waiting one and is sent.
-    run(revisions().updateTrackerTopics("s/1", {topicNamed("A", {RS::testDone})}));
+    run(revisions().updateTrackerTopics("s/1", {serviceTopic("A", {RS::testDone})}));
     EXPECT_TRUE(outbox().empty());
     EXPECT_EQ(api.count("PATCH", "/revision-tracker/*"), 2);
 
     // No id: the store only.
     api.clearRequests();
-    seed(Json::array({trackerJson("", "X", "Y")}));
-    run(revisions().updateTrackerTopics("", {topicNamed("Z")}));
-    EXPECT_EQ(namesOf(revisions().getCached()[0].topics), QStringList({"Z"}));
+    seed(Json::array({serviceTrackerJson("", "X", "Y")}));
+    run(revisions().updateTrackerTopics("", {serviceTopic("Z")}));
+    EXPECT_EQ(serviceNamesOf(revisions().getCached()[0].topics), QStringList({"Z"}));
     run(revisions().deleteTracker(""));
     EXPECT_TRUE(trackersStored().empty());
     EXPECT_TRUE(sent("/revision-tracker").isEmpty());
 
     // Delete offline waits under its id; the fetch leaves the tracker out.
-    seed(Json::array({trackerJson("s2", "SSC", "GK")}));
+    seed(Json::array({serviceTrackerJson("s2", "SSC", "GK")}));
     goOffline();
     run(revisions().deleteTracker("s2"));
     EXPECT_TRUE(trackersStored().empty());
     EXPECT_TRUE(action("delete_revision_s2"));
     goOnline();
-    api.on("GET", "/revision-tracker", Reply::json(Json::array({trackerJson("s2", "SSC", "GK")})));
+    api.on("GET", "/revision-tracker", Reply::json(Json::array({serviceTrackerJson("s2", "SSC", "GK")})));
     EXPECT_TRUE(run(revisions().fetch()).isEmpty());
 }
 
 TEST_F(RevisionServiceTest, ATrackerMadeOfflineKeepsItsWorkThroughTheReplay) {
     goOffline();
-    const auto created = run(revisions().createTracker("UPSC", "Polity", "GS2", {topicNamed("Preamble")}));
+    const auto created = run(revisions().createTracker("UPSC", "Polity", "GS2", {serviceTopic("Preamble")}));
     const QString local = created.tracker.id;
     ASSERT_TRUE(local.startsWith("local_rev_"));
     const auto ticked = RevisionService::applyStageToggle("r1", std::nullopt, created.tracker.topics[0]);
@@ -284,7 +284,7 @@ TEST_F(RevisionServiceTest, ATrackerMadeOfflineKeepsItsWorkThroughTheReplay) {
     run(revisions().addTopic("UPSC", "Polity", "GS2", "Citizenship", "high", local));
     // The create and one held topic change wait.
     EXPECT_EQ(queued(), QStringList({"POST /revision-tracker", "PATCH /revision-tracker/" + local}));
-    EXPECT_EQ(namesOf(revisions().getCached()[0].topics), QStringList({"Preamble", "Citizenship"}));
+    EXPECT_EQ(serviceNamesOf(revisions().getCached()[0].topics), QStringList({"Preamble", "Citizenship"}));
 
     QSignalSpy replaced(&revisions(), &RevisionService::trackerIdReplaced);
     goOnline();
@@ -297,15 +297,15 @@ TEST_F(RevisionServiceTest, ATrackerMadeOfflineKeepsItsWorkThroughTheReplay) {
     const Json patch = api.requests("PATCH", "/revision-tracker/*").value(0).json();
     EXPECT_EQ(patch["topics"].size(), 2u);
     EXPECT_EQ(patch["topics"][0]["r1"], true);
-    EXPECT_EQ(idsOf(trackersStored()), QStringList({"S1"}));
+    EXPECT_EQ(serviceIdsOf(trackersStored()), QStringList({"S1"}));
     EXPECT_EQ(revisions().currentId(local), "S1");
     ASSERT_EQ(replaced.size(), 1);
 }
 
 TEST_F(RevisionServiceTest, DeletingATrackerNeverSentSendsNothing) {
     goOffline();
-    const auto created = run(revisions().createTracker("UPSC", "Polity", "", {topicNamed("A")}));
-    run(revisions().updateTrackerTopics(created.tracker.id, {topicNamed("A", {RS::r1})}));
+    const auto created = run(revisions().createTracker("UPSC", "Polity", "", {serviceTopic("A")}));
+    run(revisions().updateTrackerTopics(created.tracker.id, {serviceTopic("A", {RS::r1})}));
     ASSERT_EQ(outbox().size(), 2u);
     run(revisions().deleteTracker(created.tracker.id));
     EXPECT_TRUE(outbox().empty());
@@ -318,12 +318,12 @@ TEST_F(RevisionServiceTest, DeletingATrackerNeverSentSendsNothing) {
 
 TEST_F(RevisionServiceTest, ChangesMadeWhileACreateIsOnItsWayFollowIt) {
     api.on("POST", "/revision-tracker", Reply::held());
-    auto creating = revisions().createTracker("UPSC", "Polity", "", {topicNamed("A")});
+    auto creating = revisions().createTracker("UPSC", "Polity", "", {serviceTopic("A")});
     ASSERT_TRUE(api.waitForRequests(1));
     const QString local = revisions().getCached()[0].id;
-    run(revisions().updateTrackerTopics(local, {topicNamed("A", {RS::r1})}));
+    run(revisions().updateTrackerTopics(local, {serviceTopic("A", {RS::r1})}));
     EXPECT_TRUE(sent("/revision-tracker/").isEmpty()) << "a tracker the server does not know yet gets no request";
-    api.release("POST", "/revision-tracker", Reply::json(trackerJson("S9", "UPSC", "Polity", "", {topicNamed("A")}), 201));
+    api.release("POST", "/revision-tracker", Reply::json(serviceTrackerJson("S9", "UPSC", "Polity", "", {serviceTopic("A")}), 201));
     const auto created = run(std::move(creating));
     EXPECT_EQ(created.tracker.id, "S9");
     EXPECT_TRUE(created.tracker.topics[0].r1);

@@ -2,6 +2,7 @@
 // links, the poll flow with its results, and the buttons as the pop-up
 // service shows the dialog against the loopback API.
 #include "account_fixture.h"
+#include "support/gate.h"
 #include "core/navigation_service.h"
 #include "core/popup_service.h"
 #include "platform/url_launcher.h"
@@ -10,7 +11,6 @@
 #include "core/link_targets.h"
 #include "ui/label.h"
 
-#include <qcoro/qcorosignal.h>
 
 using testsupport::Reply;
 using testsupport::run;
@@ -108,7 +108,9 @@ protected:
     std::vector<std::optional<int>> dismissals;
     std::vector<int> votes;
     std::optional<PollStats> voteAnswer;
-    int voteDelayMs = 0;
+    // Votes wait for it to open while `holdVotes` is set.
+    bool holdVotes = false;
+    testsupport::Gate voteAnswered;
 
     AnnouncementActions actions() {
         AnnouncementActions a;
@@ -118,12 +120,7 @@ protected:
         };
         a.vote = [this](int index) -> QCoro::Task<std::optional<PollStats>> {
             votes.push_back(index);
-            if (voteDelayMs > 0) {
-                QTimer timer;
-                timer.setSingleShot(true);
-                timer.start(voteDelayMs);
-                co_await qCoro(&timer, &QTimer::timeout);
-            }
+            if (holdVotes) co_await voteAnswered.wait();
             co_return voteAnswer;
         };
         return a;
@@ -141,7 +138,7 @@ protected:
 TEST_F(AnnouncementTest, VotingTurnsThePollIntoItsResultsOnce) {
     voteAnswer = stats(R"({"totalVotes":40,"results":[{"index":0,"text":"Yes","count":30,"percentage":75},
                                                        {"index":2,"text":"No","count":10,"percentage":140}]})");
-    voteDelayMs = 150;
+    holdVotes = true;
     auto* dialog = show(poll("p1"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(find<ui::PillTag>("announcementKind")->text(), "WHAT'S NEW");
@@ -152,6 +149,7 @@ TEST_F(AnnouncementTest, VotingTurnsThePollIntoItsResultsOnce) {
     EXPECT_TRUE(dialog->isVoting());
     EXPECT_FALSE(find<QWidget>("announcementOption1")->isEnabled());  // no second vote meanwhile
     dialog->handleVote(1);
+    voteAnswered.open();
     ASSERT_TRUE(waitUntil([dialog] { return !dialog->isVoting(); }));
     testsupport::settle();
     EXPECT_EQ(votes, std::vector<int>({0}));

@@ -45,12 +45,13 @@ public:
     int calls = 0;
     int lastMax = 0, lastQuality = 0;
     bool supports(ImageSource source) const override { return source == ImageSource::Gallery || camera; }
-    QCoro::Task<std::optional<QByteArray>> pickImage(const QObject*, ImageSource, int maxWidth, int, int quality) override {
+    QCoro::Task<std::optional<PickedImage>> pickImage(const QObject*, ImageSource, int maxWidth, int, int quality) override {
         ++calls;
         lastMax = maxWidth;
         lastQuality = quality;
         if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
-        co_return next;
+        if (!next) co_return std::nullopt;
+        co_return PickedImage{QStringLiteral("photo.jpg"), *next};
     }
 };
 

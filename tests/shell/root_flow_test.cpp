@@ -20,6 +20,7 @@
 #include "shell/auth_screen.h"
 #include "shell/splash_screen.h"
 #include "support/api_fixture.h"
+#include "support/gate.h"
 #include "support/live_stream.h"
 #include "support/test_push_messaging.h"
 #include "support/sandbox.h"
@@ -33,7 +34,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
-#include <qcoro/qcorosignal.h>
 #include <memory>
 
 namespace {
@@ -41,14 +41,7 @@ namespace {
 using testsupport::Reply;
 using Stage = AppRootFlow::Stage;
 
-// A step that waits until the test opens it.
-struct Gate {
-    ValueNotifier<bool> isOpen{false};
-    void open() { isOpen = true; }
-    QCoro::Task<void> wait() {
-        if (!isOpen.value()) co_await qCoro(&isOpen, &ValueNotifierBase::changed);
-    }
-};
+using testsupport::Gate;
 
 // The update dialogs: shown until the test closes them ("Remind Me Later").
 class GatedUpdateDialogs final : public UpdatePromptPresenter {

@@ -1224,7 +1224,8 @@ QCoro::Task<void> ProfileScreen::pickAndUploadAvatar(ImageSource source) {
     std::optional<QByteArray> jpeg;
     QString error;
     try {
-        jpeg = co_await ImagePicker::current().pickImage(this, source, 600, 600, 80);
+        const std::optional<PickedImage> picked = co_await ImagePicker::current().pickImage(this, source, 600, 600, 80);
+        if (picked) jpeg = picked->bytes;
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Pick Image Error"), e);
         error = describe(e);

@@ -58,6 +58,47 @@ double JournalAnalytics::calculateAvgEnergy(const QList<StudyJournalEntryModel>&
 
 namespace journal {
 
+void EntriesByDay::putUnder(const QString& dayKey, const StudyJournalEntryModel& entry) {
+    for (auto& day : m_days) {
+        if (day.first == dayKey) {
+            day.second = entry;
+            return;
+        }
+    }
+    m_days.append({dayKey, entry});
+}
+
+void EntriesByDay::remove(const QString& dayKey) {
+    m_days.removeIf([&](const auto& day) { return day.first == dayKey; });
+}
+
+void EntriesByDay::clear() { m_days.clear(); }
+
+const StudyJournalEntryModel* EntriesByDay::find(const QString& dayKey) const {
+    for (const auto& day : m_days) {
+        if (day.first == dayKey) return &day.second;
+    }
+    return nullptr;
+}
+
+std::optional<StudyJournalEntryModel> EntriesByDay::entryOf(const QString& dayKey) const {
+    if (const auto* entry = find(dayKey)) return *entry;
+    return std::nullopt;
+}
+
+QList<StudyJournalEntryModel> EntriesByDay::values() const {
+    QList<StudyJournalEntryModel> out;
+    out.reserve(m_days.size());
+    for (const auto& day : m_days) out.append(day.second);
+    return out;
+}
+
+QStringList EntriesByDay::dayKeys() const {
+    QStringList out;
+    for (const auto& day : m_days) out << day.first;
+    return out;
+}
+
 QString streakText(int streak) { return QString::number(streak) + QStringLiteral(" Days"); }
 
 QString averageText(double mean, int outOf) {
@@ -146,20 +187,23 @@ ReflectionForm formFor(const QDateTime& selectedDate, const std::optional<StudyJ
 
 QList<StudyJournalEntryModel> pastEntries(const QList<StudyJournalEntryModel>& entries, const QString& moodFilter,
                                           const QString& searchQuery) {
-    QList<StudyJournalEntryModel> out = entries;
-    std::stable_sort(out.begin(), out.end(),
-                     [](const StudyJournalEntryModel& a, const StudyJournalEntryModel& b) { return a.date > b.date; });
-    if (moodFilter != QLatin1String("ALL")) {
-        out.removeIf([&](const StudyJournalEntryModel& e) { return e.mood.key() != moodFilter; });
-    }
+    // Latest first, each date read once (a comparison of two local dates
+    // converts both).
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(static_cast<size_t>(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) order.emplace_back(entries[i].date.toMSecsSinceEpoch(), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const bool allMoods = moodFilter == QLatin1String("ALL");
     const QString query = searchQuery.trimmed().toLower();
-    if (!query.isEmpty()) {
-        out.removeIf([&](const StudyJournalEntryModel& e) {
-            for (const QString* text : {&e.learned, &e.wentWell, &e.toImprove, &e.reflection}) {
-                if (text->toLower().contains(query)) return false;
-            }
-            return true;
-        });
+    QList<StudyJournalEntryModel> out;
+    for (const auto& [ms, i] : order) {
+        const StudyJournalEntryModel& e = entries[i];
+        if (!allMoods && e.mood.key() != moodFilter) continue;
+        if (!query.isEmpty() && !(e.learned.toLower().contains(query) || e.wentWell.toLower().contains(query) ||
+                                  e.toImprove.toLower().contains(query) || e.reflection.toLower().contains(query))) {
+            continue;
+        }
+        out.append(e);
     }
     return out;
 }

@@ -10,7 +10,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class JournalAnalytics {
@@ -25,6 +27,25 @@ public:
 };
 
 namespace journal {
+
+// Every entry a screen knows, one per day key, in the order the days were
+// first put in (a day put again keeps its place).
+class EntriesByDay {
+public:
+    void put(const StudyJournalEntryModel& entry) { putUnder(entry.dayKey(), entry); }
+    void putUnder(const QString& dayKey, const StudyJournalEntryModel& entry);
+    void remove(const QString& dayKey);
+    void clear();
+    bool contains(const QString& dayKey) const { return find(dayKey) != nullptr; }
+    const StudyJournalEntryModel* find(const QString& dayKey) const;
+    std::optional<StudyJournalEntryModel> entryOf(const QString& dayKey) const;
+    QList<StudyJournalEntryModel> values() const;
+    QStringList dayKeys() const;
+    int size() const { return static_cast<int>(m_days.size()); }
+
+private:
+    QList<QPair<QString, StudyJournalEntryModel>> m_days;
+};
 
 // --- Stats banner ------------------------------------------------------------
 
