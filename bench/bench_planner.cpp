@@ -95,6 +95,27 @@ void BM_HabitsPageThirtyHabitsFullMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_HabitsPageThirtyHabitsFullMonth)->Unit(benchmark::kMillisecond);
 
+// The same page painted again, built once: what of the frame is painting.
+void BM_HabitsPagePaintOnly(benchmark::State& state) {
+    QTemporaryDir dir;
+    LocalStorageService::setDirectoryOverride(dir.path());
+    LocalStorageService::instance().init();
+    ApiClient::instance().setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9/api/app/v1"));
+    seedThirtyHabits();
+    ui::Motion::setEnabled(false);
+    QImage canvas(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    auto* screen = new HabitsScreen;
+    screen->resize(1280, 720);
+    screen->selectFilter(QStringLiteral("Full Month"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (auto _ : state) {
+        QPainter p(&canvas);
+        screen->render(&p);
+    }
+    delete screen;
+}
+BENCHMARK(BM_HabitsPagePaintOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 VELORANE_BENCHMARK_MAIN();

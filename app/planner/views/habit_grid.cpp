@@ -6,6 +6,7 @@
 #include "ui/text_styles.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -82,7 +83,8 @@ void HabitNamesColumn::mouseReleaseEvent(QMouseEvent* event) {
     if (row >= 0 && event->button() == Qt::LeftButton) Q_EMIT habitTapped(row);
 }
 
-void HabitNamesColumn::paintEvent(QPaintEvent*) {
+void HabitNamesColumn::paintEvent(QPaintEvent* event) {
+    const QRect exposed = event->rect();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor muted = AppColors::getTextMuted(this);
@@ -96,6 +98,8 @@ void HabitNamesColumn::paintEvent(QPaintEvent*) {
     const QFont name = ui::TextStyles::font(ui::TextStyles::Label, 600);
     const QFont small = ui::TextStyles::font(ui::TextStyles::Caption, 700);
     for (int i = 0; i < m_data.habits.size(); ++i) {
+        // Only the rows the paint needs (a long list shows a part at a time).
+        if (rowTop(i) > exposed.bottom() || rowTop(i) + kRowHeight < exposed.top()) continue;
         const HabitView& h = m_data.habits[i];
         const QColor color = m_data.colors.value(i, QColor::fromRgba(AppColors::accent));
         const QRectF row(0, rowTop(i), w, kRowHeight);
@@ -185,7 +189,8 @@ void HabitDayColumns::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void HabitDayColumns::paintEvent(QPaintEvent*) {
+void HabitDayColumns::paintEvent(QPaintEvent* event) {
+    const QRect exposed = event->rect();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const DayInks inks(this);
@@ -197,14 +202,19 @@ void HabitDayColumns::paintEvent(QPaintEvent*) {
     for (int c = 0; c < m_data.days.size(); ++c) {
         const int day = m_data.days[c];
         const QRectF column(c * m_column, 0, m_column, height());
+        if (column.right() < exposed.left() || column.left() > exposed.right()) continue;
         const bool today = day == m_data.activeDay;
         // Header cell.
         const QRectF head(column.left() + 1, 0, m_column - 2, kHeaderHeight);
-        if (today) habitgrid::roundedBox(p, head, 8, AppColors::withOpacity(accent, 0.12), accent, 1);
-        paintDayHead(p, head, inks, habits::weekdayInitial(m_data.year, m_data.month, day), day, today ? accent : muted,
-                     today ? accent : inks.primary);
+        const bool headShown = exposed.top() <= kHeaderHeight;
+        if (headShown && today) habitgrid::roundedBox(p, head, 8, AppColors::withOpacity(accent, 0.12), accent, 1);
+        if (headShown) {
+            paintDayHead(p, head, inks, habits::weekdayInitial(m_data.year, m_data.month, day), day,
+                         today ? accent : muted, today ? accent : inks.primary);
+        }
         // Tick cells.
         for (int r = 0; r < rows; ++r) {
+            if (rowTop(r) > exposed.bottom() || rowTop(r) + kRowHeight < exposed.top()) continue;
             const HabitView& h = m_data.habits[r];
             const QColor color = m_data.colors.value(r, accent);
             const QRectF cell = cellRect(r, c);
@@ -224,6 +234,7 @@ void HabitDayColumns::paintEvent(QPaintEvent*) {
             }
         }
         // The day's total.
+        if (totalsTop(rows) > exposed.bottom()) continue;
         const int total = habits::dailyTotal(m_data.habits, day);
         p.setFont(totals);
         p.setPen(total >= 1 ? QColor::fromRgba(AppColors::success) : muted);

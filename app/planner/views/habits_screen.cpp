@@ -465,7 +465,16 @@ void HabitsScreen::saveNoteNow() { HabitsService::instance().saveNote(noteText()
 void HabitsScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     arrange();
-    if (!m_isCardsView) renderTracker();  // the matrix's widths follow the card's
+    // The matrix's widths follow the card's.
+    if (!m_isCardsView && trackerWidth() != m_trackerWidth) renderTracker();
+}
+
+// The room inside the tracker card at the page's present width.
+int HabitsScreen::trackerWidth() const {
+    const int side = m_wide ? kHabitsWideSide : kHabitsNarrowSide;
+    const int content = width() - 2 * side;
+    const int column = m_wide ? (content - kHabitsColumnGap) * 6 / 11 : content;
+    return std::max(200, column - 2 * kHabitsCardPadding);
 }
 
 void HabitsScreen::arrange() {
@@ -510,7 +519,8 @@ void HabitsScreen::renderTracker() {
     data.year = year();
     data.month = month();
     // The card's inner width: the page's column minus the card's padding.
-    const int available = std::max(200, m_viewHolder->width() > 0 ? m_viewHolder->width() : m_tracker->width() - 2 * kHabitsCardPadding);
+    const int available = trackerWidth();
+    m_trackerWidth = available;
     const habits::MatrixLayout layout = habits::matrixLayout(available, int(days.size()));
     auto* matrix = new QWidget;
     matrix->setObjectName(QStringLiteral("habitMatrix"));

@@ -95,6 +95,7 @@ private:
     void arrange();
     void showState();
     void renderTracker();
+    int trackerWidth() const;
     void renderAnalytics();
     QColor habitColor(const HabitView& habit) const;
     QWidget* buildHabitCard(int index);
@@ -110,6 +111,7 @@ private:
     bool m_wide = false;
     bool m_arranged = false;
     bool m_settingNote = false;
+    int m_trackerWidth = -1;  // the card's room the matrix was last built for
     QString m_selectedFilter = QStringLiteral("Current");
     QList<HabitView> m_habits;
     HabitsAnalytics m_analytics;
