@@ -49,13 +49,21 @@ public:
     // `minScale` of its size), and cut with an ellipsis beyond that: a title
     // or a date that reads whole on a narrow page.
     void setShrinkToFit(qreal minScale = 0.6);
+    // A label that acts on a click (a to-do's title opens its editor): a
+    // pointing hand, and tapped() on a click.
+    void setTappable(bool tappable);
+    bool isTappable() const { return m_tappable; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
+Q_SIGNALS:
+    void tapped();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     qreal lineSpacing() const;
@@ -65,6 +73,7 @@ private:
     qreal m_lineHeight = 0;
     std::optional<Qt::TextElideMode> m_elide;
     qreal m_minScale = 1;
+    bool m_tappable = false;
 };
 
 }  // namespace ui
