@@ -12,6 +12,7 @@
 #include "ui/sheet_widgets.h"
 #include "ui/surface.h"
 #include "ui/text_field.h"
+#include "ui/window_class.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -22,8 +23,6 @@ namespace goalsview {
 
 constexpr int kGoalsCardGap = 12;
 constexpr int kGoalsEndSpace = 160;
-constexpr int kFabGap = 14;
-constexpr int kFabSide = 16;
 
 QStringList labelsOf(const QStringList& values) {
     QStringList out;
@@ -201,21 +200,16 @@ void GoalsScreen::resizeEvent(QResizeEvent* event) {
     placeFab();
 }
 
-// At the bottom right: on a wide window clear of the edge, on a narrow one
-// above the frame's bottom bar (and the hub button over it).
+// Where the kit puts a screen's floating button (clear of the bottom bar on
+// a narrow window), within what shows of the page: it may reach past the
+// window's edges while the frame lays out.
 void GoalsScreen::placeFab() {
     const QSize size = m_fab->sizeHint();
     const QWidget* top = window();
-    const qreal w = top ? top->width() : width();
-    const qreal h = top ? top->height() : height();
-    const bool wide = std::min(w, h) >= 600 && width() >= 720 && height() >= 500;
-    const int bar = w > h ? 54 : (w >= 380 ? 74 : 68);
-    const int bottom = wide ? kFabSide : bar + kFabGap;
-    // The edges of what shows of the page (it may reach past the window's).
     const QPoint windowEnd = top ? mapFrom(top, QPoint(top->width(), top->height())) : QPoint(width(), height());
-    const int right = std::min(width(), windowEnd.x());
-    const int lower = std::min(height(), windowEnd.y());
-    m_fab->setGeometry(right - size.width() - kFabSide, lower - size.height() - bottom, size.width(), size.height());
+    const QSizeF shown(std::min(width(), windowEnd.x()), std::min(height(), windowEnd.y()));
+    const QPointF at = ui::AboveNavFabLocation(this).getOffset(shown, QSizeF(size));
+    m_fab->setGeometry(QRect(at.toPoint(), size));
     m_fab->raise();
 }
 

@@ -270,7 +270,7 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
     legend->addWidget(ui::Badge::dot(QColor::fromRgba(AppColors::accent)));
     legend->addWidget(text(QStringLiteral("Done"), ui::TextStyles::Caption, AppColors::Role::TextMuted));
     legend->addSpacing(6);
-    legend->addWidget(ui::Badge::dot(QColor::fromRgba(pal::kSlate)));
+    legend->addWidget(ui::Badge::dot(QColor::fromRgba(AppColors::textMuted.dark)));
     legend->addWidget(text(QStringLiteral("Target"), ui::TextStyles::Caption, AppColors::Role::TextMuted));
     auto* dailyTitle = titleRow(QStringLiteral("Daily Consistency"));
     dailyTitle->addLayout(legend);
@@ -283,7 +283,7 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
     QVBoxLayout* weeklyBody = nullptr;
     auto* weekly = card(QStringLiteral("weeklyCard"), weeklyBody, 10);
     m_weeklyBadge = text(QString(), ui::TextStyles::Caption);
-    m_weeklyBadge->setColor(QColor::fromRgba(pal::kViolet));
+    m_weeklyBadge->setColor(QColor::fromRgba(AppColors::violet));
     m_weeklyBadge->setObjectName(QStringLiteral("weeklyBadge"));
     weeklyBody->addLayout(titleRow(QStringLiteral("Weekly Average"), m_weeklyBadge));
     m_weekly = new ui::BarChart;
@@ -293,7 +293,7 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
     m_weekly->setTrackHeight(84);
     m_weekly->setMaxBarWidth(42);
     m_weekly->setValueLine(ui::BarChart::ValueLine::Values);
-    m_weekly->setKindColors(ui::BarChart::BarKind::Normal, QColor::fromRgba(pal::kPurple), QColor::fromRgba(pal::kIndigo));
+    m_weekly->setKindColors(ui::BarChart::BarKind::Normal, QColor::fromRgba(AppColors::purple), QColor::fromRgba(AppColors::indigo));
     m_weekly->setAnimationDuration(0);
     weeklyBody->addWidget(m_weekly);
 
@@ -602,7 +602,7 @@ void HabitsScreen::renderAnalytics() {
         case K::Streak: icon = QStringLiteral("local_fire_department"); color = AppColors::warning; break;
         case K::Completed:
         case K::Strongest: icon = QStringLiteral("trending_up"); color = AppColors::success; break;
-        case K::Total: icon = QStringLiteral("calendar_month"); color = pal::kViolet; break;
+        case K::Total: icon = QStringLiteral("calendar_month"); color = AppColors::violet; break;
         case K::Weakest: icon = QStringLiteral("trending_down"); color = AppColors::danger; break;
         }
         auto* tile = new ui::StatTile(f.label, icon, QColor::fromRgba(color));

@@ -128,7 +128,7 @@ SlotForm::SlotForm(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode), 
     m_plusDay = new ui::Label(QStringLiteral("+1d"), ui::TextStyles::Caption);
     m_plusDay->setObjectName(QStringLiteral("slotPlusDay"));
     m_plusDay->setTextStyle(ui::TextStyles::Caption, 800);
-    m_plusDay->setColor(QColor::fromRgba(pal::kViolet));
+    m_plusDay->setColor(QColor::fromRgba(AppColors::violet));
     endRow->addWidget(m_plusDay);
     connect(startBox, &ui::TapCard::tapped, this, [this] { pickStart(); });
     connect(endBox, &ui::TapCard::tapped, this, [this] { pickEnd(); });
@@ -142,8 +142,8 @@ SlotForm::SlotForm(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode), 
     m_notice->setObjectName(QStringLiteral("slotOvernightNotice"));
     static_cast<ui::Card*>(m_notice)->setDecoration([](const QWidget*) {
         BoxDecoration d;
-        d.color = AppColors::withOpacity(pal::kViolet, 0.12);
-        d.borderColor = AppColors::withOpacity(pal::kViolet, 0.4);
+        d.color = AppColors::withOpacity(AppColors::violet, 0.12);
+        d.borderColor = AppColors::withOpacity(AppColors::violet, 0.4);
         d.borderWidth = 1;
         d.radius = CornerRadii::all(10);
         return d;

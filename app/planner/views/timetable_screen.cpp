@@ -90,7 +90,7 @@ ui::Badge* overnightPill(const ClassSlotEntry& entry, bool compact = false) {
     if (!entry.isOvernight) return nullptr;
     const QString text = compact ? QStringLiteral("🌙")
                                  : (entry.isContinuation ? QStringLiteral("🌙 From Yesterday") : QStringLiteral("🌙 Ends Tomorrow"));
-    auto* pill = ui::Badge::tinted(text, QColor::fromRgba(pal::kViolet));
+    auto* pill = ui::Badge::tinted(text, QColor::fromRgba(AppColors::violet));
     pill->setToolTip(entry.isContinuation ? QStringLiteral("From Yesterday") : QStringLiteral("Ends Tomorrow"));
     pill->setObjectName(QStringLiteral("overnightPill"));
     return pill;
@@ -783,7 +783,7 @@ void TimetableScreen::renderOverview() {
         {timetable::hoursText(week.hours), QStringLiteral("Planned Hours"), QStringLiteral("plannedHours"),
          QColor::fromRgba(AppColors::accent)},
         {QString::number(m_classSlots.size()), QStringLiteral("Total Classes"), QStringLiteral("totalClasses"),
-         QColor::fromRgba(pal::kViolet)},
+         QColor::fromRgba(AppColors::violet)},
         {QString::number(week.subjects), QStringLiteral("Subjects"), QStringLiteral("subjects"),
          QColor::fromRgba(AppColors::success)},
         {QStringLiteral("—"), QStringLiteral("Pace Rate"), QStringLiteral("paceRate"), QColor::fromRgba(AppColors::warning)},
