@@ -282,3 +282,19 @@ TEST_F(PlannerScreens, TheGoalsSheetRefusesBadTargetsAndAddsTheMadeGoal) {
     EXPECT_EQ(screen->goals()[0].id, "g1");
     ASSERT_TRUE(waitUntil([&] { return navigator->topRoute() == nullptr; }));
 }
+
+TEST_F(PlannerScreens, TheNewGoalButtonKeepsClearOfTheBottomBarOnANarrowWindow) {
+    auto* screen = mount(new GoalsScreen);
+    ui::Button* fab = screen->newGoalButton();
+    const auto gaps = [&] {
+        const QRect at = fab->geometry();
+        return QPoint(screen->width() - (at.x() + at.width()), screen->height() - (at.y() + at.height()));
+    };
+    // Wide: the kit's inset from the corner.
+    EXPECT_EQ(gaps(), QPoint(16, 16));
+    // Narrow and portrait: above the bar's 74 and a gap of 14.
+    screen->window()->resize(400, 800);
+    ASSERT_TRUE(waitUntil([&] { return screen->width() == 400 && gaps() == QPoint(16, 88); }))
+        << gaps().x() << "," << gaps().y();
+    EXPECT_TRUE(fab->isVisible());
+}

@@ -6,6 +6,7 @@
 #include "core/local_storage_service.h"
 #include "core/pending_overlay.h"
 #include "core/sync_service.h"
+#include "planner/domain/json_text.h"
 #include "planner/domain/planner_change.h"
 
 #include <QPointer>
@@ -39,14 +40,6 @@ const PendingOverlay& goalChanges() {
     return overlay;
 }
 
-QList<StudyGoal> goalsOf(const Json& records) {
-    QList<StudyGoal> out;
-    for (const Json& record : records) {
-        if (record.is_object()) out.append(StudyGoal::fromJson(record));
-    }
-    return out;
-}
-
 }  // namespace
 
 GoalsService::GoalsService()
@@ -78,7 +71,7 @@ QCoro::Task<QList<StudyGoal>> GoalsService::fetch() {
             for (const Json& element : *list) {
                 if (element.is_object()) fetched.push_back(element);
             }
-            const QList<StudyGoal> goals = goalsOf(goalChanges().apply(std::move(fetched)));
+            const QList<StudyGoal> goals = plannerjson::recordsOf<StudyGoal>(goalChanges().apply(std::move(fetched)));
             Json cached = Json::array();
             for (const StudyGoal& goal : goals) cached.push_back(goal.toJson());
             goalStore().saveEntityList(kGoals, cached);
@@ -163,15 +156,8 @@ QCoro::Task<void> GoalsService::markComplete(QString id) {
 
 QCoro::Task<void> GoalsService::deleteGoal(QString id) {
     id = resolveId(id);
-    try {
-        goalStore().deleteEntity(kGoals, id);
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Goals cache write"), e);
-    }
-    if (m_local.isLocal(id)) {
-        m_local.withdraw(id);  // never sent: nothing to ask the server
-        co_return;
-    }
+    planner::cacheWrite(QStringLiteral("Goals cache write"), [&] { goalStore().deleteEntity(kGoals, id); });
+    if (m_local.withdraw(id)) co_return;  // never sent: nothing to ask the server
     co_await deleteOnServer(id);
 }
 

@@ -215,11 +215,8 @@ QCoro::Task<std::optional<QString>> HabitsService::createHabit(QString name, qui
             SyncService::instance().queueUnsent(change, QStringLiteral("the reply carried no id"));
         }
     }
-    try {
-        upsertCachedHabit(year, month, habitRecord(id, name, hex));
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Habits cache write"), e);
-    }
+    planner::cacheWrite(QStringLiteral("Habits cache write"),
+                        [&] { upsertCachedHabit(year, month, habitRecord(id, name, hex)); });
     co_return id;
 }
 
@@ -288,10 +285,7 @@ QCoro::Task<void> HabitsService::deleteHabit(QString id, int year, int month) {
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Habits cache write"), e);
     }
-    if (local) {
-        m_local.withdraw(id);  // never sent: nothing to ask the server
-        co_return;
-    }
+    if (m_local.withdraw(id)) co_return;  // never sent: nothing to ask the server
     co_await deleteOnServer(id);
 }
 

@@ -32,14 +32,15 @@ QSet<QString> LocalRecords::renamedSince(int mark) const {
     return ids;
 }
 
-void LocalRecords::withdraw(const QString& localId) {
-    if (!isLocal(localId)) return;
+bool LocalRecords::withdraw(const QString& localId) {
+    if (!isLocal(localId)) return false;
     m_withdrawn.insert(localId);
     try {
         SyncService::instance().removeQueuedByLocalId(localId);
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Withdraw queued create"), e);
     }
+    return true;
 }
 
 void LocalRecords::onReplaced(const QString& kind, const QString& oldId, const QString& newId) {

@@ -31,8 +31,8 @@ public:
     // A record that exists only on this device is deleted: its create and
     // everything queued for it leave the outbox, and nothing is sent. Should
     // its create be on its way already, the record is deleted on the server
-    // once the server's id is known.
-    void withdraw(const QString& localId);
+    // once the server's id is known. False for a server id (nothing done).
+    bool withdraw(const QString& localId);
 
 signals:
     void replaced(const QString& oldId, const QString& newId);

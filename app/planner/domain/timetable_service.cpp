@@ -8,6 +8,7 @@
 #include "core/local_storage_service.h"
 #include "core/pending_overlay.h"
 #include "core/sync_service.h"
+#include "planner/domain/json_text.h"
 #include "planner/domain/planner_change.h"
 
 #include <QPointer>
@@ -44,14 +45,6 @@ Json changeBody(const TimetableSlot& slot) {
     Json body = slot.toJson();
     body.erase("id");
     return body;
-}
-
-QList<TimetableSlot> slotsOf(const Json& records) {
-    QList<TimetableSlot> out;
-    for (const Json& record : records) {
-        if (record.is_object()) out.append(TimetableSlot::fromJson(record));
-    }
-    return out;
 }
 
 }  // namespace
@@ -138,7 +131,7 @@ QCoro::Task<QList<TimetableSlot>> TimetableService::fetch() {
                 if (renamed.contains(rid) && !listed.contains(rid)) fetched.push_back(record);
             }
         }
-        const QList<TimetableSlot> timetableSlots = slotsOf(fetched);
+        const QList<TimetableSlot> timetableSlots = plannerjson::recordsOf<TimetableSlot>(fetched);
         Json cached = Json::array();
         for (const TimetableSlot& slot : timetableSlots) cached.push_back(slot.toJson());
         slotStore().saveEntityList(kSlots, cached);
@@ -245,11 +238,7 @@ QCoro::Task<std::optional<TimetableSlot>> TimetableService::addSlot(QString subj
 QCoro::Task<void> TimetableService::updateSlot(TimetableSlot slot) {
     QPointer<TimetableService> self(this);
     slot.id = resolveId(slot.id);
-    try {
-        cacheUpsert(slot);
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Timetable cache write"), e);
-    }
+    planner::cacheWrite(QStringLiteral("Timetable cache write"), [&] { cacheUpsert(slot); });
     const std::optional<QString> timetableId = activeTimetableId();
     if (!timetableId) co_return;
     ServerChange change = planner::change(QStringLiteral("PATCH"),
@@ -263,15 +252,8 @@ QCoro::Task<void> TimetableService::updateSlot(TimetableSlot slot) {
 
 QCoro::Task<void> TimetableService::deleteSlot(QString id) {
     id = resolveId(id);
-    try {
-        slotStore().deleteEntity(kSlots, id);
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Timetable cache write"), e);
-    }
-    if (m_local.isLocal(id)) {
-        m_local.withdraw(id);  // never sent: nothing to ask the server
-        co_return;
-    }
+    planner::cacheWrite(QStringLiteral("Timetable cache write"), [&] { slotStore().deleteEntity(kSlots, id); });
+    if (m_local.withdraw(id)) co_return;  // never sent: nothing to ask the server
     co_await deleteOnServer(id);
 }
 

@@ -102,15 +102,9 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
     m_page->addSpacing(8);
 
     // Header.
-    auto* header = new QWidget;
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(12);
-    auto* tile = new ui::IconDisc(QStringLiteral("check_box"), 44, 22);
-    tile->setColors(AppColors::withOpacity(AppColors::success, 0.15), QColor::fromRgba(AppColors::success));
-    headerRow->addWidget(tile);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    const plannerpage::PageHeader head = plannerpage::pageHeader(QStringLiteral("check_box"), AppColors::success);
+    QWidget* header = head.widget;
+    QVBoxLayout* titles = head.titles;
     auto* title = text(QStringLiteral("HABITS"), ui::TextStyles::Title);
     title->setObjectName(QStringLiteral("habitsTitle"));
     titles->addWidget(title);
@@ -118,7 +112,6 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
                          AppColors::Role::TextSecondary);
     tagline->setElide(Qt::ElideRight);
     titles->addWidget(tagline);
-    headerRow->addLayout(titles, 1);
     m_page->addWidget(header);
     m_page->addSpacing(14);
 

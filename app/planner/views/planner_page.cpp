@@ -1,5 +1,7 @@
 #include "planner/views/planner_page.h"
 
+#include "ui/app_colors.h"
+#include "ui/icon.h"
 #include "ui/mounted.h"
 #include "ui/skeletons.h"
 
@@ -8,6 +10,20 @@
 #include <qcoro/qcorosignal.h>
 
 namespace plannerpage {
+
+PageHeader pageHeader(const QString& icon, QRgb accent) {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* tile = new ui::IconDisc(icon, 44, 22);
+    tile->setColors(AppColors::withOpacity(accent, 0.15), QColor::fromRgba(accent));
+    row->addWidget(tile);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    row->addLayout(titles, 1);
+    return {header, row, titles};
+}
 
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {

@@ -5,14 +5,26 @@
 
 #include <QList>
 #include <QWidget>
+#include <QtGui/qrgb.h>
 #include <qcoro/qcorotask.h>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QLayout;
 class QVBoxLayout;
 class SkeletonLoader;
 
 namespace plannerpage {
+
+// A page's header: the icon tile in `accent` and a column for the titles
+// (which takes the row's spare width); the caller adds the titles and any
+// widget after them.
+struct PageHeader {
+    QWidget* widget;
+    QHBoxLayout* row;
+    QVBoxLayout* titles;
+};
+PageHeader pageHeader(const QString& icon, QRgb accent);
 
 // Empties `layout`: its widgets go (once events are done), its inner
 // layouts with them.

@@ -118,15 +118,9 @@ TimetableScreen::TimetableScreen(std::function<void()> onOpenTimer, QWidget* par
     m_pull = new ui::PullToRefresh(m_page, [this]() -> QCoro::Task<void> { return pullRefresh(); });
 
     // Header: the icon tile, the title over the count and the date, "Add Slot".
-    auto* header = new QWidget;
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(12);
-    auto* tile = new ui::IconDisc(QStringLiteral("calendar_month"), 44, 22);
-    tile->setColors(AppColors::withOpacity(AppColors::accent, 0.15), QColor::fromRgba(AppColors::accent));
-    headerRow->addWidget(tile);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    const plannerpage::PageHeader head = plannerpage::pageHeader(QStringLiteral("calendar_month"), AppColors::accent);
+    QWidget* header = head.widget;
+    QVBoxLayout* titles = head.titles;
     auto* title = label(QStringLiteral("Class & Study Scheduler"), ui::TextStyles::Title);
     title->setObjectName(QStringLiteral("timetableTitle"));
     title->setShrinkToFit();
@@ -135,12 +129,11 @@ TimetableScreen::TimetableScreen(std::function<void()> onOpenTimer, QWidget* par
     m_subtitle->setElide(Qt::ElideRight);
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
-    headerRow->addLayout(titles, 1);
     auto* add = new ui::Button(QStringLiteral("Add Slot"), ui::Button::Variant::Primary);
     add->setObjectName(QStringLiteral("addSlotButton"));
     add->setIconName(QStringLiteral("add"));
     connect(add, &QAbstractButton::clicked, this, [this] { showAddSlotModal(m_selectedDate); });
-    headerRow->addWidget(add);
+    head.row->addWidget(add);
 
     // View controls: Week or Day, and the date navigator.
     auto* controls = new QWidget;
