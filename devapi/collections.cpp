@@ -113,7 +113,7 @@ void DevApiServer::addCollectionRoutes() {
     // Timetables, habits and study goals have routes of their own
     // (routes_planner.cpp).
     constexpr Collection kCollections[] = {
-        {"todos", nullptr}, {"mocks", "mocks"}, {"doubts", "doubts"}, {"exams", nullptr},
+        {"todos", nullptr}, {"mocks", "mocks"}, {"doubts", "doubts"},
     };
     for (const Collection& c : kCollections) addCollection(QString::fromLatin1(c.name), c.pullKey);
 }

@@ -165,6 +165,7 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addJournalRoutes();
     addAnalyticsRoutes();
     addPlannerRoutes();
+    addExamRoutes();
     addNotesRoutes();
     addDevRoutes();
     addCollectionRoutes();  // last: specific routes above win

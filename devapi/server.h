@@ -112,6 +112,7 @@ private:
     void addJournalRoutes();
     void addAnalyticsRoutes();
     void addPlannerRoutes();
+    void addExamRoutes();
     void addNotesRoutes();
     void addCollectionRoutes();
     void addDevRoutes();

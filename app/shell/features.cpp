@@ -4,6 +4,8 @@
 #include "content/domain/content_domain.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
+#include "exams/domain/exams_domain.h"
+#include "exams/views/exams_feature.h"
 #include "journal/domain/journal_domain.h"
 #include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
@@ -34,6 +36,7 @@ constexpr Feature kFeatures[] = {
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
     {planner::registerDomain, planner::registerFeature},
+    {exams::registerDomain, exams::registerFeature},
     {notes::registerDomain, nullptr},
 };
 

@@ -242,6 +242,7 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
                            : index == kNotifications ? "notificationsBack"
                            : index == kWallet        ? "walletBack"
                            : index == kGoals         ? "goalsBack"
+                           : index == kExamNotices   ? "examAlertsBack"
                                                      : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;
