@@ -91,7 +91,11 @@ TEST_F(ExamsServiceTest, CreateSendsUtcAndFallsBackToALocalExamOffline) {
     const auto made = run(ExamsService::instance().create("  SBI PO ", when, 0xFF38BDF8u, true, {}));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->id, "e9");
-    const Json body = api.requests("POST", "/exams").first().json();
+    Json body = api.requests("POST", "/exams").first().json();
+    // The exam kind (exams::registerDomain) has its create carry the local
+    // id, by which the server knows a create sent again.
+    EXPECT_TRUE(QString::fromStdString(body.value("clientRequestId", "")).startsWith("ex_"));
+    body.erase("clientRequestId");
     EXPECT_EQ(body, (Json{{"title", "SBI PO"}, {"examDate", json::ss(examdate::toText(when.toUTC()))},
                           {"color", "#38BDF8"}, {"isPrimary", true}}));
     EXPECT_TRUE(body["examDate"].get<std::string>().ends_with("Z"));
