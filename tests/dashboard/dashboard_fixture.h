@@ -25,7 +25,8 @@ namespace dashtest {
 
 inline Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
 
-using TimeZoneScope = testsupport::TimeZoneScope;
+// Sets the process's local time zone for its lifetime, then puts the old one back.
+using testsupport::TimeZoneScope;
 
 class DashboardTest : public ::testing::Test {
 protected:
