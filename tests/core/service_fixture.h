@@ -3,7 +3,6 @@
 // store, the loopback API, captured log lines and a signed-in student.
 
 #include "core/auth_service.h"
-#include "core/legacy_kinds.h"
 #include "core/local_id_kinds.h"
 #include "core/local_storage_service.h"
 #include "base/json.h"
@@ -28,10 +27,11 @@ using LogCapture = testsupport::LogCapture;
 using testsupport::userJson;
 
 // The outbox's kinds of offline records these tests use, as their features
-// register them at start-up: to-dos ("td_", from the dashboard) and habits.
+// register them at start-up: to-dos ("td_", from the dashboard) and habits
+// ("hb_", from the planner).
 inline void registerTestKinds() {
     localid::registerKind(testsupport::todoKind());
-    legacykinds::registerLocalIdKinds();
+    localid::registerKind(testsupport::habitKind());
 }
 
 class ServiceTest : public ::testing::Test {

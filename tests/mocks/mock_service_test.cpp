@@ -327,7 +327,9 @@ TEST_F(MockServiceTest, AFinalizeWhoseCreateWillNeverBeSentLeavesNothingQueued) 
         ASSERT_TRUE(testsupport::waitUntil([&] { return sync().isIdle(); }));
         EXPECT_TRUE(outbox().empty()) << queued().join(", ").toStdString();
         EXPECT_EQ(sync().pendingCount.value(), 0);
-        EXPECT_EQ(api.count("POST", "/mocks/" + created.id + "/finalize"), 2) << "only the two first tries";
+        // Tried once directly; the queued finalize names a test still waiting for its create, so it goes
+        // into the outbox without a call, and once dropped it is never sent.
+        EXPECT_EQ(api.count("POST", "/mocks/" + created.id + "/finalize"), 1) << "only the first try";
         if (c.stays) {
             EXPECT_TRUE(log.has("[MockService] Dropped a change of a test that never reached the server: /mocks/" +
                                 created.id + "/finalize"));

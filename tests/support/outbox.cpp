@@ -69,6 +69,18 @@ LocalIdKind todoKind() {
     return todo;
 }
 
+LocalIdKind habitKind() {
+    LocalIdKind habit;
+    habit.name = QStringLiteral("habit");
+    habit.prefix = QStringLiteral("hb_");
+    habit.createEndpoint = QStringLiteral("/habits");
+    habit.listKeyPrefixes = {QStringLiteral("vlr_cached_habits_")};
+    habit.payloadFields = {"habitId"};
+    habit.noun = QStringLiteral("Habit");
+    habit.labelFields = {"name"};
+    return habit;
+}
+
 FailingOutboxWrites::FailingOutboxWrites() {
     onStoreFile(
         "CREATE TRIGGER test_outbox_full BEFORE INSERT ON kv WHEN new.key = 'vlr_sync_outbox' "

@@ -1,7 +1,7 @@
 #pragma once
 // The outbox in tests: actions put straight into the store (no pass is
-// started), the to-do kind for the tests of the core alone, and an outbox
-// that cannot be written.
+// started), the to-do and habit kinds for the tests of the core alone, and
+// an outbox that cannot be written.
 //
 //   const SyncAction create = testsupport::queueAction("/todos", "POST", Json{{"title", "x"}}, "td_1");
 //   testsupport::FailingOutboxWrites full;  // every outbox write fails until it goes
@@ -26,9 +26,11 @@ std::vector<SyncAction> outbox();
 QStringList outboxIds();
 std::optional<SyncAction> queuedAction(const QString& id);
 
-// The to-do kind ("td_", vlr_store_todos) as the dashboard registers it, for
-// the tests that link the core alone.
+// The to-do kind ("td_", vlr_store_todos) as the dashboard registers it and
+// the habit kind ("hb_", the month caches) as the planner does, for the tests
+// that link the core alone.
 LocalIdKind todoKind();
+LocalIdKind habitKind();
 
 // While it lives, every write of the outbox to the store file fails, as on
 // a full disk; other keys are written as always.
