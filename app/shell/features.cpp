@@ -10,6 +10,7 @@
 #include "journal/domain/journal_domain.h"
 #include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
+#include "mocks/views/mocks_feature.h"
 #include "notes/domain/notes_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
@@ -32,7 +33,7 @@ constexpr Feature kFeatures[] = {
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
     {journal::registerDomain, journal::registerFeature},
-    {mocks::registerDomain, nullptr},
+    {mocks::registerDomain, mocks::registerFeature},
     {content::registerDomain, nullptr},
     {exams::registerDomain, exams::registerFeature},
     {notes::registerDomain, nullptr},

@@ -242,6 +242,9 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
                            : index == kNotifications ? "notificationsBack"
                            : index == kWallet        ? "walletBack"
                            : index == kExamNotices   ? "examAlertsBack"
+                           : index == kMockDashboard ? "mockDashboardBack"
+                           : index == kErrorAnalysis ? "errorAnalysisBack"
+                           : index == kWeakTopics    ? "weakTopicsBack"
                                                      : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;
