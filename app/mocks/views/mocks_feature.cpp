@@ -34,9 +34,7 @@ SkeletonSpec dashboardSkeleton() {
 
 // The exam card, a row of chips and `cards` cards.
 SkeletonSpec focusSkeleton(const char* name, bool chips, int cards) {
-    std::vector<SkeletonBlock> items{card(std::nullopt, std::nullopt, QMargins(16, 16, 16, 16),
-                                          column({line(150, 14), gap(12), box(std::nullopt, 44, 12)})),
-                                     gap(16)};
+    std::vector<SkeletonBlock> items{box(std::nullopt, 100, 20), gap(16)};
     if (chips) {
         items.push_back(row({chip(120, 32), gap(8), chip(100, 32), gap(8), chip(110, 32), fill()}));
         items.push_back(gap(16));
