@@ -12,6 +12,7 @@
 #include "mocks/domain/mocks_domain.h"
 #include "mocks/views/mocks_feature.h"
 #include "notes/domain/notes_domain.h"
+#include "notes/views/notes_feature.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -36,7 +37,7 @@ constexpr Feature kFeatures[] = {
     {mocks::registerDomain, mocks::registerFeature},
     {content::registerDomain, nullptr},
     {exams::registerDomain, exams::registerFeature},
-    {notes::registerDomain, nullptr},
+    {notes::registerDomain, notes::registerFeature},
 };
 
 }  // namespace

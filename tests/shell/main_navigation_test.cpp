@@ -245,6 +245,7 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
                            : index == kMockDashboard ? "mockDashboardBack"
                            : index == kErrorAnalysis ? "errorAnalysisBack"
                            : index == kWeakTopics    ? "weakTopicsBack"
+                           : index == kNotes         ? "notesBack"
                                                      : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;
