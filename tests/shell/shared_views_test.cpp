@@ -69,8 +69,9 @@ TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
     }
     // The home, timer, timetable, AI coach, syllabus, revision, statistics,
     // profile, study journal, habits, tutorials, notifications, exam alerts,
-    // notes, mock dashboard, error analysis and weak topics slots have one.
-    ASSERT_EQ(all.size(), 17u);
+    // goals, notes, mock dashboard, error analysis and weak topics slots
+    // have one.
+    ASSERT_EQ(all.size(), 18u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);
