@@ -2,7 +2,6 @@
 
 #include "account/views/account_feature.h"
 #include "content/domain/content_domain.h"
-#include "core/legacy_kinds.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
 #include "exams/domain/exams_domain.h"
@@ -11,6 +10,8 @@
 #include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
 #include "notes/domain/notes_domain.h"
+#include "planner/domain/planner_domain.h"
+#include "planner/views/planner_feature.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -34,6 +35,7 @@ constexpr Feature kFeatures[] = {
     {journal::registerDomain, journal::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
+    {planner::registerDomain, planner::registerFeature},
     {exams::registerDomain, exams::registerFeature},
     {notes::registerDomain, nullptr},
 };
@@ -44,8 +46,6 @@ void registerFeatures() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // Habits, until the planner brings its own.
-    legacykinds::registerLocalIdKinds();
     registerUpcomingSlots();
     for (const Feature& feature : kFeatures) {
         if (feature.domain) feature.domain();
