@@ -88,6 +88,7 @@ TEST_F(ExamScreenTest, CachedExamsShowAtOnceThenTheServersListAndTheWidthDecides
     click(screen, "examOpenSyllabus");
     EXPECT_EQ(navigated, QList<int>{navigation::kSyllabus});
 
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/exams") == 1; }));
     api.release("GET", "/exams", Reply::json(Json::array({exam("c", "SBI Clerk", 20 * kDay), exam("a", "SSC CGL", 90 * kDay)})));
     ASSERT_TRUE(testsupport::waitUntil([&] { return ids(screen) == QStringList{"c", "a"}; }));
 }
@@ -96,7 +97,8 @@ TEST_F(ExamScreenTest, WithoutCacheOrServerTheSkeletonGivesWayToTheEmptyBlock) {
     api.on("GET", "/exams", Reply::held());
     ExamCountdownScreen* screen = open();
     EXPECT_TRUE(screen->isLoading());
-    api.release("GET", "/exams", Reply::drop());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/exams") == 1; }));
+    api.release("GET", "/exams", Reply::json({{"message", "Service unavailable"}}, 503));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isLoading(); }));
     ASSERT_NE(screen->findChild<QWidget*>("examsEmpty"), nullptr);
     QStringList texts;
@@ -123,11 +125,15 @@ TEST_F(ExamScreenTest, DaysAndHoursAreRepaintedEveryMinute) {
     EXPECT_EQ(text(card(screen, "past"), "examHoursLeft"), "days 0h left");
     EXPECT_EQ(card(screen, "past")->findChild<ui::ProgressBar*>("examProgressBar")->color(), QColor(0xEF4444));
 
-    advance(59 * 60'000);
-    EXPECT_EQ(text(card(screen, "soon"), "examHoursLeft"), "days 5h left") << "no repaint before the minute";
-    advance(60'000 + kHour);
+    // An hour later the card changes with the next repaint, not before.
+    clock.clock.advance(kHour);
+    testsupport::settle();
+    EXPECT_EQ(text(card(screen, "soon"), "examHoursLeft"), "days 5h left");
+    ClockTimer::fireDue();
+    testsupport::settle();
     EXPECT_EQ(text(card(screen, "soon"), "examHoursLeft"), "days 4h left");
-    api.release("GET", "/exams", Reply::drop());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/exams") == 1; }));
+    api.release("GET", "/exams", Reply::json(Json::array()));
 }
 
 TEST_F(ExamScreenTest, AddingAnExamChecksTheNameKeepsSubjectsOnceAndSortsTheRows) {

@@ -1,6 +1,7 @@
 // Changing and deleting exams: the cache first, then the server or the
 // outbox; an exam that exists only on this device changes and goes in the
 // outbox alone, and a fetch keeps it while its create waits.
+#include "core/connectivity_service.h"
 #include "core/sync_service.h"
 #include "exams/domain/exams_service.h"
 #include "exams_fixture.h"
@@ -109,8 +110,11 @@ TEST_F(ExamChangesTest, TheServersIdReachesTheCacheAndIsAnnounced) {
         e["id"] = "srv7";
         return Reply::json(e, 201);
     });
-    const SyncResult pass = run(SyncService::instance().syncNow());
-    EXPECT_TRUE(pass.success);
+    testsupport::drainSync();
+    ConnectivityService::instance().reportReachable();
+    run(SyncService::instance().syncNow());
+    testsupport::drainSync();
+    EXPECT_TRUE(outbox().empty());
     EXPECT_EQ(api.requests("POST", "/exams").last().json()["clientRequestId"], made->id.toStdString());
     EXPECT_EQ(cached()[0]["id"], "srv7");
     EXPECT_EQ(announced, (QStringList{made->id, "srv7"}));
