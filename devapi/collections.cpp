@@ -113,7 +113,8 @@ void DevApiServer::addCollectionRoutes() {
     // Timetables, habits and study goals have routes of their own
     // (routes_planner.cpp).
     constexpr Collection kCollections[] = {
-        {"todos", nullptr}, {"mocks", "mocks"}, {"doubts", "doubts"},
+        {"todos", nullptr},
+        {"mocks", "mocks"},
     };
     for (const Collection& c : kCollections) addCollection(QString::fromLatin1(c.name), c.pullKey);
 }

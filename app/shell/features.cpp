@@ -10,6 +10,7 @@
 #include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
 #include "notes/domain/notes_domain.h"
+#include "notes/views/notes_feature.h"
 #include "planner/domain/planner_domain.h"
 #include "planner/views/planner_feature.h"
 #include "shell/upcoming_slots.h"
@@ -37,7 +38,7 @@ constexpr Feature kFeatures[] = {
     {content::registerDomain, nullptr},
     {planner::registerDomain, planner::registerFeature},
     {exams::registerDomain, exams::registerFeature},
-    {notes::registerDomain, nullptr},
+    {notes::registerDomain, notes::registerFeature},
 };
 
 }  // namespace

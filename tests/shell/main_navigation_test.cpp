@@ -243,6 +243,7 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
                            : index == kWallet        ? "walletBack"
                            : index == kGoals         ? "goalsBack"
                            : index == kExamNotices   ? "examAlertsBack"
+                           : index == kNotes         ? "notesBack"
                                                      : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;
