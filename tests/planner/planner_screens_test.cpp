@@ -16,6 +16,7 @@
 #include "ui/buttons.h"
 #include "ui/fraction_area_chart.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/ring_chart.h"
 #include "ui/snack_bar.h"
 #include "ui/style.h"
@@ -24,6 +25,8 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace plannertest;
 using testsupport::Reply;
@@ -297,4 +300,25 @@ TEST_F(PlannerScreens, TheNewGoalButtonKeepsClearOfTheBottomBarOnANarrowWindow) 
     ASSERT_TRUE(waitUntil([&] { return screen->width() == 400 && gaps() == QPoint(16, 88); }))
         << gaps().x() << "," << gaps().y();
     EXPECT_TRUE(fab->isVisible());
+}
+
+TEST_F(PlannerScreens, TheWeeksMatrixFitsANarrowWindowBesideThePagesScrollBar) {
+    Json month = Json::array();
+    for (int i = 0; i < 6; ++i) {
+        month.push_back({{"id", "h" + std::to_string(i)}, {"name", "Habit " + std::to_string(i)}, {"days", Json::array()}});
+    }
+    store().saveEntityList(HabitsService::cacheKey(2024, 5), month);
+    auto* screen = mount(new HabitsScreen);
+    screen->window()->resize(370, 800);
+    // The seven days fit beside the names: nothing of them is cut off by the
+    // room the page's scroll bar takes.
+    const auto fits = [&] {
+        auto* days = screen->dayColumns();
+        QScrollArea* scroll = screen->dayScroll();
+        return screen->width() == 370 && screen->page()->verticalScrollBar()->isVisible() && days && scroll &&
+               days->width() <= scroll->viewport()->width();
+    };
+    ASSERT_TRUE(waitUntil(fits));
+    testsupport::waitForLayout(screen);
+    EXPECT_TRUE(fits()) << screen->dayColumns()->width();
 }
