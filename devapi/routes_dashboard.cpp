@@ -14,21 +14,14 @@ namespace {
 
 using M = QHttpServerRequest::Method;
 
-const QString kTodos = QStringLiteral("todos");
-const QString kJournal = QStringLiteral("journal");
-const QString kSessions = QStringLiteral("study-sessions");
 
 constexpr qsizetype kMaxTitle = 500;
 constexpr qsizetype kMaxPriority = 50;
 constexpr qsizetype kMaxRequestId = 100;
 constexpr qsizetype kMaxJournalText = 20000;
 
-const QStringList kMoods = {QStringLiteral("GREAT"), QStringLiteral("GOOD"), QStringLiteral("OKAY"),
-                            QStringLiteral("BAD"), QStringLiteral("TERRIBLE")};
 const QStringList kPeriods = {QStringLiteral("TODAY"), QStringLiteral("THIS_WEEK"), QStringLiteral("THIS_MONTH"),
                               QStringLiteral("ALL_TIME")};
-
-std::string stdText(const QString& s) { return s.toStdString(); }
 
 QString textOf(const Json& record, const char* key) {
     const auto it = record.find(key);
@@ -38,7 +31,7 @@ QString textOf(const Json& record, const char* key) {
 // --- To-dos ---------------------------------------------------------------
 
 // Keys the server owns: a client cannot set them.
-const char* const kServerKeys[] = {"id",        "_id",       "userId",      "ownerId",
+const char* const kTodoServerKeys[] = {"id",        "_id",       "userId",      "ownerId",
                                    "createdAt", "updatedAt", "completedAt", "clientRequestId"};
 
 // The fields of a create (`creating`) or a change: the to-do's own fields
@@ -47,22 +40,22 @@ const char* const kServerKeys[] = {"id",        "_id",       "userId",      "own
 Json todoFields(const Json& body, bool creating) {
     Json out = Json::object();
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (std::none_of(std::begin(kServerKeys), std::end(kServerKeys), [&](const char* k) { return it.key() == k; }))
+        if (std::none_of(std::begin(kTodoServerKeys), std::end(kTodoServerKeys), [&](const char* k) { return it.key() == k; }))
             out[it.key()] = it.value();
     }
     for (const char* own : {"title", "priority", "customPriority", "completed", "date", "dueDate"}) out.erase(own);
     const auto title = checks::text(body, "title", kMaxTitle);
     if (creating || body.contains("title")) {
         if (!title || title->isEmpty()) checks::badRequest("title", QStringLiteral("Title is required."));
-        out["title"] = stdText(*title);
+        out["title"] = api::stdText(*title);
     }
     if (const auto priority = checks::text(body, "priority", kMaxPriority); priority && !priority->isEmpty())
-        out["priority"] = stdText(*priority);
+        out["priority"] = api::stdText(*priority);
     else if (creating)
         out["priority"] = "MEDIUM";
     if (body.contains("customPriority")) {
         const auto custom = checks::text(body, "customPriority", kMaxPriority);
-        out["customPriority"] = custom && !custom->isEmpty() ? Json(stdText(*custom)) : Json();
+        out["customPriority"] = custom && !custom->isEmpty() ? Json(api::stdText(*custom)) : Json();
     } else if (creating) {
         out["customPriority"] = nullptr;
     }
@@ -72,25 +65,25 @@ Json todoFields(const Json& body, bool creating) {
     } else if (creating) {
         out["completed"] = false;
     }
-    if (const auto day = checks::day(body, "date")) out["date"] = stdText(days::key(*day));
+    if (const auto day = checks::day(body, "date")) out["date"] = api::stdText(days::key(*day));
     if (body.contains("dueDate")) {
         const auto due = checks::text(body, "dueDate", 64);
         if (due && !due->isEmpty()) {
             const auto at = days::parseMoment(*due);
             if (!at) checks::badRequest("dueDate", QStringLiteral("dueDate must be an ISO-8601 date and time."));
-            out["dueDate"] = stdText(*due);
+            out["dueDate"] = api::stdText(*due);
             // A to-do belongs to its due day unless a day is given with it.
-            if (!out.contains("date")) out["date"] = stdText(days::key(days::localDay(*at)));
+            if (!out.contains("date")) out["date"] = api::stdText(days::key(days::localDay(*at)));
         } else {
             out["dueDate"] = nullptr;
         }
     } else if (creating) {
         out["dueDate"] = nullptr;
     }
-    if (creating && !out.contains("date")) out["date"] = stdText(days::key(QDate::currentDate()));
+    if (creating && !out.contains("date")) out["date"] = api::stdText(days::key(QDate::currentDate()));
     if (creating) {
         const auto requestId = checks::text(body, "clientRequestId", kMaxRequestId);
-        out["clientRequestId"] = requestId && !requestId->isEmpty() ? Json(stdText(*requestId)) : Json();
+        out["clientRequestId"] = requestId && !requestId->isEmpty() ? Json(api::stdText(*requestId)) : Json();
     }
     return out;
 }
@@ -102,7 +95,7 @@ void applyTodoFields(Json& todo, const Json& fields) {
     if (!fields.contains("completed")) return;
     if (fields["completed"] == true) {
         if (!wasCompleted || !todo.contains("completedAt") || !todo["completedAt"].is_string())
-            todo["completedAt"] = stdText(api::isoUtc(api::nowMs()));
+            todo["completedAt"] = api::stdText(api::isoUtc(api::nowMs()));
     } else {
         todo["completedAt"] = nullptr;
     }
@@ -123,7 +116,7 @@ Json journalEntry(const Json& body, const QString& id, const QString& createdAt)
     const QString content = checks::text(body, "content", kMaxJournalText).value_or(QString());
     if (content.isEmpty()) checks::badRequest("content", QStringLiteral("content is required."));
     const QString mood = checks::text(body, "mood", 20).value_or(QStringLiteral("GREAT")).toUpper();
-    if (!kMoods.contains(mood))
+    if (!api::kMoods.contains(mood))
         checks::badRequest("mood", QStringLiteral("mood must be GREAT, GOOD, OKAY, BAD or TERRIBLE."));
     const QString gratitude = checks::text(body, "gratitude", kMaxJournalText).value_or(QString());
     const QString improvement = checks::text(body, "improvement", kMaxJournalText).value_or(QString());
@@ -133,16 +126,16 @@ Json journalEntry(const Json& body, const QString& id, const QString& createdAt)
     const qint64 productivity = checks::wholeNumber(body, "productivityScore", 1, 10).value_or(8);
 
     Json entry = Json::object();
-    if (!id.isEmpty()) entry["id"] = stdText(id);
-    entry["date"] = stdText(days::key(*day));
-    entry["mood"] = stdText(mood);
-    entry["content"] = stdText(content);
-    entry["gratitude"] = stdText(gratitude);
-    entry["improvement"] = stdText(improvement);
-    entry["reflection"] = stdText(reflection);
+    if (!id.isEmpty()) entry["id"] = api::stdText(id);
+    entry["date"] = api::stdText(days::key(*day));
+    entry["mood"] = api::stdText(mood);
+    entry["content"] = api::stdText(content);
+    entry["gratitude"] = api::stdText(gratitude);
+    entry["improvement"] = api::stdText(improvement);
+    entry["reflection"] = api::stdText(reflection);
     entry["energyLevel"] = energy;
     entry["productivityScore"] = productivity;
-    if (!createdAt.isEmpty()) entry["createdAt"] = stdText(createdAt);
+    if (!createdAt.isEmpty()) entry["createdAt"] = api::stdText(createdAt);
     return entry;
 }
 
@@ -160,10 +153,10 @@ struct Standing {
 
 Json standingJson(const Standing& s, const QString& me) {
     return Json{{"rank", s.rank},
-                {"userId", stdText(s.id)},
-                {"name", stdText(s.name)},
-                {"avatarUrl", s.avatar.isEmpty() ? Json() : Json(stdText(s.avatar))},
-                {"targetExam", s.exam.isEmpty() ? Json() : Json(stdText(s.exam))},
+                {"userId", api::stdText(s.id)},
+                {"name", api::stdText(s.name)},
+                {"avatarUrl", s.avatar.isEmpty() ? Json() : Json(api::stdText(s.avatar))},
+                {"targetExam", s.exam.isEmpty() ? Json() : Json(api::stdText(s.exam))},
                 {"streak", s.streak},
                 {"totalStudySeconds", s.seconds},
                 {"isCurrentUser", s.id == me}};
@@ -177,7 +170,7 @@ void DevApiServer::addDashboardRoutes() {
     route(M::Get, "/todos", Access::Student, [this](Request& r) {
         const auto day = checks::queryDay(r, "date");
         Json out = Json::array();
-        for (Json& todo : records(kTodos, r.userId)) {
+        for (Json& todo : records(api::kTodos, r.userId)) {
             if (!day || onDay(todo, *day)) out.push_back(std::move(todo));
         }
         return Reply{200, out};
@@ -187,22 +180,22 @@ void DevApiServer::addDashboardRoutes() {
         const Json fields = todoFields(r.object(), true);
         // A create sent again (a reply lost on the way) gives back the first one.
         if (fields["clientRequestId"].is_string()) {
-            for (Json& todo : records(kTodos, r.userId)) {
+            for (Json& todo : records(api::kTodos, r.userId)) {
                 if (todo.value("clientRequestId", Json()) == fields["clientRequestId"]) return Reply{200, todo};
             }
         }
         Json todo = Json::object();
         applyTodoFields(todo, fields);
-        return Reply{201, insertRecord(kTodos, r.userId, todo)};
+        return Reply{201, insertRecord(api::kTodos, r.userId, todo)};
     });
 
     route(M::Patch, "/todos/:id", Access::Student, [this](Request& r) {
         const QString id = r.params.value(0);
-        Json todo = record(kTodos, id, r.userId);
+        Json todo = record(api::kTodos, id, r.userId);
         if (todo.is_null()) api::notFound(QStringLiteral("To-do not found."));
         applyTodoFields(todo, todoFields(r.object(), false));
-        updateRecord(kTodos, id, r.userId, todo);
-        return Reply{200, record(kTodos, id, r.userId)};
+        updateRecord(api::kTodos, id, r.userId, todo);
+        return Reply{200, record(api::kTodos, id, r.userId)};
     });
 
     // --- Today's check-in: whether, and since when, the student studied today.
@@ -210,25 +203,25 @@ void DevApiServer::addDashboardRoutes() {
     route(M::Get, "/checkin/today", Access::Student, [this](Request& r) {
         const QDate today = QDate::currentDate();
         std::optional<qint64> first;
-        for (const Json& s : records(kSessions, r.userId)) {
+        for (const Json& s : records(api::kSessions, r.userId)) {
             const auto at = days::momentOf(s, "completedAt");
             if (s.value("status", Json()) != "COMPLETED" || !at || days::localDay(*at) != today) continue;
             if (!first || *at < *first) first = at;
         }
         return Reply{200,
-                     {{"date", stdText(days::key(today))},
+                     {{"date", api::stdText(days::key(today))},
                       {"checkedIn", first.has_value()},
-                      {"checkedInAt", first ? Json(stdText(api::isoUtc(*first))) : Json()}}};
+                      {"checkedInAt", first ? Json(api::stdText(api::isoUtc(*first))) : Json()}}};
     });
 
     // --- Journal: one entry a day. ---
 
     // The day's entry with the hours studied that day, or {"data": null}.
     const auto entryOfDay = [this](const QString& userId, QDate day) -> Json {
-        for (Json& entry : records(kJournal, userId)) {
+        for (Json& entry : records(api::kJournal, userId)) {
             if (textOf(entry, "date") != days::key(day)) continue;
             qint64 seconds = 0;
-            for (const days::Study& s : days::completed(records(kSessions, userId))) {
+            for (const days::Study& s : days::completed(records(api::kSessions, userId))) {
                 if (s.day == day) seconds += s.seconds;
             }
             entry["studyHours"] = std::round(static_cast<double>(seconds) / 36.0) / 100.0;
@@ -248,13 +241,13 @@ void DevApiServer::addDashboardRoutes() {
         const Json body = r.object();
         Json entry = journalEntry(body, {}, {});
         const QDate day = *days::parseKey(QString::fromStdString(entry["date"].get<std::string>()));
-        for (const Json& existing : records(kJournal, r.userId)) {
+        for (const Json& existing : records(api::kJournal, r.userId)) {
             if (textOf(existing, "date") != days::key(day)) continue;
             const QString id = textOf(existing, "id");
-            updateRecord(kJournal, id, r.userId, journalEntry(body, id, textOf(existing, "createdAt")));
+            updateRecord(api::kJournal, id, r.userId, journalEntry(body, id, textOf(existing, "createdAt")));
             return Reply{200, {{"data", entryOfDay(r.userId, day)}}};
         }
-        insertRecord(kJournal, r.userId, entry);
+        insertRecord(api::kJournal, r.userId, entry);
         return Reply{201, {{"data", entryOfDay(r.userId, day)}}};
     });
 
@@ -277,7 +270,7 @@ void DevApiServer::addDashboardRoutes() {
         }
 
         QHash<QString, std::vector<Json>> sessions;
-        auto rows = m_db.query("SELECT owner, data FROM records WHERE collection = ?1", kSessions);
+        auto rows = m_db.query("SELECT owner, data FROM records WHERE collection = ?1", api::kSessions);
         while (rows.next()) {
             Json data = Json::parse(rows.text(1).toStdString(), nullptr, false);
             if (data.is_object()) sessions[rows.text(0)].push_back(std::move(data));
@@ -320,7 +313,7 @@ void DevApiServer::addDashboardRoutes() {
         }
         return Reply{200,
                      {{"data",
-                       {{"period", stdText(period)},
+                       {{"period", api::stdText(period)},
                         {"rankings", rankings},
                         {"userRank", own},
                         {"total", static_cast<qint64>(standings.size())}}}}};

@@ -160,6 +160,15 @@ private:
 // Helpers shared by the route files.
 namespace api {
 
+// Collections and session moods that several route files use.
+inline const QString kSessions = QStringLiteral("study-sessions");
+inline const QString kTodos = QStringLiteral("todos");
+inline const QString kJournal = QStringLiteral("journal");
+inline const QStringList kMoods = {QStringLiteral("GREAT"), QStringLiteral("GOOD"), QStringLiteral("OKAY"),
+                                   QStringLiteral("BAD"), QStringLiteral("TERRIBLE")};
+
+inline std::string stdText(const QString& s) { return s.toStdString(); }
+
 qint64 nowMs();
 QString isoUtc(qint64 ms);
 // Milliseconds since the epoch of an ISO-8601 text, or nullopt.

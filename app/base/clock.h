@@ -15,6 +15,8 @@ public:
     virtual qint64 monotonicMs() const = 0;
 
     QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+    // The local calendar day of now().
+    QDate today() const { return now().date(); }
 
     // The clock in use; the system clock unless a test set another.
     static Clock& current();

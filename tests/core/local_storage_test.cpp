@@ -1,4 +1,5 @@
 #include "core/local_storage_service.h"
+#include "support/build_paths.h"
 #include "support/sandbox.h"
 
 #include <QFileInfo>
@@ -160,7 +161,7 @@ TEST(LocalStorageDurability, AWriteSurvivesAKillRightAfterItReturns) {
     env.insert("VELORANE_DURABILITY_DIR", dir.path());
     env.remove("VELORANE_DATA_DIR");
     child.setProcessEnvironment(env);
-    child.start(QStringLiteral(DURABILITY_WRITER), {});
+    child.start(QString::fromLocal8Bit(buildpaths::durabilityWriter), {});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
     while (!out.contains("written") && child.waitForReadyRead(20000)) out += child.readAllStandardOutput();

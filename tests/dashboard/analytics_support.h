@@ -4,9 +4,8 @@
 
 #include "dashboard/domain/analytics_data.h"
 #include "support/qt_print.h"
+#include "support/time_zone.h"
 
-#include <QByteArray>
-#include <ctime>
 #include <ostream>
 
 inline void PrintTo(const AnalyticsData& a, std::ostream* os) { *os << a.toJson().dump(); }
@@ -16,26 +15,14 @@ inline void PrintTo(const WeeklyDay& d, std::ostream* os) { *os << d.toJson().du
 
 namespace analyticstest {
 
-// Sets the process's local time zone (TZ) while it lives; local times read
-// through Qt follow it at once.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-    TimeZoneScope(const TimeZoneScope&) = delete;
-    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+using testsupport::TimeZoneScope;
 
-private:
-    bool m_had;
-    QByteArray m_old;
-};
+// The analytics endpoints.
+inline const QString kWeekly = QStringLiteral("/analytics/weekly");
+inline const QString kSubjects = QStringLiteral("/analytics/subjects");
+inline const QString kStreak = QStringLiteral("/analytics/streak");
+inline const QString kHeatmap = QStringLiteral("/analytics/heatmap");
+inline const QString kTrends = QStringLiteral("/analytics/trends");
 
 inline std::vector<std::string> keysOf(const Json& object) {
     std::vector<std::string> keys;

@@ -9,9 +9,11 @@
 #include "core/sync_service.h"
 #include "dashboard/domain/dashboard_service.h"
 #include "support/api_fixture.h"
+#include "support/json_text.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
+#include "support/time_zone.h"
 #include "support/session.h"
 
 #include <QDateTime>
@@ -24,27 +26,10 @@
 
 namespace dashtest {
 
-inline Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
+using testsupport::TimeZoneScope;
 
-// Sets the process's local time zone for its lifetime, then puts the old one back.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_old = QByteArray(old);
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (m_old) qputenv("TZ", *m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-    TimeZoneScope(const TimeZoneScope&) = delete;
-    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
-
-private:
-    std::optional<QByteArray> m_old;
-};
+inline const QString kTodos = QString::fromLatin1(DashboardService::kTodosKey);
 
 class DashboardTest : public ::testing::Test {
 protected:

@@ -16,7 +16,6 @@ const QString kSummaryCache = QString::fromLatin1(FocusTimerService::kTodaySumma
 const QString kSessionCache = QString::fromLatin1(FocusTimerService::kSessionsKey);
 const QString kStoreSessions = QString::fromLatin1(DashboardService::kStoreSessionsKey);
 const QString kGoals = QString::fromLatin1(DashboardService::kGoalsKey);
-const QString kTodos = QString::fromLatin1(DashboardService::kTodosKey);
 
 Json session(const QString& completedAt, int minutes, const QString& subject = QStringLiteral("Maths")) {
     return Json{{"id", ("s-" + completedAt).toStdString()},

@@ -3,6 +3,7 @@
 // are worked out here in the same local time zone the program runs in.
 #include "core/http.h"
 #include "base/json.h"
+#include "devapi_answer.h"
 #include "support/devapi_process.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
@@ -13,22 +14,11 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+using devapitest::Answer;
+using devapitest::send;
 using testsupport::DevApiProcess;
 
 namespace {
-
-struct Answer {
-    int status = 0;  // 0: no server answered
-    Json body;
-    QByteArray text;
-    QString message() const { return json::str(body, {"message"}); }
-};
-
-QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray payload) {
-    const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
-    if (!reply) co_return Answer{};
-    co_return Answer{reply->status, json::parse(reply->body).value_or(Json()), reply->body};
-}
 
 QString key(QDate day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
 QString iso(const QDateTime& at) { return at.toUTC().toString(Qt::ISODateWithMs); }

@@ -2,6 +2,7 @@
 // spoken to over HTTP with the app's own transport.
 #include "core/http.h"
 #include "base/json.h"
+#include "devapi_answer.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
 
@@ -9,21 +10,11 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+using devapitest::Answer;
+using devapitest::send;
 using testsupport::DevApiProcess;
 
 namespace {
-
-struct Answer {
-    int status = 0;  // 0: no server answered
-    Json body;
-    QString message() const { return json::str(body, {"message"}); }
-};
-
-QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray payload) {
-    const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
-    if (!reply) co_return Answer{};
-    co_return Answer{reply->status, json::parse(reply->body).value_or(Json())};
-}
 
 class DevApi : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "journal/domain/journal_service.h"
 #include "support/api_fixture.h"
 #include "support/log_capture.h"
+#include "support/json_text.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
 
@@ -14,7 +15,7 @@ using testsupport::run;
 
 namespace {
 
-Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 const QString kCache = QString::fromLatin1(JournalService::kCacheKey);
 

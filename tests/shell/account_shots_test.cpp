@@ -17,6 +17,7 @@
 #include "shell/update_dialogs.h"
 #include "account/views/wallet_screen.h"
 #include "ui/style.h"
+#include "screens_dir.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -29,12 +30,7 @@ using testsupport::waitUntil;
 
 namespace {
 
-QString screensDir() {
-    QString dir = qEnvironmentVariable("VELORANE_SCREENS_DIR");
-    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + "/../screens";
-    QDir().mkpath(dir);
-    return dir;
-}
+using shelltest::screensDir;
 
 class AccountShots : public accounttest::AccountTest {
 protected:

@@ -9,6 +9,7 @@
 #include "shell/announcement_popup_dialog.h"
 #include "core/link_targets.h"
 #include "ui/label.h"
+#include "recording_launcher.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -84,13 +85,7 @@ TEST(AnnouncementLook, KindsAndImageLinks) {
     EXPECT_EQ(announcement::resolveImageUrl("https://cdn.example.org/b.png", base), "https://cdn.example.org/b.png");
 }
 
-class RecordingLauncher final : public UrlLauncher {
-public:
-    RecordingLauncher() { UrlLauncher::setCurrent(this); }
-    ~RecordingLauncher() override { UrlLauncher::setCurrent(nullptr); }
-    void openExternal(const QUrl& url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
+using shelltest::RecordingLauncher;
 
 Json poll(const QString& id) {
     return Json{{"id", id.toStdString()},

@@ -29,10 +29,8 @@ namespace pal = dashboard::palette;
 
 namespace {
 
-QDate today() { return Clock::current().now().date(); }
-
 // The week card's day on opening: today's weekday, Monday first.
-int todaysIndex() { return std::clamp(today().dayOfWeek() - 1, 0, 6); }
+int todaysIndex() { return std::clamp(Clock::current().today().dayOfWeek() - 1, 0, 6); }
 
 }  // namespace
 
@@ -60,7 +58,7 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     m_todo = new HomeTodoCard;
     // The card keeps the record's to-dos as it changes them.
     connect(m_todo, &HomeTodoCard::todosChanged, this, [this] {
-        if (m_todo->selectedDate() == today()) m_dashboardData = m_dashboardData.copyWith(m_todo->todos());
+        if (m_todo->selectedDate() == Clock::current().today()) m_dashboardData = m_dashboardData.copyWith(m_todo->todos());
     });
     m_week = new home::ThisWeekCard;
     connect(m_week, &home::ThisWeekCard::daySelected, this, &HomeDashboardScreen::selectWeekDay);
@@ -193,7 +191,7 @@ void HomeDashboardScreen::showData() {
 }
 
 void HomeDashboardScreen::showWeek() {
-    const QList<WeeklyActivityDay> week = home::shownWeek(m_dashboardData, today());
+    const QList<WeeklyActivityDay> week = home::shownWeek(m_dashboardData, Clock::current().today());
     const int selected = home::selectedDay(m_selectedWeekDayIndex, week.size());
     m_week->setWeek(week, selected, m_dashboardData.weekTotalHours, m_dashboardData.weekAverageHours);
 }

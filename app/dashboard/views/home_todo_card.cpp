@@ -39,8 +39,6 @@ namespace {
 const QDate kPickerFirst(2024, 1, 1);
 const QDate kPickerLast(2030, 1, 1);
 
-QDate today() { return Clock::current().now().date(); }
-QColor rgba(QRgb c) { return QColor::fromRgba(c); }
 
 pal::BadgeColors badgeColors(const QString& badgeText, bool dark) {
     switch (home::badgeTone(badgeText)) {
@@ -88,9 +86,9 @@ protected:
 }  // namespace
 
 HomeTodoCard::HomeTodoCard(QWidget* parent)
-    : ui::TitledCard(QStringLiteral("Daily To-Do"), QStringLiteral("checklist"), parent), m_selectedDate(today()) {
+    : ui::TitledCard(QStringLiteral("Daily To-Do"), QStringLiteral("checklist"), parent), m_selectedDate(Clock::current().today()) {
     setObjectName(QStringLiteral("homeTodoCard"));
-    setIconColor(rgba(pal::kAccent));
+    setIconColor(QColor::fromRgba(pal::kAccent));
     titleLabel()->setMinimumWidth(40);
     // There is no screen of every to-do yet: the link only shows where one goes.
     auto* viewAll = new ui::Label(QStringLiteral("View all →"), ui::TextStyles::Caption);
@@ -149,7 +147,7 @@ HomeTodoCard::HomeTodoCard(QWidget* parent)
     add->setObjectName(QStringLiteral("todoAdd"));
     add->setDiameter(36);
     add->setColor(Qt::white);
-    add->setBackground(rgba(pal::kBlue));
+    add->setBackground(QColor::fromRgba(pal::kBlue));
     connect(add, &QAbstractButton::clicked, this, [this] { addNewTodo(); });
     inputRow->addWidget(add, 0, Qt::AlignVCenter);
     m_column->addLayout(inputRow);
@@ -164,7 +162,7 @@ HomeTodoCard::HomeTodoCard(QWidget* parent)
     m_repeatBox = new ui::Checkbox;
     m_repeatBox->setObjectName(QStringLiteral("todoRepeatBox"));
     m_repeatBox->setAccessibleName(QStringLiteral("Repeat till"));
-    m_repeatBox->setColor(rgba(pal::kAccent));
+    m_repeatBox->setColor(QColor::fromRgba(pal::kAccent));
     connect(m_repeatBox, &QAbstractButton::clicked, this, [this] {
         // The box shows the card's state; the tap only asks for a change.
         m_repeatBox->setChecked(m_repeatTillEnabled);
@@ -211,7 +209,7 @@ void HomeTodoCard::setFixedCardHeight(std::optional<int> height) {
 }
 
 void HomeTodoCard::offerTodaysTodos(const QList<TodoModel>& todos) {
-    if (m_selectedDate != today()) return;
+    if (m_selectedDate != Clock::current().today()) return;
     ++m_fetchGeneration;  // a fetch of today under way gives way to the fresher list
     m_isLoading = false;
     setTodos(todos);
@@ -232,14 +230,14 @@ QString HomeTodoCard::dateText() const { return m_dateButton->text(); }
 QString HomeTodoCard::repeatText() const { return m_repeatLabel->text(); }
 
 void HomeTodoCard::updateHeader() {
-    m_dateButton->setText(dashboard::todoDateLabel(m_selectedDate, today()) + QStringLiteral("  ") +
+    m_dateButton->setText(dashboard::todoDateLabel(m_selectedDate, Clock::current().today()) + QStringLiteral("  ") +
                           home::doneCountText(m_todos));
     m_priorityButton->setText(m_selectedPriority);
     m_repeatBox->setChecked(m_repeatTillEnabled);
     if (m_repeatTillEnabled && m_repeatTillDate) {
-        m_repeatLabel->setText(QStringLiteral("Repeat till ") + dashboard::todoDateLabel(*m_repeatTillDate, today()));
+        m_repeatLabel->setText(QStringLiteral("Repeat till ") + dashboard::todoDateLabel(*m_repeatTillDate, Clock::current().today()));
         m_repeatLabel->setTextStyle(12, 800);
-        m_repeatLabel->setColor(rgba(pal::kAccent));
+        m_repeatLabel->setColor(QColor::fromRgba(pal::kAccent));
     } else {
         m_repeatLabel->setText(QStringLiteral("Repeat till"));
         m_repeatLabel->setTextStyle(ui::TextStyles::Caption);
@@ -261,7 +259,7 @@ void HomeTodoCard::rebuildList() {
         holder->setFixedHeight(pal::kTodoSpinnerBox);
         auto* h = new QVBoxLayout(holder);
         auto* spinner = new ui::Spinner(20);
-        spinner->setColor(rgba(pal::kAccent));
+        spinner->setColor(QColor::fromRgba(pal::kAccent));
         h->addWidget(spinner, 0, Qt::AlignCenter);
         col->addWidget(holder);
         natural = pal::kTodoSpinnerBox;
@@ -296,7 +294,7 @@ void HomeTodoCard::rebuildList() {
             auto* tick = new ui::Checkbox;
             tick->setObjectName(QStringLiteral("todoTick"));
             tick->setAccessibleName(todo.title);
-            tick->setColor(rgba(pal::kGreen));
+            tick->setColor(QColor::fromRgba(pal::kGreen));
             tick->setChecked(todo.completed);
             connect(tick, &QAbstractButton::clicked, this, [this, tick, todo] {
                 tick->setChecked(todo.completed);  // the list shows the stored state
@@ -308,7 +306,7 @@ void HomeTodoCard::rebuildList() {
             auto* badge = new dashboard::Pill(badgeText);
             badge->setObjectName(QStringLiteral("todoBadge"));
             badge->setColors(AppColors::withOpacity(c.fill, c.fillOpacity), AppColors::withOpacity(c.border, c.borderOpacity),
-                             rgba(c.text));
+                             QColor::fromRgba(c.text));
             badge->setTextStyle(9, 800);
             badge->setPadding(6, 2);
             badge->setRadius(6);
@@ -337,7 +335,7 @@ void HomeTodoCard::rebuildList() {
             auto* bin = new ui::IconButton(QStringLiteral("delete_outline"), QStringLiteral("Delete task"), 16);
             bin->setObjectName(QStringLiteral("todoDelete"));
             bin->setDiameter(28);
-            bin->setColor(rgba(pal::kRed));
+            bin->setColor(QColor::fromRgba(pal::kRed));
             connect(bin, &QAbstractButton::clicked, this, [this, todo] { confirmAndDelete(todo); });
             r->addWidget(bin, 0, Qt::AlignVCenter);
             col->addWidget(row);
@@ -442,7 +440,7 @@ QCoro::Task<void> HomeTodoCard::addNewTodo() {
         if (added.isEmpty()) co_return;  // the chosen day lies past the end date
         m_todos.prepend(added.first());
         showTodos();
-        ui::showSnackBar(this, ui::SnackBar::success(home::repeatMessage(int(added.size()), last, today())));
+        ui::showSnackBar(this, ui::SnackBar::success(home::repeatMessage(int(added.size()), last, Clock::current().today())));
     } catch (const std::exception& e) {
         // Nothing was kept: the text comes back so the student can try again.
         vlog::debug(QStringLiteral("Todo Add Error"), e);
@@ -528,7 +526,7 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
         const QString text = QString::fromLatin1(name);
         auto* chip = new ui::Chip(text, ui::Chip::Variant::Choice);
         chip->setObjectName(QStringLiteral("editTodoChip_") + text);
-        chip->setAccent(rgba(color));
+        chip->setAccent(QColor::fromRgba(color));
         chip->setChecked(text == *chosen);
         group->append(chip);
         QObject::connect(chip, &QAbstractButton::clicked, chip, [chip, chosen, group, text] {
@@ -546,7 +544,7 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     // The title line's bin closes the dialog with "delete".
     auto* bin = new ui::IconButton(QStringLiteral("delete_outline"), QStringLiteral("Delete task"), 18);
     bin->setObjectName(QStringLiteral("editTodoDelete"));
-    bin->setColor(rgba(pal::kRed));
+    bin->setColor(QColor::fromRgba(pal::kRed));
     bin->setDiameter(32);
     QObject::connect(bin, &QAbstractButton::clicked, bin, [bin] {
         if (ui::Route* route = ui::Route::of(bin)) route->complete(QVariant(QStringLiteral("delete")));
@@ -657,7 +655,7 @@ void HomeTodoCard::openPriorityMenu() {
     menuPalette.setColor(QPalette::Text, AppColors::getTextPrimary(this));
     menu->setPalette(menuPalette);
 
-    const QColor accent = rgba(pal::kAccent);
+    const QColor accent = QColor::fromRgba(pal::kAccent);
     const auto addRow = [menu](const QString& name, const std::function<void(QHBoxLayout*)>& fill,
                                      std::function<void()> onTap) {
         auto* action = new QWidgetAction(menu);

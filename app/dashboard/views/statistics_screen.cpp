@@ -62,10 +62,8 @@ constexpr qreal kCalendarNoStudyOpacity = 0.5;
 constexpr int kCalendarGap = 6;
 constexpr qreal kCalendarCellAspect = 0.8;
 
-QColor rgba(QRgb rgb) { return QColor::fromRgba(rgb); }
-
 QColor withOpacity(QRgb rgb, qreal opacity) {
-    QColor c = rgba(rgb);
+    QColor c = QColor::fromRgba(rgb);
     c.setAlphaF(opacity);
     return c;
 }
@@ -82,25 +80,25 @@ ui::DayMark calendarMark(const stats::CalendarCell& cell, bool dark) {
     }
     switch (cell.border) {
     case stats::CalendarBorder::Today:
-        mark.border = rgba(kSkyBlue);
+        mark.border = QColor::fromRgba(kSkyBlue);
         mark.borderWidth = kCalendarTodayBorder;
         break;
     case stats::CalendarBorder::GoalMet: mark.border = withOpacity(kBrightGreen, kCalendarGoalBorderOpacity); break;
     case stats::CalendarBorder::Plain: mark.border = AppColors::cardBorder.pick(dark); break;
     }
     if (cell.isToday) {
-        mark.dayColor = rgba(kSkyBlue);
+        mark.dayColor = QColor::fromRgba(kSkyBlue);
         mark.dayWeight = 900;
     } else {
         mark.dayWeight = 700;
     }
     if (cell.goalMet) {
         mark.badge = QStringLiteral("\u2605");
-        mark.badgeColor = rgba(kAmber);
+        mark.badgeColor = QColor::fromRgba(kAmber);
     }
     mark.caption = cell.hoursText;
     if (cell.hours > 0) {
-        mark.captionColor = rgba(kBrightGreen);
+        mark.captionColor = QColor::fromRgba(kBrightGreen);
     } else {
         mark.captionColor = AppColors::textMuted.pick(dark);
         mark.captionColor.setAlphaF(kCalendarNoStudyOpacity);
@@ -109,8 +107,6 @@ ui::DayMark calendarMark(const stats::CalendarCell& cell, bool dark) {
 }
 
 // Today's local date, read from the clock at each use.
-QDate today() { return Clock::current().now().toLocalTime().date(); }
-
 ui::Label* textLabel(const QString& text, ui::TextStyles::Name style, int weight, AppColors::Role role,
                      QWidget* parent = nullptr) {
     auto* label = new ui::Label(text, style, weight, role, parent);
@@ -130,7 +126,7 @@ ui::Label* styledLabel(const QString& text, ui::TextStyles::Name style, AppColor
 
 ui::Label* colouredLabel(const QString& text, ui::TextStyles::Name style, int weight, QRgb color) {
     auto* label = textLabel(text, style, weight, AppColors::Role::TextPrimary);
-    label->setColor(rgba(color));
+    label->setColor(QColor::fromRgba(color));
     return label;
 }
 
@@ -140,7 +136,7 @@ QHBoxLayout* cardHead(const QString& icon, QRgb iconColor, const QString& title,
     head->setSpacing(8);
     if (!icon.isEmpty()) {
         auto* glyph = new ui::Icon(icon, 18);
-        glyph->setColor(rgba(iconColor));
+        glyph->setColor(QColor::fromRgba(iconColor));
         head->addWidget(glyph);
     }
     head->addWidget(styledLabel(title, ui::TextStyles::Heading, AppColors::Role::TextPrimary), 1);
@@ -177,7 +173,7 @@ StatisticsScreen::StatisticsScreen(QWidget* parent) : QWidget(parent) {
         m_record = std::move(*cached);
         m_loading = false;
     }
-    const QDate now = today();
+    const QDate now = Clock::current().today();
     m_selectedDay = stats::todayIndex(now);
     m_selectedWeek = stats::currentWeekIndex(stats::monthlyWeeks(m_record, now));
 
@@ -265,7 +261,7 @@ void StatisticsScreen::selectBar(int index) {
     if (m_timeframe == Timeframe::Weekly) {
         m_selectedDay = std::clamp(index, 0, 6);
     } else {
-        const int weeks = int(stats::monthlyWeeks(m_record, today()).size());
+        const int weeks = int(stats::monthlyWeeks(m_record, Clock::current().today()).size());
         m_selectedWeek = std::clamp(index, 0, std::max(0, weeks - 1));
     }
     showBarChart();
@@ -291,10 +287,10 @@ void StatisticsScreen::renewTrendCards() {
         if (*card) ui::dispose(card->data());
     }
     m_goals = new AnalyticsTrendChartCard({QStringLiteral("Goals Completed"), QStringLiteral("track_changes"),
-                                           QStringLiteral("goals"), rgba(kGreen), QStringLiteral("goal"), period});
+                                           QStringLiteral("goals"), QColor::fromRgba(kGreen), QStringLiteral("goal"), period});
     m_goals->setObjectName(QStringLiteral("trend_goals_") + identity);
     m_todos = new AnalyticsTrendChartCard({QStringLiteral("Todos Completed"), QStringLiteral("check_box_outline_blank"),
-                                           QStringLiteral("todos"), rgba(kViolet), QStringLiteral("todo"), period});
+                                           QStringLiteral("todos"), QColor::fromRgba(kViolet), QStringLiteral("todo"), period});
     m_todos->setObjectName(QStringLiteral("trend_todos_") + identity);
     m_trendLayout->addWidget(m_goals, 1, Qt::AlignTop);
     m_trendLayout->addWidget(m_todos, 1, Qt::AlignTop);
@@ -375,7 +371,7 @@ QWidget* StatisticsScreen::buildHeader() {
     tile->setFixedSize(kHeaderTile, kHeaderTile);
     tile->setDecoration([](const QWidget*) {
         BoxDecoration d;
-        QColor tint = rgba(kSkyBlue);
+        QColor tint = QColor::fromRgba(kSkyBlue);
         tint.setAlphaF(0.15);
         d.color = tint;
         d.radius = CornerRadii::all(10);
@@ -383,7 +379,7 @@ QWidget* StatisticsScreen::buildHeader() {
     });
     auto* tileRow = tile->row(0);
     auto* insights = new ui::Icon(QStringLiteral("insights"), 22);
-    insights->setColor(rgba(kSkyBlue));
+    insights->setColor(QColor::fromRgba(kSkyBlue));
     tileRow->addWidget(insights, 0, Qt::AlignCenter);
     row->addWidget(tile, 0, Qt::AlignVCenter);
 
@@ -397,7 +393,7 @@ QWidget* StatisticsScreen::buildHeader() {
 
     m_switch = new ui::SegmentedTabs({stats::timeframeText(Timeframe::Weekly), stats::timeframeText(Timeframe::Monthly)});
     m_switch->setObjectName(QStringLiteral("timeframeSwitch"));
-    m_switch->setSelectedColors(rgba(kSkyBlue), rgba(kWhite));
+    m_switch->setSelectedColors(QColor::fromRgba(kSkyBlue), QColor::fromRgba(kWhite));
     m_switch->setFixedHeight(kSwitchHeight);
     connect(m_switch, &ui::SegmentedTabs::currentChanged, this,
             [this](int index) { chooseTimeframe(index == 1 ? Timeframe::Monthly : Timeframe::Weekly); });
@@ -438,7 +434,7 @@ QWidget* StatisticsScreen::buildStatCards() {
         auto* top = new QHBoxLayout;
         top->setSpacing(6);
         auto* icon = new ui::Icon(QString::fromLatin1(looks[i].second), 16);
-        icon->setColor(rgba(looks[i].first));
+        icon->setColor(QColor::fromRgba(looks[i].first));
         top->addWidget(icon);
         m_stat[i].title = textLabel(QString(), ui::TextStyles::Caption, 600, AppColors::Role::TextMuted);
         top->addWidget(m_stat[i].title, 1);
@@ -453,7 +449,7 @@ QWidget* StatisticsScreen::buildStatCards() {
 }
 
 void StatisticsScreen::showStatCards() {
-    const auto texts = stats::statCards(m_record, m_timeframe, today());
+    const auto texts = stats::statCards(m_record, m_timeframe, Clock::current().today());
     for (int i = 0; i < 4; ++i) {
         m_stat[i].title->setText(texts[i].title);
         m_stat[i].value->setText(texts[i].value.simplified());
@@ -473,11 +469,11 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     m_barCard = new ui::Card;
     m_barCard->setObjectName(QStringLiteral("barChartCard"));
     QVBoxLayout* column = m_barCard->column(kCardPadding, 0);
-    m_barTotal = ui::Badge::tinted(QString(), rgba(kSkyBlue));
+    m_barTotal = ui::Badge::tinted(QString(), QColor::fromRgba(kSkyBlue));
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     auto* icon = new ui::Icon(QStringLiteral("bar_chart"), 18);
-    icon->setColor(rgba(kSkyBlue));
+    icon->setColor(QColor::fromRgba(kSkyBlue));
     head->addWidget(icon);
     m_barTitle = styledLabel(QString(), ui::TextStyles::Heading, AppColors::Role::TextPrimary);
     head->addWidget(m_barTitle, 1);
@@ -494,9 +490,9 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     m_bars->setDotsVisible(true);
     m_bars->setDeselectable(false);
     m_bars->setAnimationDuration(350);
-    m_bars->setKindColors(ui::BarChart::BarKind::Current, rgba(kCurrentBarTop), rgba(kCurrentBarBottom));
-    m_bars->setKindColors(ui::BarChart::BarKind::Peak, rgba(kPeakBarTop), rgba(kPeakBarBottom));
-    m_bars->setKindColors(ui::BarChart::BarKind::Normal, rgba(kNormalBarTop), rgba(kNormalBarBottom));
+    m_bars->setKindColors(ui::BarChart::BarKind::Current, QColor::fromRgba(kCurrentBarTop), QColor::fromRgba(kCurrentBarBottom));
+    m_bars->setKindColors(ui::BarChart::BarKind::Peak, QColor::fromRgba(kPeakBarTop), QColor::fromRgba(kPeakBarBottom));
+    m_bars->setKindColors(ui::BarChart::BarKind::Normal, QColor::fromRgba(kNormalBarTop), QColor::fromRgba(kNormalBarBottom));
     connect(m_bars, &ui::BarChart::selectionChanged, this, [this](int index) {
         if (index >= 0) selectBar(index);
     });
@@ -513,7 +509,7 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     auto* log = new ui::Button(QStringLiteral("Log Session"), ui::Button::Variant::Text);
     log->setObjectName(QStringLiteral("logSessionLink"));
     log->setIconName(QStringLiteral("play_arrow"), 16);
-    log->setColors(Qt::transparent, rgba(kSkyBlue));
+    log->setColors(Qt::transparent, QColor::fromRgba(kSkyBlue));
     log->setPadding(QMargins(4, 2, 4, 2));
     log->setTextStyle(ui::TextStyles::Caption, 700);
     footer->addWidget(log);  // inert: the session is logged from the timer
@@ -522,7 +518,7 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
 }
 
 void StatisticsScreen::showBarChart() {
-    const QDate today = ::today();
+    const QDate today = Clock::current().today();
     const bool weekly = m_timeframe == Timeframe::Weekly;
     const QList<stats::MonthWeek> weeks = stats::monthlyWeeks(m_record, today);
     QList<double> hours;
@@ -574,7 +570,7 @@ ui::Card* StatisticsScreen::buildSubjectCard() {
     m_subjectCard = new ui::Card;
     m_subjectCard->setObjectName(QStringLiteral("subjectCard"));
     QVBoxLayout* column = m_subjectCard->column(kCardPadding, 0);
-    m_subjectBadge = ui::Badge::tinted(QString(), rgba(kViolet));
+    m_subjectBadge = ui::Badge::tinted(QString(), QColor::fromRgba(kViolet));
     column->addLayout(cardHead(QStringLiteral("pie_chart"), kViolet, QStringLiteral("Subject Time Allocation"),
                                m_subjectBadge));
     column->addSpacing(16);
@@ -689,7 +685,7 @@ ui::Card* StatisticsScreen::buildConsistencyCard() {
     row->addLayout(texts, 1);
     auto* start = new ui::Button(QStringLiteral("Start Focus"), ui::Button::Variant::Primary);
     start->setObjectName(QStringLiteral("startFocusButton"));
-    start->setColors(rgba(kSkyBlue), rgba(kWhite));
+    start->setColors(QColor::fromRgba(kSkyBlue), QColor::fromRgba(kWhite));
     start->setPadding(QMargins(14, 8, 14, 8));
     start->setTextStyle(ui::TextStyles::Caption, 700);
     row->addWidget(start, 0, Qt::AlignVCenter);  // inert, as the screen is read-only
@@ -738,7 +734,7 @@ ui::Card* StatisticsScreen::buildHeatmapCard() {
 }
 
 void StatisticsScreen::showHeatmap() {
-    const QDate today = ::today();
+    const QDate today = Clock::current().today();
     m_heatmapTitle->setText(stats::heatmapTitle(today));
     m_heatmapActive->setText(stats::heatmapActiveDaysText(m_record.yearActiveDays));
     m_heatmap->setLastDay(today);
@@ -754,7 +750,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     m_calendarCard = new ui::Card;
     m_calendarCard->setObjectName(QStringLiteral("calendarCard"));
     QVBoxLayout* column = m_calendarCard->column(kCardPadding, 0);
-    m_calendarBadge = ui::Badge::tinted(QString(), rgba(kGreen));
+    m_calendarBadge = ui::Badge::tinted(QString(), QColor::fromRgba(kGreen));
     column->addLayout(cardHead(QStringLiteral("calendar_month"), kGreen, QStringLiteral("Monthly Study Calendar"),
                                m_calendarBadge));
     column->addSpacing(12);
@@ -777,7 +773,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
         dot->setFixedSize(8, 8);
         dot->setDecoration([rgb = rgb](const QWidget* w) {
             BoxDecoration d;
-            const QColor c = rgb ? rgba(*rgb) : AppColors::cardSurfaceLight.pick(AppColors::isDark(w));
+            const QColor c = rgb ? QColor::fromRgba(*rgb) : AppColors::cardSurfaceLight.pick(AppColors::isDark(w));
             QColor edge = c;
             edge.setAlphaF(0.6);
             d.color = c;
@@ -817,7 +813,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
 }
 
 void StatisticsScreen::showCalendar() {
-    const QDate today = ::today();
+    const QDate today = Clock::current().today();
     m_calendarBadge->setText(stats::calendarBadgeText(today));
     m_calendar->setToday(today);
     m_calendar->setMonth(today.year(), today.month());
