@@ -137,6 +137,9 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     glow.setColorAt(0.5, withAlpha(QColor::fromRgba(shellui::kSplashNavy), 0.80));
     glow.setColorAt(1, kPage);
     p.fillRect(area, glow);
+    // The first frame of a start comes before the fonts: it is the backdrop
+    // alone (the logo and the title start fully faded out).
+    if (!ui::Fonts::isLoaded()) return;
 
     const Frame f = frame();
     const Layout l = layoutFor(area.size());

@@ -93,6 +93,26 @@ TEST_F(DashboardServiceTest, TheCachedRecordTakesTheHighestOfTodaysStoresAndTheH
     EXPECT_EQ(later.todaySessions, 2);
 }
 
+TEST_F(DashboardServiceTest, TheCachedRecordIsMadeOnThePoolOnceAndAgainOnlyWhenAListChanges) {
+    seed(kSessionCache, Json::array({session(at(0, 8), 35), session(at(-1, 9), 200)}));
+    seed(kTodos, Json::array({{{"id", "a"}, {"title", "Today"}, {"date", todayKey().toStdString()}}}));
+    EXPECT_FALSE(service().cachedDashboardDataIfReady()) << "nothing read yet";
+
+    const DashboardData read = run(service().readCachedDashboardData());
+    EXPECT_EQ(read.todayMinutes, 35);
+    ASSERT_EQ(read.todos.size(), 1);
+    const auto ready = service().cachedDashboardDataIfReady();
+    ASSERT_TRUE(ready) << "a later visit has it at once";
+    EXPECT_EQ(ready->todayMinutes, 35);
+    EXPECT_EQ(ready->weekActivity.size(), read.weekActivity.size());
+    EXPECT_EQ(service().getCachedDashboardData().todayMinutes, 35);
+
+    seed(kSessionCache, Json::array({session(at(0, 8), 50)}));
+    EXPECT_FALSE(service().cachedDashboardDataIfReady()) << "the sessions changed";
+    EXPECT_EQ(service().getCachedDashboardData().todayMinutes, 50);
+    EXPECT_EQ(run(service().readCachedDashboardData()).todayMinutes, 50);
+}
+
 TEST_F(DashboardServiceTest, TheCachedRecordShowsTodaysStoredToDosAndSamplesOnlyForAnEmptyStore) {
     Json todos = Json::array();
     todos.push_back({{"id", "a"}, {"title", "Today"}, {"date", todayKey().toStdString()}});

@@ -83,7 +83,8 @@ TEST_F(ProgramTest, ShowsTheVeloraneWindowAndEndsWithZeroWhenItIsClosed) {
     EXPECT_EQ(run.said.value(QStringLiteral("window")), QStringLiteral("1280x720"));
     EXPECT_EQ(run.said.value(QStringLiteral("title")), QStringLiteral("Velorane"));
     EXPECT_EQ(run.said.value(QStringLiteral("icon")), QStringLiteral("yes"));
-    EXPECT_EQ(run.said.value(QStringLiteral("visible-at-first-paint")), QStringLiteral("no"));
+    EXPECT_EQ(run.said.value(QStringLiteral("visible-at-first-paint")), QStringLiteral("yes"))
+        << "the first frame is painted on screen, never offscreen first";
     EXPECT_EQ(run.said.value(QStringLiteral("root")), QStringLiteral("probeRoot"));
     EXPECT_EQ(run.said.value(QStringLiteral("root-fills-window")), QStringLiteral("yes"));
 }

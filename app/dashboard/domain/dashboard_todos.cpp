@@ -11,6 +11,7 @@
 #include "dashboard/domain/dashboard_service.h"
 #include "dashboard/domain/read_values.h"
 #include "dashboard/domain/todo_store.h"
+#include "base/iso_time.h"
 
 #include <QPointer>
 #include <QSet>
@@ -90,7 +91,7 @@ TodoModel newTodo(const QString& id, const QString& title, TodoPriority priority
 }
 
 QDate dayOfNew(const TodoModel& todo) {
-    return todo.dueDate ? todo.dueDate->toLocalTime().date() : Clock::current().now().date();
+    return todo.dueDate ? isodate::toLocal(*todo.dueDate).date() : Clock::current().today();
 }
 
 // The creation of a new to-do for the outbox; the local id goes as
@@ -175,7 +176,7 @@ QSet<QString> DashboardService::renamedSince(int mark) const {
 
 QCoro::Task<QList<TodoModel>> DashboardService::fetchTodosForDate(QDateTime date) {
     QPointer<DashboardService> self(this);
-    const QDate day = date.toLocalTime().date();
+    const QDate day = isodate::toLocal(date).date();
     const QString dayText = dashboard::dayKey(day);
     const int renameMark = static_cast<int>(m_renameLog.size());
     QString failure;
@@ -242,7 +243,7 @@ QList<TodoModel> DashboardService::addRepeatedTodo(const QString& title, TodoPri
         QString id = TodoModel::newLocalId(kLocalPrefix);
         while (taken.contains(id)) id = TodoModel::newLocalId(kLocalPrefix);
         taken.insert(id);
-        const TodoModel todo = newTodo(id, title, priority, customPriority, day.startOfDay());
+        const TodoModel todo = newTodo(id, title, priority, customPriority, isodate::startOfDay(day));
         added.append(todo);
         creates.push_back(createOf(todo));
     }

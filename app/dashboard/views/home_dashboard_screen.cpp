@@ -103,8 +103,14 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     m_page->addWidget(m_bottomGap);
     m_page->addStretch();
 
-    // From the caches at once, then the refresh.
-    m_dashboardData = DashboardService::instance().getCachedDashboardData();
+    // From the caches at once when their lists are read; else the thread pool
+    // reads them and the record follows in a moment. Then the refresh.
+    const std::optional<DashboardData> ready = DashboardService::instance().cachedDashboardDataIfReady();
+    if (ready) {
+        m_dashboardData = *ready;
+    } else {
+        m_dashboardData.weekActivity = DashboardService::defaultCurrentWeekActivity();
+    }
     if (auto cached = LeaderboardService::instance().getCachedLeaderboard(QStringLiteral("THIS_WEEK"))) {
         m_weeklyLeaderboard = std::move(cached);
     }
@@ -112,7 +118,7 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     m_todo->setTodos(m_dashboardData.todos);
     arrange();
     showData();
-    startLoad();
+    startLoad(!ready);
 
     // The study tools follow the feature flags while the page is shown.
     connect(&FeatureFlagService::instance(), &FeatureFlagService::flagsChanged, this, [this] {
@@ -127,7 +133,19 @@ QString HomeDashboardScreen::greetingLine() const {
            QStringLiteral("! 👋");
 }
 
-ui::ViewTask HomeDashboardScreen::startLoad() { co_await loadDashboardData(); }
+ui::ViewTask HomeDashboardScreen::startLoad(bool cachesFirst) {
+    if (cachesFirst) co_await showCachedData();
+    co_await loadDashboardData();
+}
+
+QCoro::Task<void> HomeDashboardScreen::showCachedData() {
+    const ui::ViewGuard alive(this);
+    DashboardData data = co_await DashboardService::instance().readCachedDashboardData();
+    if (!alive) co_return;
+    m_dashboardData = std::move(data);
+    m_todo->setTodos(m_dashboardData.todos);
+    showData();
+}
 
 QCoro::Task<void> HomeDashboardScreen::loadDashboardData() {
     const ui::ViewGuard alive(this);

@@ -20,6 +20,7 @@
 #include "ui/text_styles.h"
 #include "ui/titled_card.h"
 #include "ui/toggles.h"
+#include "base/iso_time.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -377,7 +378,7 @@ QCoro::Task<void> HomeTodoCard::changeTodoDate(QDate date) {
     const int generation = ++m_fetchGeneration;
     updateHeader();
     rebuildList();
-    const QDateTime day = date.startOfDay();
+    const QDateTime day = isodate::startOfDay(date);
     QList<TodoModel> todos = co_await DashboardService::instance().fetchTodosForDate(day);
     if (!alive) co_return;
     // Only the latest change of day fills the card.
@@ -428,7 +429,7 @@ QCoro::Task<void> HomeTodoCard::addNewTodo() {
     auto& service = DashboardService::instance();
     try {
         if (!m_repeatTillEnabled || !m_repeatTillDate) {
-            const TodoModel added = service.addTodo(title, priority, custom, m_selectedDate.startOfDay());
+            const TodoModel added = service.addTodo(title, priority, custom, isodate::startOfDay(m_selectedDate));
             m_todos.prepend(added);
             showTodos();
             co_return;

@@ -26,6 +26,7 @@
 #include "ui/style.h"
 #include "ui/surface.h"
 #include "ui/text_field.h"
+#include "base/iso_time.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -1030,7 +1031,7 @@ void TimerScreen::populateSessionLogs(const QList<StudySessionModel>& sessions) 
     m_sessionLogs.clear();
     const QDate today = Clock::current().now().date();
     for (const StudySessionModel& s : sessions) {
-        if (s.completedAt.toLocalTime().date() != today) continue;
+        if (isodate::toLocal(s.completedAt).date() != today) continue;
         SessionLogRow row;
         row.id = s.id;
         row.subject = s.title();
