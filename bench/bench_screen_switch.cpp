@@ -34,6 +34,7 @@
 #include "core/auth_service.h"
 #include "core/http.h"
 #include "core/local_storage_service.h"
+#include "core/screen_catalogue.h"
 #include "core/sync_service.h"
 #include "shell/connectivity_banner.h"
 #include "shell/features.h"
@@ -71,10 +72,10 @@
 namespace {
 
 constexpr int kNeutral = navigation::kUnused;  // an empty view
-constexpr int kHistory = 8;
-constexpr int kProfile = 7;
-constexpr int kNotifications = 14;
-constexpr int kWallet = 26;
+constexpr int kHistory = navigation::kSessionHistory;
+constexpr int kProfile = navigation::kProfile;
+constexpr int kNotifications = navigation::kNotifications;
+constexpr int kWallet = navigation::kWallet;
 constexpr int kCachedSessions = 5000;
 
 // ---------------------------------------------------------------------------
@@ -275,7 +276,7 @@ void useCache(const Json& sessions) {
 // The first placeholder slot (a screen nobody has built yet).
 int placeholderIndex() {
     for (int i = 0; i < navigation::kScreenCount; ++i) {
-        if (i != kNeutral && !navigation::slot(i).build) return i;
+        if (navigation::slot(i).placeholder) return i;
     }
     return kNeutral;
 }

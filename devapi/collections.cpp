@@ -1,6 +1,8 @@
 // Generic JSON collections of the student's own records. A feature that needs
-// plain create/list/get/patch/delete adds its collection in one line below;
-// a feature with its own rules adds routes of its own before this fallback.
+// plain create/list/get/patch/delete adds its collection in one line below,
+// with the key of the server pull that lists it when the pull carries it; a
+// feature with its own rules adds routes of its own before this fallback (and
+// registers its part of the pull with pulled()).
 #include "security.h"
 #include "server.h"
 
@@ -64,9 +66,16 @@ void DevApiServer::updateRecord(const QString& collection, const QString& id, co
              QString::fromStdString(rec.dump()), now, collection, id, owner);
 }
 
-void DevApiServer::addCollection(const QString& name) {
+void DevApiServer::addCollection(const QString& name, const char* pullKey) {
     const QString base = QLatin1Char('/') + name;
     const QString one = base + QStringLiteral("/:id");
+    if (pullKey) {
+        pulled(pullKey, [this, name](const QString& userId) {
+            Json out = Json::array();
+            for (Json& rec : records(name, userId)) out.push_back(std::move(rec));
+            return out;
+        });
+    }
 
     route(M::Get, base, Access::Student, [this, name](Request& r) {
         Json out = Json::array();
@@ -97,8 +106,13 @@ void DevApiServer::addCollection(const QString& name) {
 }
 
 void DevApiServer::addCollectionRoutes() {
-    for (const char* name : {"todos", "habits", "mocks", "doubts", "study-goals", "exams", "notes", "timetables",
-                             "revision-tracker"}) {
-        addCollection(QString::fromLatin1(name));
-    }
+    struct Collection {
+        const char* name;
+        const char* pullKey;  // the server pull's list of it; nullptr: not pulled
+    };
+    constexpr Collection kCollections[] = {
+        {"todos", nullptr},       {"habits", nullptr}, {"mocks", "mocks"},          {"doubts", "doubts"},
+        {"study-goals", nullptr}, {"exams", nullptr},  {"timetables", nullptr},
+    };
+    for (const Collection& c : kCollections) addCollection(QString::fromLatin1(c.name), c.pullKey);
 }

@@ -30,6 +30,7 @@ namespace {
 
 constexpr quint16 kDefaultPort = 8787;
 constexpr qint64 kMaxBodyBytes = 1024 * 1024;
+constexpr qint64 kNoteBodyBytes = 32LL * 1024 * 1024;
 const char* const kDatabaseFile = "devapi.sqlite3";
 // Descriptors kept free of connections: the database, the console, the
 // listening socket and connections being turned away.
@@ -156,6 +157,9 @@ int main(int argc, char** argv) {
 
     ConnectionLimits limits;
     limits.maxBodyBytes = kMaxBodyBytes;
+    // A note carries its photos inline.
+    const QByteArray notes = QByteArray(DevApiServer::kPrefix) + "/notes";
+    limits.routeBodyLimits = {{"POST", notes, kNoteBodyBytes}, {"PATCH", notes + "/*", kNoteBodyBytes}};
     limits.maxConnections = connectionCap(*maxConnections);
     limits.headerTimeoutMs = *headerTimeout;
     limits.idleTimeoutMs = *idleTimeout;

@@ -1,5 +1,7 @@
 #include "request_limits.h"
 
+#include "server.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -107,7 +109,23 @@ HeadCheck refusal(int status, const QByteArray& message) { return HeadCheck{stat
 
 }  // namespace
 
-HeadCheck checkRequestHead(QByteArrayView head, qint64 maxBodyBytes) {
+qint64 bodyLimitFor(QByteArrayView method, QByteArrayView target, const ConnectionLimits& limits) {
+    const qsizetype query = target.indexOf('?');
+    const QByteArrayView path = query < 0 ? target : target.first(query);
+    const QList<QByteArray> segments = path.toByteArray().split('/');
+    for (const RouteBodyLimit& rule : limits.routeBodyLimits) {
+        if (rule.method != method) continue;
+        const QList<QByteArray> pattern = rule.path.split('/');
+        if (pattern.size() != segments.size()) continue;
+        bool same = true;
+        for (qsizetype i = 0; i < pattern.size() && same; ++i)
+            same = pattern[i] == "*" ? !segments[i].isEmpty() : pattern[i] == segments[i];
+        if (same) return rule.maxBodyBytes;
+    }
+    return limits.maxBodyBytes;
+}
+
+HeadCheck checkRequestHead(QByteArrayView head, const ConnectionLimits& limits) {
     if (bareLineBreak(head, 0) >= 0 || head.endsWith('\r'))
         return refusal(400, "Every line of the request head must end in CRLF.");
 
@@ -122,6 +140,8 @@ HeadCheck checkRequestHead(QByteArrayView head, qint64 maxBodyBytes) {
         !isTarget(requestLine.sliced(sp1 + 1, sp2 - sp1 - 1)) ||
         (requestLine.sliced(sp2 + 1) != "HTTP/1.1" && requestLine.sliced(sp2 + 1) != "HTTP/1.0"))
         return refusal(400, "The request line is not valid.");
+    const qint64 maxBodyBytes =
+        bodyLimitFor(requestLine.sliced(0, sp1), requestLine.sliced(sp1 + 1, sp2 - sp1 - 1), limits);
 
     std::optional<qint64> length;
     while (lineEnd < head.size()) {
@@ -192,6 +212,8 @@ private:
             return;
         }
         if (m_socket->bytesToWrite() > kMaxUnsentBytes) {
+            DevApiServer::console(QStringLiteral("[devapi] connection cut off: %1 bytes of answers unread")
+                                      .arg(m_socket->bytesToWrite()));
             m_state = State::Closing;
             m_socket->abort();
             m_socket->deleteLater();
@@ -269,7 +291,7 @@ private:
                 return;
             }
             if (end < 0) return;
-            const HeadCheck check = checkRequestHead(QByteArrayView(m_head).first(end), m_limits.maxBodyBytes);
+            const HeadCheck check = checkRequestHead(QByteArrayView(m_head).first(end), m_limits);
             data = m_head.mid(end + 4);
             m_head.clear();
             if (check.status != 0) {

@@ -24,9 +24,19 @@
 
 #include <QTcpServer>
 #include <memory>
+#include <vector>
+
+// A body limit of its own for some requests: `method` on `path` (the full
+// path, "*" standing for one segment).
+struct RouteBodyLimit {
+    QByteArray method;
+    QByteArray path;
+    qint64 maxBodyBytes = 0;
+};
 
 struct ConnectionLimits {
     qint64 maxBodyBytes = 1024 * 1024;
+    std::vector<RouteBodyLimit> routeBodyLimits;
     qint64 maxHeaderBytes = 64 * 1024;
     int headerTimeoutMs = 10'000;
     int idleTimeoutMs = 60'000;
@@ -40,7 +50,9 @@ struct HeadCheck {
     QByteArray message;      // the refusal's message
     qint64 contentLength = 0;
 };
-HeadCheck checkRequestHead(QByteArrayView head, qint64 maxBodyBytes);
+// The body limit of a request line's method and target (its query ignored).
+qint64 bodyLimitFor(QByteArrayView method, QByteArrayView target, const ConnectionLimits& limits);
+HeadCheck checkRequestHead(QByteArrayView head, const ConnectionLimits& limits);
 
 class LimitedTcpServer : public QTcpServer {
     Q_OBJECT

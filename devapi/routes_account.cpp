@@ -39,6 +39,7 @@ Json checkedExams(const Json& value) {
 void DevApiServer::addAccountRoutes() {
     route(M::Get, "/user/profile", Access::Student,
           [this](Request& r) { return Reply{200, {{"user", profile(r.userId)}}}; });
+    pulled("user", [this](const QString& userId) { return profile(userId); });
 
     route(M::Patch, "/user/profile", Access::Student, [this](Request& r) {
         const Json body = r.object();

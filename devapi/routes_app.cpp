@@ -88,8 +88,10 @@ void DevApiServer::addAppRoutes() {
           [](Request&) { return Reply{200, {{"status", "ok"}, {"time", api::isoUtc(api::nowMs()).toStdString()}}}; });
 
     route(M::Get, "/flags", Access::Public, [](Request&) { return Reply{200, flagDocument()}; });
+    pulled("featureFlags", [](const QString&) { return flagDocument(); });
 
     route(M::Get, "/branding", Access::Public, [](Request&) { return Reply{200, {{"branding", branding()}}}; });
+    pulled("branding", [](const QString&) { return branding(); });
 
     route(M::Get, "/app-version/version-check", Access::Public, [](Request& r) {
         // The running build is always the latest one here.
@@ -166,21 +168,11 @@ void DevApiServer::addAppRoutes() {
         return Reply{200, {{"ok", true}}};
     });
 
+    // One bundle of what the route files registered with pulled().
     route(M::Get, "/sync/pull", Access::Student, [this](Request& r) {
-        Json mocks = Json::array();
-        for (Json& m : records(QStringLiteral("mocks"), r.userId)) mocks.push_back(std::move(m));
-        Json doubts = Json::array();
-        for (Json& d : records(QStringLiteral("doubts"), r.userId)) doubts.push_back(std::move(d));
-        return Reply{200,
-                     {{"user", profile(r.userId)},
-                      {"mocks", mocks},
-                      {"mockPresets", Json::array()},
-                      {"flashcardDecks", Json::array()},
-                      {"formulaSheets", Json::array()},
-                      {"currentAffairs", Json::array()},
-                      {"doubts", doubts},
-                      {"featureFlags", flagDocument()},
-                      {"branding", branding()}}};
+        Json bundle = Json::object();
+        for (const auto& [key, part] : m_pull) bundle[key] = part(r.userId);
+        return Reply{200, bundle};
     });
 }
 

@@ -1,6 +1,6 @@
 // The home dashboard's own endpoints: the day's to-dos (in front of the
-// generic to-do collection), today's check-in, the journal entry of a day and
-// the study-time leaderboard.
+// generic to-do collection), today's check-in and the study-time
+// leaderboard.
 #include "input_checks.h"
 #include "server.h"
 #include "study_days.h"
@@ -14,11 +14,9 @@ namespace {
 
 using M = QHttpServerRequest::Method;
 
-
 constexpr qsizetype kMaxTitle = 500;
 constexpr qsizetype kMaxPriority = 50;
 constexpr qsizetype kMaxRequestId = 100;
-constexpr qsizetype kMaxJournalText = 20000;
 
 const QStringList kPeriods = {QStringLiteral("TODAY"), QStringLiteral("THIS_WEEK"), QStringLiteral("THIS_MONTH"),
                               QStringLiteral("ALL_TIME")};
@@ -108,37 +106,6 @@ bool onDay(const Json& todo, QDate day) {
     return due && days::localDay(*due) == day;
 }
 
-// --- Journal --------------------------------------------------------------
-
-Json journalEntry(const Json& body, const QString& id, const QString& createdAt) {
-    const auto day = checks::day(body, "date");
-    if (!day) checks::badRequest("date", QStringLiteral("date is required (yyyy-MM-dd)."));
-    const QString content = checks::text(body, "content", kMaxJournalText).value_or(QString());
-    if (content.isEmpty()) checks::badRequest("content", QStringLiteral("content is required."));
-    const QString mood = checks::text(body, "mood", 20).value_or(QStringLiteral("GREAT")).toUpper();
-    if (!api::kMoods.contains(mood))
-        checks::badRequest("mood", QStringLiteral("mood must be GREAT, GOOD, OKAY, BAD or TERRIBLE."));
-    const QString gratitude = checks::text(body, "gratitude", kMaxJournalText).value_or(QString());
-    const QString improvement = checks::text(body, "improvement", kMaxJournalText).value_or(QString());
-    QString reflection = checks::text(body, "reflection", kMaxJournalText).value_or(QString());
-    if (reflection.isEmpty()) reflection = content;
-    const qint64 energy = checks::wholeNumber(body, "energyLevel", 1, 5).value_or(4);
-    const qint64 productivity = checks::wholeNumber(body, "productivityScore", 1, 10).value_or(8);
-
-    Json entry = Json::object();
-    if (!id.isEmpty()) entry["id"] = api::stdText(id);
-    entry["date"] = api::stdText(days::key(*day));
-    entry["mood"] = api::stdText(mood);
-    entry["content"] = api::stdText(content);
-    entry["gratitude"] = api::stdText(gratitude);
-    entry["improvement"] = api::stdText(improvement);
-    entry["reflection"] = api::stdText(reflection);
-    entry["energyLevel"] = energy;
-    entry["productivityScore"] = productivity;
-    if (!createdAt.isEmpty()) entry["createdAt"] = api::stdText(createdAt);
-    return entry;
-}
-
 // --- Leaderboard ----------------------------------------------------------
 
 struct Standing {
@@ -212,43 +179,6 @@ void DevApiServer::addDashboardRoutes() {
                      {{"date", api::stdText(days::key(today))},
                       {"checkedIn", first.has_value()},
                       {"checkedInAt", first ? Json(api::stdText(api::isoUtc(*first))) : Json()}}};
-    });
-
-    // --- Journal: one entry a day. ---
-
-    // The day's entry with the hours studied that day, or {"data": null}.
-    const auto entryOfDay = [this](const QString& userId, QDate day) -> Json {
-        for (Json& entry : records(api::kJournal, userId)) {
-            if (textOf(entry, "date") != days::key(day)) continue;
-            qint64 seconds = 0;
-            for (const days::Study& s : days::completed(records(api::kSessions, userId))) {
-                if (s.day == day) seconds += s.seconds;
-            }
-            entry["studyHours"] = std::round(static_cast<double>(seconds) / 36.0) / 100.0;
-            return entry;
-        }
-        return nullptr;
-    };
-
-    route(M::Get, "/journal", Access::Student, [entryOfDay](Request& r) {
-        const QDate day = checks::queryDay(r, "date").value_or(QDate::currentDate());
-        const Json entry = entryOfDay(r.userId, day);
-        if (entry.is_null()) return Reply{200, {{"data", nullptr}, {"message", "No journal entry for this day."}}};
-        return Reply{200, {{"data", entry}}};
-    });
-
-    route(M::Put, "/journal", Access::Student, [this, entryOfDay](Request& r) {
-        const Json body = r.object();
-        Json entry = journalEntry(body, {}, {});
-        const QDate day = *days::parseKey(QString::fromStdString(entry["date"].get<std::string>()));
-        for (const Json& existing : records(api::kJournal, r.userId)) {
-            if (textOf(existing, "date") != days::key(day)) continue;
-            const QString id = textOf(existing, "id");
-            updateRecord(api::kJournal, id, r.userId, journalEntry(body, id, textOf(existing, "createdAt")));
-            return Reply{200, {{"data", entryOfDay(r.userId, day)}}};
-        }
-        insertRecord(api::kJournal, r.userId, entry);
-        return Reply{201, {{"data", entryOfDay(r.userId, day)}}};
     });
 
     // --- Leaderboard: every student by completed study time in a period. ---

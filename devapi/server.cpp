@@ -162,7 +162,9 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addNotificationRoutes();
     addStudyRoutes();
     addDashboardRoutes();
+    addJournalRoutes();
     addAnalyticsRoutes();
+    addNotesRoutes();
     addDevRoutes();
     addCollectionRoutes();  // last: specific routes above win
     m_pingTimer.setInterval(m_options.streamPingMs);
@@ -187,6 +189,8 @@ void DevApiServer::console(const QString& line) {
 void DevApiServer::route(QHttpServerRequest::Method method, const QString& pattern, Access access, Handler handler) {
     m_routes.push_back({method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), access, std::move(handler)});
 }
+
+void DevApiServer::pulled(const char* key, PullPart part) { m_pull.emplace_back(key, std::move(part)); }
 
 bool DevApiServer::handleRequest(const QHttpServerRequest& raw, QTcpSocket* socket) {
     Request request;

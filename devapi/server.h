@@ -93,6 +93,12 @@ private:
     };
 
     void route(QHttpServerRequest::Method method, const QString& pattern, Access access, Handler handler);
+
+    // A part of the server pull (GET /sync/pull): `key` in its reply, built
+    // for the signed-in student. The route files register what their
+    // features hand the pull, in the order the reply lists them.
+    using PullPart = std::function<Json(const QString& userId)>;
+    void pulled(const char* key, PullPart part);
     Reply dispatch(Request& request);
     void authenticate(Request& request);
 
@@ -103,14 +109,17 @@ private:
     void addNotificationRoutes();
     void addStudyRoutes();
     void addDashboardRoutes();
+    void addJournalRoutes();
     void addAnalyticsRoutes();
+    void addNotesRoutes();
     void addCollectionRoutes();
     void addDevRoutes();
 
     // A generic JSON collection of the student's records at `/<name>`:
     // POST creates with a server id, GET lists (newest first), GET/PATCH/
-    // DELETE `/<name>/:id` read, merge and remove one record.
-    void addCollection(const QString& name);
+    // DELETE `/<name>/:id` read, merge and remove one record. With a
+    // `pullKey`, the server pull lists the records under that key.
+    void addCollection(const QString& name, const char* pullKey = nullptr);
 
     // Sessions and tokens.
     Json issueSession(const QString& userId, const QString& sessionId = {});
@@ -149,6 +158,7 @@ private:
     Database& m_db;
     ServerOptions m_options;
     std::vector<Route> m_routes;
+    std::vector<std::pair<std::string, PullPart>> m_pull;
     struct Stream {
         QPointer<QTcpSocket> socket;
         QByteArray tokenHash;
@@ -163,7 +173,6 @@ namespace api {
 // Collections and session moods that several route files use.
 inline const QString kSessions = QStringLiteral("study-sessions");
 inline const QString kTodos = QStringLiteral("todos");
-inline const QString kJournal = QStringLiteral("journal");
 inline const QStringList kMoods = {QStringLiteral("GREAT"), QStringLiteral("GOOD"), QStringLiteral("OKAY"),
                                    QStringLiteral("BAD"), QStringLiteral("TERRIBLE")};
 

@@ -5,6 +5,7 @@
 #include "base/log.h"
 
 ConnectivityService::ConnectivityService() {
+    m_probeTimer.setObjectName(QStringLiteral("connectivityProbe"));
     m_probeTimer.setInterval(m_intervalMs);
     connect(&m_probeTimer, &QTimer::timeout, this, [this] {
         if (!online()) probe();

@@ -49,7 +49,7 @@ private:
         std::function<void()> callback;
     };
     std::vector<Listener> m_listeners;
-    QTimer m_probeTimer;
+    QTimer m_probeTimer{this};  // "connectivityProbe"
     bool m_started = false;
     bool m_probing = false;
     int m_intervalMs = 8000;

@@ -9,7 +9,7 @@ ImagePicker* g_picker = nullptr;
 class NoImagePicker final : public ImagePicker {
 public:
     bool supports(ImageSource) const override { return false; }
-    QCoro::Task<std::optional<QByteArray>> pickImage(const QObject*, ImageSource, int, int, int) override {
+    QCoro::Task<std::optional<PickedImage>> pickImage(const QObject*, ImageSource, int, int, int) override {
         throw std::runtime_error("no image picker is installed");
         co_return std::nullopt;
     }

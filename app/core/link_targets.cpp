@@ -1,5 +1,7 @@
 #include "core/link_targets.h"
 
+#include "core/screen_catalogue.h"
+
 namespace navigation {
 
 namespace {
@@ -13,13 +15,15 @@ struct Rule {
 // inside words such as "daily" or "detail", before journal, habit, tutorial
 // and note.
 constexpr Rule kRules[] = {
-    {"mock", 17},      {"error", 18},     {"weak", 19},      {"flashcard", 20},
-    {"formula", 21},   {"affair", 22},    {"doubt", 23},     {"exam-notification", 24},
-    {"alert", 24},     {"wallet", 26},    {"referral", 26},  {"leaderboard", 13},
-    {"revision", 5},   {"analytics", 6},  {"stat", 6},       {"profile", 7},
-    {"timer", 1},      {"timetable", 2},  {"ai", 3},         {"chat", 3},
-    {"syllabus", 4},   {"subject", 4},    {"journal", 10},   {"habit", 11},
-    {"tutorial", 12},
+    {"mock", kMockDashboard},      {"error", kErrorAnalysis},     {"weak", kWeakTopics},
+    {"flashcard", kFlashcards},    {"formula", kFormulaSheets},   {"affair", kCurrentAffairs},
+    {"doubt", kDoubts},            {"exam-notification", kExamNotices}, {"alert", kExamNotices},
+    {"wallet", kWallet},           {"referral", kWallet},         {"leaderboard", kLeaderboard},
+    {"revision", kRevision},       {"analytics", kStatistics},    {"stat", kStatistics},
+    {"profile", kProfile},         {"timer", kTimer},             {"timetable", kTimetable},
+    {"ai", kAiCoach},              {"chat", kAiCoach},            {"syllabus", kSyllabus},
+    {"subject", kSyllabus},        {"journal", kStudyJournal},    {"habit", kHabits},
+    {"tutorial", kTutorials},
 };
 
 }  // namespace
@@ -29,9 +33,9 @@ int linkTabIndex(const QString& link, LinkSource source) {
     for (const Rule& rule : kRules) {
         if (lower.contains(QLatin1String(rule.word))) return rule.index;
     }
-    if (source == LinkSource::Announcement && lower.contains(QLatin1String("notification"))) return 14;
-    if (lower.contains(QLatin1String("note"))) return 16;
-    return 0;
+    if (source == LinkSource::Announcement && lower.contains(QLatin1String("notification"))) return kNotifications;
+    if (lower.contains(QLatin1String("note"))) return kNotes;
+    return kHome;
 }
 
 bool isBrowserLink(const QString& link) {

@@ -2,7 +2,7 @@
 // Which screen of the main navigation an in-app link names (a notification's
 // link on the notifications screen, an announcement's call to action): the
 // first of a fixed list of words that the lower-cased link contains, as a
-// plain substring; the home dashboard (0) when it holds none.
+// plain substring; the home dashboard when it holds none.
 
 #include <QString>
 
@@ -10,7 +10,7 @@ namespace navigation {
 
 enum class LinkSource {
     Notification,  // the notifications screen: "notification" has no rule of its own
-    Announcement,  // announcements also send "notification" links to the notifications screen (14)
+    Announcement,  // announcements also send "notification" links to the notifications screen
 };
 
 int linkTabIndex(const QString& link, LinkSource source);

@@ -4,6 +4,7 @@
 
 #include "base/singleton.h"
 #include "base/value_notifier.h"
+#include "core/screen_catalogue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,8 +40,6 @@ class NavigationService : public QObject, public Singleton<NavigationService> {
     friend class Singleton<NavigationService>;
 
 public:
-    static constexpr int kTimerTab = 1;
-
     NavigatorKey navigatorKey;
     // The selected screen index, 0 at start; kept for the whole process.
     ValueNotifier<int> currentTab{0};
@@ -51,7 +50,7 @@ public:
     // Selects screen `index`, then closes every page, dialog and sheet above
     // the main view of the root navigator (nothing when there is none yet).
     void openTab(int index);
-    void openTimer() { openTab(kTimerTab); }
+    void openTimer() { openTab(navigation::kTimer); }
 
 private:
     NavigationService() = default;

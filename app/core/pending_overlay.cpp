@@ -4,6 +4,7 @@
 #include "core/sync_service.h"
 
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -20,12 +21,42 @@ void mergeBody(Json& record, const Json& payload) {
     for (auto it = payload.begin(); it != payload.end(); ++it) record[it.key()] = it.value();
 }
 
+// The query item of a pattern whose value is "{id}" ("date" in "/journal?date={id}").
+QString idQueryItemOf(const QString& pattern) {
+    const qsizetype at = pattern.indexOf(QLatin1Char('?'));
+    if (at < 0) return {};
+    for (const auto& item : QUrlQuery(pattern.mid(at + 1)).queryItems()) {
+        if (item.second == kIdSegment) return item.first;
+    }
+    return {};
+}
+
 }  // namespace
 
 PendingOverlay& PendingOverlay::add(Kind kind, const QString& method, const QString& pattern, Edit edit,
-                                    Create create) {
-    m_rules.push_back({kind, method.toUpper(), pathSegments(pattern), std::move(edit), std::move(create)});
+                                    Create create, Upsert upsert) {
+    m_rules.push_back({kind, method.toUpper(), pathSegments(pattern), idQueryItemOf(pattern), std::move(edit),
+                       std::move(create), std::move(upsert)});
     return *this;
+}
+
+PendingOverlay& PendingOverlay::keyedBy(Key key) {
+    m_key = std::move(key);
+    return *this;
+}
+
+QString PendingOverlay::keyOf(const Json& record) const { return m_key ? m_key(record) : json::idOf(record); }
+
+PendingOverlay& PendingOverlay::upserts(const QString& method, const QString& pattern, Upsert upsert) {
+    if (!upsert) {
+        upsert = [](const Json& existing, const Json& payload) -> std::optional<Json> {
+            if (!payload.is_object()) return std::nullopt;
+            Json record = existing.is_object() ? existing : Json::object();
+            mergeBody(record, payload);
+            return record;
+        };
+    }
+    return add(Kind::Upsert, method, pattern, {}, {}, std::move(upsert));
 }
 
 PendingOverlay& PendingOverlay::edits(const QString& method, const QString& pattern, Edit edit) {
@@ -66,7 +97,14 @@ std::optional<PendingOverlay::Match> PendingOverlay::match(const SyncAction& act
                 same = rule.segments.at(i) == segments.at(i);
             }
         }
-        if (same) return found;
+        if (!same) continue;
+        if (!rule.idQueryItem.isEmpty()) {
+            const qsizetype at = action.endpoint.indexOf(QLatin1Char('?'));
+            const QUrlQuery query(at < 0 ? QString() : action.endpoint.mid(at + 1));
+            if (!query.hasQueryItem(rule.idQueryItem)) continue;
+            found.id = query.queryItemValue(rule.idQueryItem, QUrl::FullyDecoded);
+        }
+        return found;
     }
     return std::nullopt;
 }
@@ -92,7 +130,7 @@ Json PendingOverlay::apply(Json records, const std::vector<SyncAction>& actions)
             switch (rule.kind) {
             case Kind::Edit:
                 for (auto& record : records) {
-                    if (record.is_object() && json::idOf(record) == found->id) rule.edit(record, payload);
+                    if (record.is_object() && keyOf(record) == found->id) rule.edit(record, payload);
                 }
                 break;
             case Kind::EditAll:
@@ -103,7 +141,7 @@ Json PendingOverlay::apply(Json records, const std::vector<SyncAction>& actions)
             case Kind::Delete: {
                 Json rest = Json::array();
                 for (auto& record : records) {
-                    if (!record.is_object() || json::idOf(record) != found->id) rest.push_back(std::move(record));
+                    if (!record.is_object() || keyOf(record) != found->id) rest.push_back(std::move(record));
                 }
                 records = std::move(rest);
                 break;
@@ -115,6 +153,22 @@ Json PendingOverlay::apply(Json records, const std::vector<SyncAction>& actions)
                 for (const auto& record : records) known = known || json::idOf(record) == localId;
                 if (known) break;
                 if (auto record = rule.create(payload, localId)) records.insert(records.begin(), std::move(*record));
+                break;
+            }
+            case Kind::Upsert: {
+                const QString key = keyOf(payload);
+                if (key.isEmpty()) break;
+                Json* existing = nullptr;
+                for (auto& record : records) {
+                    if (record.is_object() && keyOf(record) == key) {
+                        existing = &record;
+                        break;
+                    }
+                }
+                auto made = rule.upsert(existing ? *existing : Json(), payload);
+                if (!made) break;
+                if (existing) *existing = std::move(*made);
+                else records.insert(records.begin(), std::move(*made));
                 break;
             }
             }

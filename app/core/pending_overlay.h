@@ -15,11 +15,13 @@
 //       .creates("POST", "/todos");                    // the body, under its local id
 //   const Json shown = overlay.apply(fetchedTodos);
 //
-// Records are JSON objects identified by json::idOf. An endpoint pattern is a
+// Records are JSON objects identified by json::idOf, or by a key of the
+// feature's (keyedBy: a journal entry by its day). An endpoint pattern is a
 // path below the REST base, as SyncAction::endpoint holds it; "{id}" stands
 // for one path segment naming the record (compared percent-decoded, the way
-// ApiClient::segment encoded it). Rules match the method and the whole path
-// (a query is ignored). Changes apply in queue order; changes of other
+// ApiClient::segment encoded it), or for the value of one query item
+// ("/journal?date={id}"). Rules match the method and the whole path (any
+// other query is ignored). Changes apply in queue order; changes of other
 // students are never applied.
 
 #include "base/json.h"
@@ -38,6 +40,14 @@ public:
     // The record a queued create adds, from its body and the local id the
     // feature gave it; nullopt adds nothing.
     using Create = std::function<std::optional<Json>(const Json& payload, const QString& localId)>;
+    // What a queued create-or-replace makes of the record of the same key
+    // (null when the list has none) and its body; nullopt changes nothing.
+    using Upsert = std::function<std::optional<Json>(const Json& existing, const Json& payload)>;
+    // How a record, or a body, names its record.
+    using Key = std::function<QString(const Json& record)>;
+
+    // Records (and upsert bodies) are identified by `key` instead of their id.
+    PendingOverlay& keyedBy(Key key);
 
     // A queued call on `pattern` (with "{id}") changes the record it names.
     // Without `edit` the members of an object body replace the record's.
@@ -50,6 +60,10 @@ public:
     // id; it is put first unless the list already holds that id. Without
     // `create` the record is the object body with the local id as `id`.
     PendingOverlay& creates(const QString& method, const QString& pattern, Create create = {});
+    // A queued call on `pattern` creates or replaces the record its body
+    // names (by the key): in place, or first when the list has none. Without
+    // `upsert` the body's members go over the existing record's.
+    PendingOverlay& upserts(const QString& method, const QString& pattern, Upsert upsert = {});
 
     // `records` with `actions` laid over in their order. A value that is no
     // array comes back unchanged; an edit's failure (a body of an unexpected
@@ -64,20 +78,25 @@ public:
     std::vector<SyncAction> pending() const;
 
 private:
-    enum class Kind { Edit, EditAll, Delete, Create };
+    enum class Kind { Edit, EditAll, Delete, Create, Upsert };
     struct Rule {
         Kind kind;
         QString method;
         QStringList segments;  // the pattern's path segments; "{id}" marks the record's
+        QString idQueryItem;   // the query item naming the record ("date"), when it is there
         Edit edit;
         Create create;
+        Upsert upsert;
     };
     struct Match {
         const Rule* rule = nullptr;
         QString id;  // the record the call names (decoded)
     };
-    PendingOverlay& add(Kind kind, const QString& method, const QString& pattern, Edit edit, Create create);
+    PendingOverlay& add(Kind kind, const QString& method, const QString& pattern, Edit edit, Create create,
+                        Upsert upsert = {});
     std::optional<Match> match(const SyncAction& action) const;
+    QString keyOf(const Json& record) const;
 
     std::vector<Rule> m_rules;
+    Key m_key;
 };

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "base/log.h"
 #include "core/navigation_service.h"
+#include "core/screen_catalogue.h"
 #include "core/notifications_service.h"
 #include "core/app_version.h"
 #include "core/desktop_notifications.h"
@@ -229,12 +230,12 @@ int PushNotificationsService::screenIndexFor(const PushMessage& message) {
     const QString screen = screenValue ? json::toText(*screenValue).toLower() : QString();
     const auto has = [&link](const char* word) { return link.contains(QLatin1String(word), Qt::CaseSensitive); };
 
-    if (screen == QLatin1String("exams") || has("exam-notifications") || has("exam-alerts")) return kExamNoticesScreen;
-    if (screen == QLatin1String("timer") || has("pomodoro") || has("timer")) return kTimerScreen;
+    if (screen == QLatin1String("exams") || has("exam-notifications") || has("exam-alerts")) return navigation::kExamNotices;
+    if (screen == QLatin1String("timer") || has("pomodoro") || has("timer")) return navigation::kTimer;
     if (screen == QLatin1String("profile") || has("profile") || screen == QLatin1String("reports") || has("reports")) {
-        return kProfileScreen;
+        return navigation::kProfile;
     }
-    return kHomeScreen;
+    return navigation::kHome;
 }
 
 void PushNotificationsService::handleNotificationTap(const PushMessage& message) {

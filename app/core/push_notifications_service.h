@@ -26,12 +26,6 @@ class PushNotificationsService : public QObject, public Singleton<PushNotificati
 public:
     static constexpr int kInitialMessageDelayMs = 600;
 
-    // Screens a message can open (indexes of the main navigation).
-    static constexpr int kHomeScreen = 0;
-    static constexpr int kTimerScreen = 1;
-    static constexpr int kProfileScreen = 7;
-    static constexpr int kExamNoticesScreen = 24;
-
     // Once per process (until it succeeds); awaited by the start-up.
     QCoro::Task<void> initialize();
     // Registers this device's token with the server (initialising first when

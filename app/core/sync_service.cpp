@@ -406,6 +406,13 @@ int SyncService::removeQueuedByLocalId(const QString& localId) {
     return static_cast<int>(removed);
 }
 
+void SyncService::adoptServerId(const QString& localId, const QString& serverId) {
+    const LocalIdKind* kind = localid::kindOfId(localId);
+    if (!kind) return;
+    reconcile(*kind, localId, serverId);
+    refreshStatus();
+}
+
 // ---------------------------------------------------------------------------
 // A replay pass
 

@@ -144,6 +144,12 @@ public:
     // is refreshed.
     int removeQueuedAction(const QString& actionId);
     int removeQueuedByLocalId(const QString& localId);
+    // A record created on this device reached the server by a direct call
+    // (not from the outbox) and got `serverId`: the stores and the queued
+    // changes follow it as after a replayed create (localIdReplaced is
+    // emitted). Nothing for an id of no registered kind, or an empty or
+    // equal server id.
+    void adoptServerId(const QString& localId, const QString& serverId);
     // The signed-in student's queued action with this id, when there is one.
     std::optional<SyncAction> queuedAction(const QString& actionId) const;
     // Replaces (`replacement`) or drops (nullopt) the queued action `expected`

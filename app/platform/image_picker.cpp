@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -42,13 +43,18 @@ QByteArray DesktopImagePicker::shrinkToJpeg(const QByteArray& bytes, int maxWidt
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);  // photos keep their upright orientation
+    // A small file may claim an enormous picture: decoding it would take
+    // gigabytes. Larger pictures than any camera takes are refused.
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > kLargestPixels)
+        throw std::runtime_error("the picture is too large to open");
     const QImage image = reader.read();
     if (image.isNull()) throw std::runtime_error(("the file is not a readable image (" + reader.errorString() + ")").toStdString());
     return toJpeg(image, maxWidth, maxHeight, quality);
 }
 
-QCoro::Task<std::optional<QByteArray>> DesktopImagePicker::pickImage(const QObject* context, ImageSource source,
-                                                                     int maxWidth, int maxHeight, int quality) {
+QCoro::Task<std::optional<PickedImage>> DesktopImagePicker::pickImage(const QObject* context, ImageSource source,
+                                                                      int maxWidth, int maxHeight, int quality) {
     if (source == ImageSource::Camera) throw std::runtime_error("no camera is available on this computer");
     const auto* view = qobject_cast<const QWidget*>(context);
     QWidget* parent = view ? view->window() : nullptr;
@@ -70,9 +76,7 @@ QCoro::Task<std::optional<QByteArray>> DesktopImagePicker::pickImage(const QObje
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error(("the file could not be opened: " + file.errorString()).toStdString());
     }
-    // A photo larger than this is not a profile picture.
-    constexpr qint64 kLargestFile = 40LL * 1024 * 1024;
-    if (file.size() > kLargestFile) throw std::runtime_error("the file is too large for a profile photo");
+    if (file.size() > kLargestFile) throw std::runtime_error("the file is too large (over 40 MB)");
     const QByteArray bytes = file.readAll();
-    co_return shrinkToJpeg(bytes, maxWidth, maxHeight, quality);
+    co_return PickedImage{QFileInfo(file.fileName()).fileName(), shrinkToJpeg(bytes, maxWidth, maxHeight, quality)};
 }

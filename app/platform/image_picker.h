@@ -11,12 +11,16 @@
 class DesktopImagePicker final : public ImagePicker {
 public:
     bool supports(ImageSource source) const override { return source == ImageSource::Gallery; }
-    QCoro::Task<std::optional<QByteArray>> pickImage(const QObject* context, ImageSource source, int maxWidth,
-                                                     int maxHeight, int quality) override;
+    QCoro::Task<std::optional<PickedImage>> pickImage(const QObject* context, ImageSource source, int maxWidth,
+                                                      int maxHeight, int quality) override;
 
     // Shrinks `image` to fit maxWidth x maxHeight and encodes it as JPEG.
     // Throws std::runtime_error for a null image or a failed encoding.
     static QByteArray toJpeg(const QImage& image, int maxWidth, int maxHeight, int quality);
     // Decodes `bytes` (any format Qt reads) and passes it through toJpeg().
+    // A picture larger than kLargestPixels is refused before it is decoded.
     static QByteArray shrinkToJpeg(const QByteArray& bytes, int maxWidth, int maxHeight, int quality);
+    static constexpr qint64 kLargestPixels = 100'000'000;
+    // A file larger than this is not read at all.
+    static constexpr qint64 kLargestFile = 40LL * 1024 * 1024;
 };

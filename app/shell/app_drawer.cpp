@@ -7,6 +7,7 @@
 #include "core/auth_service.h"
 #include "core/feature_flag_service.h"
 #include "core/local_storage_service.h"
+#include "core/screen_catalogue.h"
 #include "shell/brand_logo.h"
 #include "shell/frame_layout.h"
 #include "account/views/user_avatar_widget.h"
@@ -507,7 +508,7 @@ QWidget* AppDrawer::buildHeader() {
         UserAvatarWidget::Options avatar;
         avatar.size = 24;
         avatar.fontSize = 10;
-        avatar.onTap = [this] { selectTile(shell::kProfileIndex); };
+        avatar.onTap = [this] { selectTile(navigation::kProfile); };
         auto* a = new UserAvatarWidget(avatar);
         a->setObjectName(QStringLiteral("drawerAvatar"));
         a->setToolTip(QStringLiteral("Profile"));

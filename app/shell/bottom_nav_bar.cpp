@@ -1,5 +1,6 @@
 #include "shell/bottom_nav_bar.h"
 
+#include "core/screen_catalogue.h"
 #include "shell/shell_palette.h"
 #include "ui/app_colors.h"
 #include "ui/animation.h"
@@ -109,12 +110,12 @@ private:
 
 const std::vector<NavItemData>& bottomNavItems() {
     static const std::vector<NavItemData> items = {
-        {1, QStringLiteral("timer"), QStringLiteral("timer"), QStringLiteral("Timer"), 0xFFFF5252, 0xFFEF4444},
-        {2, QStringLiteral("calendar_month"), QStringLiteral("calendar_today"), QStringLiteral("Timetable"), 0xFFFBBF24, 0xFFD97706},
-        {3, QStringLiteral("auto_awesome"), QStringLiteral("auto_awesome"), QStringLiteral("AI Chat"), 0xFFC084FC, 0xFF9333EA},
-        {4, QStringLiteral("checklist"), QStringLiteral("checklist_rtl"), QStringLiteral("Syllabus"), 0xFF34D399, 0xFF059669},
-        {5, QStringLiteral("autorenew"), QStringLiteral("sync"), QStringLiteral("Revision"), 0xFF38BDF8, 0xFF0284C7},
-        {6, QStringLiteral("show_chart"), QStringLiteral("bar_chart"), QStringLiteral("Analytics"), 0xFFFB7185, 0xFFE11D48},
+        {navigation::kTimer, QStringLiteral("timer"), QStringLiteral("timer"), QStringLiteral("Timer"), 0xFFFF5252, 0xFFEF4444},
+        {navigation::kTimetable, QStringLiteral("calendar_month"), QStringLiteral("calendar_today"), QStringLiteral("Timetable"), 0xFFFBBF24, 0xFFD97706},
+        {navigation::kAiCoach, QStringLiteral("auto_awesome"), QStringLiteral("auto_awesome"), QStringLiteral("AI Chat"), 0xFFC084FC, 0xFF9333EA},
+        {navigation::kSyllabus, QStringLiteral("checklist"), QStringLiteral("checklist_rtl"), QStringLiteral("Syllabus"), 0xFF34D399, 0xFF059669},
+        {navigation::kRevision, QStringLiteral("autorenew"), QStringLiteral("sync"), QStringLiteral("Revision"), 0xFF38BDF8, 0xFF0284C7},
+        {navigation::kStatistics, QStringLiteral("show_chart"), QStringLiteral("bar_chart"), QStringLiteral("Analytics"), 0xFFFB7185, 0xFFE11D48},
     };
     return items;
 }
@@ -276,7 +277,7 @@ void CustomBottomNavBar::setCurrentIndex(int index) {
         auto* anim = item->findChild<ui::AnimationController*>(QStringLiteral("selection"));
         anim->runTowards(nav->data().index == index);
     }
-    if (m_hub) m_hub->setState(index == 0, m_compact, m_landscape);
+    if (m_hub) m_hub->setState(index == navigation::kHome, m_compact, m_landscape);
     if (m_glow) m_glow->update();
     update();
 }
@@ -286,7 +287,7 @@ void CustomBottomNavBar::setWindowClass(bool compact, bool landscape, qreal bott
     m_landscape = landscape;
     m_bottomInset = bottomInset;
     m_metrics = shell::bottomBarMetrics(compact, landscape);
-    if (m_hub) m_hub->setState(m_currentIndex == 0, compact, landscape);
+    if (m_hub) m_hub->setState(m_currentIndex == navigation::kHome, compact, landscape);
     updateGeometry();
     placeOverlays();
     update();
@@ -310,7 +311,7 @@ void CustomBottomNavBar::placeOverlays() {
     if (!host) return;
     if (!m_glow) m_glow = new HubGlowLayer(this, host);
     if (!m_hub) {
-        m_hub = new AnimatedHubFab(m_currentIndex == 0, m_compact, m_landscape, m_onHubTap, host);
+        m_hub = new AnimatedHubFab(m_currentIndex == navigation::kHome, m_compact, m_landscape, m_onHubTap, host);
         connect(m_hub, &AnimatedHubFab::ticked, m_glow, qOverload<>(&QWidget::update));
     }
     if (m_glow->parentWidget() != host) m_glow->setParent(host);

@@ -1,33 +1,56 @@
 #include "shell/drawer_model.h"
 
+#include "core/screen_catalogue.h"
+
 namespace shell {
 
 namespace {
 
-const QList<DrawerTileSpec>& studyTools() {
-    static const QList<DrawerTileSpec> tiles = {
-        {"Focus Timer", "focus_timer", 1, "timer", 0xFFEF4444},
-        {"Session History", "session_history", 8, "history", 0xFF8B5CF6},
-        {"Timetable", "timetable", 2, "calendar_month", 0xFFF59E0B},
-        {"Exam Countdowns", "exam_countdown", 9, "school", 0xFF6366F1},
-        {"Goals & Streaks", "goals", 15, "local_fire_department", 0xFFF97316},
-        {"Study Journal", "journal", 10, "edit_note", 0xFFEC4899},
-        {"Study Analytics", "analytics", 6, "trending_up", 0xFF10B981},
-        {"Syllabus Tracker", "syllabus_tracker", 4, "checklist", 0xFF14B8A6},
-        {"Revision Tracker", "revision_tracker", 5, "replay_circle_filled", 0xFF0EA5E9},
-        {"Habit Tracker", "habit_tracker", 11, "check_circle", 0xFF22C55E},
-        {"Notes", "notes", 16, "sticky_note_2", 0xFFEAB308},
-        {"Hall of Fame", "hall_of_fame", 13, "emoji_events", 0xFFFACC15},
-    };
-    return tiles;
+using namespace navigation;
+
+// One tile: a screen's drawer label, icon and flag, in the drawer's accent.
+struct Tile {
+    int screen;
+    QRgb accent;
+};
+
+// The study tools, in the drawer's order.
+constexpr Tile kStudyTools[] = {
+    {kTimer, 0xFFEF4444},          {kSessionHistory, 0xFF8B5CF6}, {kTimetable, 0xFFF59E0B},
+    {kExamCountdowns, 0xFF6366F1}, {kGoals, 0xFFF97316},          {kStudyJournal, 0xFFEC4899},
+    {kStatistics, 0xFF10B981},     {kSyllabus, 0xFF14B8A6},       {kRevision, 0xFF0EA5E9},
+    {kHabits, 0xFF22C55E},         {kNotes, 0xFFEAB308},          {kLeaderboard, 0xFFFACC15},
+};
+
+// Mock mode: its first tile, then its tools.
+constexpr Tile kMockFirst{kMockDashboard, 0xFFF59E0B};
+constexpr Tile kMockTools[] = {{kErrorAnalysis, 0xFFEF4444}, {kWeakTopics, 0xFFF59E0B}};
+
+constexpr Tile kStudyFirst{kHome, 0xFF38BDF8};
+constexpr Tile kVault[] = {
+    {kFlashcards, 0xFF06B6D4}, {kFormulaSheets, 0xFF6366F1}, {kCurrentAffairs, 0xFF0EA5E9},
+    {kDoubts, 0xFF10B981},     {kExamNotices, 0xFFF97316},
+};
+constexpr Tile kGrowth[] = {{kWallet, 0xFF22C55E}};
+constexpr Tile kProfileTile{kProfile, 0xFF94A3B8};
+
+DrawerTileSpec spec(const Tile& tile) {
+    const ScreenRow& row = screenRow(tile.screen);
+    return {row.drawerLabel, row.flag, tile.screen, row.icon, tile.accent};
 }
 
-const QList<DrawerTileSpec>& mockTools() {
-    static const QList<DrawerTileSpec> tiles = {
-        {"Error Analysis Matrix", "error_matrix", 18, "grid_view", 0xFFEF4444},
-        {"Weak Topics Drill", "weak_topics", 19, "warning_amber", 0xFFF59E0B},
-    };
-    return tiles;
+// The first tile and the profile tile are always listed and never badged.
+DrawerTileSpec fixedSpec(const Tile& tile) {
+    DrawerTileSpec out = spec(tile);
+    out.flag.clear();
+    return out;
+}
+
+template <size_t N>
+QList<DrawerTileSpec> specs(const Tile (&tiles)[N]) {
+    QList<DrawerTileSpec> out;
+    for (const Tile& t : tiles) out.append(spec(t));
+    return out;
 }
 
 QList<DrawerTileSpec> enabled(const QList<DrawerTileSpec>& tiles, const FlagLookup& isEnabled) {
@@ -40,9 +63,15 @@ QList<DrawerTileSpec> enabled(const QList<DrawerTileSpec>& tiles, const FlagLook
 
 }  // namespace
 
-DrawerTileSpec profileTile() { return {"Profile & Settings", QString(), 7, "manage_accounts", 0xFF94A3B8}; }
+DrawerTileSpec profileTile() { return fixedSpec(kProfileTile); }
 
-bool drawerStartsInMockMode(int currentIndex) { return currentIndex == 17 || currentIndex == 18 || currentIndex == 19; }
+bool drawerStartsInMockMode(int currentIndex) {
+    if (currentIndex == kMockFirst.screen) return true;
+    for (const Tile& t : kMockTools) {
+        if (t.screen == currentIndex) return true;
+    }
+    return false;
+}
 
 DrawerModel drawerModel(const FlagLookup& isEnabled, bool isMockMode) {
     DrawerModel m;
@@ -52,30 +81,23 @@ DrawerModel drawerModel(const FlagLookup& isEnabled, bool isMockMode) {
     if (!m.studyToolsEnabled && m.mockAnalysisEnabled && !isMockMode) m.correctedMockMode = true;
     if (m.studyToolsEnabled && !m.mockAnalysisEnabled && isMockMode) m.correctedMockMode = false;
 
-    m.firstTile = isMockMode ? DrawerTileSpec{"Mock Dashboard", QString(), 17, "grid_view", 0xFFF59E0B}
-                             : DrawerTileSpec{"Dashboard", QString(), 0, "grid_view", 0xFF38BDF8};
-    if (!isMockMode && m.studyToolsEnabled) m.modeTiles = enabled(studyTools(), isEnabled);
-    if (isMockMode && m.mockAnalysisEnabled) m.modeTiles = enabled(mockTools(), isEnabled);
+    m.firstTile = fixedSpec(isMockMode ? kMockFirst : kStudyFirst);
+    if (!isMockMode && m.studyToolsEnabled) m.modeTiles = enabled(specs(kStudyTools), isEnabled);
+    if (isMockMode && m.mockAnalysisEnabled) m.modeTiles = enabled(specs(kMockTools), isEnabled);
 
     if (isEnabled(QStringLiteral("learning_media"))) {
         // "Study Playlists" has no screen of its own: it opens the study coach.
-        const auto tiles = enabled({{"Tutorials & Guides", "tutorials", 12, "play_circle", 0xFFEF4444},
-                                    {"Study Playlists", "playlists", 3, "headphones", 0xFF8B5CF6}},
-                                   isEnabled);
+        const DrawerTileSpec playlists{"Study Playlists", "playlists", kAiCoach, "headphones", 0xFF8B5CF6};
+        const auto tiles = enabled({spec({kTutorials, 0xFFEF4444}), playlists}, isEnabled);
         if (!tiles.isEmpty())
             m.sections.append({"learning", "LEARNING & MEDIA", "play_circle_outline", 0xFFEF4444, tiles});
     }
     if (isEnabled(QStringLiteral("academic_vault"))) {
-        const auto tiles = enabled({{"Smart Flashcards", "flashcards", 20, "flip", 0xFF06B6D4},
-                                    {"Quick Formula Sheets", "formula_sheets", 21, "functions", 0xFF6366F1},
-                                    {"Current Affairs & Quiz", "current_affairs", 22, "newspaper", 0xFF0EA5E9},
-                                    {"Doubt Solver Community", "doubts", 23, "forum", 0xFF10B981},
-                                    {"Official Exam Alerts", "exam_alerts", 24, "campaign", 0xFFF97316}},
-                                   isEnabled);
+        const auto tiles = enabled(specs(kVault), isEnabled);
         if (!tiles.isEmpty()) m.sections.append({"vault", "ACADEMIC VAULT", "folder_special", 0xFFF59E0B, tiles});
     }
     {
-        const auto tiles = enabled({{"Wallet & Referrals", "wallet", 26, "account_balance_wallet", 0xFF22C55E}}, isEnabled);
+        const auto tiles = enabled(specs(kGrowth), isEnabled);
         if (!tiles.isEmpty()) m.sections.append({"growth", "GROWTH & REWARDS", QString(), 0xFF22C55E, tiles});
     }
     return m;

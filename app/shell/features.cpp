@@ -5,7 +5,10 @@
 #include "core/legacy_kinds.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
+#include "journal/domain/journal_domain.h"
+#include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
+#include "notes/domain/notes_domain.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -26,8 +29,10 @@ constexpr Feature kFeatures[] = {
     {timer::registerDomain, timer::registerFeature},
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
+    {journal::registerDomain, journal::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
+    {notes::registerDomain, nullptr},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/frame_layout.h"
 
+#include "core/screen_catalogue.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -67,13 +69,14 @@ FrameLayout frameLayout(const WindowMetrics& w, int currentIndex) {
     const bool keyboard = w.keyboardInset > 0;
     f.showBottomBar = !keyboard;
     f.barHeight = bar.barHeight + w.bottomInset;
-    const bool chat = clampScreenIndex(currentIndex) == kAiChatIndex;
+    // The study coach keeps clear of the bottom bar.
+    const bool chat = clampScreenIndex(currentIndex) == navigation::kAiCoach;
     f.bottomReserve = (chat && !keyboard) ? bar.reservedHeight + w.bottomInset : 0;
     f.bodyKeepsBottomInset = !chat;
     return f;
 }
 
-int clampScreenIndex(int index) { return std::clamp(index, 0, kScreenCount - 1); }
+int clampScreenIndex(int index) { return std::clamp(index, 0, navigation::kScreenCount - 1); }
 
 bool drawerIsCompact(qreal width, qreal height) { return isLandscape(width, height) || height < 560; }
 

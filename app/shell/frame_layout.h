@@ -34,9 +34,6 @@ struct WindowMetrics {
     static WindowMetrics of(const QWidget* widget);
 };
 
-inline constexpr int kScreenCount = 27;   // navigation indices 0 ... 26
-inline constexpr int kAiChatIndex = 3;    // the screen that keeps clear of the bottom bar
-inline constexpr int kProfileIndex = 7;
 inline constexpr qreal kBodyMaxWidth = 1200;
 inline constexpr qreal kRailWidth = 84;
 

@@ -1,6 +1,7 @@
 #include "shell/main_navigation_app.h"
 
 #include "core/navigation_service.h"
+#include "core/screen_catalogue.h"
 #include "shell/features.h"
 #include "shell/navigation_frame.h"
 #include "timer/domain/focus_timer_service.h"
@@ -55,8 +56,9 @@ QWidget* MainNavigationApp::buildScreen(int index) {
     request.callbacks.onNavigate = [self](int index) {
         if (self) self->_setScreenIndex(index);
     };
-    request.callbacks.onBack = [self] {
-        if (self) self->_setScreenIndex(navigation::kHome);
+    const int back = navigation::screenRow(index).back.value_or(navigation::kHome);
+    request.callbacks.onBack = [self, back] {
+        if (self) self->_setScreenIndex(back);
     };
     request.callbacks.onViewStats = [self] {
         if (self) self->_setScreenIndex(navigation::kStatistics);

@@ -1,6 +1,6 @@
 #pragma once
 // The host of every screen once a student is signed in: one selected screen
-// out of the fixed index of 27 (ui/screen_slots.h), shown in the
+// out of the fixed index of 27 (core/screen_catalogue.h), shown in the
 // navigation frame. Every switch builds the selected screen afresh under a new
 // key (its prefix and the epoch), also when the same index is selected again,
 // so a screen never keeps its state between visits. Code outside the view

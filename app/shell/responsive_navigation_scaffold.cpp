@@ -2,6 +2,7 @@
 
 #include "ui/app_colors.h"
 #include "core/notifications_service.h"
+#include "core/screen_catalogue.h"
 #include "core/theme_controller.h"
 #include "shell/app_drawer.h"
 #include "shell/bottom_nav_bar.h"
@@ -36,9 +37,10 @@ struct RailEntry {
 };
 
 constexpr RailEntry kRailEntries[] = {
-    {"Hub", "grid_view", 0},          {"Timer", "timer", 1},         {"Schedule", "today", 2},
-    {"AI Chat", "auto_awesome", 3},   {"Syllabus", "checklist", 4},  {"Revision", "autorenew", 5},
-    {"Analytics", "bar_chart", 6},
+    {"Hub", "grid_view", navigation::kHome},          {"Timer", "timer", navigation::kTimer},
+    {"Schedule", "today", navigation::kTimetable},    {"AI Chat", "auto_awesome", navigation::kAiCoach},
+    {"Syllabus", "checklist", navigation::kSyllabus}, {"Revision", "autorenew", navigation::kRevision},
+    {"Analytics", "bar_chart", navigation::kStatistics},
 };
 
 // One rail destination: icon over a one-line caption.
@@ -154,7 +156,7 @@ public:
         col->addSpacing(12);
         auto* logo = new RailLogo;
         new LogoRing(logo);
-        QObject::connect(logo, &QAbstractButton::clicked, this, [onTap] { onTap(0); });
+        QObject::connect(logo, &QAbstractButton::clicked, this, [onTap] { onTap(navigation::kHome); });
         col->addWidget(logo, 0, Qt::AlignHCenter);
         col->addSpacing(12);
         for (const RailEntry& entry : kRailEntries) {
@@ -317,7 +319,7 @@ public:
         row->addWidget(menu, 0, Qt::AlignVCenter);
         row->addStretch(1);
         auto* brand = new BrandButton(m.logo, m.title);
-        QObject::connect(brand, &QAbstractButton::clicked, this, [onTap] { onTap(0); });
+        QObject::connect(brand, &QAbstractButton::clicked, this, [onTap] { onTap(navigation::kHome); });
         row->addWidget(brand, 0, Qt::AlignVCenter);
         row->addStretch(1);
         m_bell = new BellButton(m.bell);
@@ -328,7 +330,7 @@ public:
         UserAvatarWidget::Options avatar;
         avatar.size = m.avatar;
         avatar.showCometRing = true;
-        avatar.onTap = [onTap] { onTap(shell::kProfileIndex); };
+        avatar.onTap = [onTap] { onTap(navigation::kProfile); };
         auto* a = new UserAvatarWidget(avatar);
         a->setObjectName(QStringLiteral("topBarAvatar"));
         a->setToolTip(QStringLiteral("Profile"));

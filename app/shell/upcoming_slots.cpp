@@ -1,5 +1,6 @@
 #include "shell/upcoming_slots.h"
 
+#include "core/screen_catalogue.h"
 #include "ui/screen_slots.h"
 
 #include <QWidget>
@@ -86,45 +87,30 @@ SkeletonSpec aiChat() {
     return {QStringLiteral("aiChatSkeleton"), column(std::move(items), QMargins(16, 12, 16, 12))};
 }
 
-navigation::Slot upcoming(int index, const char* screen, const char* keyPrefix, const char* title, bool hasBack,
-                          SkeletonSpec skeleton = {}) {
-    navigation::Slot slot;
-    slot.index = index;
-    slot.screen = QString::fromLatin1(screen);
-    slot.keyPrefix = QString::fromLatin1(keyPrefix);
-    slot.title = QString::fromUtf8(title);
-    slot.hasBack = hasBack;
-    slot.skeleton = std::move(skeleton);
-    return slot;
+// The skeletons already drawn for screens still to come; a feature that
+// lands brings its own and drops its line here.
+SkeletonSpec upcomingSkeleton(int slot) {
+    switch (slot) {
+    case navigation::kTimetable: return timetable();
+    case navigation::kAiCoach: return aiChat();
+    case navigation::kHabits: return habits();
+    case navigation::kTutorials: return tutorials();
+    default: return {};
+    }
 }
 
 }  // namespace
 
-// A placeholder's title is the label the student tapped in the drawer.
+// Every slot of the catalogue starts as a placeholder titled as its row;
+// the features register their screens over these.
 void registerUpcomingSlots() {
-    using navigation::registerSlot;
-    registerSlot(upcoming(2, "TimetableScreen", "timetable_", "Timetable", false, timetable()));
-    registerSlot(upcoming(3, "AIChatScreen", "aichat_", "AI Study Coach", false, aiChat()));
-    registerSlot(upcoming(4, "SubjectJournalScreen", "subject_", "Syllabus Tracker", false));
-    registerSlot(upcoming(5, "RevisionScreen", "revision_", "Revision Tracker", false));
-    registerSlot(upcoming(9, "ExamCountdownScreen", "exams_", "Exam Countdowns", false));
-    registerSlot(upcoming(10, "StudyJournalScreen", "journal_", "Study Journal", false));
-    registerSlot(upcoming(11, "HabitsScreen", "habits_", "Habit Tracker", false, habits()));
-    registerSlot(upcoming(12, "TutorialsScreen", "tutorials_", "Tutorials & Guides", false, tutorials()));
-    registerSlot(upcoming(15, "GoalsScreen", "goals_", "Goals & Streaks", true));
-    registerSlot(upcoming(16, "NotesScreen", "notes_", "Notes", true));
-    registerSlot(upcoming(17, "MockDashboardScreen", "mocks_", "Mock Dashboard", true));
-    registerSlot(upcoming(18, "ErrorAnalysisScreen", "errors_", "Error Analysis Matrix", true));
-    registerSlot(upcoming(19, "WeakTopicsScreen", "weak_", "Weak Topics Drill", true));
-    registerSlot(upcoming(20, "FlashcardsScreen", "flashcards_", "Smart Flashcards", true));
-    registerSlot(upcoming(21, "FormulaSheetsScreen", "formulas_", "Quick Formula Sheets", true));
-    registerSlot(upcoming(22, "CurrentAffairsScreen", "currentaffairs_", "Current Affairs & Quiz", true));
-    registerSlot(upcoming(23, "DoubtsScreen", "doubts_", "Doubt Solver Community", true));
-    registerSlot(upcoming(24, "ExamNotificationsScreen", "examalerts_", "Official Exam Alerts", true));
-    // An empty view that nothing selects.
-    navigation::Slot unused = upcoming(navigation::kUnused, "", "unused_", "", false);
-    unused.build = [](const navigation::ScreenRequest&) -> QWidget* { return new QWidget; };
-    registerSlot(std::move(unused));
+    for (const navigation::ScreenRow& row : navigation::screenRows()) {
+        if (row.slot == navigation::kUnused) {
+            navigation::registerScreen(row.slot, [](const navigation::ScreenRequest&) -> QWidget* { return new QWidget; });
+            continue;
+        }
+        navigation::registerPlaceholder(row.slot, row.title, row.back.has_value(), upcomingSkeleton(row.slot));
+    }
 }
 
 }  // namespace shell

@@ -1,8 +1,8 @@
 #pragma once
-// The slots of the main navigation whose features have not landed yet: their
-// names, keys and titles (and the skeletons already drawn for them), so that
-// each shows a placeholder with its name. A feature that lands registers its
-// own slots over these and drops its lines here.
+// The placeholders of the main navigation: every slot of the screen catalogue
+// shows one with its row's title (and the skeleton already drawn for it)
+// until its feature registers the screen over it. The unused slot holds an
+// empty view.
 
 namespace shell {
 

@@ -146,6 +146,17 @@ void MonthGrid::setSixRows(bool always) {
     update();
 }
 
+void MonthGrid::setMinimumRows(int rows) {
+    m_minimumRows = std::clamp(rows, 1, 6);
+    updateGeometry();
+    update();
+}
+
+void MonthGrid::setTappable(bool tappable) {
+    m_tappable = tappable;
+    if (!m_selectable) setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 void MonthGrid::setMarks(std::function<DayMark(const QDate&)> marks) {
     m_marks = std::move(marks);
     update();
@@ -180,7 +191,7 @@ void MonthGrid::setSelectedDate(const QDate& date) {
     Q_EMIT selectedDateChanged(d);
 }
 
-int MonthGrid::shownRows() const { return m_sixRows ? 6 : std::max(1, m_layout.rows); }
+int MonthGrid::shownRows() const { return m_sixRows ? 6 : std::max(m_minimumRows, m_layout.rows); }
 
 qreal MonthGrid::headerHeight() const {
     if (!m_header) return 0;
@@ -346,6 +357,11 @@ void MonthGrid::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void MonthGrid::mouseReleaseEvent(QMouseEvent* e) {
+    if (!m_selectable && m_tappable && e->button() == Qt::LeftButton) {
+        if (const QDate d = dateAt(e->position()); d.isValid()) Q_EMIT dayTapped(d);
+        e->accept();
+        return;
+    }
     if (!m_selectable || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     const QDate d = dateAt(e->position());
     if (m_pressed.isValid() && d == m_pressed) setSelectedDate(d);

@@ -100,6 +100,11 @@ public:
     void setSpacing(qreal px);
     // Six rows whatever the month, so that paging months keeps the height.
     void setSixRows(bool always);
+    // At least `rows` rows (a month that needs fewer ends in empty ones).
+    void setMinimumRows(int rows);
+    // Without being selectable: a click on a day emits dayTapped() (a
+    // calendar card that moves a form to the day).
+    void setTappable(bool tappable);
     void setMarks(std::function<DayMark(const QDate&)> marks);
     // The day drawn as today (default: today by the application's clock).
     void setToday(const QDate& today);
@@ -126,6 +131,8 @@ Q_SIGNALS:
     void selectedDateChanged(const QDate& date);
     // Enter or a double click on the chosen day.
     void dateActivated(const QDate& date);
+    // A click on a day of a tappable grid.
+    void dayTapped(const QDate& date);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -146,6 +153,8 @@ private:
     int shownRows() const;
     bool m_header = true;
     bool m_sixRows = false;
+    int m_minimumRows = 1;
+    bool m_tappable = false;
     qreal m_aspect = 1.0;
     qreal m_spacing = 6;
     std::function<DayMark(const QDate&)> m_marks;

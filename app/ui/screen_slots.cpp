@@ -2,52 +2,41 @@
 
 #include "ui/screen_placeholder.h"
 
-#include <algorithm>
-#include <array>
+#include <QHash>
 
 namespace navigation {
 
 namespace {
 
-std::array<Slot, kScreenCount>& registry() {
-    static std::array<Slot, kScreenCount> all = [] {
-        std::array<Slot, kScreenCount> out;
-        for (int i = 0; i < kScreenCount; ++i) out[i].index = i;
-        return out;
-    }();
+QHash<int, Slot>& registry() {
+    static QHash<int, Slot> all;
     return all;
 }
 
 }  // namespace
 
-void registerSlot(Slot slot) {
-    if (slot.index < 0 || slot.index >= kScreenCount) return;
-    const int index = slot.index;
-    registry()[index] = std::move(slot);
+void registerScreen(int index, ScreenBuilder build, SkeletonSpec skeleton) {
+    registry().insert(index, Slot{std::move(build), std::move(skeleton), false});
 }
 
-const Slot& slot(int index) { return registry()[std::clamp(index, 0, kScreenCount - 1)]; }
-
-void clearSlots() {
-    for (int i = 0; i < kScreenCount; ++i) {
-        Slot empty;
-        empty.index = i;
-        registry()[i] = std::move(empty);
-    }
+void registerPlaceholder(int index, const QString& title, bool withBack, SkeletonSpec skeleton) {
+    ScreenBuilder build = [title, withBack](const ScreenRequest& request) -> QWidget* {
+        return new ScreenPlaceholder(title, withBack ? request.callbacks.onBack : std::function<void()>());
+    };
+    registry().insert(index, Slot{std::move(build), std::move(skeleton), true});
 }
 
-QString keyFor(int index, int epoch, const std::optional<QString>& mode) {
-    const Slot& s = slot(index);
-    if (s.modeInKey) {
-        return s.keyPrefix + mode.value_or(QStringLiteral("default")) + QLatin1Char('_') + QString::number(epoch);
-    }
-    return s.keyPrefix + QString::number(epoch);
+const Slot& slot(int index) {
+    static const Slot empty;
+    const auto it = registry().constFind(index);
+    return it == registry().constEnd() ? empty : *it;
 }
+
+void clearSlots() { registry().clear(); }
 
 QWidget* buildScreen(const ScreenRequest& request) {
     const Slot& s = slot(request.index);
-    if (s.build) return s.build(request);
-    return new ScreenPlaceholder(s.title, s.hasBack ? request.callbacks.onBack : std::function<void()>());
+    return s.build ? s.build(request) : new QWidget;
 }
 
 }  // namespace navigation

@@ -1,9 +1,9 @@
 #pragma once
-// The screens of the main navigation by index: a fixed index of 27 slots,
-// each registered by the feature that owns it with its screen's name, key
-// prefix, title, whether it is built with a way back, the factory that builds
-// the screen and the description of its skeleton. A slot nobody registered
-// shows a placeholder with the screen's title.
+// What the main navigation builds in each slot of its index: the screen
+// builder and the loading skeleton a feature registered for it, or the
+// placeholder the shell registered for a screen still to come. What a slot
+// is called, its key and its way back are the screen catalogue's (core);
+// this registry holds only what is built.
 
 #include "ui/skeletons.h"
 
@@ -14,16 +14,10 @@
 
 namespace navigation {
 
-constexpr int kScreenCount = 27;
-constexpr int kHome = 0;
-constexpr int kTimer = 1;
-constexpr int kStatistics = 6;
-constexpr int kUnused = 25;  // an empty view that nothing selects
-
 // What the main navigation hands the screens.
 struct Callbacks {
     std::function<void(int)> onNavigate;               // select a screen
-    std::function<void()> onBack;                      // select the home screen
+    std::function<void()> onBack;                      // select the screen's back target
     std::function<void()> onViewStats;                 // select the statistics
     std::function<void(const QString&)> onStartTimer;  // select the timer in a mode
 };
@@ -34,35 +28,27 @@ struct ScreenRequest {
     Callbacks callbacks;
 };
 
+using ScreenBuilder = std::function<QWidget*(const ScreenRequest&)>;
+
 struct Slot {
-    int index = 0;
-    QString screen;     // the screen's view
-    QString keyPrefix;  // its key is the prefix followed by the epoch
-    QString title;      // what the student reads
-    bool hasBack = false;  // built with a back callback (to the home screen)
-    // The key carries the mode: prefix + (mode or "default") + "_" + epoch.
-    bool modeInKey = false;
-    // Builds the screen; empty until the screen exists (a placeholder shows).
-    std::function<QWidget*(const ScreenRequest&)> build;
-    // The screen's loading placeholder (empty when it has none).
-    SkeletonSpec skeleton;
+    ScreenBuilder build;    // empty while nothing is registered
+    SkeletonSpec skeleton;  // the screen's loading placeholder (empty when it has none)
+    bool placeholder = false;  // stands in for a screen still to come
 };
 
-// Registers (or replaces) the slot of `slot.index`; an index outside the
-// range is ignored.
-void registerSlot(Slot slot);
-// The slot of `index` (clamped to the index); a slot nobody registered has
-// only its index.
+// A feature's screen in `index`: its builder and its skeleton. Replaces what
+// the slot held (a placeholder too).
+void registerScreen(int index, ScreenBuilder build, SkeletonSpec skeleton = {});
+// A screen still to come: a placeholder with `title`, handed the back
+// callback when `withBack`, and the skeleton drawn for the screen already.
+void registerPlaceholder(int index, const QString& title, bool withBack, SkeletonSpec skeleton = {});
+// What `index` holds; an empty slot when nothing is registered there.
 const Slot& slot(int index);
 // Forgets every registration.
 void clearSlots();
 
-// The key of the screen built at `index` in `epoch`.
-QString keyFor(int index, int epoch, const std::optional<QString>& mode = std::nullopt);
-
-// Builds the screen of `request.index` through its slot; a slot without a
-// factory builds the placeholder with the screen's title (and the back
-// callback when the slot has one).
+// Builds the screen of `request.index` through its slot; an empty view when
+// nothing is registered there.
 QWidget* buildScreen(const ScreenRequest& request);
 
 }  // namespace navigation

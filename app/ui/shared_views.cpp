@@ -96,6 +96,7 @@ SectionHeader::SectionHeader(const QString& breadcrumb, const QString& title, co
     col->addWidget(crumb);
     col->addSpacing(10);
     auto* row = new QHBoxLayout;
+    m_row = row;
     row->setSpacing(12);
     row->addWidget(new IconTile(icon, iconColor), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -114,6 +115,10 @@ SectionHeader::SectionHeader(const QString& breadcrumb, const QString& title, co
     texts->addWidget(s);
     row->addLayout(texts, 1);
     col->addLayout(row);
+}
+
+void SectionHeader::setTrailing(QWidget* widget) {
+    if (widget) m_row->addWidget(widget, 0, Qt::AlignTop);
 }
 
 CategoryPillBar::CategoryPillBar(const QStringList& categories, const QString& selected,

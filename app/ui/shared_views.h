@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
+
 namespace ui {
 class Chip;
 class Label;
@@ -35,6 +37,11 @@ class SectionHeader : public QWidget {
 public:
     SectionHeader(const QString& breadcrumb, const QString& title, const QString& subtitle, const QString& icon,
                   const QColor& iconColor, QWidget* parent = nullptr);
+    // A button (or any widget) at the right end of the title's row.
+    void setTrailing(QWidget* widget);
+
+private:
+    QHBoxLayout* m_row;
 };
 
 // A horizontally scrolling row of filter pills. The bar keeps no selection

@@ -4,11 +4,10 @@
 #include "core/local_storage_service.h"
 #include "notify_support.h"
 #include "support/api_fixture.h"
+#include "support/gate.h"
 #include "support/sandbox.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
-#include <qcoro/qcorosignal.h>
 
 using notifytest::LogCapture;
 using notifytest::RecordingUrlLauncher;
@@ -30,21 +29,21 @@ public:
         shownWhileNavigatorShown.append(NavigationService::instance().navigatorKey.isShown());
         forced.append(info);
         for (int i = 0; i < forcedTaps; ++i) onUpdate();
-        co_await qCoro(&closer, &QTimer::timeout);
+        co_await closer.wait();
     }
     QCoro::Task<Choice> showOptionalUpdate(AppUpdateInfo info) override {
         shownWhileNavigatorShown.append(NavigationService::instance().navigatorKey.isShown());
         optional.append(info);
         co_return answer;
     }
-    void close() { closer.start(0); }
+    void close() { closer.open(); }
 
     int forcedTaps = 0;
     Choice answer = Choice::Dismissed;
     QList<bool> shownWhileNavigatorShown;
     QList<AppUpdateInfo> forced;
     QList<AppUpdateInfo> optional;
-    QTimer closer;
+    testsupport::Gate closer;
 };
 
 Json answer(bool available, bool force, const std::string& latest = "2.0.0") {
@@ -214,7 +213,7 @@ TEST_F(AppUpdateTest, ForcedDialogStaysOpenAndBlocksLaterPrompts) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return dialogs->forced.size() == 1; }));
     EXPECT_TRUE(service().isPromptShowing());
     EXPECT_EQ(launcher.opened, QList<QUrl>({QUrl("https://store.example/velorane"), QUrl("https://store.example/velorane")}));
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_FALSE(finished) << "Update Now leaves the dialog open";
 
     // Returning to the foreground asks again: nothing while it shows.

@@ -204,7 +204,8 @@ TEST_F(AuthTest, RestoreNeedsBothTokenAndProfileAndRunsWithoutNetwork) {
         {"corrupt profile", "tok", "{oops", false},
         {"profile of the wrong type", "tok", R"({"id":"u1","name":7})", false},
     };
-    api.on("GET", "/user/profile", Reply::json(coretest::userJson("u1", "Server Meera")).after(100));
+    // Held, so that what the device stored shows before the server's answer.
+    api.on("GET", "/user/profile", Reply::held());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Singletons::resetAll();
@@ -223,11 +224,13 @@ TEST_F(AuthTest, RestoreNeedsBothTokenAndProfileAndRunsWithoutNetwork) {
             EXPECT_EQ(auth().currentUser.value()->name, "Meera");  // stored profile first
             EXPECT_EQ(auth().currentUser.value()->avatarUrl, "data:image/png;base64,AA");
             EXPECT_EQ(*ApiClient::instance().refreshToken(), "ref");
+            ASSERT_TRUE(waitUntil([&] { return api.heldCount("GET", "/user/profile") == 1; }));
+            ASSERT_TRUE(api.release("GET", "/user/profile", Reply::json(coretest::userJson("u1", "Server Meera"))));
             ASSERT_TRUE(waitUntil([&] { return auth().currentUser.value()->name == "Server Meera"; }));
             // The server profile has no avatar: the device's copy is kept.
             EXPECT_EQ(auth().currentUser.value()->avatarUrl, "data:image/png;base64,AA");
         }
-        testsupport::settle(20);
+        ASSERT_TRUE(testsupport::waitForIdle());
     }
 }
 
@@ -324,7 +327,7 @@ TEST_F(AuthTest, TheAvatarCopyIsReusedForADayAndTheTokenStaysWithTheApiHost) {
     auth().updateUserFromSync(auth().currentUser.value()->copyWith({.avatarUrl = foreign}));
     ASSERT_TRUE(waitUntil([&] { return api.count("GET", "/files/a.png") == 3; }));
     EXPECT_FALSE(api.requests("GET", "/files/a.png").last().hasHeader("Authorization"));
-    testsupport::settle(20);
+    EXPECT_TRUE(testsupport::waitForIdle());
 }
 
 TEST_F(AuthTest, ANewServerPhotoReplacesTheDevicesCopyFromThePullOrTheProfile) {

@@ -3,6 +3,7 @@
 #include "support/sandbox.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::ApiFixture;
@@ -58,13 +59,22 @@ TEST_F(ConnectivityTest, AFailedProbeMeansOffline) {
 
 TEST_F(ConnectivityTest, ProbesRunOnlyWhileOfflineAndOneAtATime) {
     service().setProbeIntervalMs(30);
-    api.on("GET", "/health", Reply::json({{"ok", true}}).after(200));
+    service().setProbeTimeoutMs(testsupport::kEventBudgetMs);
+    api.on("GET", "/health", Reply::held());
+    auto* timer = service().findChild<QTimer*>(QStringLiteral("connectivityProbe"));
+    ASSERT_NE(timer, nullptr);
+    QSignalSpy ticks(timer, &QTimer::timeout);
     service().start();
-    testsupport::settle(120);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ticks.count() >= 3; }));
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/health"), 0) << "no probe while online";
 
     service().reportUnreachable();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/health") == 1; }));
+    // Several ticks pass while the probe waits for its answer.
+    const int before = static_cast<int>(ticks.count());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ticks.count() >= before + 3; }));
+    ASSERT_TRUE(api.release("GET", "/health", Reply::json({{"ok", true}})));
     ASSERT_TRUE(testsupport::waitUntil([&] { return service().online(); }));
-    // Several ticks passed while the slow probe was under way.
     EXPECT_EQ(api.count("GET", "/health"), 1);
 }

@@ -12,18 +12,18 @@ protected:
 
 TEST_F(NavigationServiceTest, OpenTabBumpsTheTriggerEvenForTheSameIndexAndWithoutANavigator) {
     auto& nav = NavigationService::instance();
-    EXPECT_EQ(nav.currentTab.value(), 0);
+    EXPECT_EQ(nav.currentTab.value(), navigation::kHome);
     EXPECT_EQ(nav.navigationTrigger.value(), 0);
     int triggers = 0;
     QObject watcher;
     nav.navigationTrigger.listen(&watcher, [&](int) { ++triggers; });
-    nav.openTab(5);  // no navigator attached yet: the pop is skipped
-    nav.openTab(5);
-    EXPECT_EQ(nav.currentTab.value(), 5);
+    nav.openTab(navigation::kRevision);  // no navigator attached yet: the pop is skipped
+    nav.openTab(navigation::kRevision);
+    EXPECT_EQ(nav.currentTab.value(), navigation::kRevision);
     EXPECT_EQ(nav.navigationTrigger.value(), 2);
     EXPECT_EQ(triggers, 2);
     nav.openTimer();
-    EXPECT_EQ(nav.currentTab.value(), 1);
+    EXPECT_EQ(nav.currentTab.value(), navigation::kTimer);
 }
 
 TEST_F(NavigationServiceTest, OpenTabClosesWhatIsAboveTheMainViewOfTheAttachedNavigator) {
@@ -40,16 +40,16 @@ TEST_F(NavigationServiceTest, OpenTabClosesWhatIsAboveTheMainViewOfTheAttachedNa
     nav.navigatorKey.attach(navigator);
     EXPECT_EQ(nav.navigatorKey.currentState(), navigator);
     EXPECT_TRUE(nav.navigatorKey.isShown());
-    nav.openTab(3);
+    nav.openTab(navigation::kAiCoach);
     EXPECT_EQ(navigator->pops, 1);
-    EXPECT_EQ(nav.currentTab.value(), 3);
+    EXPECT_EQ(nav.currentTab.value(), navigation::kAiCoach);
     navigator->shown = false;
     EXPECT_FALSE(nav.navigatorKey.isShown());
     delete navigator;
     EXPECT_EQ(nav.navigatorKey.currentState(), nullptr);
     EXPECT_FALSE(nav.navigatorKey.isShown());
-    nav.openTab(4);  // nothing to close
-    EXPECT_EQ(nav.currentTab.value(), 4);
+    nav.openTab(navigation::kSyllabus);  // nothing to close
+    EXPECT_EQ(nav.currentTab.value(), navigation::kSyllabus);
 }
 
 }  // namespace

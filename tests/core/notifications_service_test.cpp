@@ -6,7 +6,6 @@
 #include "core/sync_service.h"
 #include "notify_support.h"
 #include "support/api_fixture.h"
-#include "support/live_stream.h"
 #include "support/sandbox.h"
 #include "support/session.h"
 
@@ -345,32 +344,13 @@ TEST_F(QueuedChangesTest, AQueuedMarkAllReadShowsEverythingRead) {
 
 namespace {
 
-class StreamTest : public NotificationsTest {
+class StreamTest : public notifytest::StreamFixture<NotificationsTest> {
 protected:
     void SetUp() override {
-        NotificationsTest::SetUp();
-        api.on("GET", "/notifications/stream", Reply::stream());
+        StreamFixture::SetUp();
         api.on("GET", "/notifications", Reply::json({{"items", Json::array({item("s1", false), item("s2", true)})}}));
         api.on("GET", "/notifications/unread-count", Reply::json({{"count", 4}}));
     }
-    void TearDown() override {
-        service().stopStream();
-        testsupport::settle(20);  // the stream is cut before the server goes
-    }
-    // Requests the server saw. The network layer may send one request again on
-    // a fresh connection when it races a closing one, so after a drop the
-    // tests compare with a count taken once the dropped stream has ended.
-    int streamRequests() { return api.count("GET", "/notifications/stream"); }
-    // Starts the stream and waits until it is open.
-    void open() {
-        const int before = streamRequests();
-        service().startStream();
-        ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen() && streamRequests() > before; }));
-    }
-    void send(const QByteArray& chunk) { api.lastStream()->write(chunk); }
-
-    testsupport::LiveStream live;
-    testsupport::FakeClockScope time;
 };
 
 }  // namespace
@@ -380,7 +360,7 @@ TEST_F(StreamTest, StaysClosedWithoutASession) {
     service().startStream();
     EXPECT_FALSE(service().isStreamConnecting());
     ApiClient::instance().setTokens("access-1");
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(streamRequests(), 0);
 }
 
@@ -397,7 +377,7 @@ TEST(NotificationsInertTest, WithoutATransportTheStreamStaysClosed) {
     service.onSessionStarted();
     EXPECT_FALSE(service.isStreamConnecting());
     EXPECT_FALSE(service.isReconnectPending());
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/notifications/stream"), 0);
 }
 
@@ -408,7 +388,7 @@ TEST_F(StreamTest, SendsTheTokenInTheQueryAndHeaderAndNeverLogsIt) {
     service().startStream();  // while connecting: no second request
     ASSERT_TRUE(waitUntil([&] { return service().isStreamOpen(); }));
     service().startStream();  // while open: none either
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     ASSERT_EQ(streamRequests(), 1);
 
     const auto request = api.requests("GET", "/notifications/stream").value(0);
@@ -500,7 +480,7 @@ TEST_F(StreamTest, ReconnectBackOffGrowsToThirtySecondsAndA200StartsItAgain) {
         // Not a moment early.
         time.clock.advance(seconds * 1000 - 1);
         ClockTimer::fireDue();
-        testsupport::settle(20);
+        ASSERT_TRUE(testsupport::waitForIdle());
         EXPECT_EQ(streamRequests(), attempt);
         time.clock.advance(1);
         ClockTimer::fireDue();
@@ -541,7 +521,7 @@ TEST_F(StreamTest, ADroppedOrBrokenStreamReconnectsAndStopCancelsIt) {
     EXPECT_FALSE(service().isReconnectPending());
     time.clock.advance(60000);
     ClockTimer::fireDue();
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(streamRequests(), sent);
 }
 
@@ -566,7 +546,7 @@ TEST_F(StreamTest, NoReconnectWithoutASessionAndSessionHooksDriveTheStream) {
     ApiClient::instance().clearTokens();
     time.clock.advance(4000);
     ClockTimer::fireDue();
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_FALSE(service().isStreamConnecting());
     EXPECT_EQ(streamRequests(), sent);
 

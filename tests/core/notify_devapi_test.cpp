@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         NotificationsService::instance().stopStream();
-        testsupport::settle(20);
+        EXPECT_TRUE(waitUntil([] { return testsupport::openReplies() == 0; }));
     }
     // A development route of the stand-in (loopback only, no sign-in). Sent
     // beside the app's client, whose session stays as it is meanwhile: stream

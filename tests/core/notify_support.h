@@ -1,11 +1,16 @@
 #pragma once
 // Helpers shared by the notification, announcement, update and push tests.
 
+#include "core/api_client.h"
 #include "core/app_version.h"
 #include "core/navigation_service.h"
 #include "core/desktop_notifications.h"
+#include "core/notifications_service.h"
 #include "core/url_launcher.h"
+#include "support/api_fixture.h"
+#include "support/live_stream.h"
 #include "support/log_capture.h"
+#include "support/sandbox.h"
 
 #include <QList>
 #include <QStringList>
@@ -58,6 +63,40 @@ public:
         AppVersionInfo::setProviderForTesting(std::move(provider));
     }
     ~VersionScope() { AppVersionInfo::setProviderForTesting({}); }
+};
+
+// A test over the live notification stream of the loopback API (`Base`
+// provides `api`): signed in, the stream's route, a fake clock for its
+// back-off, and the steps to open it and write to it. The stream is cut
+// before the server goes.
+template <typename Base>
+class StreamFixture : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        ApiClient::instance().setTokens("access-1");
+        this->api.on("GET", "/notifications/stream", testsupport::Reply::stream());
+    }
+    void TearDown() override {
+        service().stopStream();
+        EXPECT_TRUE(testsupport::waitUntil([] { return testsupport::openReplies() == 0; }));
+        Base::TearDown();
+    }
+    NotificationsService& service() { return NotificationsService::instance(); }
+    // Requests the server saw. The network layer may send one request again on
+    // a fresh connection when it races a closing one, so after a drop the
+    // tests compare with a count taken once the dropped stream has ended.
+    int streamRequests() { return this->api.count("GET", "/notifications/stream"); }
+    // Starts the stream and waits until it is open.
+    void open() {
+        const int before = streamRequests();
+        service().startStream();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return service().isStreamOpen() && streamRequests() > before; }));
+    }
+    void send(const QByteArray& chunk) { this->api.lastStream()->write(chunk); }
+
+    testsupport::LiveStream live;
+    testsupport::FakeClockScope time;
 };
 
 }  // namespace notifytest

@@ -85,6 +85,42 @@ TEST(PendingOverlayTest, QueuedCallsChangeTheFetchedListInQueueOrder) {
     EXPECT_EQ(rules.apply(Json{{"items", 1}}, {queuedCall("DELETE", "/todos/1")}), (Json{{"items", 1}}));
 }
 
+TEST(PendingOverlayTest, RecordsKeyedByAnotherFieldAndNamedInTheQuery) {
+    // Day entries identified by their day: a queued save creates or replaces
+    // the day's record, a deletion names the day in its query.
+    const PendingOverlay days = PendingOverlay()
+                                    .keyedBy([](const Json& r) { return json::str(r, {"day"}); })
+                                    .upserts("PUT", "/days")
+                                    .deletes("DELETE", "/days?day={id}");
+    const Json fetched = Json::parse(R"([{"id":"s1","day":"2026-01-05","text":"old"},{"id":"s2","day":"2026-01-06"}])");
+    struct Case {
+        const char* name;
+        std::vector<SyncAction> queued;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a save of a known day goes over its record",
+         {queuedCall("PUT", "/days", Json{{"day", "2026-01-05"}, {"text", "new"}})},
+         R"([{"id":"s1","day":"2026-01-05","text":"new"},{"id":"s2","day":"2026-01-06"}])"},
+        {"a save of a new day comes first",
+         {queuedCall("PUT", "/days", Json{{"day", "2026-01-07"}, {"text", "t"}})},
+         R"([{"day":"2026-01-07","text":"t"},{"id":"s1","day":"2026-01-05","text":"old"},{"id":"s2","day":"2026-01-06"}])"},
+        {"a deletion names its day in the query (decoded; other items ignored)",
+         {queuedCall("DELETE", "/days?x=1&day=2026%2D01%2D06")},
+         R"([{"id":"s1","day":"2026-01-05","text":"old"}])"},
+        {"saved, then deleted, in order",
+         {queuedCall("PUT", "/days", Json{{"day", "2026-01-07"}}), queuedCall("DELETE", "/days?day=2026-01-07")},
+         R"([{"id":"s1","day":"2026-01-05","text":"old"},{"id":"s2","day":"2026-01-06"}])"},
+        {"a deletion without its query item, and a body naming no day, change nothing",
+         {queuedCall("DELETE", "/days"), queuedCall("DELETE", "/days?date=2026-01-05"), queuedCall("PUT", "/days", Json{{"text", "x"}})},
+         R"([{"id":"s1","day":"2026-01-05","text":"old"},{"id":"s2","day":"2026-01-06"}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(days.apply(fetched, c.queued).dump(), Json::parse(c.expected).dump());
+    }
+}
+
 class PendingOverlaySessionTest : public coretest::ServiceTest {};
 
 TEST_F(PendingOverlaySessionTest, OnlyTheSignedInStudentsQueuedChangesApply) {

@@ -3,11 +3,10 @@
 #include "core/popup_service.h"
 #include "notify_support.h"
 #include "support/api_fixture.h"
+#include "support/gate.h"
 #include "support/sandbox.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
-#include <qcoro/qcorosignal.h>
 
 using notifytest::LogCapture;
 using testsupport::ApiFixture;
@@ -25,15 +24,15 @@ public:
         shownWhileNavigatorShown.append(NavigationService::instance().navigatorKey.isShown());
         shown.append(popup);
         if (script) co_await script(actions);
-        if (holdOpen) co_await qCoro(&closer, &QTimer::timeout);
+        if (holdOpen) co_await closer.wait();
     }
-    void close() { closer.start(0); }
+    void close() { closer.open(); }
 
     std::function<QCoro::Task<void>(AnnouncementActions)> script;
     bool holdOpen = false;
     QList<bool> shownWhileNavigatorShown;
     QList<AnnouncementPopup> shown;
-    QTimer closer;
+    testsupport::Gate closer;
 };
 
 Json popup(const std::string& id, bool everyTime = false) {
@@ -198,7 +197,7 @@ TEST_F(PopupTest, NothingIsAskedWithoutARootNavigatorOnScreen) {
 }
 
 TEST_F(PopupTest, ANavigatorThatGoesWhileFetchingShowsNothing) {
-    api.on("GET", "/popups/pending", Reply::json({{"popup", popup("p1")}}).after(100));
+    api.on("GET", "/popups/pending", Reply::held());
     auto* gone = new notifytest::ShownNavigator;
     bool done = false;
     auto prompt = [&]() -> QCoro::Task<void> {
@@ -206,7 +205,9 @@ TEST_F(PopupTest, ANavigatorThatGoesWhileFetchingShowsNothing) {
         done = true;
     };
     prompt();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/popups/pending") == 1; }));
     delete gone;
+    ASSERT_TRUE(api.release("GET", "/popups/pending", Reply::json({{"popup", popup("p1")}})));
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
     EXPECT_TRUE(dialog->shown.isEmpty());
     EXPECT_TRUE(service().shownIds().isEmpty());

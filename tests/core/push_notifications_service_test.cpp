@@ -61,31 +61,32 @@ protected:
 }  // namespace
 
 TEST(PushRoutingTest, MessagesOpenTheScreenTheyPointTo) {
+    using namespace navigation;
     struct Case {
         Json data;
         int screen;
     };
     const Case cases[] = {
-        {Json::object(), 0},
-        {{{"screen", "EXAMS"}}, 24},
-        {{{"url", "https://velorane.app/exam-notifications/12"}}, 24},
-        {{{"link", "/exam-alerts"}}, 24},
-        {{{"screen", "Timer"}}, 1},
-        {{{"url", "/pomodoro"}}, 1},
-        {{{"url", "/timer/start"}}, 1},
-        {{{"url", "/timer?from=profile"}}, 1},  // the timer rule comes first
-        {{{"screen", "profile"}}, 7},
-        {{{"link", "/profile"}}, 7},
-        {{{"link", "/Profile"}}, 0},  // links are compared with regard to case
-        {{{"screen", "Reports"}}, 7},
-        {{{"url", "/my/reports"}}, 7},
-        {{{"screen", "exams "}}, 0},  // the key is compared whole
-        {{{"url", "/profile"}, {"link", "/timer"}}, 7},  // url before link
-        {{{"url", nullptr}, {"link", "/timer"}}, 1},     // a null url counts as absent
-        {{{"url", ""}, {"link", "/timer"}}, 0},          // an empty url is used as it is
-        {{{"url", ""}, {"link", "/timer"}, {"screen", "exams"}}, 24},
-        {{{"screen", 5}, {"url", 42}}, 0},
-        {{{"screen", "home"}, {"url", "https://velorane.app/dashboard"}}, 0},
+        {Json::object(), kHome},
+        {{{"screen", "EXAMS"}}, kExamNotices},
+        {{{"url", "https://velorane.app/exam-notifications/12"}}, kExamNotices},
+        {{{"link", "/exam-alerts"}}, kExamNotices},
+        {{{"screen", "Timer"}}, kTimer},
+        {{{"url", "/pomodoro"}}, kTimer},
+        {{{"url", "/timer/start"}}, kTimer},
+        {{{"url", "/timer?from=profile"}}, kTimer},  // the timer rule comes first
+        {{{"screen", "profile"}}, kProfile},
+        {{{"link", "/profile"}}, kProfile},
+        {{{"link", "/Profile"}}, kHome},  // links are compared with regard to case
+        {{{"screen", "Reports"}}, kProfile},
+        {{{"url", "/my/reports"}}, kProfile},
+        {{{"screen", "exams "}}, kHome},  // the key is compared whole
+        {{{"url", "/profile"}, {"link", "/timer"}}, kProfile},  // url before link
+        {{{"url", nullptr}, {"link", "/timer"}}, kTimer},     // a null url counts as absent
+        {{{"url", ""}, {"link", "/timer"}}, kHome},          // an empty url is used as it is
+        {{{"url", ""}, {"link", "/timer"}, {"screen", "exams"}}, kExamNotices},
+        {{{"screen", 5}, {"url", 42}}, kHome},
+        {{{"screen", "home"}, {"url", "https://velorane.app/dashboard"}}, kHome},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PushNotificationsService::screenIndexFor(message(c.data)), c.screen) << c.data.dump();
@@ -140,7 +141,7 @@ TEST_F(LivePushTest, InitialisesOnceAndRegistersTheDevice) {
 TEST_F(LivePushTest, RegistrationNeedsPermissionAndAToken) {
     messaging.permission = PushAuthorizationStatus::Denied;
     run(service().initialize());
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_TRUE(service().isInitialized());
     EXPECT_EQ(registrations(), 0);
 
@@ -174,18 +175,18 @@ TEST_F(LivePushTest, ForegroundMessagesShowANoticeAndRefreshTheCount) {
     EXPECT_TRUE(log.has("[FCM Foreground Message]: Admit card - Out now"));
     EXPECT_TRUE(log.has("[FCM Foreground Message]: Break - null"));
     EXPECT_TRUE(log.has("[FCM Foreground Message]: null - null"));
-    EXPECT_EQ(currentTab(), 0) << "a foreground message opens nothing";
+    EXPECT_EQ(currentTab(), navigation::kHome) << "a foreground message opens nothing";
     ASSERT_TRUE(waitUntil([&] { return api.count("GET", "/notifications/unread-count") == 3; }));
 }
 
 TEST_F(LivePushTest, TappedMessagesOpenTheirScreen) {
     run(service().initialize());
     messaging.deliverOpened(message({{"screen", "Exams"}, {"url", "/profile"}}));
-    EXPECT_EQ(currentTab(), 24);
+    EXPECT_EQ(currentTab(), navigation::kExamNotices);
     EXPECT_TRUE(log.has("[PushNotificationsService DeepLink] url=/profile screen=exams"));
     EXPECT_TRUE(log.has("[FCM onMessageOpenedApp]: tapped notification: "));
     messaging.deliverOpened(message({{"link", "/reports/9"}}));
-    EXPECT_EQ(currentTab(), 7);
+    EXPECT_EQ(currentTab(), navigation::kProfile);
 }
 
 TEST_F(LivePushTest, TheMessageThatLaunchedTheAppOpensItsScreenAfter600ms) {
@@ -195,10 +196,10 @@ TEST_F(LivePushTest, TheMessageThatLaunchedTheAppOpensItsScreenAfter600ms) {
     ASSERT_TRUE(service().hasPendingInitialTap());
     time.clock.advance(599);
     ClockTimer::fireDue();
-    EXPECT_EQ(currentTab(), 0);
+    EXPECT_EQ(currentTab(), navigation::kHome);
     time.clock.advance(1);
     ClockTimer::fireDue();
-    EXPECT_EQ(currentTab(), 1);
+    EXPECT_EQ(currentTab(), navigation::kTimer);
     EXPECT_FALSE(service().hasPendingInitialTap());
 }
 
@@ -226,7 +227,7 @@ TEST_F(LivePushTest, RemovalIsSentWithTheSessionStillSignedIn) {
 TEST_F(LivePushTest, ARemovalStartedWhileOneRunsDoesNothing) {
     run(service().initialize());
     ASSERT_TRUE(waitUntil([&] { return registrations() == 1; }));
-    api.on("DELETE", "/push/devices", Reply::json({{"ok", true}}).after(100));
+    api.on("DELETE", "/push/devices", Reply::held());
     bool done = false;
     auto first = [&]() -> QCoro::Task<void> {
         co_await service().unregisterDeviceToken();
@@ -234,6 +235,9 @@ TEST_F(LivePushTest, ARemovalStartedWhileOneRunsDoesNothing) {
     };
     first();
     run(service().unregisterDeviceToken());  // returns at once
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("DELETE", "/push/devices") == 1; }));
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(api.release("DELETE", "/push/devices", Reply::json({{"ok", true}})));
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(api.count("DELETE", "/push/devices"), 1);
     EXPECT_EQ(messaging.deleteTokenCalls, 1);
@@ -245,6 +249,6 @@ TEST_F(LivePushTest, BackgroundMessagesAreOnlyLogged) {
     EXPECT_TRUE(log.has("[FCM Background Message]: m-1 - Streak"));
     run(PushNotificationsService::backgroundMessageHandler(message({})));
     EXPECT_TRUE(log.has("[FCM Background Message]: m-1 - null"));
-    EXPECT_EQ(currentTab(), 0);
+    EXPECT_EQ(currentTab(), navigation::kHome);
     EXPECT_TRUE(notices.shown.isEmpty());
 }

@@ -26,10 +26,7 @@ protected:
     }
     void TearDown() override { settleAll(); }
 
-    void settleAll() {
-        if (SyncService::exists()) waitUntil([] { return SyncService::instance().isIdle(); });
-        testsupport::settle(50);
-    }
+    void settleAll() { EXPECT_TRUE(testsupport::waitForIdle(testsupport::kStandInReplyMs)); }
     // The application ends and starts again on the same store.
     void restartApp() {
         settleAll();

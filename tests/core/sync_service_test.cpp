@@ -119,7 +119,7 @@ TEST_F(SyncTest, StatusTableDecidesDiscardStopOrRetry) {
 }
 
 TEST_F(SyncTest, APassIsRefusedWhileBusyOrOffline) {
-    api.on("POST", "/slow", Reply::json({{"ok", true}}).after(200));
+    api.on("POST", "/slow", Reply::held());
     queue("/slow", "POST");
     sync().refreshStatus();
     auto first = sync().syncNow();
@@ -127,6 +127,8 @@ TEST_F(SyncTest, APassIsRefusedWhileBusyOrOffline) {
     const SyncResult busy = run(sync().syncNow());
     EXPECT_FALSE(busy.success);
     EXPECT_EQ(busy.message, "Sync already in progress");
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("POST", "/slow") == 1; }));
+    ASSERT_TRUE(api.release("POST", "/slow", Reply::json({{"ok", true}})));
     EXPECT_EQ(run(std::move(first)).message, "Successfully synced 1 changes");
     drain();
 
@@ -549,12 +551,15 @@ TEST_F(SyncTest, ANewerChangeQueuedUnderTheSameIdWhileThePassSendsTheOlderOneSta
         drain();
         store().writeOutbox({});
         api.clearRequests();
-        api.on("PATCH", "/profile", Reply::json({{"ok", status == 200}}, status).after(300));
+        const Reply answer = Reply::json({{"ok", status == 200}}, status);
+        api.on("PATCH", "/profile", answer);
+        api.once("PATCH", "/profile", Reply::held());
         sync().recordMutation("/profile", "PATCH", Json{{"v", 1}}, std::nullopt, QStringLiteral("profile_patch"));
-        ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/profile") == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return api.heldCount("PATCH", "/profile") == 1; }));
         // While the older change is on its way, a newer one takes its id; the
         // older one's answer leaves it queued and the pass that follows sends it.
         sync().recordMutation("/profile", "PATCH", Json{{"v", 2}}, std::nullopt, QStringLiteral("profile_patch"));
+        ASSERT_TRUE(api.release("PATCH", "/profile", answer));
         ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/profile") == 2; }))
             << "the newer change is not lost with the older one";
         drain();

@@ -33,11 +33,7 @@ protected:
     void SetUp() override { sandbox.useApi(server.baseUrl()); }
     void TearDown() override { settleAll(); }
 
-    void settleAll() {
-        if (SyncService::exists()) waitUntil([] { return SyncService::instance().isIdle(); });
-        testsupport::waitForReplies();
-        testsupport::settle(50);
-    }
+    void settleAll() { EXPECT_TRUE(testsupport::waitForIdle(testsupport::kStandInReplyMs)); }
     // The application ends and starts again on the same store.
     void restartApp() {
         settleAll();

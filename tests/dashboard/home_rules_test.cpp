@@ -1,6 +1,7 @@
 // The home's rules as tables: today's figures, the week's bars, the study
 // tools and their grid, the journal card, the to-do card's counts, badges,
 // picker day, custom labels and the repeat message.
+#include "core/screen_catalogue.h"
 #include "dashboard/domain/dashboard_rules.h"
 #include "dashboard/domain/home_rules.h"
 #include "dashboard_fixture.h"
@@ -104,7 +105,9 @@ TEST(HomeRules, StudyToolsAndTheirGrid) {
     // Each tile opens its page.
     QList<int> pages;
     for (const auto& t : home::studyTools()) pages << t.page;
-    EXPECT_EQ(pages, QList<int>({1, 2, 15, 10, 16, 9, 13, 6}));
+    using namespace navigation;
+    EXPECT_EQ(pages, QList<int>({kTimer, kTimetable, kGoals, kStudyJournal, kNotes, kExamCountdowns, kLeaderboard,
+                                 kStatistics}));
 }
 
 TEST(HomeRules, JournalCardStates) {

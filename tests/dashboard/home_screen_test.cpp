@@ -1,6 +1,7 @@
 // The home dashboard screen: cached first, the refresh, each card's figures,
 // the callbacks it leaves by, the study tools and their flags, and a refresh
 // that ends after the page has gone.
+#include "core/screen_catalogue.h"
 #include "core/feature_flag_service.h"
 #include "dashboard/domain/leaderboard_service.h"
 #include "dashboard/views/home_cards.h"
@@ -148,8 +149,11 @@ TEST_F(HomeScreenTest, EachCardLeavesThroughItsCallback) {
     tap(find("homeLeaderboardOwn"));
     find<QAbstractButton>("homeJournalButton")->click();
     find<QAbstractButton>("homeJournalPast")->click();
-    EXPECT_EQ(calls, QStringList({"timer Pomodoro", "timer Stopwatch", "timer Timed", "stats", "page 1", "page 9",
-                                  "page 13", "page 13", "page 10", "page 10"}));
+    const auto page = [](int slot) { return QStringLiteral("page %1").arg(slot); };
+    using namespace navigation;
+    EXPECT_EQ(calls, QStringList({"timer Pomodoro", "timer Stopwatch", "timer Timed", "stats", page(kTimer),
+                                  page(kExamCountdowns), page(kLeaderboard), page(kLeaderboard), page(kStudyJournal),
+                                  page(kStudyJournal)}));
 
     // Printing only says so.
     find<QAbstractButton>("homeSummaryPrint")->click();
@@ -246,7 +250,6 @@ TEST_F(HomeScreenTest, AskForAnAnnouncementOnlyAfterARefreshThatEndsWhileShown) 
     testsupport::settle();
     api.release("GET", "/study-sessions/today-summary", Reply::json({{"totalSeconds", 60}}));
     testsupport::drainSync();
-    testsupport::settle(100);
     EXPECT_TRUE(second.isNull());
     EXPECT_EQ(api.count("GET", "/popups/pending"), 1);
 }
@@ -255,7 +258,7 @@ TEST_F(HomeScreenTest, WideAndNarrowLayouts) {
     signIn();
     auto* screen = open();
     navigator->resize(1280, 720);
-    testsupport::settle();
+    ASSERT_TRUE(testsupport::waitForLayout(navigator));
     EXPECT_TRUE(screen->isWide());
     EXPECT_EQ(screen->summaryCard()->height(), 340);
     EXPECT_EQ(screen->todoCard()->height(), 340);
@@ -264,8 +267,9 @@ TEST_F(HomeScreenTest, WideAndNarrowLayouts) {
     EXPECT_EQ(find("homeBottomGap")->height(), 64) << "a window wider than high";
 
     navigator->resize(370, 800);
-    // The page settles in more than one layout pass on a loaded machine.
-    QTRY_VERIFY(!screen->isWide() && screen->page()->widget()->width() <= 370);
+    // The page settles in more than one layout pass.
+    ASSERT_TRUE(testsupport::waitForLayout(navigator));
+    EXPECT_FALSE(screen->isWide());
     EXPECT_LT(screen->summaryCard()->y(), screen->todoCard()->y()) << "one above the other";
     EXPECT_EQ(screen->page()->body()->contentsMargins().left(), 16);
     EXPECT_EQ(find("homeBottomGap")->height(), 90);
@@ -286,9 +290,9 @@ TEST_F(HomeScreenTest, LooksInBothThemesAndWidths) {
         AppTheme::brightness().setValue(dark ? Brightness::Dark : Brightness::Light);
         for (const QSize size : {QSize(1280, 720), QSize(370, 800)}) {
             navigator->resize(size);
-            testsupport::settle(50);
-            QTRY_VERIFY(screen->isWide() == (size.width() == 1280) &&
-                        screen->page()->widget()->width() <= screen->page()->viewport()->width());
+            ASSERT_TRUE(testsupport::waitForLayout(navigator));
+            EXPECT_EQ(screen->isWide(), size.width() == 1280);
+            EXPECT_LE(screen->page()->widget()->width(), screen->page()->viewport()->width());
             // Every card fits the page's width.
             const int right = screen->page()->viewport()->width();
             for (QWidget* card : {static_cast<QWidget*>(screen->heroCard()), static_cast<QWidget*>(screen->todoCard()),

@@ -370,13 +370,17 @@ TEST_F(TodoCardTest, DaysMoveByCalendarDaysAndOnlyTheLatestChangeFillsTheCard) {
     EXPECT_EQ(api.requests("GET", "/todos")[0].queryItem("date"), "2026-01-08");
     EXPECT_EQ(api.requests("GET", "/todos")[1].queryItem("date"), "2026-01-09");
 
-    // The later day answers first; the earlier answer is dropped.
+    // The earlier day's answer, come after the later day was chosen, is dropped.
     api.on("GET", "/todos", Reply::json(Json::array()));
+    const int open = testsupport::openReplies();
     ASSERT_TRUE(api.release("GET", "/todos", Reply::json(Json::array({{{"id", "a"}, {"title", "For the 8th"}, {"date", "2026-01-08"}}}))));
-    testsupport::settle(20);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::openReplies() == open - 1; }));
+    testsupport::settle();
+    EXPECT_TRUE(card->isLoadingTodos());
+    EXPECT_FALSE(titles(card->todos()).contains("For the 8th"));
     ASSERT_TRUE(api.release("GET", "/todos", Reply::json(Json::array({{{"id", "b"}, {"title", "For the 9th"}, {"date", "2026-01-09"}}}))));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !card->isLoadingTodos(); }));
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(titles(card->todos()), QStringList({"For the 9th"}));
     EXPECT_EQ(card->dateText(), "9 Jan  0/1");
 

@@ -100,10 +100,10 @@ TEST_F(LeaderboardScreenTest, CachedRankingShowsAtOnceThenTheFetchedOneSilently)
     EXPECT_FALSE(screen->isLoading()) << "a cached ranking opens without a spinner";
     ASSERT_TRUE(screen->result());
     EXPECT_EQ(screen->result()->users.size(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(api.heldCount("GET", "/leaderboard"), 1, 30000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/leaderboard") == 1; }));
     api.release("GET", "/leaderboard",
                 Reply::json(ranking({entry("a", "Asha", 7200), entry("b", "Ravi", 3600), entry("c", "Meera", 60)}, 3)));
-    QTRY_COMPARE_WITH_TIMEOUT(screen->result()->users.size(), 3, 30000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->result()->users.size() == 3; }));
     EXPECT_FALSE(screen->isLoading());
     EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("leaderboardPodium")));
     auto* scholars = screen->findChild<QLabel*>(QStringLiteral("leaderboardScholars"));
@@ -117,7 +117,7 @@ TEST_F(LeaderboardScreenTest, SearchHidesThePodiumAndCountsMatches) {
            Reply::json(ranking({entry("a", "Asha", 900, "SSC"), entry("b", "Ravi", 800, "UPSC"), entry("c", "Meera", 700),
                                 entry("d", "Kiran", 600), entry("e", "Mohan", 500, "upsc")})));
     auto screen = open();
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isLoading(); }));
     screen->setSearching(true);
     screen->setSearchText(QStringLiteral("  UPSC "));
     EXPECT_EQ(screen->searchQuery(), "UPSC");
@@ -137,25 +137,24 @@ TEST_F(LeaderboardScreenTest, AReplyForAPeriodNoLongerChosenIsDropped) {
     api.on("GET", "/leaderboard", Reply::held());
     auto screen = open();
     EXPECT_TRUE(screen->isLoading()) << "no cache: the spinner shows";
-    QTRY_COMPARE_WITH_TIMEOUT(api.heldCount("GET", "/leaderboard"), 1, 30000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/leaderboard") == 1; }));
     screen->selectPeriod(QStringLiteral("ALL_TIME"));
-    QTRY_COMPARE_WITH_TIMEOUT(api.heldCount("GET", "/leaderboard"), 2, 30000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/leaderboard") == 2; }));
     // The week's reply comes first and is not shown under "All Time".
     api.release("GET", "/leaderboard", Reply::json(ranking({entry("w", "Weekly", 100)})));
-    QTRY_VERIFY_WITH_TIMEOUT(LeaderboardService::instance().getCachedLeaderboard(QStringLiteral("THIS_WEEK")) &&
-                                 !LeaderboardService::instance()
-                                      .getCachedLeaderboard(QStringLiteral("THIS_WEEK"))
-                                      ->users.isEmpty(),
-                             30000);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::waitUntil([] {
+        const auto week = LeaderboardService::instance().getCachedLeaderboard(QStringLiteral("THIS_WEEK"));
+        return week && !week->users.isEmpty();
+    }));
+    testsupport::settle();
     EXPECT_TRUE(screen->isLoading()) << "the week's ranking is not shown under All Time";
     EXPECT_FALSE(screen->result() && !screen->result()->users.isEmpty() &&
                  screen->result()->users.first().name == QLatin1String("Weekly"));
     api.release("GET", "/leaderboard", Reply::json(ranking({entry("x", "Ever", 9000), entry("y", "Ever2", 8000)})));
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isLoading(); }));
     ASSERT_TRUE(screen->result());
     EXPECT_EQ(screen->selectedPeriod(), "ALL_TIME");
-    QTRY_COMPARE_WITH_TIMEOUT(screen->result()->users.size(), 2, 30000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->result()->users.size() == 2; }));
     EXPECT_EQ(screen->result()->users.first().name, "Ever");
 }
 
@@ -163,7 +162,7 @@ TEST_F(LeaderboardScreenTest, NoServerShowsTheEmptyStateAndTheBuiltInStanding) {
     signIn();
     api.on("GET", "/leaderboard", Reply::json(Json{{"message", "down"}}, 503));
     auto screen = open();
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isLoading(); }));
     EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("leaderboardEmpty")));
     auto* rank = screen->findChild<ui::Badge*>(QStringLiteral("standingRank"));
     ASSERT_TRUE(rank);
@@ -171,7 +170,8 @@ TEST_F(LeaderboardScreenTest, NoServerShowsTheEmptyStateAndTheBuiltInStanding) {
     ASSERT_TRUE(screen->result() && screen->result()->currentUser);
     EXPECT_EQ(home::standingRankText(*screen->result()->currentUser), "—");
     screen->resize(340, 700);
-    QTRY_VERIFY(screen->isCompact());
+    ASSERT_TRUE(testsupport::waitForLayout(screen.get()));
+    EXPECT_TRUE(screen->isCompact());
 }
 
 TEST_F(LeaderboardScreenTest, TheStandingBarKeepsClearOfABottomBarOverThePage) {
@@ -180,7 +180,7 @@ TEST_F(LeaderboardScreenTest, TheStandingBarKeepsClearOfABottomBarOverThePage) {
     ui::RootNavigator* navigator = testsupport::showNavigator({370, 800});
     auto* screen = new LeaderboardScreen([] {});
     navigator->setHome(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isLoading(); }));
     const auto standingBottom = [&] {
         QWidget* bar = screen->findChild<QWidget*>(QStringLiteral("leaderboardStanding"));
         return bar ? bar->mapTo(navigator, QPoint(0, bar->height())).y() : -1;

@@ -11,6 +11,7 @@
 #include "dashboard/views/statistics_screen.h"
 #include "support/api_fixture.h"
 #include "support/log_capture.h"
+#include "support/navigator.h"
 #include "support/sandbox.h"
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
@@ -77,14 +78,17 @@ protected:
 TEST_F(StatisticsScreenTest, TheLayoutIsWideFrom820) {
     EXPECT_TRUE(StatisticsScreen::isWideWidth(820));
     EXPECT_FALSE(StatisticsScreen::isWideWidth(819.9));
+    cache(cachedRecord());  // the cards on screen, not the skeleton
     auto s = screen(820);
     EXPECT_TRUE(s->isWide());
     s->resize(819, 900);
     EXPECT_FALSE(s->isWide());
     // The trend cards stand side by side when wide, one below the other otherwise.
-    QTRY_VERIFY(s->goalsCard()->geometry().top() < s->todosCard()->geometry().top());
+    ASSERT_TRUE(testsupport::waitForLayout(s.get()));
+    EXPECT_LT(s->goalsCard()->geometry().top(), s->todosCard()->geometry().top());
     s->resize(1200, 900);
-    QTRY_COMPARE(s->goalsCard()->geometry().top(), s->todosCard()->geometry().top());
+    ASSERT_TRUE(testsupport::waitForLayout(s.get()));
+    EXPECT_EQ(s->goalsCard()->geometry().top(), s->todosCard()->geometry().top());
 }
 
 TEST_F(StatisticsScreenTest, ACachedRecordShowsAtOnceWithoutTheSkeleton) {
@@ -286,7 +290,8 @@ TEST_F(StatisticsScreenTest, ALiveThemeSwitchRedrawsTheBarCardsLine) {
     auto s = screen();
     auto* line = s->findChild<QWidget*>("barDivider");
     ASSERT_NE(line, nullptr);
-    QTRY_VERIFY(line->width() > 10);
+    ASSERT_TRUE(testsupport::waitForLayout(s.get()));
+    ASSERT_GT(line->width(), 10);
     const auto middle = [line] { return line->grab().toImage().pixelColor(line->width() / 2, 0); };
     EXPECT_EQ(middle(), AppColors::cardBorder.pick(false));
     AppTheme::brightness().setValue(Brightness::Dark);

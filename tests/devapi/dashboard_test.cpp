@@ -3,7 +3,7 @@
 // are worked out here in the same local time zone the program runs in.
 #include "core/http.h"
 #include "base/json.h"
-#include "devapi_answer.h"
+#include "standin_call.h"
 #include "support/devapi_process.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
@@ -14,11 +14,11 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
-using devapitest::Answer;
-using devapitest::send;
 using testsupport::DevApiProcess;
 
 namespace {
+
+using standintest::Answer;
 
 QString key(QDate day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
 QString iso(const QDateTime& at) { return at.toUTC().toString(Qt::ISODateWithMs); }
@@ -38,11 +38,7 @@ protected:
     explicit Standin(bool autoStart = true) : api(autoStart) {}
 
     Answer call(const QByteArray& verb, const QString& path, const Json& body = nullptr, const QString& token = {}) {
-        QNetworkRequest request(QUrl(api.baseUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return testsupport::run(send(request, verb, payload));
+        return standintest::call(api, verb, path, body, token);
     }
 
     // Signs a new student up; returns the access token.

@@ -2,7 +2,7 @@
 // spoken to over HTTP with the app's own transport.
 #include "core/http.h"
 #include "base/json.h"
-#include "devapi_answer.h"
+#include "standin_call.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
 
@@ -10,20 +10,16 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-using devapitest::Answer;
-using devapitest::send;
 using testsupport::DevApiProcess;
 
 namespace {
 
+using standintest::Answer;
+
 class DevApi : public ::testing::Test {
 protected:
     Answer call(const QByteArray& verb, const QString& path, const Json& body = nullptr, const QString& token = {}) {
-        QNetworkRequest request(QUrl(api.baseUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return testsupport::run(send(request, verb, payload));
+        return standintest::call(api, verb, path, body, token);
     }
 
     // Signs a new student up; returns the reply body.
@@ -142,7 +138,7 @@ TEST_F(DevApi, ABodyThatIsNotAJsonObjectIsRefused) {
     QNetworkRequest request(QUrl(api.baseUrl() + "/auth/login"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     for (const QByteArray& body : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray(200, '[')}) {
-        const Answer a = testsupport::run(send(request, "POST", body));
+        const Answer a = testsupport::run(standintest::sendRequest(request, "POST", body));
         EXPECT_EQ(a.status, 400) << body.left(20).toStdString();
         EXPECT_FALSE(a.message().isEmpty());
     }
@@ -184,6 +180,33 @@ TEST_F(DevApi, AStudentCannotReachAnotherStudentsRecords) {
     ASSERT_EQ(list.body.size(), 1u);
     EXPECT_EQ(list.body[0]["durationSeconds"], 1500);
     EXPECT_EQ(json::str(call("GET", "/todos/" + todoId, nullptr, asha).body, {"title"}), "Revise algebra");
+}
+
+// The pull is what the route files registered: the profile, the flags, the
+// branding and the pulled collections, each the signed-in student's own.
+TEST_F(DevApi, ThePullCarriesWhatTheRoutesRegisteredForTheStudent) {
+    const Json asha = signUp("asha@example.com");
+    const QString t = token(asha);
+    const QString ravi = token(signUp("ravi@example.com"));
+    ASSERT_EQ(call("POST", "/mocks", {{"title", "SSC Tier 1"}}, t).status, 201);
+    ASSERT_EQ(call("POST", "/doubts", {{"question", "Why?"}}, t).status, 201);
+    ASSERT_EQ(call("POST", "/todos", {{"title", "not pulled"}}, t).status, 201);
+    ASSERT_EQ(call("POST", "/mocks", {{"title", "someone else's"}}, ravi).status, 201);
+
+    const Answer pull = call("GET", "/sync/pull", nullptr, t);
+    ASSERT_EQ(pull.status, 200);
+    ASSERT_TRUE(pull.body.is_object());
+    QStringList keys;
+    for (auto it = pull.body.begin(); it != pull.body.end(); ++it) keys << QString::fromStdString(it.key());
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"branding", "doubts", "featureFlags", "mocks", "notes", "user"}));
+    EXPECT_EQ(json::str(pull.body["user"], {"id"}), json::str(asha["user"], {"id"}));
+    ASSERT_EQ(pull.body["mocks"].size(), 1u);
+    EXPECT_EQ(json::str(pull.body["mocks"][0], {"title"}), "SSC Tier 1");
+    ASSERT_EQ(pull.body["doubts"].size(), 1u);
+    EXPECT_TRUE(pull.body["featureFlags"]["flags"].is_object());
+    EXPECT_EQ(json::str(pull.body["branding"], {"appName"}), "Velorane");
+    EXPECT_EQ(call("GET", "/sync/pull").status, 401);
 }
 
 TEST_F(DevApi, ASessionCompletesAtItsStartPlusItsDurationAndAReplayedCreateIsNotDuplicated) {

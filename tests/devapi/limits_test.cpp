@@ -49,7 +49,9 @@ std::vector<RawResponse> parseResponses(const QByteArray& bytes) {
 class RawConnection {
 public:
     explicit RawConnection(quint16 port) {
-        QObject::connect(&m_socket, &QIODevice::readyRead, [this] { m_received += m_socket.readAll(); });
+        QObject::connect(&m_socket, &QIODevice::readyRead, [this] {
+            if (!m_holding) m_received += m_socket.readAll();
+        });
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         m_connected = testsupport::waitUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; },
                                              kWaitMs);
@@ -69,7 +71,17 @@ public:
         }
     }
     bool closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
-    QTcpSocket& socket() { return m_socket; }
+    // Reads nothing from now on (beyond a kilobyte the socket takes in), so
+    // that the answers pile up at the server, until readAgain().
+    void holdReading() {
+        m_holding = true;
+        m_socket.setReadBufferSize(1024);
+    }
+    void readAgain() {
+        m_holding = false;
+        m_socket.setReadBufferSize(0);
+        m_received += m_socket.readAll();
+    }
     void close() { m_socket.abort(); }
     // Ends the sending side and waits for the server to close the
     // connection too: then it no longer counts it.
@@ -97,6 +109,7 @@ private:
     QTcpSocket m_socket;
     QByteArray m_received;
     bool m_connected = false;
+    bool m_holding = false;
 };
 
 QByteArray request(const QByteArray& verb, const QByteArray& path, const QByteArray& body = {},
@@ -285,23 +298,24 @@ TEST_F(StandInFraming, AClientThatAsksWithoutReadingIsCutOff) {
     const QByteArray reader = signUp(api->port(), "reader@example.com");
     ASSERT_EQ(exchange(api->port(), request("POST", "/todos", paddedTodo("large", 900 * 1000), reader)).status, 201);
 
-    // Reads next to nothing, so the answers (900 KB each) pile up at the
-    // server while more requests come, a batch at a time: each batch is sent
-    // once the server has answered the one before.
+    // Reads nothing, so the answers (900 KB each) pile up at the server while
+    // more requests come, a batch at a time: each batch is sent once the
+    // server has answered the one before, or has cut the connection off.
     const auto answered = [] { return api->console().count("GET /todos -> 200"); };
+    const auto cutOff = [] { return api->console().contains("[devapi] connection cut off: "); };
     RawConnection conn(api->port());
     ASSERT_TRUE(conn.connected());
-    conn.socket().setReadBufferSize(1024);
+    conn.holdReading();
     const QByteArray list = request("GET", "/todos", {}, reader);
     constexpr int kBatch = 16;
     constexpr int kBatches = 8;
     int sent = 0;
-    for (; sent < kBatches && !conn.closed(); ++sent) {
+    for (; sent < kBatches && !cutOff(); ++sent) {
         const qsizetype before = answered();
         conn.send(list.repeated(kBatch));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return answered() >= before + kBatch || conn.closed(); }, kWaitMs));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answered() >= before + kBatch || cutOff(); }, kWaitMs));
     }
-    conn.socket().setReadBufferSize(0);
+    conn.readAgain();
     ASSERT_TRUE(conn.waitUntilClosed());
     // Cut off before everything was asked, and with a few answers out at most.
     EXPECT_LT(sent, kBatches);

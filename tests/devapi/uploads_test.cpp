@@ -4,14 +4,13 @@
 // reads the file.
 #include "core/http.h"
 #include "base/json.h"
-#include "devapi_answer.h"
+#include "standin_call.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
-using devapitest::Answer;
-using devapitest::send;
+using standintest::Answer;
 using testsupport::DevApiProcess;
 
 namespace {
@@ -25,7 +24,7 @@ protected:
         QNetworkRequest request{QUrl(url)};
         if (!type.isEmpty()) request.setRawHeader("Content-Type", type);
         if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        return testsupport::run(send(request, verb, body));
+        return testsupport::run(standintest::sendRequest(request, verb, body));
     }
     Answer json(const QByteArray& verb, const QString& path, const Json& body, const QString& token) {
         return call(verb, api.baseUrl() + path, QByteArray::fromStdString(body.dump()), "application/json", token);

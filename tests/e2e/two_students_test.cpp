@@ -90,5 +90,5 @@ TEST(TwoStudents, EachSeesOnlyTheirOwnSessionsAndOfflineWorkGoesToItsOwner) {
     for (const auto& s : list) subjects << json::str(s, {"subject"});
     subjects.sort();
     EXPECT_EQ(subjects, QStringList({"History", "Polity"}));
-    testsupport::settle(50);
+    EXPECT_TRUE(testsupport::waitForIdle(testsupport::kStandInReplyMs));
 }

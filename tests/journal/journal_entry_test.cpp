@@ -1,12 +1,6 @@
 // The journal entry record and its moods, and the journal service's day
 // reads: from the server, from the cache, one entry per day.
-#include "core/local_storage_service.h"
-#include "journal/domain/journal_service.h"
-#include "support/api_fixture.h"
-#include "support/log_capture.h"
-#include "support/json_text.h"
-#include "support/qt_print.h"
-#include "support/sandbox.h"
+#include "journal_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +9,9 @@ using testsupport::run;
 
 namespace {
 
-using testsupport::parsed;
+using journaltest::parsed;
 
-const QString kCache = QString::fromLatin1(JournalService::kCacheKey);
+const QString kEntryTestCache = QString::fromLatin1(JournalService::kCacheKey);
 
 }  // namespace
 
@@ -70,13 +64,16 @@ TEST(StudyJournalEntry, ReadingDefaultsAndKeyOrder) {
     EXPECT_DOUBLE_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"studiedHours": 2, "studyHours": 5})")).studyHours, 2);
     EXPECT_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"energyLevel": 4.9})")).energyLevel, 4);
     EXPECT_EQ(StudyJournalEntryModel::fromJson(parsed(R"({"energyLevel": 9})")).energyLevel, 9);
-    // Wrongly typed values read as absent.
+    // A number field holding anything but a number fails the read; a number
+    // too large for its field, and wrongly typed texts, read as absent.
+    for (const char* bad : {R"({"energyLevel": "4"})", R"({"productivityScore": true})", R"({"studyHours": [1]})",
+                            R"({"studiedHours": "2"})", R"({"durationMinutes": {"m": 90}})"}) {
+        EXPECT_THROW(StudyJournalEntryModel::fromJson(parsed(bad)), json::TypeError) << bad;
+    }
     const auto odd = StudyJournalEntryModel::fromJson(
-        parsed(R"({"energyLevel": "high", "productivityScore": 1e300, "studyHours": [1], "content": {"a": 1},
-                   "mood": 3, "date": "someday"})"));
+        parsed(R"({"energyLevel": null, "productivityScore": 1e300, "content": {"a": 1}, "mood": 3, "date": "someday"})"));
     EXPECT_EQ(odd.energyLevel, 4);
     EXPECT_EQ(odd.productivityScore, 8);
-    EXPECT_EQ(odd.studyHours, 0.0);
     EXPECT_EQ(odd.learned, "");
     EXPECT_EQ(odd.mood, JournalMood::great);
     EXPECT_EQ(odd.date, Clock::current().now());
@@ -110,19 +107,48 @@ TEST(StudyJournalEntry, ReadingDefaultsAndKeyOrder) {
     EXPECT_EQ(back.dayKey(), "2024-03-05");
 }
 
-class JournalServiceTest : public ::testing::Test {
-protected:
-    testsupport::AppSandbox sandbox;
-    testsupport::ApiFixture api;
-    testsupport::LogCapture log;
-    testsupport::FakeClockScope clock{QDateTime(QDate(2026, 1, 7), QTime(10, 0)).toMSecsSinceEpoch()};
+TEST(StudyJournalEntry, ApiPayload) {
+    testsupport::FakeClockScope clock;
+    const auto entry = [](const char* learned, const char* reflection, const char* wentWell, const char* toImprove,
+                          const char* gratitude = "") {
+        StudyJournalEntryModel e;
+        e.date = QDateTime(QDate(2026, 1, 7), QTime(21, 30));
+        e.mood = JournalMood::good;
+        e.learned = QString::fromUtf8(learned);
+        e.reflection = QString::fromUtf8(reflection);
+        e.wentWell = QString::fromUtf8(wentWell);
+        e.toImprove = QString::fromUtf8(toImprove);
+        e.gratitude = QString::fromUtf8(gratitude);
+        e.energyLevel = 3;
+        e.productivityScore = 9;
+        e.studyHours = 4;
+        e.id = "srv1";
+        return e;
+    };
+    const struct {
+        StudyJournalEntryModel entry;
+        const char* json;
+    } cases[] = {
+        {entry(" ", "", "  ", "\n"),
+         R"({"date":"2026-01-07","content":"Daily study reflection completed.","mood":"GOOD",)"
+         R"("reflection":"Daily study reflection completed.","energyLevel":3,"productivityScore":9})"},
+        {entry("", "", "", "  speed  "),
+         R"({"date":"2026-01-07","content":"To improve: speed","mood":"GOOD","improvement":"speed",)"
+         R"("reflection":"To improve: speed","energyLevel":3,"productivityScore":9})"},
+        {entry(" Trig ", " Trig\n\nWent well: sets ", " sets ", "", "ignored"),
+         R"({"date":"2026-01-07","content":"Trig","mood":"GOOD","gratitude":"sets",)"
+         R"("reflection":"Trig\n\nWent well: sets","energyLevel":3,"productivityScore":9})"},
+        {entry("", "", "", "", " thanks "),
+         R"({"date":"2026-01-07","content":"Daily study reflection completed.","mood":"GOOD","gratitude":"thanks",)"
+         R"("reflection":"Daily study reflection completed.","energyLevel":3,"productivityScore":9})"},
+        {entry("", "Went well: x", "x", ""),
+         R"({"date":"2026-01-07","content":"Went well: x","mood":"GOOD","gratitude":"x",)"
+         R"("reflection":"Went well: x","energyLevel":3,"productivityScore":9})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json::dump(c.entry.toApiPayload()), QString::fromUtf8(c.json));
+}
 
-    void SetUp() override { sandbox.useApi(api.baseUrl()); }
-    void TearDown() override { testsupport::waitForReplies(); }
-
-    JournalService& journal() { return JournalService::instance(); }
-    Json cache() { return LocalStorageService::instance().getEntityList(kCache); }
-};
+using journaltest::JournalServiceTest;
 
 TEST_F(JournalServiceTest, TodaysEntryFromTheServerIsCachedByItsDay) {
     api.on("GET", "/journal",
@@ -151,7 +177,7 @@ TEST_F(JournalServiceTest, TodaysEntryFromTheServerIsCachedByItsDay) {
 
 TEST_F(JournalServiceTest, NoEntryInTheReplyOrAFailureGivesTheCachedDay) {
     LocalStorageService::instance().saveEntityList(
-        kCache, Json::array({{{"id", "c1"}, {"date", "2026-01-07"}, {"content", "Cached"}}}));
+        kEntryTestCache, Json::array({{{"id", "c1"}, {"date", "2026-01-07"}, {"content", "Cached"}}}));
     const struct {
         Reply reply;
         bool logged;

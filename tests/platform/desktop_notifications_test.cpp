@@ -29,8 +29,8 @@ public:
         file.close();
         process.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                                QStringLiteral("--print-address=1")});
-        if (!process.waitForStarted(5000)) return;
-        testsupport::waitUntil([&] { return process.canReadLine(); });
+        if (!process.waitForStarted(testsupport::kEventBudgetMs)) return;
+        if (!testsupport::waitUntil([&] { return process.canReadLine(); })) return;
         address = QString::fromUtf8(process.readLine()).trimmed();
     }
     ~PrivateBus() {

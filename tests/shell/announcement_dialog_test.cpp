@@ -2,6 +2,7 @@
 // links, the poll flow with its results, and the buttons as the pop-up
 // service shows the dialog against the loopback API.
 #include "account_fixture.h"
+#include "support/gate.h"
 #include "core/navigation_service.h"
 #include "core/popup_service.h"
 #include "platform/url_launcher.h"
@@ -11,7 +12,6 @@
 #include "ui/label.h"
 #include "recording_launcher.h"
 
-#include <qcoro/qcorosignal.h>
 
 using testsupport::Reply;
 using testsupport::run;
@@ -20,41 +20,42 @@ using testsupport::waitUntil;
 namespace {
 
 TEST(LinkTargets, FirstWordOfTheTableDecides) {
+    using namespace navigation;
     struct Case {
         const char* link;
         int notification, announcement;
     };
     const Case cases[] = {
-        {"/mock-tests/error-matrix", 17, 17},
-        {"/errors", 18, 18},
-        {"/weak-topics", 19, 19},
-        {"/flashcards", 20, 20},
-        {"/formula-sheets", 21, 21},
-        {"/current-affairs/daily", 22, 22},  // "affair" before "ai"
-        {"/doubts/4", 23, 23},
-        {"/exam-notifications", 24, 24},
-        {"/alerts", 24, 24},
-        {"/wallet", 26, 26},
-        {"/REFERRAL", 26, 26},
-        {"/leaderboard", 13, 13},
-        {"/revision", 5, 5},
-        {"/analytics/weekly", 6, 6},
-        {"/stats", 6, 6},
-        {"/profile", 7, 7},
-        {"/timer", 1, 1},
-        {"/timetable", 2, 2},
-        {"/app/daily-goals", 3, 3},  // "ai" inside "daily"
-        {"/detail", 3, 3},
-        {"/chat", 3, 3},
-        {"/syllabus", 4, 4},
-        {"/subjects", 4, 4},
-        {"/journal", 10, 10},
-        {"/habits", 11, 11},
-        {"/tutorials", 12, 12},
-        {"/notifications", 0, 14},
-        {"/notes/7", 16, 16},
-        {"/goals", 0, 0},
-        {"", 0, 0},
+        {"/mock-tests/error-matrix", kMockDashboard, kMockDashboard},
+        {"/errors", kErrorAnalysis, kErrorAnalysis},
+        {"/weak-topics", kWeakTopics, kWeakTopics},
+        {"/flashcards", kFlashcards, kFlashcards},
+        {"/formula-sheets", kFormulaSheets, kFormulaSheets},
+        {"/current-affairs/daily", kCurrentAffairs, kCurrentAffairs},  // "affair" before "ai"
+        {"/doubts/4", kDoubts, kDoubts},
+        {"/exam-notifications", kExamNotices, kExamNotices},
+        {"/alerts", kExamNotices, kExamNotices},
+        {"/wallet", kWallet, kWallet},
+        {"/REFERRAL", kWallet, kWallet},
+        {"/leaderboard", kLeaderboard, kLeaderboard},
+        {"/revision", kRevision, kRevision},
+        {"/analytics/weekly", kStatistics, kStatistics},
+        {"/stats", kStatistics, kStatistics},
+        {"/profile", kProfile, kProfile},
+        {"/timer", kTimer, kTimer},
+        {"/timetable", kTimetable, kTimetable},
+        {"/app/daily-goals", kAiCoach, kAiCoach},  // "ai" inside "daily"
+        {"/detail", kAiCoach, kAiCoach},
+        {"/chat", kAiCoach, kAiCoach},
+        {"/syllabus", kSyllabus, kSyllabus},
+        {"/subjects", kSyllabus, kSyllabus},
+        {"/journal", kStudyJournal, kStudyJournal},
+        {"/habits", kHabits, kHabits},
+        {"/tutorials", kTutorials, kTutorials},
+        {"/notifications", kHome, kNotifications},
+        {"/notes/7", kNotes, kNotes},
+        {"/goals", kHome, kHome},
+        {"", kHome, kHome},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
@@ -64,7 +65,7 @@ TEST(LinkTargets, FirstWordOfTheTableDecides) {
     EXPECT_TRUE(navigation::isBrowserLink("https://velorane.app/x"));
     EXPECT_TRUE(navigation::isBrowserLink("http://x"));
     EXPECT_FALSE(navigation::isBrowserLink("HTTPS://VELORANE.APP/WALLET"));
-    EXPECT_EQ(navigation::linkTabIndex("HTTPS://VELORANE.APP/WALLET", navigation::LinkSource::Announcement), 26);
+    EXPECT_EQ(navigation::linkTabIndex("HTTPS://VELORANE.APP/WALLET", navigation::LinkSource::Announcement), navigation::kWallet);
 }
 
 TEST(AnnouncementLook, KindsAndImageLinks) {
@@ -102,7 +103,9 @@ protected:
     std::vector<std::optional<int>> dismissals;
     std::vector<int> votes;
     std::optional<PollStats> voteAnswer;
-    int voteDelayMs = 0;
+    // Votes wait for it to open while `holdVotes` is set.
+    bool holdVotes = false;
+    testsupport::Gate voteAnswered;
 
     AnnouncementActions actions() {
         AnnouncementActions a;
@@ -112,12 +115,7 @@ protected:
         };
         a.vote = [this](int index) -> QCoro::Task<std::optional<PollStats>> {
             votes.push_back(index);
-            if (voteDelayMs > 0) {
-                QTimer timer;
-                timer.setSingleShot(true);
-                timer.start(voteDelayMs);
-                co_await qCoro(&timer, &QTimer::timeout);
-            }
+            if (holdVotes) co_await voteAnswered.wait();
             co_return voteAnswer;
         };
         return a;
@@ -135,7 +133,7 @@ protected:
 TEST_F(AnnouncementTest, VotingTurnsThePollIntoItsResultsOnce) {
     voteAnswer = stats(R"({"totalVotes":40,"results":[{"index":0,"text":"Yes","count":30,"percentage":75},
                                                        {"index":2,"text":"No","count":10,"percentage":140}]})");
-    voteDelayMs = 150;
+    holdVotes = true;
     auto* dialog = show(poll("p1"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(find<ui::PillTag>("announcementKind")->text(), "WHAT'S NEW");
@@ -146,6 +144,7 @@ TEST_F(AnnouncementTest, VotingTurnsThePollIntoItsResultsOnce) {
     EXPECT_TRUE(dialog->isVoting());
     EXPECT_FALSE(find<QWidget>("announcementOption1")->isEnabled());  // no second vote meanwhile
     dialog->handleVote(1);
+    voteAnswered.open();
     ASSERT_TRUE(waitUntil([dialog] { return !dialog->isVoting(); }));
     testsupport::settle();
     EXPECT_EQ(votes, std::vector<int>({0}));
@@ -219,7 +218,7 @@ TEST_F(AnnouncementTest, ButtonsReportTheDismissalAndFollowTheCallToAction) {
     show(cta);
     click("announcementCta");
     testsupport::settle();
-    EXPECT_EQ(NavigationService::instance().currentTab.value(), 22);
+    EXPECT_EQ(NavigationService::instance().currentTab.value(), navigation::kCurrentAffairs);
     EXPECT_EQ(launcher.opened.size(), 1);
 
     // A label without a link is no call to action.
@@ -248,7 +247,7 @@ TEST_F(AnnouncementTest, ThePopupServiceShowsItAndATapOutsideReportsNothing) {
     EXPECT_EQ(api.requests("POST", "/popups/p6/vote").last().json(), (Json{{"optionIndex", 0}}));
     QTest::mouseClick(navigator->topRoute(), Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_TRUE(waitUntil([] { return !PopupService::instance().isShowing(); }));
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("POST", "/popups/p6/dismiss"), 0);
 }
 

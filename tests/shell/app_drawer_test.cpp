@@ -3,6 +3,7 @@
 #include "core/auth_service.h"
 #include "core/feature_flag_service.h"
 #include "core/local_storage_service.h"
+#include "core/screen_catalogue.h"
 #include "shell/app_drawer.h"
 #include "shell/drawer_model.h"
 #include "shell_fixture.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 namespace {
+
+using namespace navigation;
 
 QList<int> indices(const QList<shell::DrawerTileSpec>& tiles) {
     QList<int> out;
@@ -39,18 +42,20 @@ TEST(DrawerModel, TilesForSetsOfFlags) {
     };
     const QStringList studyTileFlags = {"focus_timer", "session_history", "timetable", "exam_countdown", "goals", "journal",
                                         "analytics", "syllabus_tracker", "revision_tracker", "habit_tracker", "notes", "hall_of_fame"};
+    const QList<int> studyTiles = {kTimer, kSessionHistory, kTimetable, kExamCountdowns, kGoals, kStudyJournal,
+                                   kStatistics, kSyllabus, kRevision, kHabits, kNotes, kLeaderboard};
     const Case cases[] = {
-        {"all on", {}, false, 0, {1, 8, 2, 9, 15, 10, 6, 4, 5, 11, 16, 13}, {"learning", "vault", "growth"}, {2, 5, 1}, true, {}},
-        {"mock mode", {}, true, 17, {18, 19}, {"learning", "vault", "growth"}, {2, 5, 1}, true, {}},
-        {"every study tile off", studyTileFlags, false, 0, {}, {"learning", "vault", "growth"}, {2, 5, 1}, true, {}},
-        {"study tools off", {"study_tools"}, false, 0, {}, {"learning", "vault", "growth"}, {2, 5, 1}, true, true},
-        {"mock analysis off in mock mode", {"mock_analysis"}, true, 17, {}, {"learning", "vault", "growth"}, {2, 5, 1}, true, false},
-        {"both modes off", {"study_tools", "mock_analysis"}, false, 0, {}, {"learning", "vault", "growth"}, {2, 5, 1}, false, {}},
-        {"learning off, its tiles on", {"learning_media"}, false, 0, {1, 8, 2, 9, 15, 10, 6, 4, 5, 11, 16, 13}, {"vault", "growth"}, {5, 1}, true, {}},
-        {"learning on, its tiles off", {"tutorials", "playlists"}, false, 0, {1, 8, 2, 9, 15, 10, 6, 4, 5, 11, 16, 13}, {"vault", "growth"}, {5, 1}, true, {}},
-        {"vault with two tiles", {"flashcards", "formula_sheets", "current_affairs"}, false, 0,
-         {1, 8, 2, 9, 15, 10, 6, 4, 5, 11, 16, 13}, {"learning", "vault", "growth"}, {2, 2, 1}, true, {}},
-        {"wallet off", {"wallet", "error_matrix"}, true, 17, {19}, {"learning", "vault"}, {2, 5}, true, {}},
+        {"all on", {}, false, kHome, studyTiles, {"learning", "vault", "growth"}, {2, 5, 1}, true, {}},
+        {"mock mode", {}, true, kMockDashboard, {kErrorAnalysis, kWeakTopics}, {"learning", "vault", "growth"}, {2, 5, 1}, true, {}},
+        {"every study tile off", studyTileFlags, false, kHome, {}, {"learning", "vault", "growth"}, {2, 5, 1}, true, {}},
+        {"study tools off", {"study_tools"}, false, kHome, {}, {"learning", "vault", "growth"}, {2, 5, 1}, true, true},
+        {"mock analysis off in mock mode", {"mock_analysis"}, true, kMockDashboard, {}, {"learning", "vault", "growth"}, {2, 5, 1}, true, false},
+        {"both modes off", {"study_tools", "mock_analysis"}, false, kHome, {}, {"learning", "vault", "growth"}, {2, 5, 1}, false, {}},
+        {"learning off, its tiles on", {"learning_media"}, false, kHome, studyTiles, {"vault", "growth"}, {5, 1}, true, {}},
+        {"learning on, its tiles off", {"tutorials", "playlists"}, false, kHome, studyTiles, {"vault", "growth"}, {5, 1}, true, {}},
+        {"vault with two tiles", {"flashcards", "formula_sheets", "current_affairs"}, false, kHome,
+         studyTiles, {"learning", "vault", "growth"}, {2, 2, 1}, true, {}},
+        {"wallet off", {"wallet", "error_matrix"}, true, kMockDashboard, {kWeakTopics}, {"learning", "vault"}, {2, 5}, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,9 +75,9 @@ TEST(DrawerModel, TilesForSetsOfFlags) {
     }
     // The vault with only doubts and alerts lists exactly those two.
     const auto m = shell::drawerModel(allOnExcept({"flashcards", "formula_sheets", "current_affairs"}), false);
-    EXPECT_EQ(indices(m.sections.at(1).tiles), (QList<int>{23, 24}));
-    EXPECT_TRUE(shell::drawerStartsInMockMode(18));
-    EXPECT_FALSE(shell::drawerStartsInMockMode(16));
+    EXPECT_EQ(indices(m.sections.at(1).tiles), (QList<int>{kDoubts, kExamNotices}));
+    EXPECT_TRUE(shell::drawerStartsInMockMode(kErrorAnalysis));
+    EXPECT_FALSE(shell::drawerStartsInMockMode(kNotes));
 }
 
 class Drawer : public ShellTest {
@@ -90,28 +95,28 @@ protected:
 };
 
 TEST_F(Drawer, OpenedOnErrorAnalysisStartsInMockMode) {
-    AppDrawer* drawer = open(18);
+    AppDrawer* drawer = open(kErrorAnalysis);
     ASSERT_NE(drawer, nullptr);
     EXPECT_TRUE(drawer->isMockMode());
-    QAbstractButton* first = drawer->tile(17);
+    QAbstractButton* first = drawer->tile(kMockDashboard);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text(), "Mock Dashboard");
-    EXPECT_EQ(drawer->tile(0), nullptr);
-    ASSERT_NE(drawer->tile(18), nullptr);
-    EXPECT_EQ(drawer->tile(1), nullptr);  // the study tools are not listed
+    EXPECT_EQ(drawer->tile(kHome), nullptr);
+    ASSERT_NE(drawer->tile(kErrorAnalysis), nullptr);
+    EXPECT_EQ(drawer->tile(kTimer), nullptr);  // the study tools are not listed
     // The mode switch goes back to the study tools.
     auto* study = drawer->findChild<QAbstractButton*>("drawerModeStudy");
     ASSERT_NE(study, nullptr);
     QTest::mouseClick(study, Qt::LeftButton);
     EXPECT_FALSE(drawer->isMockMode());
-    ASSERT_NE(drawer->tile(0), nullptr);
-    EXPECT_EQ(drawer->tile(0)->text(), "Dashboard");
-    EXPECT_NE(drawer->tile(1), nullptr);
+    ASSERT_NE(drawer->tile(kHome), nullptr);
+    EXPECT_EQ(drawer->tile(kHome)->text(), "Dashboard");
+    EXPECT_NE(drawer->tile(kTimer), nullptr);
 }
 
 TEST_F(Drawer, CorrectsItsModeAfterTheFirstFrame) {
     setFlags(R"({"flags":{"study_tools":false}})");
-    AppDrawer* drawer = open(0);
+    AppDrawer* drawer = open(kHome);
     ASSERT_NE(drawer, nullptr);
     testsupport::settle();
     EXPECT_TRUE(drawer->isMockMode());
@@ -125,7 +130,7 @@ TEST_F(Drawer, CorrectsItsModeAfterTheFirstFrame) {
 
 TEST_F(Drawer, BadgesFromTheServerAndBetaInAmber) {
     setFlags(R"({"beta":{"notes":true},"badges":{"timetable":{"text":"NEW","style":"emerald"}}})");
-    AppDrawer* drawer = open(0);
+    AppDrawer* drawer = open(kHome);
     auto* beta = drawer->findChild<ui::Badge*>("drawerBadge_notes");
     ASSERT_NE(beta, nullptr);
     EXPECT_EQ(beta->text(), "BETA");
@@ -146,28 +151,28 @@ TEST_F(Drawer, BadgesFromTheServerAndBetaInAmber) {
 }
 
 TEST_F(Drawer, AFlagChangeWhileOpenAddsAndRemovesTiles) {
-    AppDrawer* drawer = open(0);
-    ASSERT_NE(drawer->tile(26), nullptr);
+    AppDrawer* drawer = open(kHome);
+    ASSERT_NE(drawer->tile(kWallet), nullptr);
     setFlags(R"({"flags":{"wallet":false,"notes":false},"badges":{"goals":{"text":"HOT"}}})");
-    EXPECT_EQ(drawer->tile(26), nullptr);
-    EXPECT_EQ(drawer->tile(16), nullptr);
+    EXPECT_EQ(drawer->tile(kWallet), nullptr);
+    EXPECT_EQ(drawer->tile(kNotes), nullptr);
     EXPECT_NE(drawer->findChild<ui::Badge*>("drawerBadge_goals"), nullptr);
     EXPECT_EQ(drawer->findChild<QWidget*>("drawerSection_growth"), nullptr);
 }
 
 TEST_F(Drawer, ATileClosesTheDrawerThenSwitchesTheScreen) {
-    AppDrawer* drawer = open(3);
-    QAbstractButton* notes = drawer->tile(16);
+    AppDrawer* drawer = open(kAiCoach);
+    QAbstractButton* notes = drawer->tile(kNotes);
     ASSERT_NE(notes, nullptr);
     QTest::mouseClick(notes, Qt::LeftButton);
-    EXPECT_EQ(taps, QList<int>{16});
+    EXPECT_EQ(taps, QList<int>{kNotes});
     EXPECT_FALSE(route->isActive());
     EXPECT_TRUE(navigator->routes().isEmpty());
 }
 
 TEST_F(Drawer, SectionsCollapseAndCountTheirTiles) {
     setFlags(R"({"flags":{"flashcards":false,"formula_sheets":false,"current_affairs":false}})");
-    AppDrawer* drawer = open(0);
+    AppDrawer* drawer = open(kHome);
     auto* header = drawer->findChild<QAbstractButton*>("drawerSection_vault");
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->text(), "ACADEMIC VAULT");
@@ -192,7 +197,7 @@ TEST_F(Drawer, CompactWhenLandscapeOrShort) {
     };
     const Case cases[] = {{{800, 500}, true, 340}, {{400, 550}, true, 340}, {{400, 800}, false, 304}};
     for (const Case& c : cases) {
-        AppDrawer* drawer = open(0, c.window);
+        AppDrawer* drawer = open(kHome, c.window);
         ASSERT_NE(drawer, nullptr);
         EXPECT_EQ(drawer->isCompact(), c.compact);
         EXPECT_EQ(drawer->width(), c.width);
@@ -210,7 +215,7 @@ TEST_F(Drawer, CompactWhenLandscapeOrShort) {
 }
 
 TEST_F(Drawer, TheCompactHeadersAvatarOpensTheProfile) {
-    AppDrawer* drawer = open(0, {800, 500});
+    AppDrawer* drawer = open(kHome, {800, 500});
     auto* avatar = drawer->findChild<QAbstractButton*>("drawerAvatar");
     ASSERT_NE(avatar, nullptr);
     QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
@@ -219,7 +224,7 @@ TEST_F(Drawer, TheCompactHeadersAvatarOpensTheProfile) {
 }
 
 TEST_F(Drawer, HeaderNamesTheStudentOrTheDefaults) {
-    AppDrawer* drawer = open(0);
+    AppDrawer* drawer = open(kHome);
     EXPECT_EQ(drawer->findChild<QLabel*>("drawerStudentName")->text(), "Aspirant");
     EXPECT_EQ(drawer->findChild<QWidget*>("drawerStudentRole")->accessibleName(), "STUDENT");
     EXPECT_EQ(drawer->findChild<QWidget*>("drawerStreak"), nullptr);  // no cached streak: no line
@@ -240,7 +245,7 @@ TEST_F(Drawer, ALongNameIsShownWholeOnANarrowWindow) {
     p.name = "Meera Krishnamurthy Venkataraman";
     p.role = "STUDENT";
     AuthService::instance().updateUserFromSync(p);
-    AppDrawer* drawer = open(0, {370, 800});
+    AppDrawer* drawer = open(kHome, {370, 800});
     ASSERT_NE(drawer, nullptr);
     auto* name = drawer->findChild<ui::Label*>("drawerStudentName");
     ASSERT_NE(name, nullptr);
@@ -253,7 +258,7 @@ TEST_F(Drawer, ALongNameIsShownWholeOnANarrowWindow) {
 }
 
 TEST_F(Drawer, AStreakOutOfRangeInTheCachedSummaryShowsNoLine) {
-    AppDrawer* drawer = open(0);
+    AppDrawer* drawer = open(kHome);
     UserProfile p;
     p.name = "Riya Sharma";
     const std::pair<const char*, const char*> cases[] = {
@@ -276,7 +281,7 @@ TEST_F(Drawer, AStreakOutOfRangeInTheCachedSummaryShowsNoLine) {
 }
 
 TEST_F(Drawer, ThemeButtonsSetTheModeAndStayOpen) {
-    AppDrawer* drawer = open(0);
+    AppDrawer* drawer = open(kHome);
     auto* dark = drawer->findChild<QAbstractButton*>("drawerTheme_dark");
     ASSERT_NE(dark, nullptr);
     QTest::mouseClick(dark, Qt::LeftButton);
@@ -287,7 +292,7 @@ TEST_F(Drawer, ThemeButtonsSetTheModeAndStayOpen) {
 }
 
 TEST_F(Drawer, ReportEntriesDoNothingUntilTheReportSheetExists) {
-    AppDrawer* drawer = open(0);
+    AppDrawer* drawer = open(kHome);
     QTest::mouseClick(drawer->findChild<QAbstractButton*>("drawerReportBug"), Qt::LeftButton);
     EXPECT_TRUE(route->isActive());
     QString opened;
@@ -307,7 +312,7 @@ TEST_F(Drawer, LogOutAsksFirstAndWorksOffline) {
     ASSERT_TRUE(AuthService::instance().isAuthenticated.value());
 
     auto logOut = [&] {
-        AppDrawer* drawer = open(0);
+        AppDrawer* drawer = open(kHome);
         QTest::mouseClick(drawer->findChild<QAbstractButton*>("drawerLogout"), Qt::LeftButton);
         testsupport::settle();
         EXPECT_FALSE(route->isActive());  // the drawer closed first

@@ -45,12 +45,13 @@ public:
     int calls = 0;
     int lastMax = 0, lastQuality = 0;
     bool supports(ImageSource source) const override { return source == ImageSource::Gallery || camera; }
-    QCoro::Task<std::optional<QByteArray>> pickImage(const QObject*, ImageSource, int maxWidth, int, int quality) override {
+    QCoro::Task<std::optional<PickedImage>> pickImage(const QObject*, ImageSource, int maxWidth, int, int quality) override {
         ++calls;
         lastMax = maxWidth;
         lastQuality = quality;
         if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
-        co_return next;
+        if (!next) co_return std::nullopt;
+        co_return PickedImage{QStringLiteral("photo.jpg"), *next};
     }
 };
 
@@ -332,7 +333,7 @@ TEST(AvatarEndToEnd, UploadsToTheStandInAndReadsTheFileBack) {
     // Only its student reads it.
     QNetworkRequest anonymous{QUrl(address)};
     EXPECT_EQ(run(Http::send(anonymous, "GET", {}, testsupport::kStandInReplyMs)).status, 401);
-    testsupport::settle(50);
+    EXPECT_TRUE(testsupport::waitForIdle(testsupport::kStandInReplyMs));
 }
 
 }  // namespace

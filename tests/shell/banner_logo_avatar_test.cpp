@@ -120,7 +120,9 @@ using LogoView = ShellTest;
 
 TEST_F(LogoView, BuiltInUntilTheDownloadArrivesAndWhenItFails) {
     testsupport::ApiFixture cdn(QStringLiteral(""));
-    cdn.on("GET", "/dark.png", Reply::text(pngBytes(Qt::blue), 200, "image/png").after(150));
+    const Reply darkPng = Reply::text(pngBytes(Qt::blue), 200, "image/png");
+    cdn.on("GET", "/dark.png", darkPng);
+    cdn.once("GET", "/dark.png", Reply::held());
     cdn.on("GET", "/light.png", Reply::text("", 500));
     DynamicBrandLogo logo(48, 48);
     logo.show();
@@ -132,7 +134,9 @@ TEST_F(LogoView, BuiltInUntilTheDownloadArrivesAndWhenItFails) {
     BrandingService::instance().updateFromSyncPull(
         {{"logoDarkUrl", json::ss(cdn.baseUrl() + "/dark.png")}, {"logoLightUrl", json::ss(cdn.baseUrl() + "/light.png")}});
     EXPECT_EQ(logo.logoUrl(), cdn.baseUrl() + "/dark.png");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cdn.heldCount("GET", "/dark.png") == 1; }));
     EXPECT_FALSE(logo.showsDownloadedLogo());
+    ASSERT_TRUE(cdn.release("GET", "/dark.png", darkPng));
     EXPECT_TRUE(testsupport::waitUntil([&] { return logo.showsDownloadedLogo(); }));
     EXPECT_NE(logo.grab().toImage(), builtIn);
     // A request for a logo never carries the session's token.
@@ -232,7 +236,7 @@ TEST_F(AvatarView, FetchesWithTheTokenOnlyFromTheApiOrigin) {
         EXPECT_EQ(avatar.sourceKind(), account::AvatarSource::Kind::Network);
         // The avatar's own fetch arrived.
         EXPECT_TRUE(testsupport::waitUntil([&] { return !NetworkImages::instance().image(url).isNull(); })) << url.toStdString();
-        testsupport::settle(50);
+        ASSERT_TRUE(testsupport::waitForIdle());  // the session's copy of the picture too
     }
     // Every fetch of the picture (the avatar's own and the session's cache
     // refresh) follows the rule.

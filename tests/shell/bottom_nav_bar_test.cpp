@@ -1,4 +1,5 @@
 // The bottom bar's taps, its hub button and where they sit.
+#include "core/screen_catalogue.h"
 #include "shell/bottom_nav_bar.h"
 #include "shell_fixture.h"
 
@@ -34,18 +35,19 @@ protected:
 };
 
 TEST_F(BottomBar, ItemsCallOnTapAndTheHubOnlyOnHubTap) {
-    build(0);
+    build(navigation::kHome);
     int bodyClicks = 0;
     QObject::connect(body, &QPushButton::clicked, [&] { ++bodyClicks; });
     ASSERT_EQ(bottomNavItems().size(), 6u);
-    const int expected[] = {1, 2, 3, 4, 5, 6};
+    using namespace navigation;
+    const int expected[] = {kTimer, kTimetable, kAiCoach, kSyllabus, kRevision, kStatistics};
     for (int position = 0; position < 6; ++position) {
         QAbstractButton* item = bar->itemButton(position);
         ASSERT_NE(item, nullptr);
         QTest::mouseClick(item, Qt::LeftButton);
         EXPECT_EQ(taps.last(), expected[position]);
     }
-    EXPECT_FALSE(taps.contains(0));  // the bar never selects the home dashboard itself
+    EXPECT_FALSE(taps.contains(kHome));  // the bar never selects the home dashboard itself
     taps.clear();
     AnimatedHubFab* hub = bar->hub();
     ASSERT_NE(hub, nullptr);
@@ -56,7 +58,7 @@ TEST_F(BottomBar, ItemsCallOnTapAndTheHubOnlyOnHubTap) {
 }
 
 TEST_F(BottomBar, HubSitsAboveTheBarAndClicksBesideItReachTheScreen) {
-    build(0);
+    build(navigation::kHome);
     AnimatedHubFab* hub = bar->hub();
     ASSERT_TRUE(hub->isVisible());
     EXPECT_EQ(bar->barHeight(), 66);
@@ -76,24 +78,24 @@ TEST_F(BottomBar, HubSitsAboveTheBarAndClicksBesideItReachTheScreen) {
 }
 
 TEST_F(BottomBar, HubStateFollowsTheIndexAndWindowClass) {
-    build(3, 900, 500);
+    build(navigation::kAiCoach, 900, 500);
     AnimatedHubFab* hub = bar->hub();
     EXPECT_FALSE(hub->isActive());
     EXPECT_EQ(hub->drawnScale(), 1.0);  // inactive: no swelling
     EXPECT_EQ(hub->diameter(), 44);     // landscape
     EXPECT_EQ(bar->barHeight(), 54);
-    bar->setCurrentIndex(0);
+    bar->setCurrentIndex(navigation::kHome);
     EXPECT_TRUE(hub->isActive());
     EXPECT_GE(hub->drawnScale(), 0.98);
     EXPECT_LE(hub->drawnScale(), 1.06);
     EXPECT_GE(hub->glowValue(), 0.45);
     EXPECT_LE(hub->glowValue(), 0.95);
-    bar->setCurrentIndex(7);
+    bar->setCurrentIndex(navigation::kProfile);
     EXPECT_FALSE(hub->isActive());
 }
 
 TEST_F(BottomBar, BreathingValuesRunBetweenTheirBounds) {
-    build(0);
+    build(navigation::kHome);
     AnimatedHubFab* hub = bar->hub();
     hub->controller()->setValue(0);
     EXPECT_DOUBLE_EQ(hub->scaleValue(), 0.98);
@@ -104,7 +106,7 @@ TEST_F(BottomBar, BreathingValuesRunBetweenTheirBounds) {
 }
 
 TEST_F(BottomBar, RemovingTheBarRemovesItsHub) {
-    build(0);
+    build(navigation::kHome);
     QPointer<AnimatedHubFab> hub = bar->hub();
     delete bar;
     EXPECT_TRUE(hub.isNull());

@@ -37,7 +37,9 @@ protected:
 
 TEST_F(BrandLogo, PicksTheAddressForTheLookAndFallsBackToTheBuiltInLogo) {
     api.on("GET", "/light.png", Reply::text(png(Qt::white), 200, "image/png"));
-    api.on("GET", "/dark.png", Reply::text(png(Qt::black), 200, "image/png").after(150));
+    const Reply darkPng = Reply::text(png(Qt::black), 200, "image/png");
+    api.on("GET", "/dark.png", darkPng);
+    api.once("GET", "/dark.png", Reply::held());
     api.on("GET", "/broken.png", Reply::text("not an image", 200, "image/png"));
     QWidget dark;
     AppColors::setBrightnessOverride(&dark, true);
@@ -49,7 +51,9 @@ TEST_F(BrandLogo, PicksTheAddressForTheLookAndFallsBackToTheBuiltInLogo) {
     // A dark address for the dark look; the built-in logo until it arrives.
     brand(url("/light.png"), url("/dark.png"));
     EXPECT_EQ(logo.address(), url("/dark.png"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/dark.png") == 1; }));
     EXPECT_TRUE(logo.isBuiltIn());
+    ASSERT_TRUE(api.release("GET", "/dark.png", darkPng));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !logo.isBuiltIn(); }));
     EXPECT_EQ(logo.image().pixelColor(1, 1), QColor(Qt::black));
 

@@ -1,6 +1,8 @@
 // The frame's layout decisions as tables of window sizes.
 #include "shell/frame_layout.h"
 
+#include "core/screen_catalogue.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -39,7 +41,7 @@ TEST(FrameLayout, ChoosesWideOrNarrowByWindowSize) {
         {380, 800, false, false, false},
     };
     for (const Case& c : cases) {
-        const auto f = frameLayout(window(c.w, c.h), 1);
+        const auto f = frameLayout(window(c.w, c.h), navigation::kTimer);
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         EXPECT_EQ(f.wide, c.wide);
         EXPECT_EQ(f.landscape, c.landscape);
@@ -60,7 +62,7 @@ TEST(FrameLayout, AvailableSizeAndNotANumberCount) {
     EXPECT_FALSE(shell::isWideLayout(nan, 1280, 720));
     EXPECT_FALSE(shell::isWideLayout(720, nan, 720));
     EXPECT_FALSE(shell::isWideLayout(720, 1280, nan));
-    EXPECT_FALSE(frameLayout(window(nan, 720), 0).wide);
+    EXPECT_FALSE(frameLayout(window(nan, 720), navigation::kHome).wide);
 }
 
 TEST(FrameLayout, BarHeightsAndTheChatReserve) {
@@ -71,17 +73,17 @@ TEST(FrameLayout, BarHeightsAndTheChatReserve) {
         bool showBar;
     };
     const Case cases[] = {
-        {700, 900, 0, 0, 3, 72, 74, true},
-        {700, 900, 20, 0, 3, 92, 94, true},
-        {700, 900, 0, 0, 1, 72, 0, true},
-        {370, 800, 0, 0, 3, 66, 68, true},
-        {370, 800, 10, 0, 3, 76, 78, true},
-        {900, 500, 0, 0, 3, 54, 54, true},
-        {900, 500, 8, 0, 3, 62, 62, true},
-        {370, 800, 0, 300, 3, 66, 0, false},  // keyboard: no bar, no reserve
-        {370, 800, 0, 300, 5, 66, 0, false},
-        {370, 800, 0, 0, 99, 66, 0, true},    // clamped to 26
-        {370, 800, 0, 0, -4, 66, 0, true},    // clamped to 0
+        {700, 900, 0, 0, navigation::kAiCoach, 72, 74, true},
+        {700, 900, 20, 0, navigation::kAiCoach, 92, 94, true},
+        {700, 900, 0, 0, navigation::kTimer, 72, 0, true},
+        {370, 800, 0, 0, navigation::kAiCoach, 66, 68, true},
+        {370, 800, 10, 0, navigation::kAiCoach, 76, 78, true},
+        {900, 500, 0, 0, navigation::kAiCoach, 54, 54, true},
+        {900, 500, 8, 0, navigation::kAiCoach, 62, 62, true},
+        {370, 800, 0, 300, navigation::kAiCoach, 66, 0, false},  // keyboard: no bar, no reserve
+        {370, 800, 0, 300, navigation::kRevision, 66, 0, false},
+        {370, 800, 0, 0, 99, 66, 0, true},    // clamped to the last slot
+        {370, 800, 0, 0, -4, 66, 0, true},    // clamped to the first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " index " << c.index << " inset " << c.inset);
@@ -89,7 +91,7 @@ TEST(FrameLayout, BarHeightsAndTheChatReserve) {
         EXPECT_EQ(f.barHeight, c.bar);
         EXPECT_EQ(f.bottomReserve, c.reserve);
         EXPECT_EQ(f.showBottomBar, c.showBar);
-        EXPECT_EQ(f.bodyKeepsBottomInset, shell::clampScreenIndex(c.index) != 3);
+        EXPECT_EQ(f.bodyKeepsBottomInset, shell::clampScreenIndex(c.index) != navigation::kAiCoach);
     }
 }
 
@@ -107,7 +109,7 @@ TEST(FrameLayout, TopBarSizesByWindowClass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
-        const auto t = frameLayout(window(c.w, c.h), 0).topBar;
+        const auto t = frameLayout(window(c.w, c.h), navigation::kHome).topBar;
         EXPECT_EQ(t.paddingH, c.padH);
         EXPECT_EQ(t.paddingV, c.padV);
         EXPECT_EQ(t.menuIcon, c.menu);

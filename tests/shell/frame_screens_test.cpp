@@ -16,6 +16,7 @@
 #include "ui/shared_views.h"
 #include "shell/features.h"
 #include "shell/navigator_binding.h"
+#include "core/screen_catalogue.h"
 #include "ui/screen_slots.h"
 #include "ui/skeletons.h"
 #include "shell_fixture.h"
@@ -123,7 +124,7 @@ TEST_F(FrameScreens, EveryWindowSizeInBothLooks) {
             shot(w, QString("bell_%1_%2").arg(s.name, look));
             w.navigator->popUntilFirst();
 
-            w.frame->setCurrentIndex(0);
+            w.frame->setCurrentIndex(navigation::kHome);
             testsupport::waitForReplies();  // the bell sheet's fetch has failed by now
             testsupport::settle();
             ConnectivityService::instance().reportReachable();
@@ -140,7 +141,7 @@ TEST_F(FrameScreens, TheMainNavigationsScreensInTheFrame) {
     for (bool dark : {false, true}) {
         AppTheme::brightness().setValue(dark ? Brightness::Dark : Brightness::Light);
         for (const QSize& size : sizes) {
-            for (int index : {1, 8}) {
+            for (int index : {navigation::kTimer, navigation::kSessionHistory}) {
                 NavigationService::instance().currentTab = index;
                 auto* nav = new ui::RootNavigator;
                 auto* banner = new ConnectivityBanner(nav);
@@ -149,7 +150,8 @@ TEST_F(FrameScreens, TheMainNavigationsScreensInTheFrame) {
                 auto* app = new MainNavigationApp;
                 nav->setHome(app);
                 banner->show();
-                testsupport::settle(50);
+                ASSERT_TRUE(testsupport::waitForIdle());
+                ASSERT_TRUE(testsupport::waitForLayout(banner));
                 ASSERT_NE(qobject_cast<ResponsiveNavigationScaffold*>(app->frame()), nullptr);
                 EXPECT_EQ(app->currentIndex(), index);
                 banner->grab().toImage().save(screensDir() + QString("/app%1_%2x%3_%4.png")

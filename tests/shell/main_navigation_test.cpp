@@ -5,6 +5,7 @@
 #include "shell/features.h"
 #include "ui/screen_slots.h"
 #include "core/navigation_service.h"
+#include "core/screen_catalogue.h"
 #include "shell/app_drawer.h"
 #include "shell/drawer_model.h"
 #include "shell/bottom_nav_bar.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+using namespace navigation;
+
 class MainNavigation : public KitTest {
 protected:
     void SetUp() override {
@@ -39,19 +42,58 @@ protected:
     }
 };
 
-TEST_F(MainNavigation, KeysFollowTheIndexTable) {
-    const std::pair<int, const char*> expected[] = {
-        {0, "dash_7"},         {1, "timer_default_7"},  {2, "timetable_7"},   {3, "aichat_7"},
-        {4, "subject_7"},      {5, "revision_7"},       {6, "stats_7"},       {7, "profile_7"},
-        {8, "sessions_7"},     {9, "exams_7"},          {10, "journal_7"},    {11, "habits_7"},
-        {12, "tutorials_7"},   {13, "leaderboard_7"},   {14, "notifications_7"}, {15, "goals_7"},
-        {16, "notes_7"},       {17, "mocks_7"},         {18, "errors_7"},     {19, "weak_7"},
-        {20, "flashcards_7"},  {21, "formulas_7"},      {22, "currentaffairs_7"}, {23, "doubts_7"},
-        {24, "examalerts_7"},  {26, "wallet_7"}};
-    shell::registerFeatures();
-    for (const auto& [index, key] : expected) EXPECT_EQ(navigation::keyFor(index, 7), key) << index;
-    EXPECT_EQ(navigation::keyFor(1, 3, QStringLiteral("Stopwatch")), "timer_Stopwatch_3");
-    EXPECT_EQ(navigation::kScreenCount, 27);
+// The fixed index: the slot, view and key of every screen, and where its back
+// callback leads.
+TEST_F(MainNavigation, TheCatalogueFollowsTheIndexTable) {
+    struct Row {
+        int slot;
+        const char* screen;
+        const char* key;  // at epoch 7
+        bool back;
+    };
+    const Row expected[] = {
+        {kHome, "HomeDashboardScreen", "dash_7", false},
+        {kTimer, "TimerScreen", "timer_default_7", false},
+        {kTimetable, "TimetableScreen", "timetable_7", false},
+        {kAiCoach, "AIChatScreen", "aichat_7", false},
+        {kSyllabus, "SubjectJournalScreen", "subject_7", false},
+        {kRevision, "RevisionScreen", "revision_7", false},
+        {kStatistics, "StatisticsScreen", "stats_7", false},
+        {kProfile, "ProfileScreen", "profile_7", false},
+        {kSessionHistory, "SessionHistoryScreen", "sessions_7", false},
+        {kExamCountdowns, "ExamCountdownScreen", "exams_7", false},
+        {kStudyJournal, "StudyJournalScreen", "journal_7", false},
+        {kHabits, "HabitsScreen", "habits_7", false},
+        {kTutorials, "TutorialsScreen", "tutorials_7", false},
+        {kLeaderboard, "LeaderboardScreen", "leaderboard_7", true},
+        {kNotifications, "NotificationsScreen", "notifications_7", true},
+        {kGoals, "GoalsScreen", "goals_7", true},
+        {kNotes, "NotesScreen", "notes_7", true},
+        {kMockDashboard, "MockDashboardScreen", "mocks_7", true},
+        {kErrorAnalysis, "ErrorAnalysisScreen", "errors_7", true},
+        {kWeakTopics, "WeakTopicsScreen", "weak_7", true},
+        {kFlashcards, "FlashcardsScreen", "flashcards_7", true},
+        {kFormulaSheets, "FormulaSheetsScreen", "formulas_7", true},
+        {kCurrentAffairs, "CurrentAffairsScreen", "currentaffairs_7", true},
+        {kDoubts, "DoubtsScreen", "doubts_7", true},
+        {kExamNotices, "ExamNotificationsScreen", "examalerts_7", true},
+        {kWallet, "WalletScreen", "wallet_7", true},
+    };
+    ASSERT_EQ(kScreenCount, 27);
+    ASSERT_EQ(navigation::screenRows().size(), size_t(kScreenCount));
+    for (const Row& e : expected) {
+        const navigation::ScreenRow& row = navigation::screenRow(e.slot);
+        EXPECT_EQ(row.slot, e.slot);
+        EXPECT_EQ(row.screen, QLatin1String(e.screen)) << e.slot;
+        EXPECT_EQ(navigation::keyFor(e.slot, 7), e.key) << e.slot;
+        EXPECT_EQ(row.back, e.back ? std::optional<int>(kHome) : std::nullopt) << e.slot;
+    }
+    EXPECT_EQ(navigation::keyFor(kTimer, 3, QStringLiteral("Stopwatch")), "timer_Stopwatch_3");
+    EXPECT_EQ(navigation::keyFor(kLeaderboard, 3, QStringLiteral("Stopwatch")), "leaderboard_3");
+    EXPECT_TRUE(navigation::screenRow(kUnused).screen.isEmpty());
+    QSet<QString> prefixes;
+    for (const navigation::ScreenRow& row : navigation::screenRows()) prefixes.insert(row.keyPrefix);
+    EXPECT_EQ(prefixes.size(), kScreenCount) << "every screen has a key of its own";
 }
 
 // A screen still to come is titled as the drawer tile that opens it.
@@ -65,11 +107,15 @@ TEST_F(MainNavigation, PlaceholderTitlesAreTheDrawerLabels) {
         tiles << model.firstTile;
         for (const shell::DrawerSectionSpec& section : model.sections) tiles << section.tiles;
         for (const shell::DrawerTileSpec& tile : tiles) {
-            const navigation::Slot& slot = navigation::slot(tile.index);
-            if (slot.build) continue;  // a real screen titles itself
+            if (!navigation::slot(tile.index).placeholder) continue;  // a real screen titles itself
             // The coach's slot is also a bottom-bar destination under its own name.
-            if (tile.index == 3) continue;
-            EXPECT_EQ(slot.title, tile.label) << tile.index;
+            if (tile.index == kAiCoach) continue;
+            navigation::ScreenRequest request;
+            request.index = tile.index;
+            std::unique_ptr<QWidget> built(navigation::buildScreen(request));
+            auto* placeholder = qobject_cast<ScreenPlaceholder*>(built.get());
+            ASSERT_NE(placeholder, nullptr) << tile.index;
+            EXPECT_EQ(placeholder->title(), tile.label) << tile.index;
             ++checked;
         }
     }
@@ -77,13 +123,13 @@ TEST_F(MainNavigation, PlaceholderTitlesAreTheDrawerLabels) {
 }
 
 TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
-    NavigationService::instance().currentTab = 0;
+    NavigationService::instance().currentTab = kHome;
     MainNavigationApp* app = mount();
-    EXPECT_EQ(app->currentIndex(), 0);
+    EXPECT_EQ(app->currentIndex(), kHome);
     EXPECT_EQ(app->currentKey(), "dash_0");
 
     QPointer<QWidget> first = app->currentScreen();
-    app->_setScreenIndex(0);  // the same index again: a new screen all the same
+    app->_setScreenIndex(kHome);  // the same index again: a new screen all the same
     testsupport::settle();
     EXPECT_EQ(app->currentKey(), "dash_1");
     EXPECT_TRUE(first.isNull());
@@ -91,30 +137,30 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
 
     // The home screen's start-timer callback opens the timer in that mode;
     // the frame's pick of the timer afterwards opens it without one.
-    app->_setScreenIndex(navigation::kTimer, QStringLiteral("Pomodoro"));
+    app->_setScreenIndex(kTimer, QStringLiteral("Pomodoro"));
     EXPECT_EQ(app->currentKey(), "timer_Pomodoro_2");
     EXPECT_NE(qobject_cast<TimerScreen*>(app->currentScreen()), nullptr);
     EXPECT_EQ(app->timerMode(), QStringLiteral("Pomodoro"));
-    app->frame()->findChild<QAbstractButton*>("railItem1")->click();  // the rail's timer
+    app->frame()->findChild<QAbstractButton*>(QStringLiteral("railItem%1").arg(kTimer))->click();  // the rail's timer
     EXPECT_EQ(app->currentKey(), "timer_default_3");
     EXPECT_FALSE(app->timerMode().has_value());
-    EXPECT_EQ(NavigationService::instance().currentTab.value(), 1);
+    EXPECT_EQ(NavigationService::instance().currentTab.value(), kTimer);
 
     // The hub button of the narrow layout leads home.
     navigator->resize(370, 800);
     testsupport::settle();
     app->frame()->findChild<QAbstractButton*>("hubButton")->click();
-    EXPECT_EQ(app->currentIndex(), 0);
+    EXPECT_EQ(app->currentIndex(), kHome);
     EXPECT_EQ(app->screenEpoch(), 4);
 
     // A slot still waiting for its screen names it.
-    app->_setScreenIndex(11);
+    app->_setScreenIndex(kHabits);
     auto* placeholder = qobject_cast<ScreenPlaceholder*>(app->currentScreen());
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->title(), "Habit Tracker");
-    app->_setScreenIndex(8);
+    app->_setScreenIndex(kSessionHistory);
     EXPECT_NE(qobject_cast<SessionHistoryScreen*>(app->currentScreen()), nullptr);
-    app->_setScreenIndex(navigation::kUnused);
+    app->_setScreenIndex(kUnused);
     EXPECT_EQ(qobject_cast<ScreenPlaceholder*>(app->currentScreen()), nullptr);
 }
 
@@ -124,12 +170,12 @@ TEST_F(MainNavigation, TheFramesDrawerSwitchesScreens) {
     ASSERT_NE(frame, nullptr);
     frame->openDrawer();
     testsupport::settle();
-    auto* tile = navigator->findChild<QAbstractButton*>("drawerTile16");
+    auto* tile = navigator->findChild<QAbstractButton*>(QStringLiteral("drawerTile%1").arg(kNotes));
     ASSERT_NE(tile, nullptr);
     tile->click();
-    EXPECT_EQ(app->currentIndex(), 16);
+    EXPECT_EQ(app->currentIndex(), kNotes);
     EXPECT_EQ(app->currentKey(), "notes_1");
-    EXPECT_EQ(frame->currentIndex(), 16);
+    EXPECT_EQ(frame->currentIndex(), kNotes);
     EXPECT_TRUE(navigator->routes().isEmpty());
 }
 
@@ -156,7 +202,7 @@ TEST_F(MainNavigation, EveryIconOnlyButtonHasATooltip) {
     for (const QSize size : {QSize(1280, 720), QSize(370, 800)}) {
         navigator->resize(size);
         MainNavigationApp* app = mount();
-        for (const int index : {1, 8, 7, 14, 26, 6, 16}) {
+        for (const int index : {kTimer, kSessionHistory, kProfile, kNotifications, kWallet, kStatistics, kNotes}) {
             app->_setScreenIndex(index);
             testsupport::settle();
             missing << untitled(qPrintable(QStringLiteral("%1 wide, screen %2").arg(size.width()).arg(index)));
@@ -177,30 +223,31 @@ TEST_F(MainNavigation, EveryIconOnlyButtonHasATooltip) {
 
 TEST_F(MainNavigation, CrossingTheFramesLayoutsBuildsTheScreenAnew) {
     MainNavigationApp* app = mount();
-    app->_setScreenIndex(8);
+    app->_setScreenIndex(kSessionHistory);
     QPointer<QWidget> wide = app->currentScreen();
     navigator->resize(500, 800);
     testsupport::settle();
     EXPECT_TRUE(wide.isNull());
     EXPECT_NE(qobject_cast<SessionHistoryScreen*>(app->currentScreen()), nullptr);
-    EXPECT_EQ(app->currentIndex(), 8);
+    EXPECT_EQ(app->currentIndex(), kSessionHistory);
 }
 
 TEST_F(MainNavigation, BackCallbacksReturnHome) {
     MainNavigationApp* app = mount();
-    for (int index : {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26}) {
+    for (int index : {kLeaderboard, kNotifications, kGoals, kNotes, kMockDashboard, kErrorAnalysis, kWeakTopics,
+                      kFlashcards, kFormulaSheets, kCurrentAffairs, kDoubts, kExamNotices, kWallet}) {
         app->_setScreenIndex(index);
         // Built screens carry their own back arrow; the others the placeholder's.
-        const char* name = index == 13   ? "leaderboardBack"
-                           : index == 14 ? "notificationsBack"
-                           : index == 26 ? "walletBack"
-                                         : "placeholderBack";
+        const char* name = index == kLeaderboard     ? "leaderboardBack"
+                           : index == kNotifications ? "notificationsBack"
+                           : index == kWallet        ? "walletBack"
+                                                     : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;
         back->click();
-        EXPECT_EQ(app->currentIndex(), 0) << index;
+        EXPECT_EQ(app->currentIndex(), kHome) << index;
     }
-    for (int index : {1, 2, 7, 12}) {
+    for (int index : {kTimer, kTimetable, kProfile, kTutorials}) {
         app->_setScreenIndex(index);
         EXPECT_EQ(app->currentScreen()->findChild<QAbstractButton*>("placeholderBack"), nullptr) << index;
     }
@@ -208,11 +255,11 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
 
 TEST_F(MainNavigation, OpenTabSwitchesRebuildsAndClosesRoutes) {
     MainNavigationApp* app = mount();
-    app->_setScreenIndex(5);
+    app->_setScreenIndex(kRevision);
     QPointer<QWidget> before = app->currentScreen();
     navigator->showDialog(new QLabel("a dialog"));
     navigator->pushPage(new QLabel("a page"));
-    NavigationService::instance().openTab(5);  // the index already shown
+    NavigationService::instance().openTab(kRevision);  // the index already shown
     testsupport::settle();
     EXPECT_TRUE(navigator->routes().isEmpty());
     EXPECT_TRUE(before.isNull());
@@ -224,23 +271,23 @@ TEST_F(MainNavigation, OpenTabSwitchesRebuildsAndClosesRoutes) {
 
 TEST_F(MainNavigation, OpenTabWhileSignedOutOnlyMovesTheCurrentTab) {
     MainNavigationApp* app = mount();
-    app->_setScreenIndex(3);
+    app->_setScreenIndex(kAiCoach);
     navigator->setHome(new QLabel("signed out"));  // the main navigation is gone
     testsupport::settle();
-    NavigationService::instance().openTab(9);
-    EXPECT_EQ(NavigationService::instance().currentTab.value(), 9);
+    NavigationService::instance().openTab(kExamCountdowns);
+    EXPECT_EQ(NavigationService::instance().currentTab.value(), kExamCountdowns);
     MainNavigationApp* next = mount();
-    EXPECT_EQ(next->currentIndex(), 9);
+    EXPECT_EQ(next->currentIndex(), kExamCountdowns);
     EXPECT_EQ(next->currentKey(), "exams_0");
 }
 
 TEST_F(MainNavigation, AViewThatHasGoneIgnoresSwitches) {
     MainNavigationApp* app = mount();
-    app->_setScreenIndex(2);
+    app->_setScreenIndex(kTimetable);
     ui::markDisposed(app);
-    app->_setScreenIndex(6);
-    EXPECT_EQ(app->currentIndex(), 2);
-    EXPECT_EQ(NavigationService::instance().currentTab.value(), 2);
+    app->_setScreenIndex(kStatistics);
+    EXPECT_EQ(app->currentIndex(), kTimetable);
+    EXPECT_EQ(NavigationService::instance().currentTab.value(), kTimetable);
 }
 
 }  // namespace
@@ -249,7 +296,7 @@ namespace {
 
 TEST_F(MainNavigation, PictureInPictureShowsOnlyTheCompactTimerThenBuildsAnew) {
     MainNavigationApp* app = mount();
-    app->_setScreenIndex(9);
+    app->_setScreenIndex(kExamCountdowns);
     QPointer<QWidget> frame = app->frame();
     QPointer<QWidget> screen = app->currentScreen();
     PipService::instance().isInPipMode = true;
@@ -260,8 +307,8 @@ TEST_F(MainNavigation, PictureInPictureShowsOnlyTheCompactTimerThenBuildsAnew) {
     EXPECT_EQ(app->currentScreen(), nullptr);
 
     // Switches while in picture-in-picture only move the selection.
-    NavigationService::instance().openTab(4);
-    EXPECT_EQ(app->currentIndex(), 4);
+    NavigationService::instance().openTab(kSyllabus);
+    EXPECT_EQ(app->currentIndex(), kSyllabus);
     EXPECT_NE(app->pipOverlay(), nullptr);
 
     PipService::instance().isInPipMode = false;

@@ -40,13 +40,13 @@ TEST_F(NavigatorBindingTest, OpenTabClosesEveryPageDialogAndSheet) {
     ASSERT_EQ(navigator.routes().size(), 4);
     const ui::RouteResult results[] = {page->result(), dialog->result(), blocking->result(), sheet->result()};
 
-    nav.openTab(3);
+    nav.openTab(navigation::kAiCoach);
     EXPECT_TRUE(navigator.routes().isEmpty());
     for (const auto& r : results) {
         EXPECT_TRUE(r.isDone());
         EXPECT_FALSE(r.value().has_value());
     }
-    EXPECT_EQ(nav.currentTab.value(), 3);
+    EXPECT_EQ(nav.currentTab.value(), navigation::kAiCoach);
     EXPECT_NE(navigator.home(), nullptr);  // the main view stays
 }
 

@@ -19,32 +19,32 @@ TEST(NotificationLinks, TypeThenLinkKeyword) {
     };
     const std::optional<QString> none;
     const Case cases[] = {
-        {"streak", none, 6, "View Analytics", "streak", 0xFFF97316},
-        {"STREAK", QString("/mock-tests/12"), 17, "Take Mock", "streak", 0xFFF97316},
-        {"LEADERBOARD", none, 13, "Check Leaderboard", "leaderboard", 0xFFFACC15},
-        {"EXAM", none, 9, "View Exams", "exam", 0xFF8B5CF6},
-        {"mock", none, 9, "View Exams", "exam", 0xFF8B5CF6},
-        {"REVISION", none, 5, "Start Revision", "system", 0xFF10B981},
-        {"GENERAL", none, 14, "Open", "system", 0xFF38BDF8},
-        {"", QString("   "), 14, "Open", "system", 0xFF38BDF8},  // blank after trimming
-        {"GENERAL", QString("/analysis/ERROR-matrix"), 18, "Error Matrix", "system", 0xFF38BDF8},
-        {"GENERAL", QString("weak-topics"), 19, "Weak Topics", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/flashcards"), 20, "Flashcards", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/formula-sheets"), 21, "Formulas", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/current-affairs"), 22, "Current Affairs", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/doubts/5"), 23, "Open Doubt", "system", 0xFF38BDF8},
-        {"INSTRUCTOR_DOUBT_REQUEST", QString("/community/thread/9"), 23, "Open Doubt", "system", 0xFF38BDF8},
-        {"PEER_CONNECT", QString("x"), 23, "Open Doubt", "system", 0xFF38BDF8},
-        {"INSTRUCTOR_DOUBT_REQUEST", none, 14, "Open", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/exam-notifications/3"), 24, "Exam Notice", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/job-alert"), 24, "Exam Notice", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/wallet"), 26, "Open Wallet", "system", 0xFF38BDF8},
-        {"EXAM", QString("https://example.org/news"), 9, "Open Link", "exam", 0xFF8B5CF6},
-        {"GENERAL", QString("/somewhere-else"), 14, "Open", "system", 0xFF38BDF8},
+        {"streak", none, navigation::kStatistics, "View Analytics", "streak", 0xFFF97316},
+        {"STREAK", QString("/mock-tests/12"), navigation::kMockDashboard, "Take Mock", "streak", 0xFFF97316},
+        {"LEADERBOARD", none, navigation::kLeaderboard, "Check Leaderboard", "leaderboard", 0xFFFACC15},
+        {"EXAM", none, navigation::kExamCountdowns, "View Exams", "exam", 0xFF8B5CF6},
+        {"mock", none, navigation::kExamCountdowns, "View Exams", "exam", 0xFF8B5CF6},
+        {"REVISION", none, navigation::kRevision, "Start Revision", "system", 0xFF10B981},
+        {"GENERAL", none, navigation::kNotifications, "Open", "system", 0xFF38BDF8},
+        {"", QString("   "), navigation::kNotifications, "Open", "system", 0xFF38BDF8},  // blank after trimming
+        {"GENERAL", QString("/analysis/ERROR-matrix"), navigation::kErrorAnalysis, "Error Matrix", "system", 0xFF38BDF8},
+        {"GENERAL", QString("weak-topics"), navigation::kWeakTopics, "Weak Topics", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/flashcards"), navigation::kFlashcards, "Flashcards", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/formula-sheets"), navigation::kFormulaSheets, "Formulas", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/current-affairs"), navigation::kCurrentAffairs, "Current Affairs", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/doubts/5"), navigation::kDoubts, "Open Doubt", "system", 0xFF38BDF8},
+        {"INSTRUCTOR_DOUBT_REQUEST", QString("/community/thread/9"), navigation::kDoubts, "Open Doubt", "system", 0xFF38BDF8},
+        {"PEER_CONNECT", QString("x"), navigation::kDoubts, "Open Doubt", "system", 0xFF38BDF8},
+        {"INSTRUCTOR_DOUBT_REQUEST", none, navigation::kNotifications, "Open", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/exam-notifications/3"), navigation::kExamNotices, "Exam Notice", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/job-alert"), navigation::kExamNotices, "Exam Notice", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/wallet"), navigation::kWallet, "Open Wallet", "system", 0xFF38BDF8},
+        {"EXAM", QString("https://example.org/news"), navigation::kExamCountdowns, "Open Link", "exam", 0xFF8B5CF6},
+        {"GENERAL", QString("/somewhere-else"), navigation::kNotifications, "Open", "system", 0xFF38BDF8},
         // First keyword in the table's order wins: "mock" before "error".
-        {"GENERAL", QString("/mock/error-report"), 17, "Take Mock", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/mock/error-report"), navigation::kMockDashboard, "Take Mock", "system", 0xFF38BDF8},
         // A web link holding a keyword goes to the keyword's screen.
-        {"GENERAL", QString("https://site.example/wallet"), 26, "Open Wallet", "system", 0xFF38BDF8},
+        {"GENERAL", QString("https://site.example/wallet"), navigation::kWallet, "Open Wallet", "system", 0xFF38BDF8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type.toStdString() << " " << c.link.value_or("<none>").toStdString());

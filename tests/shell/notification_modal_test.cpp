@@ -123,7 +123,7 @@ TEST_F(Bell, FiltersAndOpeningMarksReadOnTheServer) {
     sheet->setFilter("All");
     ui::Route* again = detail(sheet, "c");
     ASSERT_NE(again, nullptr);
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("PATCH", "/notifications/*/read"), 1);
 }
 
@@ -141,7 +141,7 @@ TEST_F(Bell, TheMainButtonLeadsToTheScreenOrTheWebLink) {
     EXPECT_EQ(action->text(), "Take Mock");
     QTest::mouseClick(action, Qt::LeftButton);
     testsupport::settle();
-    EXPECT_EQ(navigated, QList<int>{17});
+    EXPECT_EQ(navigated, QList<int>{navigation::kMockDashboard});
     EXPECT_FALSE(route->isActive());  // the sheet closed itself
 
     navigated.clear();
@@ -158,7 +158,7 @@ TEST_F(Bell, TheMainButtonLeadsToTheScreenOrTheWebLink) {
     dialog = detail(sheet, "web");
     QTest::mouseClick(dialog->findChild<QAbstractButton*>("notificationDetailAction"), Qt::LeftButton);
     testsupport::settle();
-    EXPECT_EQ(navigated, QList<int>{9});
+    EXPECT_EQ(navigated, QList<int>{navigation::kExamCountdowns});
 
     // Anything but http and https never reaches the browser.
     launcher.fail = false;
@@ -169,7 +169,7 @@ TEST_F(Bell, TheMainButtonLeadsToTheScreenOrTheWebLink) {
     QTest::mouseClick(dialog->findChild<QAbstractButton*>("notificationDetailAction"), Qt::LeftButton);
     testsupport::settle();
     EXPECT_TRUE(launcher.opened.isEmpty());
-    EXPECT_EQ(navigated, QList<int>{14});
+    EXPECT_EQ(navigated, QList<int>{navigation::kNotifications});
 }
 
 TEST_F(Bell, MarkAllAsReadEvenWithNothingUnread) {
@@ -190,7 +190,7 @@ TEST(NotificationItemMapping, FromApiKeepsTheTypeLookAndTrimsTheLink) {
     AppNotification n = AppNotification::fromJson(notification("x", "streak", false, "  /mock/5  "));
     const NotificationItem item = NotificationItem::fromApi(n, now);
     EXPECT_EQ(item.link, QString("/mock/5"));
-    EXPECT_EQ(item.targetIndex, 17);
+    EXPECT_EQ(item.targetIndex, navigation::kMockDashboard);
     EXPECT_EQ(item.actionLabel, "Take Mock");
     EXPECT_EQ(item.category, "streak");
     EXPECT_EQ(item.color, 0xFFF97316u);

@@ -109,9 +109,9 @@ TEST_F(NotificationsScreenTest, ATapMarksReadOnceAndOpensWhatTheLinkNames) {
     };
     const Case cases[] = {
         {"a", "https://velorane.app/blog/5", -1, true, false},
-        {"b", "HTTPS://VELORANE.APP/WALLET", 26, false, false},
-        {"c", "/app/daily-quiz", 3, false, false},
-        {"d", "/notifications", 0, false, false},
+        {"b", "HTTPS://VELORANE.APP/WALLET", navigation::kWallet, false, false},
+        {"c", "/app/daily-quiz", navigation::kAiCoach, false, false},
+        {"d", "/notifications", navigation::kHome, false, false},
         {"e", "   ", -1, false, true},
         {"f", nullptr, -1, false, true},
         {"g", "https://", -1, false, true},  // not a web address: the details instead
@@ -145,7 +145,7 @@ TEST_F(NotificationsScreenTest, ATapMarksReadOnceAndOpensWhatTheLinkNames) {
     // A read notification is not marked again.
     tap("e");
     click("notificationDetailClose");
-    testsupport::settle(30);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("PATCH", "/notifications/e/read"), 1);
 }
 

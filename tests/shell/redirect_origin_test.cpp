@@ -62,8 +62,7 @@ protected:
     // Nothing at all reached the other origin, after the network layer had
     // every chance to deliver it.
     void expectWitnessUntouched() {
-        testsupport::waitForReplies();
-        testsupport::settle(50);
+        ASSERT_TRUE(testsupport::waitForIdle());
         EXPECT_EQ(witness.connections, 0);
         EXPECT_TRUE(witness.received.isEmpty()) << witness.received.toStdString();
     }

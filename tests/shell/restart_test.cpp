@@ -49,11 +49,7 @@ protected:
         LocalStorageService::instance().enqueueAction(note);
     }
     void startApp() { run(runStartUpSteps(standardStartUpSteps())); }
-    void settleAll() {
-        if (SyncService::exists()) waitUntil([] { return SyncService::instance().isIdle(); });
-        testsupport::waitForReplies();
-        testsupport::settle(20);
-    }
+    void settleAll() { testsupport::drainSync(); }
     // The application ends and starts again on the same store.
     void restart() {
         settleAll();

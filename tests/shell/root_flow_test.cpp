@@ -6,6 +6,7 @@
 #include "core/notifications_service.h"
 #include "core/popup_service.h"
 #include "core/auth_service.h"
+#include "core/screen_catalogue.h"
 #include "shell/kelvara_app.h"
 #include "core/connectivity_service.h"
 #include "core/data_owner.h"
@@ -19,6 +20,7 @@
 #include "shell/auth_screen.h"
 #include "shell/splash_screen.h"
 #include "support/api_fixture.h"
+#include "support/gate.h"
 #include "support/live_stream.h"
 #include "support/test_push_messaging.h"
 #include "support/sandbox.h"
@@ -32,7 +34,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
-#include <qcoro/qcorosignal.h>
 #include <memory>
 
 namespace {
@@ -40,14 +41,7 @@ namespace {
 using testsupport::Reply;
 using Stage = AppRootFlow::Stage;
 
-// A step that waits until the test opens it.
-struct Gate {
-    ValueNotifier<bool> isOpen{false};
-    void open() { isOpen = true; }
-    QCoro::Task<void> wait() {
-        if (!isOpen.value()) co_await qCoro(&isOpen, &ValueNotifierBase::changed);
-    }
-};
+using testsupport::Gate;
 
 // The update dialogs: shown until the test closes them ("Remind Me Later").
 class GatedUpdateDialogs final : public UpdatePromptPresenter {
@@ -88,7 +82,7 @@ protected:
     }
     void TearDown() override {
         app.reset();
-        testsupport::settle(20);
+        EXPECT_TRUE(testsupport::waitForIdle());
         ui::Motion::setEnabled(true);
     }
     void storeSession() {
@@ -264,7 +258,7 @@ TEST_F(RootFlowTest, SignedOutFlowSignsInAndOutAgain) {
     EXPECT_EQ(flow()->currentView(), main.data());
 
     // The session expires on some screen: the whole main navigation goes.
-    qobject_cast<MainNavigationApp*>(main.data())->_setScreenIndex(16);
+    qobject_cast<MainNavigationApp*>(main.data())->_setScreenIndex(navigation::kNotes);
     testsupport::run(AuthService::instance().handleUnauthorizedSession());
     testsupport::settle();
     EXPECT_EQ(flow()->stage(), Stage::SignedOut);
@@ -306,8 +300,7 @@ TEST_F(RootFlowTest, ASignedOutStartCallsNothingThatNeedsASession) {
     ConnectivityService::instance().reportReachable();
     SyncService::instance().onReplayTick();
     ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/health") >= 1; }));
-    testsupport::waitForReplies();
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
 
     const QStringList open{"/health", "/flags", "/branding", "/app-version/version-check"};
     for (const auto& r : api.requests()) {
@@ -320,13 +313,14 @@ TEST_F(RootFlowTest, ASignedOutStartCallsNothingThatNeedsASession) {
 
 TEST_F(RootFlowTest, ResumingProbesTheServerEvenDuringTheSplash) {
     mountApp();
+    ASSERT_TRUE(testsupport::waitForIdle());  // the start's own probe, if any, is counted
     const int before = api.count("GET", "/health");
     flow()->didChangeAppLifecycleState(AppLifecycleState::Resumed);
     ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("GET", "/health") == before + 1; }));
     EXPECT_EQ(flow()->stage(), Stage::Splash);
     flow()->didChangeAppLifecycleState(AppLifecycleState::Paused);
     flow()->didChangeAppLifecycleState(AppLifecycleState::Inactive);
-    testsupport::settle(20);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/health"), before + 1);
 }
 
@@ -347,7 +341,7 @@ TEST_F(RootFlowTest, TheAnnouncementWaitsUntilTheUpdateDialogHasClosed) {
     EXPECT_EQ(api.count("GET", "/app-version/version-check"), 0);  // not during the splash
     finishSplash();
     ASSERT_TRUE(testsupport::waitUntil([&] { return updates->shown == 1; }));
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/popups/pending"), 0);
     EXPECT_EQ(announcements->shown, 0);
     updates->closed.open();  // "Remind Me Later"
@@ -371,9 +365,10 @@ TEST_F(RootFlowTest, WithoutAnUpdateTheAnnouncementFollowsDirectly) {
 
     // Without a root navigator nothing is asked.
     app.reset();
-    testsupport::settle();
+    ASSERT_TRUE(testsupport::waitForIdle());
     const int checks = api.count("GET", "/app-version/version-check") + api.count("GET", "/popups/pending");
     testsupport::run(runRootPrompts());
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/app-version/version-check") + api.count("GET", "/popups/pending"), checks);
 }
 

@@ -2,6 +2,7 @@
 // layout, and where each control leads.
 #include "core/local_storage_service.h"
 #include "core/notifications_service.h"
+#include "core/screen_catalogue.h"
 #include "core/theme_controller.h"
 #include "core/system_appearance.h"
 #include "shell/bottom_nav_bar.h"
@@ -13,6 +14,11 @@
 #include <QTest>
 
 namespace {
+
+using namespace navigation;
+
+QString screenName(int slot) { return QStringLiteral("screen%1").arg(slot); }
+QString railItem(int slot) { return QStringLiteral("railItem%1").arg(slot); }
 
 class Scaffold : public ShellTest {
 protected:
@@ -31,8 +37,8 @@ protected:
         return frame;
     }
     template <typename T = QAbstractButton>
-    T* find(const char* name) {
-        return frame->findChild<T*>(QString::fromLatin1(name));
+    T* find(const QString& name) {
+        return frame->findChild<T*>(name);
     }
     ResponsiveNavigationScaffold* frame = nullptr;
     QList<int> taps;
@@ -41,26 +47,26 @@ protected:
 };
 
 TEST_F(Scaffold, HostsTheScreenOfTheIndexBuiltAfreshOnEverySwitch) {
-    build(4);
+    build(kSyllabus);
     ASSERT_NE(frame->currentScreen(), nullptr);
-    EXPECT_EQ(frame->currentScreen()->objectName(), "screen4");
-    EXPECT_EQ(frame->screenKey(), "screen_mobile_4");
+    EXPECT_EQ(frame->currentScreen()->objectName(), screenName(kSyllabus));
+    EXPECT_EQ(frame->screenKey(), QStringLiteral("screen_mobile_%1").arg(kSyllabus));
     QPointer<QWidget> first = frame->currentScreen();
-    frame->setCurrentIndex(4);  // the same index: a new instance all the same
+    frame->setCurrentIndex(kSyllabus);  // the same index: a new instance all the same
     testsupport::settle();
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(frame->currentScreen()->objectName(), "screen4");
-    frame->setCurrentIndex(99);
-    EXPECT_EQ(frame->currentIndex(), 26);
-    EXPECT_EQ(frame->currentScreen()->objectName(), "screen26");
+    EXPECT_EQ(frame->currentScreen()->objectName(), screenName(kSyllabus));
+    frame->setCurrentIndex(kScreenCount + 72);  // past the last slot: the last
+    EXPECT_EQ(frame->currentIndex(), kScreenCount - 1);
+    EXPECT_EQ(frame->currentScreen()->objectName(), screenName(kScreenCount - 1));
     frame->setCurrentIndex(-3);
-    EXPECT_EQ(frame->currentScreen()->objectName(), "screen0");
+    EXPECT_EQ(frame->currentScreen()->objectName(), screenName(kHome));
 }
 
 TEST_F(Scaffold, CrossingTheWideThresholdMakesANewScreen) {
-    build(1, {1280, 720});
+    build(kTimer, {1280, 720});
     EXPECT_TRUE(frame->isWide());
-    EXPECT_EQ(frame->screenKey(), "screen_wide_1");
+    EXPECT_EQ(frame->screenKey(), QStringLiteral("screen_wide_%1").arg(kTimer));
     QPointer<QWidget> wide = frame->currentScreen();
     const int before = built;
     navigator->resize(1280, 800);  // still wide: the screen stays
@@ -70,19 +76,19 @@ TEST_F(Scaffold, CrossingTheWideThresholdMakesANewScreen) {
     navigator->resize(700, 900);
     testsupport::settle();
     EXPECT_FALSE(frame->isWide());
-    EXPECT_EQ(frame->screenKey(), "screen_mobile_1");
+    EXPECT_EQ(frame->screenKey(), QStringLiteral("screen_mobile_%1").arg(kTimer));
     EXPECT_TRUE(wide.isNull());
     EXPECT_EQ(built, before + 1);
 }
 
 TEST_F(Scaffold, FirstShownWideBuildsTheScreenOnce) {
-    build(2, {1280, 720});
+    build(kTimetable, {1280, 720});
     EXPECT_EQ(built, 1);
-    EXPECT_EQ(frame->screenKey(), "screen_wide_2");
+    EXPECT_EQ(frame->screenKey(), QStringLiteral("screen_wide_%1").arg(kTimetable));
 }
 
 TEST_F(Scaffold, WideLayoutCentresTheBodyAtMost1200Wide) {
-    build(2, {1600, 900});
+    build(kTimetable, {1600, 900});
     EXPECT_TRUE(frame->rail()->isVisible());
     EXPECT_FALSE(frame->bottomBar()->isVisible());
     EXPECT_EQ(frame->rail()->width(), 84);
@@ -92,11 +98,11 @@ TEST_F(Scaffold, WideLayoutCentresTheBodyAtMost1200Wide) {
 }
 
 TEST_F(Scaffold, NarrowLayoutKeepsTheChatClearOfTheBar) {
-    build(3, {700, 900});
+    build(kAiCoach, {700, 900});
     EXPECT_TRUE(frame->bottomBar()->isVisible());
     EXPECT_EQ(frame->bottomBar()->height(), 72);
     EXPECT_EQ(frame->bodyArea()->geometry().bottom() + 1, 900 - 74);
-    frame->setCurrentIndex(5);
+    frame->setCurrentIndex(kRevision);
     EXPECT_EQ(frame->bodyArea()->geometry().bottom() + 1, 900);  // the body runs under the bar
     navigator->resize(370, 800);
     testsupport::settle();
@@ -104,19 +110,20 @@ TEST_F(Scaffold, NarrowLayoutKeepsTheChatClearOfTheBar) {
 }
 
 TEST_F(Scaffold, EveryControlLeadsWhereItShould) {
-    build(6, {1280, 720});
-    QTest::mouseClick(find("railItem0"), Qt::LeftButton);   // "Hub" selects index 0 ...
-    QTest::mouseClick(find("railItem3"), Qt::LeftButton);
+    build(kStatistics, {1280, 720});
+    QTest::mouseClick(find(railItem(kHome)), Qt::LeftButton);  // "Hub" selects the home ...
+    QTest::mouseClick(find(railItem(kAiCoach)), Qt::LeftButton);
     QTest::mouseClick(find("railLogo"), Qt::LeftButton);
     QTest::mouseClick(find("topBarBrand"), Qt::LeftButton);
     auto* avatar = find("topBarAvatar");
     QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
-    EXPECT_EQ(taps, (QList<int>{0, 3, 0, 0, 7}));
+    EXPECT_EQ(taps, (QList<int>{kHome, kAiCoach, kHome, kHome, kProfile}));
     EXPECT_EQ(hubTaps, 0);                                  // ... never the hub action
-    EXPECT_TRUE(find<QWidget>("railItem6")->property("selected").toBool());
-    EXPECT_FALSE(find<QWidget>("railItem0")->property("selected").toBool());
-    frame->setCurrentIndex(13);  // no rail item for screens above 6
-    for (int i = 0; i <= 6; ++i) EXPECT_FALSE(frame->findChild<QWidget*>(QString("railItem%1").arg(i))->property("selected").toBool());
+    EXPECT_TRUE(find<QWidget>(railItem(kStatistics))->property("selected").toBool());
+    EXPECT_FALSE(find<QWidget>(railItem(kHome))->property("selected").toBool());
+    frame->setCurrentIndex(kLeaderboard);  // a screen without a rail item
+    for (int i : {kHome, kTimer, kTimetable, kAiCoach, kSyllabus, kRevision, kStatistics})
+        EXPECT_FALSE(find<QWidget>(railItem(i))->property("selected").toBool()) << i;
 
     navigator->resize(370, 800);
     testsupport::settle();
@@ -139,7 +146,7 @@ TEST_F(Scaffold, EveryControlLeadsWhereItShould) {
 }
 
 TEST_F(Scaffold, BellDotFollowsTheUnreadCount) {
-    build(0);
+    build(kHome);
     auto* bell = find("bellButton");
     ASSERT_NE(bell, nullptr);
     const QImage none = bell->grab().toImage();
@@ -158,7 +165,7 @@ TEST_F(Scaffold, RailThemeToggleOnADarkSystem) {
     SystemAppearance::instance().setPrefersDark(true);
     ThemeController::instance().setThemeMode(ThemeMode::System);
     AppTheme::brightness().setValue(Brightness::Dark);
-    build(0, {1280, 720});
+    build(kHome, {1280, 720});
     auto* toggle = frame->findChild<ui::IconButton*>("railThemeToggle");
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->iconName(), "light_mode");  // a sun while the look is dark

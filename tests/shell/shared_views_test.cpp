@@ -1,6 +1,7 @@
 // Skeleton loader, pills, empty state and section header.
 #include "ui/shared_views.h"
 #include "shell/features.h"
+#include "core/screen_catalogue.h"
 #include "ui/screen_slots.h"
 #include "ui/skeletons.h"
 #include "shell_fixture.h"
@@ -66,9 +67,9 @@ TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
     for (int i = 0; i < navigation::kScreenCount; ++i) {
         if (!navigation::slot(i).skeleton.isEmpty()) all.emplace_back(new ScreenSkeleton(navigation::slot(i).skeleton));
     }
-    // The home, timer, timetable, AI coach, statistics, profile, habits,
-    // tutorials and notifications slots have one.
-    ASSERT_EQ(all.size(), 9u);
+    // The home, timer, timetable, AI coach, revision, statistics, profile,
+    // study journal, habits, tutorials and notifications slots have one.
+    ASSERT_EQ(all.size(), 11u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);

@@ -104,7 +104,7 @@ TEST_F(VerifyPhoneTest, LinksANumberByCodeAndReportsOnce) {
     EXPECT_FALSE(find<QAbstractButton>("verifyPhoneVerify")->isEnabled());
     typeCode("123456");  // the sixth digit starts the check by itself
     ASSERT_TRUE(waitUntil([this] { return verified > 0; }));
-    testsupport::settle(20);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(verified, 1);
     EXPECT_EQ(api.requests("POST", "/auth/whatsapp/phone/attach").last().json(),
               (Json{{"phone", "+919876543210"}, {"code", "123456"}}));
@@ -141,7 +141,7 @@ TEST_F(VerifyPhoneTest, TheCheckRunsOnceAtATimeAndFailuresStayInTheSheet) {
     EXPECT_TRUE(sheet->isVerifying());
     ASSERT_TRUE(api.release("POST", "/auth/whatsapp/phone/attach", Reply::json({{"message", "Invalid code."}}, 400)));
     ASSERT_TRUE(waitUntil([sheet] { return !sheet->isVerifying(); }));
-    testsupport::settle(50);
+    ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("POST", "/auth/whatsapp/phone/attach"), 1);
     EXPECT_EQ(banner(), "Invalid code.");
     EXPECT_EQ(sheet->enteredOtp(), "654329");  // the code stays in the boxes

@@ -156,3 +156,28 @@ TEST_F(WalletTest, RepliesOfTheWrongShapeChangeNothingAndStoreNothing) {
 }
 
 }  // namespace
+
+// Referral counts that do not fit (1e19, 1e300, 2^64 - 1) read as unknown,
+// never as whatever the conversion happens to give.
+namespace {
+
+Json hostileJson(const std::string& text) { return *json::parse(std::string_view(text)); }
+
+}  // namespace
+
+TEST(HostileNumbers, ReferralCountsOutOfRangeAreUnknown) {
+    for (const char* n : {"1e19", "-1e19", "1e300", "18446744073709551615"}) {
+        SCOPED_TRACE(n);
+        const Json hostile = hostileJson(std::string(R"({"totalReferrals":)") + n + "}");
+        EXPECT_FALSE(wallet::WalletState::fromCache(hostile).totalReferrals.has_value());
+        wallet::WalletState state;
+        state.totalReferrals = 4;
+        state.apply(hostile);
+        EXPECT_EQ(state.totalReferrals, 4) << "the known count stays";
+    }
+    wallet::WalletState state;
+    state.apply(hostileJson(R"({"totalReferrals":12.9})"));
+    EXPECT_EQ(state.totalReferrals, 12);
+    EXPECT_EQ(wallet::WalletState::fromCache(hostileJson(R"({"totalReferrals":9223372036854775807})")).totalReferrals,
+              INT64_MAX);
+}

@@ -1,7 +1,10 @@
 #pragma once
-// A root navigator on the offscreen screen for view tests.
+// A root navigator on the offscreen screen for view tests, and a wait for a
+// settled layout.
 //
 //   navigator = testsupport::showNavigator({800, 600}, new QLabel("home"));
+//   navigator->resize(370, 800);
+//   ASSERT_TRUE(testsupport::waitForLayout(navigator));
 //   …
 //   testsupport::closeNavigator(navigator);
 
@@ -10,7 +13,12 @@
 #include "ui/animation.h"
 #include "ui/root_navigator.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QRect>
 #include <QSize>
+#include <QWidget>
 
 namespace testsupport {
 
@@ -31,6 +39,26 @@ inline void closeNavigator(ui::RootNavigator* navigator) {
     delete navigator;
     settle();
     ui::Motion::setEnabled(true);
+}
+
+// Waits until the layout under `root` has settled: a pass of queued events
+// (layout requests included) moves, resizes, shows or hides no widget any more.
+inline bool waitForLayout(QWidget* root, int timeoutMs = kEventBudgetMs) {
+    const auto geometry = [root] {
+        QList<QRect> out{root->geometry()};
+        for (const QWidget* w : root->findChildren<QWidget*>()) out << (w->isVisible() ? w->geometry() : QRect());
+        return out;
+    };
+    QDeadlineTimer deadline(timeoutMs);
+    QList<QRect> last = geometry();
+    while (!deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        settle();
+        const QList<QRect> now = geometry();
+        if (now == last) return true;
+        last = now;
+    }
+    return false;
 }
 
 }  // namespace testsupport

@@ -1,9 +1,8 @@
 #include "support/sandbox.h"
 
 #include "core/api_client.h"
-#include "core/local_storage_service.h"
-
 #include "core/http.h"
+#include "core/local_storage_service.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>
@@ -16,23 +15,13 @@ AppSandbox::AppSandbox(bool openStore) {
     if (openStore) LocalStorageService::instance().init();
 }
 
-namespace {
-QList<QNetworkReply*> unfinishedReplies(bool withEventStreams = true) {
-    QList<QNetworkReply*> out;
-    for (QNetworkReply* r : Http::manager().findChildren<QNetworkReply*>()) {
-        if (r->isFinished()) continue;
-        if (!withEventStreams && r->request().rawHeader("Accept") == "text/event-stream") continue;
-        out << r;
-    }
-    return out;
-}
-}  // namespace
-
 AppSandbox::~AppSandbox() {
     settle();
     // A request still open would otherwise finish after the services below
     // are gone and resume code that uses them.
-    for (QNetworkReply* r : unfinishedReplies()) r->abort();
+    for (QNetworkReply* r : Http::manager().findChildren<QNetworkReply*>()) {
+        if (!r->isFinished()) r->abort();
+    }
     settle();
     Singletons::resetAll();
     LocalStorageService::setDirectoryOverride({});
@@ -59,29 +48,6 @@ void run(QCoro::Task<void>&& task) {
     detail::runVoid(std::move(task), error, done, loop);
     if (!done) loop.exec();
     if (error) std::rethrow_exception(error);
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-bool waitForReplies(int timeoutMs) {
-    return waitUntil([] { return unfinishedReplies(/*withEventStreams=*/false).isEmpty(); }, timeoutMs);
-}
-
-int openReplies() { return static_cast<int>(unfinishedReplies().size()); }
-
-void settle(int ms) {
-    QDeadlineTimer deadline(ms);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (!deadline.hasExpired());
 }
 
 }  // namespace testsupport

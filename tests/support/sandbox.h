@@ -4,14 +4,13 @@
 
 #include "base/clock.h"
 #include "base/singleton.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <exception>
 #include <optional>
 #include <QTemporaryDir>
-#include <functional>
 #include <qcoro/qcorotask.h>
 
 namespace testsupport {
@@ -60,25 +59,6 @@ T run(QCoro::Task<T>&& task) {
     return std::move(*out);
 }
 void run(QCoro::Task<void>&& task);
-
-// How long a wait for an event may take before the test fails. Generous, so
-// that a loaded machine never fails a test: every wait ends as soon as its
-// event is in.
-inline constexpr int kEventBudgetMs = 30'000;
-
-// Spins the event loop until `condition` holds or `timeoutMs` passes.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kEventBudgetMs);
-
-// Lets queued events and zero-time timers run.
-void settle(int ms = 0);
-
-// Waits until every request on the app's network manager has its reply, so
-// that the code awaiting those replies has taken them. An open event stream
-// does not count: its reply ends only with the stream.
-bool waitForReplies(int timeoutMs = kEventBudgetMs);
-// How many requests on the app's network manager still wait for their reply
-// (open event streams included).
-int openReplies();
 
 // Installs a fake clock for the lifetime of this object.
 class FakeClockScope {

@@ -8,6 +8,7 @@
 #include "support/api_fixture.h"
 #include "support/sandbox.h"
 
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace testsupport {
@@ -26,11 +27,10 @@ inline bool signInAs(ApiFixture& api, const QString& userId, std::optional<Json>
     return run(AuthService::instance().login(userId + "@example.org", "secret-pass"));
 }
 
-// Waits until no outbox pass or pull is under way.
+// Waits until no outbox pass or pull is under way, nor anything else the app
+// started (waitForIdle); a test fails when the app never comes to rest.
 inline void drainSync() {
-    if (SyncService::exists()) waitUntil([] { return SyncService::instance().isIdle(); });
-    waitForReplies();
-    settle(20);
+    if (!waitForIdle()) ADD_FAILURE() << "the app still had requests or an outbox pass under way";
 }
 
 }  // namespace testsupport

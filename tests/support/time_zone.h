@@ -1,21 +1,23 @@
 #pragma once
-// Sets the process's local time zone (TZ) while it lives, then puts the old
-// one back; local times read through Qt and the app follow it at once.
+// Sets the process's local time zone (TZ) for a scope, then puts the old one
+// back: rules of local days tested in a zone with a change of clocks.
 
 #include <QByteArray>
 #include <QtGlobal>
 #include <ctime>
+#include <optional>
 
 namespace testsupport {
 
 class TimeZoneScope {
 public:
-    explicit TimeZoneScope(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
+    explicit TimeZoneScope(const char* zone) {
+        if (qEnvironmentVariableIsSet("TZ")) m_old = qgetenv("TZ");
         qputenv("TZ", zone);
         tzset();
     }
     ~TimeZoneScope() {
-        if (m_had) qputenv("TZ", m_old);
+        if (m_old) qputenv("TZ", *m_old);
         else qunsetenv("TZ");
         tzset();
     }
@@ -23,8 +25,7 @@ public:
     TimeZoneScope& operator=(const TimeZoneScope&) = delete;
 
 private:
-    bool m_had;
-    QByteArray m_old;
+    std::optional<QByteArray> m_old;
 };
 
 }  // namespace testsupport

@@ -72,8 +72,7 @@ protected:
         auto* history = new SessionHistoryScreen([](int) {});
         mount(history);
         testsupport::waitUntil([&] { return api.count("GET", "/user/subjects") > 0 || !history->isLoading(); });
-        testsupport::waitForReplies();
-        testsupport::settle(50);
+        EXPECT_TRUE(testsupport::waitForIdle());
         return history;
     }
 };

@@ -510,7 +510,7 @@ TEST_F(EngineTest, LaunchUrlsAreHandledOnlyWhileFresh) {
         EXPECT_EQ(engine.state().isPaused, c.handled) << c.name;
         EXPECT_EQ(trigger.value() - before, c.handled ? 1 : 0) << c.name;
         if (c.handled) {
-            EXPECT_EQ(NavigationService::instance().currentTab.value(), 1) << c.name;
+            EXPECT_EQ(NavigationService::instance().currentTab.value(), navigation::kTimer) << c.name;
         }
         EXPECT_FALSE(prefs.containsKey(BackgroundTimerService::kLaunchUrlKey)) << c.name;
         EXPECT_FALSE(prefs.containsKey(BackgroundTimerService::kLaunchUrlAtKey)) << c.name;

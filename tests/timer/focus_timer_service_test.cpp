@@ -8,7 +8,6 @@
 #include "base/iso_time.h"
 #include "timer_support.h"
 
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using testsupport::ApiFixture;
@@ -513,9 +512,8 @@ TEST_F(FocusServiceTest, ALongCacheReadAheadGivesWhatTheStoreHolds) {
     LogCapture log;
 
     service.readCacheAhead();
-    ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-    testsupport::settle(20);
-    EXPECT_EQ(log.count("[Study Cache Read Info]"), 1) << "the unreadable record, reported once";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("[Study Cache Read Info]") == 1; }))
+        << "the unreadable record, reported by the reading ahead";
     const auto read = service.getCachedSessions();
     ASSERT_EQ(read.size(), 600);
     EXPECT_EQ(read.first().id, "srv_0");
@@ -531,8 +529,7 @@ TEST_F(FocusServiceTest, ALongCacheReadAheadGivesWhatTheStoreHolds) {
     service.readCacheAhead();
     Json shorter = Json::array({list[0]});
     store.saveEntityList(FocusTimerService::kSessionsKey, shorter);
-    ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-    testsupport::settle(20);
+    ASSERT_TRUE(testsupport::waitForIdle());  // the older reading is over and its answer taken
     EXPECT_EQ(log.count("[Study Cache Read Info]"), 0);
     EXPECT_EQ(cachedIds(), QStringList{"srv_2"});
 }

@@ -1,7 +1,11 @@
-// Session records and the day's totals read from hostile numbers: a length
-// beyond what any session can last, or a count beyond an int, reads as
-// absent, so no minutes × 60, points or sum made from it overflows.
+// Session records, the day's totals and queued sessions read from hostile
+// numbers: a length beyond what any session can last, or a count beyond an
+// int, reads as absent, so no minutes × 60, points or sum made from it
+// overflows.
+#include "core/data_owner.h"
 #include "core/local_storage_service.h"
+#include "core/service_fixture.h"
+#include "core/sync_action.h"
 #include "support/api_fixture.h"
 #include "support/sandbox.h"
 #include "timer/domain/focus_timer_service.h"
@@ -123,4 +127,31 @@ TEST(HostileLengths, ADayOfCachedSessionsAtTheCapSumsWithoutOverflow) {
     EXPECT_EQ(summary.todaySeconds, kMaxSessionSeconds);
     EXPECT_EQ(summary.todayMinutes, kMaxSessionMinutes);
     EXPECT_EQ(summary.xpEarned, 2 * kMaxSessionMinutes);
+}
+
+// A queued session whose stored length is out of range is sent as it is, and
+// no completion with a made-up length follows.
+using HostileQueuedSession = coretest::ServiceTest;
+
+TEST_F(HostileQueuedSession, WithAnOutOfRangeLengthIsCreatedWithoutACompletion) {
+    signIn("u1");
+    api.on("POST", "/study-sessions", testsupport::Reply::json({{"data", {{"id", "ss1"}}}}));
+    api.on("PATCH", "/study-sessions/*/complete", testsupport::Reply::json({{"ok", true}}));
+    for (const std::string duration : {"1e300", "-1e300", "\"1e300\"", "18446744073709551615"}) {
+        SCOPED_TRACE(duration);
+        api.clearRequests();
+        SyncAction a;
+        a.id = "session-" + QString::fromStdString(duration);
+        a.endpoint = "/study-sessions";
+        a.method = "POST";
+        a.payload = *json::parse(std::string_view(R"({"subject":"GK","duration":)" + duration + "}"));
+        a.createdAt = QDateTime::currentDateTime();
+        a.ownerId = DataOwner::current();
+        store().enqueueAction(a);
+        testsupport::run(sync().syncNow());
+        drain();
+        EXPECT_EQ(api.count("POST", "/study-sessions"), 1);
+        EXPECT_EQ(api.count("PATCH", "/study-sessions/ss1/complete"), 0);
+        EXPECT_TRUE(store().getOutbox().empty());
+    }
 }

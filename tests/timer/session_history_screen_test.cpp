@@ -1,5 +1,6 @@
 // The session history: loading, figures, filtering, deleting and clearing.
 
+#include "core/screen_catalogue.h"
 #include "screen_fixture.h"
 #include "timer/domain/focus_timer_service.h"
 #include "timer/views/session_history_screen.h"
@@ -47,8 +48,7 @@ protected:
         watchSnacks();
         // Let the first load from the server finish.
         testsupport::waitUntil([&] { return api.count("GET", "/user/subjects") > 0; });
-        testsupport::waitForReplies();
-        testsupport::settle(30);
+        EXPECT_TRUE(testsupport::waitForIdle());
         return screen;
     }
     QString metric(const char* name) const { return find<ui::StatTile>(QString::fromLatin1(name))->value(); }
@@ -75,7 +75,7 @@ TEST_F(HistoryScreenTest, NothingLoggedShowsTheEmptyBlock) {
     click("historyStartTimer");
     click("historyBack");
     click("historyBreadcrumbStudy");
-    EXPECT_EQ(navigations, (QList<int>{1, 1, 1}));
+    EXPECT_EQ(navigations, (QList<int>{navigation::kTimer, navigation::kTimer, navigation::kTimer}));
     // "Clear History" with no rows opens no dialog.
     click("clearHistoryButton");
     EXPECT_EQ(topRoute(), nullptr);

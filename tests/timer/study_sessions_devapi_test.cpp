@@ -32,10 +32,7 @@ protected:
                                                              "+91 98765 43211", "", "SBI PO 2026")));
         SyncService::instance().init();
     }
-    void TearDown() override {
-        waitUntil([] { return SyncService::instance().isIdle(); });
-        testsupport::settle(50);
-    }
+    void TearDown() override { EXPECT_TRUE(testsupport::waitForIdle(testsupport::kStandInReplyMs)); }
     StudySessionModel finished(const QString& subject, int seconds, const QString& notes = {}) {
         const QDateTime now = Clock::current().now();
         StudySessionModel s;

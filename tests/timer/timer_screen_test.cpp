@@ -3,6 +3,7 @@
 // finished phases (also one that ends while no screen is shown), subjects and
 // today's figures.
 
+#include "core/screen_catalogue.h"
 #include "screen_fixture.h"
 #include "timer/views/focus_session_complete_modal.h"
 #include "timer/domain/focus_timer_service.h"
@@ -39,8 +40,7 @@ protected:
         // Let the first refresh from the server finish.
         testsupport::waitUntil([&] { return api.count("GET", "/user/subjects") > m_subjectFetches; });
         m_subjectFetches = api.count("GET", "/user/subjects");
-        testsupport::waitForReplies();
-        testsupport::settle(30);
+        EXPECT_TRUE(testsupport::waitForIdle());
         return screen;
     }
     void onlineSessions() {
@@ -382,9 +382,9 @@ TEST_F(TimerScreenTest, TodaysFiguresAndSessionRows) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return !api.requests("DELETE", "/study-sessions/srv_a").isEmpty(); }));
 
     click("viewAllSessions");
-    EXPECT_EQ(navigations, QList<int>{8});
+    EXPECT_EQ(navigations, QList<int>{navigation::kSessionHistory});
     click("timerBack");
-    EXPECT_EQ(navigations, (QList<int>{8, 0}));
+    EXPECT_EQ(navigations, (QList<int>{navigation::kSessionHistory, navigation::kHome}));
 }
 
 TEST_F(TimerScreenTest, SubjectsAddSelectAndDelete) {

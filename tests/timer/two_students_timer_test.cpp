@@ -57,8 +57,7 @@ protected:
     }
     TimerScreen* openTimer() {
         auto* timer = mount(new TimerScreen([](int) {}));
-        testsupport::waitForReplies();
-        testsupport::settle(20);
+        EXPECT_TRUE(testsupport::waitForIdle());
         return timer;
     }
     // A 15-minute countdown, started on the timer screen, which is then left.

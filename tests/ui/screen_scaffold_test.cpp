@@ -1,5 +1,6 @@
 // The screen scaffold: its four states and the offline note, F5 and the pull
 // gesture running one refresh at a time, "Retry", and the back arrow.
+#include "support/gate.h"
 #include "support/navigator.h"
 #include "support/sandbox.h"
 #include "ui/buttons.h"
@@ -13,19 +14,17 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
-#include <qcoro/qcorosignal.h>
 
 using State = ui::ScreenScaffold::State;
 
 namespace {
 
-// A refresh that stays open until `gate` fires.
-QCoro::Task<void> heldRefresh(QTimer* gate, int* started, int* finished) {
+// A refresh that stays open until `gate` opens.
+QCoro::Task<void> heldRefresh(testsupport::Gate* gate, int* started, int* finished) {
     ++*started;
-    co_await qCoro(gate, &QTimer::timeout);
+    co_await gate->wait();
     ++*finished;
 }
 
@@ -45,7 +44,6 @@ protected:
         navigator = testsupport::showNavigator({800, 600}, scaffold);
         navigator->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(navigator));
-        gate.setSingleShot(true);
     }
     void TearDown() override { testsupport::closeNavigator(navigator); }
 
@@ -63,7 +61,7 @@ protected:
     ui::ScreenScaffold* scaffold = nullptr;
     ui::PageColumn* page = nullptr;
     QLabel* field = nullptr;
-    QTimer gate;
+    testsupport::Gate gate;
     int started = 0;
     int finished = 0;
 };
@@ -134,20 +132,20 @@ TEST_F(ScreenScaffoldTest, F5RefreshesInEveryStateOneAtATime) {
     QCoreApplication::sendEvent(page->viewport(), &pull);
     EXPECT_EQ(started, 1);
 
-    gate.start(0);
+    gate.open();
     ASSERT_TRUE(testsupport::waitUntil([this] { return finished == 1; }));
     testsupport::settle();
     EXPECT_FALSE(scaffold->isRefreshing());
     EXPECT_FALSE(scaffold->pullToRefresh()->indicator()->isVisible());
 
-    // The empty and the error state take F5 too.
+    // The empty and the error state take F5 too (the gate stays open: these
+    // refreshes end at once).
     for (State state : {State::Empty, State::Error}) {
         scaffold->setState(state);
         testsupport::settle();
         QWidget* focus = state == State::Empty ? static_cast<QWidget*>(scaffold->emptyView()) : scaffold->retryButton();
         focus->setFocusPolicy(Qt::StrongFocus);
         pressF5(focus);
-        gate.start(0);
         ASSERT_TRUE(testsupport::waitUntil([this, state] { return finished == (state == State::Empty ? 2 : 3); }));
     }
     EXPECT_EQ(requested.count(), 3);
@@ -185,7 +183,7 @@ TEST_F(ScreenScaffoldTest, RetryRunsItsCallbackElseARefresh) {
     EXPECT_EQ(retried, 1);
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(scaffold->retryButton()->isBusy());  // no second press while it runs
-    gate.start(0);
+    gate.open();
     ASSERT_TRUE(testsupport::waitUntil([this] { return finished == 1; }));
     EXPECT_FALSE(scaffold->retryButton()->isBusy());
 }

@@ -268,7 +268,7 @@ TEST_F(Surfaces, ChipVariantsKeysAndLongPress) {
     QSignalSpy clicked(subject, &QAbstractButton::clicked);
     QSignalSpy held(subject, &ui::Chip::longPressed);
     QTest::mousePress(subject, Qt::LeftButton);
-    ASSERT_TRUE(held.wait(2000));
+    ASSERT_TRUE(held.wait(testsupport::kEventBudgetMs));
     QTest::mouseRelease(subject, Qt::LeftButton);
     EXPECT_EQ(clicked.size(), 0) << "a long press is not also a tap";
     QTest::mouseClick(subject, Qt::LeftButton);

@@ -139,7 +139,7 @@ TEST_F(ViewTaskTest, AwaitsARouteHeldByTheCoroutine) {
     page->awaitRoute(second);
     ui::dispose(page);
     second->dismiss();
-    testsupport::settle(20);
+    testsupport::settle();  // the route hands its answer over from the event queue: this delivers it
     EXPECT_TRUE(log.isEmpty());
 }
 

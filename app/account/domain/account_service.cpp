@@ -2,6 +2,8 @@
 
 #include "base/log.h"
 #include "core/api_client.h"
+#include "core/auth_service.h"
+#include "core/local_storage_service.h"
 
 namespace {
 
@@ -21,6 +23,32 @@ QCoro::Task<AccountService::Answer> postNow(QString path, Json body, QString log
 }
 
 }  // namespace
+
+AccountService::Kept AccountService::kept() {
+    PreferencesStore& prefs = LocalStorageService::instance().prefs();
+    Kept k;
+    k.isBetaTester = prefs.getBool(QString::fromLatin1(kCachedIsBeta)).value_or(false);
+    k.examPresets = prefs.getStringList(QString::fromLatin1(kCachedExamPresets)).value_or(QStringList());
+    return k;
+}
+
+void AccountService::keepBetaTester(bool isTester) {
+    LocalStorageService::instance().prefs().setBool(QString::fromLatin1(kCachedIsBeta), isTester);
+}
+
+void AccountService::keepExamPresets(const QStringList& presets) {
+    if (presets.isEmpty()) return;
+    LocalStorageService::instance().prefs().setStringList(QString::fromLatin1(kCachedExamPresets), presets);
+}
+
+void AccountService::publishProfile(const UserProfile& profile) {
+    try {
+        LocalStorageService::instance().setUserData(profile.toJson());
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("Profile Store Error"), e);
+    }
+    AuthService::instance().updateUserFromSync(profile);
+}
 
 QCoro::Task<std::optional<profile::BetaStatus>> AccountService::betaStatus() {
     std::optional<profile::BetaStatus> status;

@@ -13,6 +13,7 @@
 #include "account/domain/profile_logic.h"
 #include "base/json.h"
 #include "core/sync_service.h"
+#include "core/user_profile.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,25 @@ public:
     // The outbox ids of a queued save of the form and of the exam list.
     static constexpr const char* kProfilePatchId = "user_profile_patch";
     static constexpr const char* kExamsPatchId = "user_profile_preparing_exams";
+    // What the profile page keeps on this device between visits.
+    static constexpr const char* kCachedIsBeta = "vlr_cached_is_beta";
+    static constexpr const char* kCachedExamPresets = "vlr_cached_exam_presets";
+
+    // The page's kept state: whether the student is a beta tester (false
+    // when nothing is kept) and the exam presets last fetched (empty when
+    // none). Throws before the store is opened.
+    struct Kept {
+        bool isBetaTester = false;
+        QStringList examPresets;
+    };
+    static Kept kept();
+    // Keeps the beta status; keeps a fetched presets list only when it is not
+    // empty. Throws when the store cannot be written.
+    static void keepBetaTester(bool isTester);
+    static void keepExamPresets(const QStringList& presets);
+    // Stores `profile` as the signed-in student's (a failed write is logged)
+    // and makes it the signed-in profile.
+    static void publishProfile(const UserProfile& profile);
 
     // How a request that is answered at once ended.
     struct Answer {

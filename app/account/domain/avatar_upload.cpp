@@ -107,6 +107,11 @@ void AvatarUploadService::applyLocally(const QString& avatarUrl) {
     auth.updateUserFromSync(profile);
 }
 
+QString AvatarUploadService::keptPhoto() {
+    const LocalStorageService& store = LocalStorageService::instance();
+    return store.isInitialized() ? store.getCustomAvatarData().value_or(QString()) : QString();
+}
+
 std::optional<AvatarUploadService::Pending> AvatarUploadService::pending() const {
     if (!LocalStorageService::instance().isInitialized()) return std::nullopt;
     const auto stored = LocalStorageService::instance().getGenericJson(QString::fromLatin1(kPendingKey));

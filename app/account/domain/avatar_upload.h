@@ -91,6 +91,10 @@ public:
     // Sends the pending photo again; SavedForLater at once while an attempt runs.
     QCoro::Task<Result> retryPending();
 
+    // The photo kept on this device (vlr_custom_avatar_base64); empty when
+    // there is none or the store is not open yet.
+    static QString keptPhoto();
+
     std::optional<Pending> pending() const;
     bool isUploading() const { return m_running > 0; }
     bool retryTimerActive() const { return m_retryTimer.isActive(); }

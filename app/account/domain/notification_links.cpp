@@ -1,6 +1,7 @@
 #include "account/domain/notification_links.h"
 
 #include "base/clock.h"
+#include "core/screen_catalogue.h"
 
 #include <QStringList>
 #include <array>
@@ -10,11 +11,11 @@ namespace account {
 namespace {
 
 NotificationTarget byType(const QString& type) {
-    if (type == QLatin1String("STREAK")) return {6, QStringLiteral("View Analytics"), QStringLiteral("streak"), QStringLiteral("local_fire_department"), 0xFFF97316};
-    if (type == QLatin1String("LEADERBOARD")) return {13, QStringLiteral("Check Leaderboard"), QStringLiteral("leaderboard"), QStringLiteral("emoji_events"), 0xFFFACC15};
-    if (type == QLatin1String("EXAM") || type == QLatin1String("MOCK")) return {9, QStringLiteral("View Exams"), QStringLiteral("exam"), QStringLiteral("assignment"), 0xFF8B5CF6};
-    if (type == QLatin1String("REVISION")) return {5, QStringLiteral("Start Revision"), QStringLiteral("system"), QStringLiteral("autorenew"), 0xFF10B981};
-    return {14, QStringLiteral("Open"), QStringLiteral("system"), QStringLiteral("notifications"), 0xFF38BDF8};
+    if (type == QLatin1String("STREAK")) return {navigation::kStatistics, QStringLiteral("View Analytics"), QStringLiteral("streak"), QStringLiteral("local_fire_department"), 0xFFF97316};
+    if (type == QLatin1String("LEADERBOARD")) return {navigation::kLeaderboard, QStringLiteral("Check Leaderboard"), QStringLiteral("leaderboard"), QStringLiteral("emoji_events"), 0xFFFACC15};
+    if (type == QLatin1String("EXAM") || type == QLatin1String("MOCK")) return {navigation::kExamCountdowns, QStringLiteral("View Exams"), QStringLiteral("exam"), QStringLiteral("assignment"), 0xFF8B5CF6};
+    if (type == QLatin1String("REVISION")) return {navigation::kRevision, QStringLiteral("Start Revision"), QStringLiteral("system"), QStringLiteral("autorenew"), 0xFF10B981};
+    return {navigation::kNotifications, QStringLiteral("Open"), QStringLiteral("system"), QStringLiteral("notifications"), 0xFF38BDF8};
 }
 
 struct LinkRule {
@@ -33,12 +34,12 @@ NotificationTarget notificationTarget(const QString& type, const std::optional<Q
     const QString lower = l.toLower();
 
     static const LinkRule rules[] = {
-        {{"mock", nullptr}, 17, "Take Mock"},
-        {{"error", nullptr}, 18, "Error Matrix"},
-        {{"weak", nullptr}, 19, "Weak Topics"},
-        {{"flashcard", nullptr}, 20, "Flashcards"},
-        {{"formula", nullptr}, 21, "Formulas"},
-        {{"affair", nullptr}, 22, "Current Affairs"},
+        {{"mock", nullptr}, navigation::kMockDashboard, "Take Mock"},
+        {{"error", nullptr}, navigation::kErrorAnalysis, "Error Matrix"},
+        {{"weak", nullptr}, navigation::kWeakTopics, "Weak Topics"},
+        {{"flashcard", nullptr}, navigation::kFlashcards, "Flashcards"},
+        {{"formula", nullptr}, navigation::kFormulaSheets, "Formulas"},
+        {{"affair", nullptr}, navigation::kCurrentAffairs, "Current Affairs"},
     };
     for (const LinkRule& rule : rules) {
         if (lower.contains(QLatin1String(rule.words[0]))) {
@@ -49,17 +50,17 @@ NotificationTarget notificationTarget(const QString& type, const std::optional<Q
     }
     if (lower.contains(QLatin1String("doubt")) || t == QLatin1String("INSTRUCTOR_DOUBT_REQUEST") ||
         t == QLatin1String("PEER_CONNECT")) {
-        target.targetIndex = 23;
+        target.targetIndex = navigation::kDoubts;
         target.actionLabel = QStringLiteral("Open Doubt");
         return target;
     }
     if (lower.contains(QLatin1String("exam-notification")) || lower.contains(QLatin1String("alert"))) {
-        target.targetIndex = 24;
+        target.targetIndex = navigation::kExamNotices;
         target.actionLabel = QStringLiteral("Exam Notice");
         return target;
     }
     if (lower.contains(QLatin1String("wallet"))) {
-        target.targetIndex = 26;
+        target.targetIndex = navigation::kWallet;
         target.actionLabel = QStringLiteral("Open Wallet");
         return target;
     }

@@ -4,6 +4,7 @@
 // notifications screen.
 
 #include "core/app_notification.h"
+#include "core/screen_catalogue.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,7 +14,7 @@
 namespace account {
 
 struct NotificationTarget {
-    int targetIndex = 14;          // navigation index the main button opens
+    int targetIndex = navigation::kNotifications;  // the slot the main button opens
     QString actionLabel;           // the main button's label
     QString category;              // "streak", "leaderboard", "exam" or "system"
     QString icon;                  // Material icon name
@@ -44,7 +45,7 @@ struct NotificationItem {
     QString icon;
     quint32 color = 0xFF38BDF8;  // 0xAARRGGBB
     QString actionLabel;
-    int targetIndex = 14;
+    int targetIndex = navigation::kNotifications;
     std::optional<QString> link;  // trimmed
     bool isRead = false;
 

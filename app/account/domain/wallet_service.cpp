@@ -4,7 +4,30 @@
 #include "core/api_client.h"
 #include "core/local_storage_service.h"
 
+#include <QUrl>
+#include <cmath>
+
 namespace wallet {
+
+QString balanceText(const std::optional<double>& balance) {
+    if (!balance || !std::isfinite(*balance)) return QStringLiteral("₹—");
+    return QStringLiteral("₹") + QString::number(std::llround(*balance));
+}
+
+QString referralLink(const QString& code) {
+    QString base = AppEnv::webBaseUrl().trimmed();
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    // Every character outside the unreserved set is escaped, so a code
+    // holding "&", "#", "+" or a space stays one value of one key.
+    return base + QStringLiteral("/register?ref=") + QString::fromLatin1(QUrl::toPercentEncoding(code));
+}
+
+QString rowText(const Json& row, const char* key) {
+    const Json* v = json::member(row, key);
+    if (!v) return {};
+    if (v->is_string() || v->is_number()) return json::toText(*v);
+    return {};
+}
 
 WalletState WalletState::fromCache(const std::optional<Json>& cached) {
     WalletState s;

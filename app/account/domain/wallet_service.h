@@ -27,6 +27,15 @@ struct WalletState {
     Json toCache() const;
 };
 
+// "₹" and the balance rounded to a whole number, or "₹—" when unknown.
+QString balanceText(const std::optional<double>& balance);
+// The invitation link: the web site's registration page with the code as the
+// escaped value of its `ref` query key.
+QString referralLink(const QString& code);
+// The text of an activity row's `key`: a text as it is, a number as its
+// digits, anything else empty.
+QString rowText(const Json& row, const char* key);
+
 }  // namespace wallet
 
 class WalletService {

@@ -3,6 +3,7 @@
 #include "account/views/notifications_screen.h"
 #include "account/views/profile_screen.h"
 #include "account/views/wallet_screen.h"
+#include "core/screen_catalogue.h"
 #include "ui/screen_slots.h"
 
 namespace account {
@@ -31,38 +32,19 @@ SkeletonSpec profileSkeleton() {
     return {QStringLiteral("profileSkeleton"), column(std::move(items), QMargins(18, 12, 18, 12), Qt::AlignTop)};
 }
 
-namespace {
-
-navigation::Slot slot(int index, const char* screen, const char* keyPrefix, const char* title, bool hasBack) {
-    navigation::Slot s;
-    s.index = index;
-    s.screen = QString::fromLatin1(screen);
-    s.keyPrefix = QString::fromLatin1(keyPrefix);
-    s.title = QString::fromUtf8(title);
-    s.hasBack = hasBack;
-    return s;
-}
-
-}  // namespace
-
 void registerFeature() {
-    navigation::Slot profile = slot(7, "ProfileScreen", "profile_", "Profile", false);
-    profile.build = [](const navigation::ScreenRequest&) -> QWidget* { return new ProfileScreen; };
-    profile.skeleton = profileSkeleton();
-    navigation::registerSlot(std::move(profile));
-
-    navigation::Slot notifications = slot(14, "NotificationsScreen", "notifications_", "Notifications", true);
-    notifications.build = [](const navigation::ScreenRequest& request) -> QWidget* {
-        return new NotificationsScreen(request.callbacks.onBack);
-    };
-    notifications.skeleton = skeleton::list(4);
-    navigation::registerSlot(std::move(notifications));
-
-    navigation::Slot wallet = slot(26, "WalletScreen", "wallet_", "Wallet & Referrals", true);
-    wallet.build = [](const navigation::ScreenRequest& request) -> QWidget* {
+    navigation::registerScreen(
+        navigation::kProfile, [](const navigation::ScreenRequest&) -> QWidget* { return new ProfileScreen; },
+        profileSkeleton());
+    navigation::registerScreen(
+        navigation::kNotifications,
+        [](const navigation::ScreenRequest& request) -> QWidget* {
+            return new NotificationsScreen(request.callbacks.onBack);
+        },
+        skeleton::list(4));
+    navigation::registerScreen(navigation::kWallet, [](const navigation::ScreenRequest& request) -> QWidget* {
         return new WalletScreen(request.callbacks.onBack);
-    };
-    navigation::registerSlot(std::move(wallet));
+    });
 }
 
 }  // namespace account

@@ -1,6 +1,6 @@
 #pragma once
-// The account's part of the main navigation: the profile (slot 7), the
-// notifications (slot 14) and the wallet (slot 26).
+// The account's part of the main navigation: the profile, the notifications
+// and the wallet screens.
 
 #include "ui/skeletons.h"
 

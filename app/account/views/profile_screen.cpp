@@ -5,15 +5,14 @@
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
 #include "core/auth_service.h"
-#include "core/local_storage_service.h"
 #include "base/log.h"
-#include "core/sync_service.h"
 #include "core/theme_controller.h"
 #include "core/user_profile.h"
 #include "ui/sheet_widgets.h"
 #include "account/views/add_exam_sheet.h"
 #include "account/domain/account_service.h"
 #include "account/domain/avatar_upload.h"
+#include "account/domain/cloud_sync.h"
 #include "ui/flow_layout.h"
 #include "account/domain/profile_logic.h"
 #include "account/views/profile_photo_sheet.h"
@@ -193,7 +192,7 @@ ui::SnackBar problemNote(const QString& text) {
     return ui::SnackBar::failure(text).withIcon(QStringLiteral("error_outline"));
 }
 ui::SnackBar savedHereNote() {
-    return ui::SnackBar::savedForLater(SyncService::savedForLaterText())
+    return ui::SnackBar::savedForLater(account::savedForLaterText())
         .withIcon(QStringLiteral("cloud_off"));
 }
 
@@ -226,16 +225,13 @@ void ProfileScreen::setReportsPageFactory(std::function<QWidget*()> factory) { r
 
 ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("profileScreen"));
-    auto& store = LocalStorageService::instance();
-    PreferencesStore& prefs = store.prefs();  // fails before the store is opened
+    const AccountService::Kept kept = AccountService::kept();  // fails before the store is opened
     auto& auth = AuthService::instance();
     const auto& user = auth.currentUser.value();
     m_isLoading = !user;
     m_preparingExams = profile::seedPreparingExams(user);
-    m_isBetaTester = prefs.getBool(QString::fromLatin1(kCachedIsBeta)).value_or(false);
-    if (const auto presets = prefs.getStringList(QString::fromLatin1(kCachedExamPresets)); presets && !presets->isEmpty()) {
-        m_examPresets = *presets;
-    }
+    m_isBetaTester = kept.isBetaTester;
+    if (!kept.examPresets.isEmpty()) m_examPresets = kept.examPresets;
     // Keeps a photo still on its way to the server on the profile.
     AvatarUploadService::instance();
 
@@ -251,10 +247,7 @@ ProfileScreen::ProfileScreen(QWidget* parent) : QWidget(parent) {
     setLoading(m_isLoading);
 
     connect(&auth, &AuthService::changed, this, &ProfileScreen::onAuthUserChanged);
-    auto& sync = SyncService::instance();
-    sync.isSyncing.listen(this, [this](bool) { refreshCloudSync(); });
-    sync.pendingCount.listen(this, [this](int) { refreshCloudSync(); });
-    sync.lastSyncTime.listen(this, [this](const auto&) { refreshCloudSync(); });
+    account::onCloudSyncChange(this, [this] { refreshCloudSync(); });
     ThemeController::instance().themeMode.listen(this, [this](ThemeMode) { refreshTheme(); });
     ui::onThemeChange(this, [this] { refreshEditMode(); });
 
@@ -288,12 +281,7 @@ void ProfileScreen::onAuthUserChanged() {
 }
 
 void ProfileScreen::publish(const UserProfile& p) {
-    try {
-        LocalStorageService::instance().setUserData(p.toJson());
-    } catch (const std::exception& e) {
-        vlog::debug(QStringLiteral("Profile Store Error"), e);
-    }
-    AuthService::instance().updateUserFromSync(p);
+    AccountService::publishProfile(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -853,9 +841,9 @@ void ProfileScreen::refreshBeta() {
 }
 
 void ProfileScreen::refreshCloudSync() {
-    auto& sync = SyncService::instance();
-    const bool syncing = sync.isSyncing.value();
-    const int pending = sync.pendingCount.value();
+    const account::CloudSyncState sync = account::cloudSyncState();
+    const bool syncing = sync.syncing;
+    const int pending = sync.pending;
     QColor color;
     QString badgeIcon, statusIcon, status;
     if (syncing) {
@@ -876,7 +864,7 @@ void ProfileScreen::refreshCloudSync() {
     m_syncBadge->setName(badgeIcon);
     m_syncBadge->setColors(AppColors::withOpacity(color, 0.15), color);
     m_syncBadge->setBusy(syncing);
-    m_syncLastLine->setText(profile::lastSyncedLine(sync.lastSyncTime.value()));
+    m_syncLastLine->setText(profile::lastSyncedLine(sync.lastSync));
     auto* box = static_cast<StateBox*>(m_syncStatusBox);
     box->color = color;
     box->update();
@@ -917,7 +905,7 @@ QCoro::Task<void> ProfileScreen::loadBetaStatus() {
         m_isBetaTester = status->isTester;
         m_isBetaPending = status->isPending;
         refreshBeta();
-        LocalStorageService::instance().prefs().setBool(QString::fromLatin1(kCachedIsBeta), status->isTester);
+        AccountService::keepBetaTester(status->isTester);
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Load Beta Status Info"), e);
     }
@@ -931,9 +919,7 @@ QCoro::Task<void> ProfileScreen::loadExamPresets() {
     if (!alive) co_return;
     if (names) {
         try {
-            if (!names->isEmpty()) {
-                LocalStorageService::instance().prefs().setStringList(QString::fromLatin1(kCachedExamPresets), *names);
-            }
+            AccountService::keepExamPresets(*names);
         } catch (const std::exception& e) {
             vlog::line(QStringLiteral("[Profile] Error loading exam presets: ") + vlog::describe(e));
         }
@@ -1161,15 +1147,14 @@ QCoro::Task<void> ProfileScreen::joinBeta() {
 }
 
 QCoro::Task<void> ProfileScreen::syncNow() {
-    if (SyncService::instance().isSyncing.value()) co_return;
     const ui::ViewGuard alive(this);
-    const SyncResult result = co_await SyncService::instance().syncNow();
-    if (!alive) co_return;
-    const QColor background = QColor::fromRgba(result.success ? AppColors::success : kSyncOrange);
-    snack(this, ui::SnackBar::plain(result.message)
+    const std::optional<account::CloudSyncOutcome> result = co_await account::syncNow();
+    if (!alive || !result) co_return;
+    const QColor background = QColor::fromRgba(result->success ? AppColors::success : kSyncOrange);
+    snack(this, ui::SnackBar::plain(result->message)
                     .withBackground(background)
                     .withTextColor(Qt::white)
-                    .withIcon(result.success ? QStringLiteral("check_circle") : QStringLiteral("error"), Qt::white)
+                    .withIcon(result->success ? QStringLiteral("check_circle") : QStringLiteral("error"), Qt::white)
                     .withRadius(12)
                     .withDuration(3000));
 }
@@ -1239,7 +1224,8 @@ QCoro::Task<void> ProfileScreen::pickAndUploadAvatar(ImageSource source) {
     std::optional<QByteArray> jpeg;
     QString error;
     try {
-        jpeg = co_await ImagePicker::current().pickImage(this, source, 600, 600, 80);
+        const std::optional<PickedImage> picked = co_await ImagePicker::current().pickImage(this, source, 600, 600, 80);
+        if (picked) jpeg = picked->bytes;
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Pick Image Error"), e);
         error = describe(e);

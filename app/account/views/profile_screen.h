@@ -1,5 +1,5 @@
 #pragma once
-// The student's profile and settings page (navigation index 7): the identity
+// The student's profile and settings page: the identity
 // card with the photo, the cloud-sync and theme cards, personal information
 // with its edit mode and the phone row, the exams being prepared for, the
 // password change, the reports entry, the push note, the beta programme and
@@ -45,8 +45,8 @@ class AddExamSheet;
 class ProfileScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kCachedIsBeta = "vlr_cached_is_beta";
-    static constexpr const char* kCachedExamPresets = "vlr_cached_exam_presets";
+    static constexpr const char* kCachedIsBeta = AccountService::kCachedIsBeta;
+    static constexpr const char* kCachedExamPresets = AccountService::kCachedExamPresets;
     static constexpr const char* kProfilePatchId = AccountService::kProfilePatchId;
     static constexpr const char* kExamsPatchId = AccountService::kExamsPatchId;
 

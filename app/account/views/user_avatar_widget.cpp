@@ -1,10 +1,10 @@
 #include "account/views/user_avatar_widget.h"
 
+#include "account/domain/avatar_upload.h"
 #include "account/views/account_palette.h"
 #include "ui/text_styles.h"
 #include "ui/app_colors.h"
 #include "core/auth_service.h"
-#include "core/local_storage_service.h"
 #include "ui/network_image.h"
 #include "ui/animation.h"
 #include "ui/box_painter.h"
@@ -215,8 +215,7 @@ void UserAvatarWidget::refresh() {
     const auto& user = AuthService::instance().currentUser.value();
     m_initials = user ? user->initials() : QStringLiteral("A");
     if (m_initials.isEmpty()) m_initials = QStringLiteral("A");
-    QString cached;
-    if (LocalStorageService::instance().isInitialized()) cached = LocalStorageService::instance().getCustomAvatarData().value_or(QString());
+    const QString cached = AvatarUploadService::keptPhoto();
     m_source = account::chooseAvatarSource(cached, user ? user->avatarUrl : QString());
     QImage picture;
     switch (m_source.kind) {

@@ -4,6 +4,8 @@
 // sends over WhatsApp. Two steps: the number, then the code. It talks to the
 // server only through AuthService.
 
+#include "account/domain/phone_rules.h"
+
 #include <QList>
 #include <QString>
 #include <QTimer>
@@ -20,23 +22,6 @@ class GradientButton;
 class Label;
 class TextField;
 }  // namespace ui
-
-namespace phone {
-
-// The typed number without spaces, "-", "(" and ")", in international form:
-// kept as it is with a leading "+"; 10 digits get "+91"; "91" and 10 more
-// characters get "+"; "0" and 10 more get "+91" in place of the "0";
-// anything else gets "+".
-QString cleanPhoneNumber(const QString& typed);
-// The normalised number holds 10 to 15 digits.
-bool isValidPhone(const QString& typed);
-
-// The text shown for a failed request: the server's message for a refusal,
-// else `fallback`; a message naming the server's database layer ("prisma",
-// "invocation") becomes the server-updating text.
-QString failureText(const std::exception& error, const QString& fallback);
-
-}  // namespace phone
 
 class VerifyWhatsAppPhoneModal : public QWidget {
     Q_OBJECT

@@ -1,5 +1,5 @@
 #pragma once
-// The "Wallet & Referrals" page (navigation index 26): the referral credit
+// The "Wallet & Referrals" page: the referral credit
 // balance, the number of friends invited, the student's referral code with
 // copy actions, how the programme works, and the wallet's activity.
 //
@@ -23,19 +23,6 @@ namespace ui {
 class Button;
 class Label;
 }  // namespace ui
-
-namespace wallet {
-
-// "₹" and the balance rounded to a whole number, or "₹—" when unknown.
-QString balanceText(const std::optional<double>& balance);
-// The invitation link: the web site's registration page with the code as the
-// escaped value of its `ref` query key.
-QString referralLink(const QString& code);
-// The text of an activity row's `key`: a text as it is, a number as its
-// digits, anything else empty.
-QString rowText(const Json& row, const char* key);
-
-}  // namespace wallet
 
 class WalletScreen : public QWidget {
     Q_OBJECT

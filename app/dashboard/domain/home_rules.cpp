@@ -1,5 +1,6 @@
 #include "dashboard/domain/home_rules.h"
 
+#include "core/screen_catalogue.h"
 #include "dashboard/domain/dashboard_rules.h"
 #include "dashboard/domain/dashboard_service.h"
 #include "dashboard/domain/hours_text.h"
@@ -55,24 +56,27 @@ QString selectedDayText(const WeeklyActivityDay& day) {
     return when + QStringLiteral(": ") + hourstext::formatHours(day.hours);
 }
 
+namespace {
+
+// A tile that opens `page`, shown while the page's feature flag is on.
+StudyTool tool(int page, const char* title, const char* subtitle, const char* icon, quint32 color) {
+    return {QString::fromUtf8(title), QString::fromUtf8(subtitle), QString::fromLatin1(icon), color, page,
+            navigation::screenRow(page).flag};
+}
+
+}  // namespace
+
 const QList<StudyTool>& studyTools() {
+    using namespace navigation;
     static const QList<StudyTool> tools = {
-        {QStringLiteral("Focus Timer"), QStringLiteral("Pomodoro & Stopwatch"), QStringLiteral("timer"), 0xFFEF4444, 1,
-         QStringLiteral("focus_timer")},
-        {QStringLiteral("Timetable"), QStringLiteral("Weekly scheduler"), QStringLiteral("calendar_month"), 0xFF38BDF8, 2,
-         QStringLiteral("timetable")},
-        {QStringLiteral("Goals & Streaks"), QStringLiteral("Consistency monitoring"), QStringLiteral("track_changes"),
-         0xFF10B981, 15, QStringLiteral("goals")},
-        {QStringLiteral("Daily Journal"), QStringLiteral("Daily reflections"), QStringLiteral("auto_stories"), 0xFF8B5CF6,
-         10, QStringLiteral("journal")},
-        {QStringLiteral("Study Notes"), QStringLiteral("Formulas & summaries"), QStringLiteral("sticky_note_2"), 0xFFEAB308,
-         16, QStringLiteral("notes")},
-        {QStringLiteral("Exams & Targets"), QStringLiteral("Countdown timers"), QStringLiteral("schedule"), 0xFFF97316, 9,
-         QStringLiteral("exam_countdown")},
-        {QStringLiteral("Leaderboard"), QStringLiteral("Live rankings"), QStringLiteral("emoji_events"), 0xFFFACC15, 13,
-         QStringLiteral("hall_of_fame")},
-        {QStringLiteral("Study Analytics"), QStringLiteral("Heatmap & insights"), QStringLiteral("bar_chart"), 0xFF38BDF8, 6,
-         QStringLiteral("analytics")},
+        tool(kTimer, "Focus Timer", "Pomodoro & Stopwatch", "timer", 0xFFEF4444),
+        tool(kTimetable, "Timetable", "Weekly scheduler", "calendar_month", 0xFF38BDF8),
+        tool(kGoals, "Goals & Streaks", "Consistency monitoring", "track_changes", 0xFF10B981),
+        tool(kStudyJournal, "Daily Journal", "Daily reflections", "auto_stories", 0xFF8B5CF6),
+        tool(kNotes, "Study Notes", "Formulas & summaries", "sticky_note_2", 0xFFEAB308),
+        tool(kExamCountdowns, "Exams & Targets", "Countdown timers", "schedule", 0xFFF97316),
+        tool(kLeaderboard, "Leaderboard", "Live rankings", "emoji_events", 0xFFFACC15),
+        tool(kStatistics, "Study Analytics", "Heatmap & insights", "bar_chart", 0xFF38BDF8),
     };
     return tools;
 }

@@ -45,8 +45,8 @@ struct StudyTool {
     QString subtitle;
     QString icon;  // a Material icon name
     quint32 color = 0;
-    int page = 0;
-    QString flag;
+    int page = 0;   // the slot it opens
+    QString flag;   // its screen's feature flag
 };
 const QList<StudyTool>& studyTools();
 // The tiles shown: none while "study_tools" is off, else those whose flag is on.

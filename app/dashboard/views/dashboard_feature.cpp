@@ -1,5 +1,6 @@
 #include "dashboard/views/dashboard_feature.h"
 
+#include "core/screen_catalogue.h"
 #include "dashboard/views/home_dashboard_screen.h"
 #include "dashboard/views/leaderboard_screen.h"
 #include "dashboard/views/statistics_screen.h"
@@ -117,37 +118,19 @@ SkeletonSpec statisticsSkeleton() {
 }
 
 void registerFeature() {
-    navigation::Slot home;
-    home.index = navigation::kHome;
-    home.screen = QStringLiteral("HomeDashboardScreen");
-    home.keyPrefix = QStringLiteral("dash_");
-    home.title = QStringLiteral("Home");
-    home.build = [](const navigation::ScreenRequest& request) -> QWidget* {
-        return new HomeDashboardScreen(
-            {request.callbacks.onViewStats, request.callbacks.onNavigate, request.callbacks.onStartTimer});
-    };
-    home.skeleton = homeSkeleton();
-    navigation::registerSlot(std::move(home));
-
-    navigation::Slot statistics;
-    statistics.index = navigation::kStatistics;
-    statistics.screen = QStringLiteral("StatisticsScreen");
-    statistics.keyPrefix = QStringLiteral("stats_");
-    statistics.title = QStringLiteral("Statistics");
-    statistics.build = [](const navigation::ScreenRequest&) -> QWidget* { return new StatisticsScreen; };
-    statistics.skeleton = statisticsSkeleton();
-    navigation::registerSlot(std::move(statistics));
-
-    navigation::Slot leaderboard;
-    leaderboard.index = 13;
-    leaderboard.screen = QStringLiteral("LeaderboardScreen");
-    leaderboard.keyPrefix = QStringLiteral("leaderboard_");
-    leaderboard.title = QStringLiteral("Leaderboard");
-    leaderboard.hasBack = true;
-    leaderboard.build = [](const navigation::ScreenRequest& request) -> QWidget* {
+    navigation::registerScreen(
+        navigation::kHome,
+        [](const navigation::ScreenRequest& request) -> QWidget* {
+            return new HomeDashboardScreen(
+                {request.callbacks.onViewStats, request.callbacks.onNavigate, request.callbacks.onStartTimer});
+        },
+        homeSkeleton());
+    navigation::registerScreen(
+        navigation::kStatistics, [](const navigation::ScreenRequest&) -> QWidget* { return new StatisticsScreen; },
+        statisticsSkeleton());
+    navigation::registerScreen(navigation::kLeaderboard, [](const navigation::ScreenRequest& request) -> QWidget* {
         return new LeaderboardScreen(request.callbacks.onBack);
-    };
-    navigation::registerSlot(std::move(leaderboard));
+    });
 }
 
 }  // namespace dashboard

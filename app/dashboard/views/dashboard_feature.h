@@ -1,6 +1,6 @@
 #pragma once
-// The dashboard's part of the main navigation: the home (slot 0), the
-// statistics (slot 6) and the leaderboard (slot 13).
+// The dashboard's part of the main navigation: the home, the statistics and
+// the leaderboard screens.
 
 #include "ui/skeletons.h"
 

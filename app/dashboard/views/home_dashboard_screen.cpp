@@ -6,6 +6,7 @@
 #include "core/auth_service.h"
 #include "core/feature_flag_service.h"
 #include "core/popup_service.h"
+#include "core/screen_catalogue.h"
 #include "dashboard/domain/dashboard_rules.h"
 #include "dashboard/domain/dashboard_service.h"
 #include "dashboard/domain/home_rules.h"
@@ -53,7 +54,7 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     });
     m_summary = new home::TodaySummaryCard;
     connect(m_summary, &home::TodaySummaryCard::logSessionClicked, this, [this] {
-        if (m_callbacks.onNavigate) m_callbacks.onNavigate(1);
+        if (m_callbacks.onNavigate) m_callbacks.onNavigate(navigation::kTimer);
     });
     m_todo = new HomeTodoCard;
     // The card keeps the record's to-dos as it changes them.
@@ -71,11 +72,11 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     });
     m_leaderboard = new home::WeeklyLeaderboardCard;
     connect(m_leaderboard, &home::WeeklyLeaderboardCard::openLeaderboard, this, [this] {
-        if (m_callbacks.onNavigate) m_callbacks.onNavigate(13);
+        if (m_callbacks.onNavigate) m_callbacks.onNavigate(navigation::kLeaderboard);
     });
     m_journal = new home::DailyJournalCard;
     connect(m_journal, &home::DailyJournalCard::openJournal, this, [this] {
-        if (m_callbacks.onNavigate) m_callbacks.onNavigate(10);
+        if (m_callbacks.onNavigate) m_callbacks.onNavigate(navigation::kStudyJournal);
     });
 
     m_pair = new QWidget;

@@ -1,5 +1,5 @@
 #pragma once
-// The home dashboard (slot 0 of the main navigation): the greeting, one-tap
+// The home dashboard (a slot of the main navigation): the greeting, one-tap
 // timer launch, today's progress, the week's bars, the day's to-dos, the
 // study tools, this week's top three and today's journal line.
 //
@@ -41,7 +41,7 @@ class HomeDashboardScreen : public QWidget {
     Q_OBJECT
 public:
     struct Callbacks {
-        std::function<void()> onViewStats;                 // the statistics (slot 6)
+        std::function<void()> onViewStats;                 // the statistics
         std::function<void(int)> onNavigate;               // any slot
         std::function<void(const QString&)> onStartTimer;  // the timer in "Pomodoro", "Stopwatch" or "Timed"
     };

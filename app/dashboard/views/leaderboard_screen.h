@@ -1,5 +1,5 @@
 #pragma once
-// The Hall of Fame (slot 13 of the main navigation): students ranked by study
+// The Hall of Fame (a slot of the main navigation): students ranked by study
 // time for a period, a podium for the first three, rank tiles for the rest, a
 // search over names and exams, and the student's own standing pinned to the
 // bottom. Draws the period's cached ranking at once and refreshes it in the

@@ -1,6 +1,7 @@
 #include "dashboard/views/statistics_screen.h"
 
 #include "base/clock.h"
+#include "core/screen_catalogue.h"
 #include "dashboard/domain/analytics_service.h"
 #include "dashboard/domain/hours_text.h"
 #include "dashboard/views/analytics_trend_chart_card.h"

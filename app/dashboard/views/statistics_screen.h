@@ -1,5 +1,5 @@
 #pragma once
-// The statistics screen (slot 6 of the main navigation): the student's study
+// The statistics screen (a slot of the main navigation): the student's study
 // time as numbers and charts. A header with the Weekly / Monthly switch, four
 // stat cards, the week's or the month's bars, the goals and to-dos trend
 // cards, the subject allocation, the consistency score, the year's heatmap

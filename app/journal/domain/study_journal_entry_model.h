@@ -48,13 +48,20 @@ struct StudyJournalEntryModel {
     int productivityScore = 8;
     double studyHours = 0.0;
 
-    // Reads a server reply or a cached element; never throws. A missing or
-    // wrongly typed value takes its default; an unreadable date is now.
+    // Reads a server reply or a cached element, leniently: a missing value
+    // takes its default and an unreadable date is now. A number field
+    // (energyLevel, productivityScore, studiedHours, studyHours,
+    // durationMinutes) holding anything but a number fails the read
+    // (json::TypeError); one too large for its field reads as absent.
     static StudyJournalEntryModel fromJson(const Json& json);
     // The cache form: id, date (the day key), mood, content, learned,
     // wentWell, toImprove, gratitude, improvement, reflection, energyLevel,
     // productivityScore, studyHours.
     Json toJson() const;
+    // The body of PUT /journal, texts trimmed: date (the day key), content
+    // (never empty), mood, gratitude and improvement (only when not empty),
+    // reflection, energyLevel, productivityScore. No id, no hours.
+    Json toApiPayload() const;
 
     // "yyyy-MM-dd" from the date's own calendar fields.
     QString dayKey() const;

@@ -5,6 +5,7 @@
 #include "ui/app_theme.h"
 #include "base/background.h"
 #include "base/log.h"
+#include "core/screen_catalogue.h"
 #include "timer/domain/focus_timer_service.h"
 #include "timer/domain/timer_texts.h"
 #include "timer/views/timer_palette.h"
@@ -399,7 +400,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     top->setSpacing(0);
 
     auto navigateToTimer = [this] {
-        if (m_onNavigate) m_onNavigate(1);
+        if (m_onNavigate) m_onNavigate(navigation::kTimer);
     };
 
     // Breadcrumb.

@@ -1,5 +1,5 @@
 #pragma once
-// The session history (slot 8 of the main navigation): every logged study
+// The session history (a slot of the main navigation): every logged study
 // session, newest first, with a search box and subject chips, four summary
 // figures over the whole history, and on wide windows the focus distribution
 // over the top five subjects and the share of sessions in a good mood. A

@@ -1,5 +1,6 @@
 #include "timer/views/timer_feature.h"
 
+#include "core/screen_catalogue.h"
 #include "timer/views/session_history_screen.h"
 #include "timer/views/timer_screen.h"
 #include "ui/screen_slots.h"
@@ -28,27 +29,15 @@ SkeletonSpec timerSkeleton() {
 }
 
 void registerFeature() {
-    navigation::Slot timerSlot;
-    timerSlot.index = navigation::kTimer;
-    timerSlot.screen = QStringLiteral("TimerScreen");
-    timerSlot.keyPrefix = QStringLiteral("timer_");
-    timerSlot.title = QStringLiteral("Focus Timer");
-    timerSlot.modeInKey = true;
-    timerSlot.build = [](const navigation::ScreenRequest& request) -> QWidget* {
-        return new TimerScreen(request.callbacks.onNavigate, request.mode.value_or(QString()));
-    };
-    timerSlot.skeleton = timerSkeleton();
-    navigation::registerSlot(std::move(timerSlot));
-
-    navigation::Slot history;
-    history.index = 8;
-    history.screen = QStringLiteral("SessionHistoryScreen");
-    history.keyPrefix = QStringLiteral("sessions_");
-    history.title = QStringLiteral("Session History");
-    history.build = [](const navigation::ScreenRequest& request) -> QWidget* {
+    navigation::registerScreen(
+        navigation::kTimer,
+        [](const navigation::ScreenRequest& request) -> QWidget* {
+            return new TimerScreen(request.callbacks.onNavigate, request.mode.value_or(QString()));
+        },
+        timerSkeleton());
+    navigation::registerScreen(navigation::kSessionHistory, [](const navigation::ScreenRequest& request) -> QWidget* {
         return new SessionHistoryScreen(request.callbacks.onNavigate);
-    };
-    navigation::registerSlot(std::move(history));
+    });
 }
 
 }  // namespace timer

@@ -1,6 +1,6 @@
 #pragma once
-// The focus timer's part of the main navigation: the timer (slot 1) and the
-// session history (slot 8).
+// The focus timer's part of the main navigation: the timer and the session
+// history screens.
 
 #include "ui/skeletons.h"
 

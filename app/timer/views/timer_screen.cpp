@@ -4,6 +4,7 @@
 #include "ui/app_colors.h"
 #include "base/clock.h"
 #include "base/log.h"
+#include "core/screen_catalogue.h"
 #include "timer/domain/background_timer_service.h"
 #include "timer/views/focus_session_complete_modal.h"
 #include "timer/domain/focus_timer_service.h"
@@ -247,7 +248,7 @@ QWidget* TimerScreen::buildHeader() {
     back->setToolTip(tr("Back to Hub"));
     back->setRole(AppColors::Role::TextPrimary);
     connect(back, &QAbstractButton::clicked, this, [this] {
-        if (m_onNavigate) m_onNavigate(0);
+        if (m_onNavigate) m_onNavigate(navigation::kHome);
     });
     row->addWidget(back);
 
@@ -469,7 +470,7 @@ QWidget* TimerScreen::buildSessionHistoryCard() {
     viewAll->setPadding(QMargins(6, 4, 6, 4));
     viewAll->setTextStyle(ui::TextStyles::Caption, 700);
     connect(viewAll, &QAbstractButton::clicked, this, [this] {
-        if (m_onNavigate) m_onNavigate(8);
+        if (m_onNavigate) m_onNavigate(navigation::kSessionHistory);
     });
     heading->addWidget(viewAll);
     column->addLayout(heading);

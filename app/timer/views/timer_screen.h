@@ -1,5 +1,5 @@
 #pragma once
-// The focus timer page (slot 1 of the main navigation). It shows and drives
+// The focus timer page (a slot of the main navigation). It shows and drives
 // the one timer engine in three modes: Pomodoro (a focus countdown followed
 // by a 300-second break, in a cycle of four sets), Timed (a countdown of a
 // chosen length) and Stopwatch (counts up). The student picks the subject,
