@@ -112,7 +112,7 @@ void DevApiServer::addCollectionRoutes() {
     };
     constexpr Collection kCollections[] = {
         {"todos", nullptr},       {"habits", nullptr}, {"mocks", "mocks"},          {"doubts", "doubts"},
-        {"study-goals", nullptr}, {"exams", nullptr},  {"timetables", nullptr},
+        {"study-goals", nullptr}, {"timetables", nullptr},
     };
     for (const Collection& c : kCollections) addCollection(QString::fromLatin1(c.name), c.pullKey);
 }

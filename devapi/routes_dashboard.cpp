@@ -16,15 +16,11 @@ using M = QHttpServerRequest::Method;
 
 constexpr qsizetype kMaxTitle = 500;
 constexpr qsizetype kMaxPriority = 50;
-constexpr qsizetype kMaxRequestId = 100;
 
 const QStringList kPeriods = {QStringLiteral("TODAY"), QStringLiteral("THIS_WEEK"), QStringLiteral("THIS_MONTH"),
                               QStringLiteral("ALL_TIME")};
 
-QString textOf(const Json& record, const char* key) {
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
+using api::textOf;
 
 // --- To-dos ---------------------------------------------------------------
 
@@ -80,7 +76,7 @@ Json todoFields(const Json& body, bool creating) {
     }
     if (creating && !out.contains("date")) out["date"] = api::stdText(days::key(QDate::currentDate()));
     if (creating) {
-        const auto requestId = checks::text(body, "clientRequestId", kMaxRequestId);
+        const auto requestId = checks::text(body, "clientRequestId", api::kMaxRequestId);
         out["clientRequestId"] = requestId && !requestId->isEmpty() ? Json(api::stdText(*requestId)) : Json();
     }
     return out;

@@ -164,6 +164,7 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addDashboardRoutes();
     addJournalRoutes();
     addAnalyticsRoutes();
+    addExamRoutes();
     addNotesRoutes();
     addDevRoutes();
     addCollectionRoutes();  // last: specific routes above win

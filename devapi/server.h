@@ -111,6 +111,7 @@ private:
     void addDashboardRoutes();
     void addJournalRoutes();
     void addAnalyticsRoutes();
+    void addExamRoutes();
     void addNotesRoutes();
     void addCollectionRoutes();
     void addDevRoutes();
@@ -177,6 +178,13 @@ inline const QStringList kMoods = {QStringLiteral("GREAT"), QStringLiteral("GOOD
                                    QStringLiteral("BAD"), QStringLiteral("TERRIBLE")};
 
 inline std::string stdText(const QString& s) { return s.toStdString(); }
+// The text under `key` of a record, or an empty text when it holds none.
+inline QString textOf(const Json& record, const char* key) {
+    const auto it = record.find(key);
+    return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+// The longest client request id a create carries.
+inline constexpr qsizetype kMaxRequestId = 100;
 
 qint64 nowMs();
 QString isoUtc(qint64 ms);

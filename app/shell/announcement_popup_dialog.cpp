@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "core/navigation_service.h"
 #include "core/url_launcher.h"
+#include "ui/badge.h"
 #include "ui/sheet_widgets.h"
 #include "core/link_targets.h"
 #include "ui/network_image.h"
@@ -33,10 +34,10 @@ KindMeta kindMeta(const QString& kind) {
     if (k == QLatin1String("WARNING")) return {QStringLiteral("Heads up"), QStringLiteral("warning_amber"), AppColors::warning, 0.12, {}};
     if (k == QLatin1String("FEATURE")) {
         return {QStringLiteral("What's New"), QStringLiteral("auto_awesome"), shellui::kAnnouncementFeature, 0.14,
-                std::pair<QRgb, QRgb>{shellui::kAnnouncementFeature, shellui::kAnnouncementFeatureEnd}};
+                std::pair<QRgb, QRgb>{shellui::kAnnouncementFeature, AppColors::pink}};
     }
-    if (k == QLatin1String("INFO")) return {QStringLiteral("Notice"), QStringLiteral("info_outline"), shellui::kAnnouncementInfo, 0.12, {}};
-    return {QStringLiteral("Announcement"), QStringLiteral("campaign"), shellui::kAnnouncementPlain, 0.14, {}};
+    if (k == QLatin1String("INFO")) return {QStringLiteral("Notice"), QStringLiteral("info_outline"), AppColors::sky, 0.12, {}};
+    return {QStringLiteral("Announcement"), QStringLiteral("campaign"), AppColors::indigo, 0.14, {}};
 }
 
 QString resolveImageUrl(const QString& link, const QString& baseUrl) {
@@ -215,8 +216,8 @@ ui::IconButton* closeButton(QWidget* parent, bool onImage) {
     b->setToolTip(QObject::tr("Close"));
     b->setDiameter(32);
     if (onImage) {
-        b->setBackground(QColor(0, 0, 0, 140));
-        b->setColor(Qt::white);
+        b->setBackground(AppColors::shade(0.55));
+        b->setColor(AppColors::getOnColor());
     } else {
         b->setRole(AppColors::Role::TextMuted);
     }
@@ -255,10 +256,7 @@ void AnnouncementPopupDialog::build() {
     column->setContentsMargins(22, 20, 22, 22);
     column->setSpacing(14);
     auto* chipRow = new QHBoxLayout;
-    ui::PillTag::Style chip = ui::PillTag::tinted(accent, m_meta.icon);
-    chip.fill = AppColors::withOpacity(m_meta.accent, m_meta.tintOpacity);
-    chip.px = 11;
-    auto* kind = new ui::PillTag(m_meta.label.toUpper(), chip, body);
+    auto* kind = ui::Badge::tag(m_meta.label.toUpper(), accent, m_meta.icon, false, body);
     kind->setObjectName(QStringLiteral("announcementKind"));
     chipRow->addWidget(kind);
     chipRow->addStretch();
@@ -348,7 +346,7 @@ void AnnouncementPopupDialog::build() {
     close->setObjectName(QStringLiteral("announcementDone"));
     close->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (cta) close->setColors(AppColors::getCardSurfaceLight(this), AppColors::getTextPrimary(this), AppColors::getCardBorder(this));
-    else close->setColors(accent, Qt::white);
+    else close->setColors(accent, AppColors::getOnColor());
     connect(close, &QAbstractButton::clicked, this, [this] { handleDismiss(std::nullopt); });
     buttons->addWidget(close, 1);
     column->addLayout(buttons);
@@ -465,7 +463,7 @@ QCoro::Task<void> AnnouncementDialogPresenter::showAnnouncement(AnnouncementPopu
     const announcement::KindMeta meta = announcement::kindMeta(popup.kind);
     ui::DialogOptions options;
     options.maxWidth = 440;
-    options.barrierColor = QColor(0, 0, 0, 184);  // black at 72 %
+    options.barrierColor = AppColors::shade(0.72);  // black at 72 %
     options.barrierDismissible = true;
     options.insetPadding = QMargins(20, 24, 20, 24);
     options.padding = QMargins(2, 2, 2, 2);

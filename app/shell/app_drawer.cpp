@@ -1,6 +1,5 @@
 #include "shell/app_drawer.h"
 
-#include "shell/shell_palette.h"
 #include "ui/badge.h"
 #include "ui/divider.h"
 #include "ui/app_colors.h"
@@ -19,6 +18,7 @@
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/mounted.h"
 #include "ui/style.h"
 
@@ -86,17 +86,17 @@ protected:
             ui::paintBoxBody(p, box, d);
         } else if (underMouse() || isDown()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(AppColors::withOpacity(m_spec.accent, isDown() ? 0.14 : 0.07));
+            p.setBrush(AppColors::withOpacity(AppColors::get(m_spec.tint), isDown() ? 0.14 : 0.07));
             p.drawRoundedRect(box, 12, 12);
         }
         const qreal square = m_compact ? 28 : 32;
         const QRectF icon(10, (height() - square) / 2, square, square);
-        const QColor accent = QColor::fromRgba(m_spec.accent);
+        const QColor accent = AppColors::get(m_spec.tint);
         p.setPen(Qt::NoPen);
         p.setBrush(ui::lerp(AppColors::withOpacity(accent, dark ? 0.16 : 0.12), blue, t));
         p.drawRoundedRect(icon, 9, 9);
-        ui::Icon::paint(p, icon, m_spec.icon, m_compact ? 16 : 18, ui::lerp(accent, Qt::white, t));
-        const QColor sky = dark ? QColor::fromRgba(AppColors::accent) : QColor::fromRgba(shellui::kDrawerSelectedLabelLight);
+        ui::Icon::paint(p, icon, m_spec.icon, m_compact ? 16 : 18, ui::lerp(accent, AppColors::getOnColor(), t));
+        const QColor sky = dark ? QColor::fromRgba(AppColors::accent) : QColor::fromRgba(AppColors::accentInk.light);
         p.setFont(ui::TextStyles::font(m_compact ? ui::TextStyles::Label : ui::TextStyles::Body, t >= 0.5 ? 700 : 500));
         // "Log out" (no screen of its own) is drawn in red.
         const QColor idle = m_spec.index < 0 ? QColor::fromRgba(AppColors::failure) : AppColors::getTextPrimary(this);
@@ -138,7 +138,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor color = QColor::fromRgba(m_spec.iconColor);
+        const QColor color = AppColors::get(m_spec.iconTint);
         qreal x = 12;
         const qreal icon = m_compact ? 15 : 17;
         if (!m_spec.icon.isEmpty()) {
@@ -177,80 +177,6 @@ private:
     ui::AnimationController* m_turn;
 };
 
-// One segment of the mode switch.
-class ModeSegment : public ui::PaintedButton {
-public:
-    ModeSegment(const QString& label, const QString& icon, QRgb iconColor, bool selected, bool compact, QWidget* parent = nullptr)
-        : ui::PaintedButton(parent), m_icon(icon), m_iconColor(iconColor), m_compact(compact) {
-        setLabel(label);
-        setFixedHeight(compact ? 30 : 36);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_select = paintedAnimation(180, selected ? 1 : 0);
-    }
-    void setSelected(bool selected) {
-        m_select->runTowards(selected);
-    }
-    bool selected() const { return m_select->value() >= 0.5; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool dark = AppColors::isDark(this);
-        const qreal t = m_select->value();
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (t > 0) {
-            p.save();
-            p.setOpacity(t);
-            BoxDecoration d;
-            d.color = shellui::kDrawerSegmentFill.pick(dark);
-            d.borderColor = shellui::kDrawerSegmentBorder.pick(dark);
-            d.borderWidth = 0.8;
-            d.radius = CornerRadii::all(10);
-            d.shadows = {BoxShadow{QColor(0, 0, 0, dark ? 70 : 20), QPointF(0, 1), 3, 0}};
-            ui::paintBox(p, box, d);
-            p.restore();
-        }
-        const QColor muted = AppColors::getTextMuted(this);
-        const QColor iconColor = ui::lerp(muted, QColor::fromRgba(m_iconColor), t);
-        const QColor textColor = ui::lerp(muted, AppColors::getTextPrimary(this), t);
-        const QFont f = ui::TextStyles::font(m_compact ? ui::TextStyles::Caption : ui::TextStyles::Label, t >= 0.5 ? 700 : 500);
-        const qreal icon = m_compact ? 14 : 16;
-        const QFontMetricsF fm(f);
-        const qreal available = width() - 16 - icon - 6;
-        const QString label = fm.elidedText(text(), Qt::ElideRight, available);
-        const qreal total = icon + 6 + fm.horizontalAdvance(label);
-        qreal x = (width() - total) / 2;
-        ui::Icon::paint(p, QRectF(x, (height() - icon) / 2, icon, icon), m_icon, icon, iconColor);
-        x += icon + 6;
-        p.setFont(f);
-        p.setPen(textColor);
-        p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
-    }
-
-private:
-    QString m_icon;
-    QRgb m_iconColor;
-    bool m_compact;
-    ui::AnimationController* m_select;
-};
-
-// The rounded band behind the two segments.
-class ModeTrack : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool dark = AppColors::isDark(this);
-        p.setPen(QPen(shellui::kDrawerTrackBorder.pick(dark), 1));
-        p.setBrush(shellui::kDrawerTrackFill.pick(dark));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
-    }
-};
-
 QString themeTip(ThemeMode mode) {
     switch (mode) {
     case ThemeMode::Light: return QStringLiteral("Light theme");
@@ -259,42 +185,6 @@ QString themeTip(ThemeMode mode) {
     }
     return {};
 }
-
-// One of the three theme buttons: filled blue with a white icon while its mode is in force.
-class ThemeButton : public ui::PaintedButton {
-public:
-    ThemeButton(const QString& icon, ThemeMode mode, qreal iconPx, int box, QWidget* parent = nullptr)
-        : ui::PaintedButton(parent), m_icon(icon), m_mode(mode), m_iconPx(iconPx) {
-        setObjectName(QStringLiteral("drawerTheme_%1").arg(ThemeController::toText(mode)));
-        setAccessibleName(ThemeController::toText(mode));
-        setToolTip(themeTip(mode));
-        setFixedSize(box, box);
-        auto& theme = ThemeController::instance();
-        m_fill = paintedAnimation(150, theme.themeMode.value() == mode ? 1 : 0);
-        connect(&theme.themeMode, &ValueNotifierBase::changed, this,
-                [this] { m_fill->runTowards(ThemeController::instance().themeMode.value() == m_mode); });
-        connect(this, &QAbstractButton::clicked, this, [this] { ThemeController::instance().setThemeMode(m_mode); });
-    }
-    bool isCurrent() const { return ThemeController::instance().themeMode.value() == m_mode; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal t = m_fill->value();
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withOpacity(AppColors::blue, t));
-        p.drawRoundedRect(QRectF(rect()), 9, 9);
-        const QColor grey = AppColors::getTextMuted(this);
-        ui::Icon::paint(p, QRectF(rect()), m_icon, m_iconPx, ui::lerp(grey, Qt::white, t));
-    }
-
-private:
-    QString m_icon;
-    ThemeMode m_mode;
-    qreal m_iconPx;
-    ui::AnimationController* m_fill;
-};
 
 // The card with the student in the full header.
 class StudentCard : public QWidget {
@@ -582,28 +472,31 @@ QWidget* AppDrawer::buildModeSwitcher() {
     auto* holder = new QWidget;
     auto* outer = new QHBoxLayout(holder);
     outer->setContentsMargins(m_compact ? 0 : 14, 0, m_compact ? 0 : 14, 0);
-    auto* track = new ModeTrack;
-    track->setObjectName(QStringLiteral("drawerModeSwitcher"));
-    auto* row = new QHBoxLayout(track);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->setSpacing(4);
+    // The modes the flags allow, as the segments of a raised switch.
+    QList<ui::TabItem> items;
+    QList<bool> mockOf;
+    QStringList names;
     if (m_model.studyToolsEnabled) {
-        auto* study = new ModeSegment(QStringLiteral("Study Tools"), QStringLiteral("build"), AppColors::accent, !m_isMockMode, m_compact);
-        study->setObjectName(QStringLiteral("drawerModeStudy"));
-        connect(study, &QAbstractButton::clicked, this, [this] {
-            if (m_isMockMode) setMockMode(false);
-        });
-        row->addWidget(study, 1);
+        items << ui::TabItem{QStringLiteral("Study Tools"), QStringLiteral("build"), {}, AppColors::getAccent()};
+        mockOf << false;
+        names << QStringLiteral("drawerModeStudy");
     }
     if (m_model.mockAnalysisEnabled) {
-        auto* mock = new ModeSegment(QStringLiteral("Mock Analysis"), QStringLiteral("bar_chart"), shellui::kMockModeAmber, m_isMockMode, m_compact);
-        mock->setObjectName(QStringLiteral("drawerModeMock"));
-        connect(mock, &QAbstractButton::clicked, this, [this] {
-            if (!m_isMockMode) setMockMode(true);
-        });
-        row->addWidget(mock, 1);
+        items << ui::TabItem{QStringLiteral("Mock Analysis"), QStringLiteral("bar_chart"), {}, QColor::fromRgba(AppColors::warning)};
+        mockOf << true;
+        names << QStringLiteral("drawerModeMock");
     }
-    outer->addWidget(track);
+    auto* switcher = new ui::SegmentedTabs(items);
+    switcher->QWidget::setObjectName(QStringLiteral("drawerModeSwitcher"));
+    for (int i = 0; i < names.size(); ++i) switcher->segment(i)->setObjectName(names[i]);
+    switcher->setLook(ui::SegmentedTabs::Look::Raised);
+    switcher->setTextStyle(m_compact ? ui::TextStyles::Caption : ui::TextStyles::Label);
+    switcher->setFixedHeight(m_compact ? 38 : 44);
+    switcher->setCurrentIndex(std::max<int>(0, mockOf.indexOf(m_isMockMode)));
+    connect(switcher, &ui::SegmentedTabs::activated, this, [this, mockOf](int index) {
+        if (index >= 0 && index < mockOf.size()) setMockMode(mockOf[index]);
+    });
+    outer->addWidget(switcher);
     return holder;
 }
 
@@ -646,8 +539,34 @@ QWidget* AppDrawer::buildSection(const shell::DrawerSectionSpec& section) {
     return box;
 }
 
-QWidget* AppDrawer::buildThemeButton(const QString& icon, ThemeMode mode) {
-    return new ThemeButton(icon, mode, m_compact ? 15 : 17, m_compact ? 28 : 32);
+QWidget* AppDrawer::buildThemeChoice() {
+    // The three modes as icons; the one in force sits on the blue pill.
+    const ThemeMode modes[] = {ThemeMode::System, ThemeMode::Dark, ThemeMode::Light};
+    auto* choice = new ui::SegmentedTabs(QList<ui::TabItem>{{{}, QStringLiteral("brightness_auto"), {}, {}},
+                                                            {{}, QStringLiteral("dark_mode"), {}, {}},
+                                                            {{}, QStringLiteral("light_mode"), {}, {}}});
+    choice->QWidget::setObjectName(QStringLiteral("drawerThemeChoice"));
+    for (int i = 0; i < 3; ++i) {
+        QAbstractButton* segment = choice->segment(i);
+        segment->setObjectName(QStringLiteral("drawerTheme_%1").arg(ThemeController::toText(modes[i])));
+        segment->setAccessibleName(ThemeController::toText(modes[i]));
+        segment->setToolTip(themeTip(modes[i]));
+    }
+    choice->setSelectedColors(QColor::fromRgba(AppColors::blue), AppColors::getOnColor());
+    const int box = m_compact ? 28 : 32;
+    choice->setFixedSize(3 * box + 8, box + 8);
+    auto& theme = ThemeController::instance();
+    const auto show = [choice, modes] {
+        const ThemeMode now = ThemeController::instance().themeMode.value();
+        for (int i = 0; i < 3; ++i) {
+            if (modes[i] == now) choice->setCurrentIndex(i);
+        }
+    };
+    show();
+    connect(&theme.themeMode, &ValueNotifierBase::changed, choice, show);
+    connect(choice, &ui::SegmentedTabs::activated, this,
+            [modes](int index) { ThemeController::instance().setThemeMode(modes[index]); });
+    return choice;
 }
 
 QWidget* AppDrawer::buildUtilityCard(bool fixed) {
@@ -684,13 +603,12 @@ QWidget* AppDrawer::buildUtilityCard(bool fixed) {
     auto* themeRow = new StudentCard;  // the same rounded band
     themeRow->setObjectName(QStringLiteral("drawerThemeRow"));
     auto* row = new QHBoxLayout(themeRow);
-    row->setContentsMargins(12, 4, 4, 4);
+    row->setContentsMargins(12, 0, 0, 0);
     row->setSpacing(4);
-    auto* label = new ui::Label(QStringLiteral("Theme"), m_compact ? 12.5 : 13.5, 600, AppColors::Role::TextPrimary);
+    auto* label = new ui::Label(QStringLiteral("Theme"), m_compact ? ui::TextStyles::Caption : ui::TextStyles::Label,
+                                AppColors::Role::TextPrimary);
     row->addWidget(label, 1, Qt::AlignVCenter);
-    row->addWidget(buildThemeButton(QStringLiteral("brightness_auto"), ThemeMode::System));
-    row->addWidget(buildThemeButton(QStringLiteral("dark_mode"), ThemeMode::Dark));
-    row->addWidget(buildThemeButton(QStringLiteral("light_mode"), ThemeMode::Light));
+    row->addWidget(buildThemeChoice(), 0, Qt::AlignVCenter);
     col->addWidget(themeRow);
 
     struct CardFrame : QWidget {
@@ -786,7 +704,7 @@ void AppDrawer::rebuild() {
     items->addSpacing(8);
     items->addWidget(buildTile(shell::profileTile(), false));
 
-    auto* logoutTile = new DrawerTile({QStringLiteral("Log out"), QString(), -1, QStringLiteral("logout"), AppColors::failure},
+    auto* logoutTile = new DrawerTile({QStringLiteral("Log out"), QString(), -1, QStringLiteral("logout"), ColorRole::Red},
                                       false, m_compact);
     logoutTile->setObjectName(QStringLiteral("drawerLogout"));
     connect(logoutTile, &QAbstractButton::clicked, this, [this] {
@@ -837,7 +755,7 @@ void DrawerRoute::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), scrim);
     // The panel's raised shadow.
     p.setOpacity(progress());
-    ui::paintShadow(p, QRectF(m_panel), CornerRadii{0, 24, 24, 0}, BoxShadow{QColor(0, 0, 0, 90), QPointF(4, 0), 24, 0});
+    ui::paintShadow(p, QRectF(m_panel), CornerRadii{0, 24, 24, 0}, BoxShadow{AppColors::shade(0.35), QPointF(4, 0), 24, 0});
 }
 
 void DrawerRoute::mousePressEvent(QMouseEvent* event) {

@@ -65,7 +65,7 @@ private:
     QWidget* buildTile(const shell::DrawerTileSpec& item, bool withBadge);
     QWidget* buildSection(const shell::DrawerSectionSpec& section);
     QWidget* buildUtilityCard(bool fixed);
-    QWidget* buildThemeButton(const QString& icon, ThemeMode mode);
+    QWidget* buildThemeChoice();
 
     int m_currentIndex;
     std::function<void(int)> m_onTap;

@@ -3,10 +3,13 @@
 #include "ui/app_colors.h"
 #include "core/auth_service.h"
 #include "core/feature_flag_service.h"
+#include "shell/brand_logo.h"
 #include "shell/brand_logo_image.h"
 #include "shell/password_reset_sheet.h"
+#include "shell/shell_palette.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
+#include "ui/divider.h"
 #include "ui/dialogs.h"
 #include "ui/dropdown_field.h"
 #include "ui/fonts.h"
@@ -14,10 +17,13 @@
 #include "ui/label.h"
 #include "ui/layouts.h"
 #include "ui/mounted.h"
+#include "ui/sheet_widgets.h"
 #include "ui/snack_bar.h"
 #include "ui/style.h"
 #include "ui/surface.h"
 #include "ui/text_field.h"
+#include "ui/toggles.h"
+#include "ui/window_class.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -32,8 +38,12 @@
 namespace {
 
 const QColor kAccent = QColor::fromRgba(AppColors::accent);
-const QColor kOnAccent = QColor::fromRgb(0x0A, 0x0D, 0x14);
+// Text on the accent: the dark look's page colour.
+const QColor kOnAccent = QColor::fromRgba(AppColors::bg.dark);
 const QColor kRed = QColor::fromRgba(AppColors::failure);
+// The wordmark's size, compact and not; it shrinks to fit a narrow card.
+constexpr qreal kWordmarkPx = 24;
+constexpr qreal kWordmarkCompactPx = 21;
 
 const QString kSpecials = QStringLiteral("!@#$%^&*()_+-=[]{};':\\|,.<>/?\"");
 
@@ -69,48 +79,6 @@ QString asciiDigits(const QString& s) {
     return out;
 }
 
-// The two-span wordmark: "Velo" in the primary text colour, "rane" in the
-// accent colour.
-class TwoSpanWordmark : public QWidget {
-public:
-    explicit TwoSpanWordmark(qreal px, QWidget* parent = nullptr) : QWidget(parent), m_px(px) {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        ui::onThemeChange(this, [this] { update(); });
-    }
-    void setPixelSize(qreal px) {
-        if (px == m_px) return;
-        m_px = px;
-        updateGeometry();
-        update();
-    }
-    QSize sizeHint() const override {
-        const QFontMetricsF fm(wordFont());
-        return {int(std::ceil(fm.horizontalAdvance(kStart + kEnd))) + 2, int(std::ceil(fm.height()))};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        const QFont font = wordFont();
-        const QFontMetricsF fm(font);
-        const qreal x = (width() - fm.horizontalAdvance(kStart + kEnd)) / 2;
-        const qreal baseline = (height() - fm.height()) / 2 + fm.ascent();
-        p.setFont(font);
-        p.setPen(AppColors::getTextPrimary(this));
-        p.drawText(QPointF(x, baseline), kStart);
-        p.setPen(kAccent);
-        p.drawText(QPointF(x + fm.horizontalAdvance(kStart), baseline), kEnd);
-    }
-
-private:
-    QFont wordFont() const { return ui::font(m_px, 900, 0.5); }
-    inline static const QString kStart = QStringLiteral("Velo");
-    inline static const QString kEnd = QStringLiteral("rane");
-    qreal m_px;
-};
-
 // The round logo with a soft accent glow around it.
 class LogoMark : public QWidget {
 public:
@@ -136,72 +104,6 @@ protected:
 private:
     static constexpr int kGlow = 20;
     int m_px = 72;
-};
-
-// The pale red strip with an error icon and the message (plain text).
-class ErrorBanner : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        BoxDecoration d;
-        d.color = AppColors::withOpacity(AppColors::failure, AppColors::isDark(this) ? 0.12 : 0.08);
-        d.radius = CornerRadii::all(12);
-        d.borderColor = AppColors::withOpacity(AppColors::failure, 0.35);
-        d.borderWidth = 1;
-        ui::paintBoxBody(p, QRectF(rect()), d);
-    }
-};
-
-// A square tick box, filled with the accent colour while ticked.
-class TickBox : public QAbstractButton {
-public:
-    explicit TickBox(QWidget* parent = nullptr) : QAbstractButton(parent) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setFixedSize(24, 24);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-        BoxDecoration d;
-        d.radius = CornerRadii::all(5);
-        if (isChecked()) {
-            d.color = kAccent;
-        } else {
-            d.color = Qt::transparent;
-            d.borderColor = AppColors::getTextMuted(this);
-            d.borderWidth = 1.6;
-        }
-        ui::paintBoxBody(p, box, d);
-        if (isChecked()) ui::Icon::paint(p, box, QStringLiteral("check"), 15, kOnAccent);
-        if (hasFocus()) {
-            p.setPen(QPen(AppColors::withOpacity(AppColors::accent, 0.6), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 7, 7);
-        }
-    }
-};
-
-// A thin line of the card border colour.
-class Rule : public QWidget {
-public:
-    explicit Rule(QWidget* parent = nullptr) : QWidget(parent) {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), AppColors::getCardBorder(this));
-    }
 };
 
 }  // namespace
@@ -320,7 +222,7 @@ QColor PasswordStrengthBar::color() const {
     case 1: return kRed;
     case 2: return QColor::fromRgba(AppColors::orange);
     case 3: return QColor::fromRgba(AppColors::success);
-    default: return QColor::fromRgb(0x64, 0x74, 0x8B);
+    default: return AppColors::textMuted.pick(true);
     }
 }
 
@@ -497,8 +399,7 @@ QWidget* AuthScreen::_buildBrandHeader() {
     m_logo->setObjectName(QStringLiteral("authLogo"));
     column->addWidget(m_logo, 0, Qt::AlignHCenter);
     column->addSpacing(-8);  // the glow's margin already spaces it
-    auto* wordmark = new TwoSpanWordmark(24, header);
-    m_wordmark = wordmark;
+    m_wordmark = new Wordmark(kWordmarkPx, 900, 0.5, header);
     m_wordmark->setObjectName(QStringLiteral("authWordmark"));
     column->addWidget(m_wordmark, 0, Qt::AlignHCenter);
     column->addSpacing(4);
@@ -512,21 +413,9 @@ QWidget* AuthScreen::_buildBrandHeader() {
 }
 
 QWidget* AuthScreen::_buildErrorBanner() {
-    m_banner = new ErrorBanner;
+    m_banner = new ui::ErrorBanner;
     m_banner->setObjectName(QStringLiteral("authErrorBanner"));
-    auto* row = new QHBoxLayout(m_banner);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(10);
-    auto* icon = new ui::Icon(QStringLiteral("error_outline"), 20, m_banner);
-    icon->setColor(kRed);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    m_bannerText = new ui::Label(QString(), ui::TextStyles::Label, AppColors::Role::TextPrimary, m_banner);
-    m_bannerText->setObjectName(QStringLiteral("authErrorText"));
-    m_bannerText->setColor(kRed);
-    m_bannerText->setWordWrap(true);
-    m_bannerText->setLineHeight(1.3);
-    row->addWidget(m_bannerText, 1);
-    m_banner->hide();
+    m_banner->textLabel()->setObjectName(QStringLiteral("authErrorText"));
     return m_banner;
 }
 
@@ -567,17 +456,13 @@ QWidget* AuthScreen::_buildTermsCheckbox() {
     m_terms = new QWidget;
     auto* row = new QHBoxLayout(m_terms);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* box = new TickBox(m_terms);
+    auto* box = new ui::Checkbox(QStringLiteral("I agree to Velorane Terms of Service and Privacy Policy."), m_terms);
     box->setObjectName(QStringLiteral("termsCheckbox"));
+    box->setTextStyle(ui::TextStyles::Caption);
+    box->setTextRole(AppColors::Role::TextSecondary);
+    box->setColor(kAccent);
     connect(box, &QAbstractButton::toggled, this, [this](bool on) { _acceptedTerms = on; });
-    row->addWidget(box, 0, Qt::AlignTop);
-    auto* text = new ui::Label(QStringLiteral("I agree to Velorane Terms of Service and Privacy Policy."), ui::TextStyles::Caption,
-                               AppColors::Role::TextSecondary, m_terms);
-    text->setObjectName(QStringLiteral("termsText"));
-    text->setWordWrap(true);
-    text->setLineHeight(1.35);
-    row->addWidget(text, 1, Qt::AlignVCenter);
+    row->addWidget(box, 1);
     return m_terms;
 }
 
@@ -592,9 +477,9 @@ QWidget* AuthScreen::_buildGoogleSection() {
     auto* row = new QHBoxLayout(divider);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new Rule(divider), 1, Qt::AlignVCenter);
+    row->addWidget(new ui::Divider(divider), 1, Qt::AlignVCenter);
     row->addWidget(new ui::Label(QStringLiteral("OR"), ui::TextStyles::Caption, 700, AppColors::Role::TextMuted, divider));
-    row->addWidget(new Rule(divider), 1, Qt::AlignVCenter);
+    row->addWidget(new ui::Divider(divider), 1, Qt::AlignVCenter);
     column->addWidget(divider);
     m_googleButton = new ui::Button(QString(), ui::Button::Variant::Secondary, m_google);
     m_googleButton->setObjectName(QStringLiteral("googleSignIn"));
@@ -603,7 +488,7 @@ QWidget* AuthScreen::_buildGoogleSection() {
     m_googleButton->setColors(Qt::transparent, AppColors::getTextPrimary(this), AppColors::getCardBorder(this));
     // No Google image ships with the desktop build: the blue letter-G icon.
     m_googleButton->setIconName(QStringLiteral("g_mobiledata"), 26);
-    m_googleButton->setIconColor(QColor::fromRgb(0x42, 0x85, 0xF4));
+    m_googleButton->setIconColor(QColor::fromRgba(shellui::kGoogleBlue));
     connect(m_googleButton, &QAbstractButton::clicked, this, [this] { _handleGoogleSignIn(); });
     column->addWidget(m_googleButton);
     ui::onThemeChange(m_googleButton, [this] {
@@ -643,7 +528,7 @@ void AuthScreen::applyMode() {
 void AuthScreen::_setError(std::optional<QString> message) {
     if (message && message->isEmpty()) message.reset();
     _errorMessage = message;
-    m_bannerText->setText(message.value_or(QString()));
+    m_banner->setMessage(message.value_or(QString()));
     m_banner->setVisible(message.has_value());
 }
 
@@ -656,14 +541,14 @@ void AuthScreen::_setLoading(bool loading) {
 
 void AuthScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    applyCompact(height() < 720 || width() < 380);
+    applyCompact(height() < 720 || ui::isCompact(width()));
 }
 
 void AuthScreen::applyCompact(bool compact) {
     if (compact == m_compact && m_logo->width() > 0 && m_cardColumn->spacing() == (compact ? 12 : 16)) return;
     m_compact = compact;
     static_cast<LogoMark*>(m_logo)->setLogoSize(compact ? 54 : 72);
-    static_cast<TwoSpanWordmark*>(m_wordmark)->setPixelSize(compact ? 21 : 24);
+    m_wordmark->setTextSize(compact ? kWordmarkCompactPx : kWordmarkPx);
     m_cardColumn->setSpacing(compact ? 12 : 16);
     const int pad = compact ? 18 : 24;
     m_cardColumn->setContentsMargins(pad, pad, pad, pad);

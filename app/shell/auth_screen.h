@@ -19,12 +19,14 @@ namespace ui {
 class Button;
 class Card;
 class DropdownField;
+class ErrorBanner;
 class Label;
 class PageColumn;
 class SegmentedTabs;
 class TextField;
 }  // namespace ui
 class PasswordStrengthBar;
+class Wordmark;
 
 class AuthScreen : public QWidget {
     Q_OBJECT
@@ -102,13 +104,12 @@ private:
 
     ui::PageColumn* m_page = nullptr;
     QWidget* m_logo = nullptr;
-    QWidget* m_wordmark = nullptr;
+    Wordmark* m_wordmark = nullptr;
     ui::Label* m_motto = nullptr;
     ui::Card* m_card = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
     ui::SegmentedTabs* m_tabs = nullptr;
-    QWidget* m_banner = nullptr;
-    ui::Label* m_bannerText = nullptr;
+    ui::ErrorBanner* m_banner = nullptr;
     ui::TextField* _nameController = nullptr;
     ui::DropdownField* m_exam = nullptr;
     ui::TextField* _phoneController = nullptr;

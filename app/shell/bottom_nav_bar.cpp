@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/style.h"
+#include "ui/text_styles.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -17,6 +18,9 @@
 #include <cmath>
 
 namespace {
+
+// The hub icon's small dark shadow.
+constexpr qreal kIconShadow = 0.27;
 
 
 // A shadow whose strength changes every frame: drawn with a solid colour
@@ -85,7 +89,7 @@ protected:
         p.save();
         p.setClipRect(QRectF(0, 0, width(), kOverhang));
         p.setOpacity(dark ? 0.45 : 0.08);
-        ui::paintShadow(p, barRect, {}, BoxShadow{Qt::black, QPointF(0, -4), 16, 0});
+        ui::paintShadow(p, barRect, {}, BoxShadow{AppColors::shade(1), QPointF(0, -4), 16, 0});
         p.restore();
         // The halo: a radial accent glow from the middle of its top edge.
         const QRectF halo = m_bar->haloRect().translated(0, kOverhang);
@@ -110,12 +114,12 @@ private:
 
 const std::vector<NavItemData>& bottomNavItems() {
     static const std::vector<NavItemData> items = {
-        {navigation::kTimer, QStringLiteral("timer"), QStringLiteral("timer"), QStringLiteral("Timer"), 0xFFFF5252, 0xFFEF4444},
-        {navigation::kTimetable, QStringLiteral("calendar_month"), QStringLiteral("calendar_today"), QStringLiteral("Timetable"), 0xFFFBBF24, 0xFFD97706},
-        {navigation::kAiCoach, QStringLiteral("auto_awesome"), QStringLiteral("auto_awesome"), QStringLiteral("AI Chat"), 0xFFC084FC, 0xFF9333EA},
-        {navigation::kSyllabus, QStringLiteral("checklist"), QStringLiteral("checklist_rtl"), QStringLiteral("Syllabus"), 0xFF34D399, 0xFF059669},
-        {navigation::kRevision, QStringLiteral("autorenew"), QStringLiteral("sync"), QStringLiteral("Revision"), 0xFF38BDF8, 0xFF0284C7},
-        {navigation::kStatistics, QStringLiteral("show_chart"), QStringLiteral("bar_chart"), QStringLiteral("Analytics"), 0xFFFB7185, 0xFFE11D48},
+        {navigation::kTimer, QStringLiteral("timer"), QStringLiteral("timer"), QStringLiteral("Timer"), shellui::kNavTimer.dark, shellui::kNavTimer.light},
+        {navigation::kTimetable, QStringLiteral("calendar_month"), QStringLiteral("calendar_today"), QStringLiteral("Timetable"), AppColors::warningInk.dark, AppColors::warningInk.light},
+        {navigation::kAiCoach, QStringLiteral("auto_awesome"), QStringLiteral("auto_awesome"), QStringLiteral("AI Chat"), shellui::kNavCoach.dark, shellui::kNavCoach.light},
+        {navigation::kSyllabus, QStringLiteral("checklist"), QStringLiteral("checklist_rtl"), QStringLiteral("Syllabus"), AppColors::successInk.dark, AppColors::successInk.light},
+        {navigation::kRevision, QStringLiteral("autorenew"), QStringLiteral("sync"), QStringLiteral("Revision"), AppColors::accentInk.dark, AppColors::accentInk.light},
+        {navigation::kStatistics, QStringLiteral("show_chart"), QStringLiteral("bar_chart"), QStringLiteral("Analytics"), shellui::kNavAnalytics.dark, shellui::kNavAnalytics.light},
     };
     return items;
 }
@@ -188,13 +192,13 @@ void AnimatedHubFab::paintGlows(QPainter& p, QPointF centre) const {
     if (m_active) {
         glow(p, ringRect, ring / 2, AppColors::accent, g * 0.35, 3, 20);
         glow(p, button, d / 2, shellui::kHubCyan, g * 0.45, 7, 38);
-        glow(p, button, d / 2, shellui::kHubBlue, g * 0.75, 5, 26);
-        glow(p, button, d / 2, shellui::kHubLightBlue, g * 0.85, 2, 14);
+        glow(p, button, d / 2, AppColors::blue, g * 0.75, 5, 26);
+        glow(p, button, d / 2, AppColors::infoInk.dark, g * 0.85, 2, 14);
     } else {
         glow(p, ringRect, ring / 2, AppColors::accent, g * 0.18, 1, 12);
         glow(p, button, d / 2, shellui::kHubCyan, g * 0.22, 3, 22);
-        glow(p, button, d / 2, shellui::kHubBlue, g * 0.45, 2, 16);
-        glow(p, button, d / 2, shellui::kHubLightBlue, g * 0.55, 1, 8);
+        glow(p, button, d / 2, AppColors::blue, g * 0.45, 2, 16);
+        glow(p, button, d / 2, AppColors::infoInk.dark, g * 0.55, 1, 8);
     }
 }
 
@@ -208,28 +212,28 @@ void AnimatedHubFab::paintEvent(QPaintEvent*) {
     const qreal d = diameter();
     const qreal ring = d + 10;
     // The outer ring.
-    const QColor ringColor = m_active ? AppColors::withOpacity(AppColors::accent, g * 0.5) : AppColors::withOpacity(shellui::kHubLightBlue, g * 0.22);
+    const QColor ringColor = m_active ? AppColors::withOpacity(AppColors::accent, g * 0.5) : AppColors::withOpacity(AppColors::infoInk.dark, g * 0.22);
     p.setPen(QPen(ringColor, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(-ring / 2 + 0.75, -ring / 2 + 0.75, ring - 1.5, ring - 1.5));
     // The button: a diagonal blue gradient ringed in white.
     const QRectF button(-d / 2, -d / 2, d, d);
     QLinearGradient fill(button.topLeft(), button.bottomRight());
-    fill.setColorAt(0, QColor::fromRgba(shellui::kHubLightBlue));
-    fill.setColorAt(0.5, QColor::fromRgba(shellui::kHubMidBlue));
-    fill.setColorAt(1, QColor::fromRgba(shellui::kHubDeepBlue));
+    fill.setColorAt(0, QColor::fromRgba(AppColors::infoInk.dark));
+    fill.setColorAt(0.5, QColor::fromRgba(AppColors::infoInk.light));
+    fill.setColorAt(1, QColor::fromRgba(AppColors::blueDeep));
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawEllipse(button);
     const qreal border = m_active ? 2.4 : 1.6;
-    p.setPen(QPen(m_active ? QColor(Qt::white) : AppColors::withOpacity(QColor(Qt::white), 0.5), border));
+    p.setPen(QPen(m_active ? AppColors::getOnColor() : AppColors::light(0.5), border));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(button.adjusted(border / 2, border / 2, -border / 2, -border / 2));
     // The grid icon with a small dark shadow.
     const qreal icon = iconSize();
     const QRectF iconRect(-icon / 2, -icon / 2, icon, icon);
-    ui::Icon::paint(p, iconRect.translated(0, 1.5), QStringLiteral("grid_view"), icon, QColor(0, 0, 0, 70));
-    ui::Icon::paint(p, iconRect, QStringLiteral("grid_view"), icon, Qt::white);
+    ui::Icon::paint(p, iconRect.translated(0, 1.5), QStringLiteral("grid_view"), icon, AppColors::shade(kIconShadow));
+    ui::Icon::paint(p, iconRect, QStringLiteral("grid_view"), icon, AppColors::getOnColor());
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         const QRectF around(-ring / 2 - 3, -ring / 2 - 3, ring + 6, ring + 6);
         ui::paintFocusRing(p, around, around.width() / 2, this);
@@ -425,10 +429,8 @@ void CustomBottomNavBar::paintEvent(QPaintEvent*) {
         // The caption, shrunk to fit the item's width.
         const qreal captionT = ui::interval(t, 0, 200.0 / 220.0, ui::Curve::Linear);
         const bool bold = captionT >= 0.5;
-        QFont f = ui::font(m.captionSize, bold ? 800 : 500, bold ? 0.15 : 0);
-        const qreal available = box.width() - 4;
-        const qreal textW = QFontMetricsF(f).horizontalAdvance(data.label);
-        if (textW > available && available > 0) f = ui::font(m.captionSize * available / textW, bold ? 800 : 500, bold ? 0.15 : 0);
+        const QFont f = ui::fittedTo(ui::fitFont(m.captionSize, bold ? 800 : 500, bold ? 0.15 : 0), data.label,
+                                     box.width() - 4);
         const QColor idle = AppColors::getTextSecondary(this);
         p.setFont(f);
         p.setPen(ui::lerp(idle, c, captionT));

@@ -5,6 +5,7 @@
 #include "ui/network_image.h"
 #include "ui/fonts.h"
 #include "ui/style.h"
+#include "ui/text_styles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -116,7 +117,7 @@ void Wordmark::setTextSize(qreal px) {
 }
 
 QSize Wordmark::sizeHint() const {
-    const QFontMetricsF fm(ui::font(m_px, m_weight, m_spacing));
+    const QFontMetricsF fm(ui::fitFont(m_px, m_weight, m_spacing));
     return {int(std::ceil(fm.horizontalAdvance(text()))) + 1, int(std::ceil(fm.height()))};
 }
 
@@ -128,7 +129,7 @@ void Wordmark::paintEvent(QPaintEvent*) {
     const QSize full = sizeHint();
     // Scaled down as a whole when the row is too narrow, never wrapped.
     const qreal scale = full.width() > width() && width() > 0 ? qreal(width()) / full.width() : 1.0;
-    const QFont f = ui::font(m_px * scale, m_weight, m_spacing * scale);
+    const QFont f = ui::fitFont(m_px * scale, m_weight, m_spacing * scale);
     const QFontMetricsF fm(f);
     p.setFont(f);
     const qreal baseline = (height() - fm.height()) / 2 + fm.ascent();

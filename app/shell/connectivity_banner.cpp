@@ -27,20 +27,20 @@ public:
         row->addStretch(1);
         if (data.showSpinner) {
             auto* spinner = new ui::Spinner(13);
-            spinner->setColor(Qt::white);
+            spinner->setColor(AppColors::getOnColor());
             spinner->setStrokeWidth(2);
             spinner->setObjectName(QStringLiteral("connectivityStripSpinner"));
             row->addWidget(spinner, 0, Qt::AlignVCenter);
         } else {
             auto* icon = new ui::Icon(data.icon, 15);
-            icon->setColor(Qt::white);
+            icon->setColor(AppColors::getOnColor());
             icon->setObjectName(QStringLiteral("connectivityStripIcon"));
             row->addWidget(icon, 0, Qt::AlignVCenter);
         }
         auto* text = new ui::Label(data.message);
         text->setObjectName(QStringLiteral("connectivityStripText"));
         text->setTextStyle(ui::TextStyles::Caption, 600);
-        text->setColor(Qt::white);
+        text->setColor(AppColors::getOnColor());
         text->setElide(Qt::ElideRight);
         row->addWidget(text, 0, Qt::AlignVCenter);
         row->addStretch(1);
@@ -63,7 +63,7 @@ std::optional<ConnectivityBanner::BannerData> ConnectivityBanner::resolve(bool o
     if (!online)
         return BannerData{QStringLiteral("Offline — your changes are saved on this device"), shellui::kBannerOffline,
                           QStringLiteral("cloud_off"), false};
-    if (syncing) return BannerData{QStringLiteral("Syncing your changes…"), shellui::kBannerSyncing, QStringLiteral("sync"), true};
+    if (syncing) return BannerData{QStringLiteral("Syncing your changes…"), AppColors::blueDeep, QStringLiteral("sync"), true};
     if (pending < 1) return std::nullopt;
     const QString message = QStringLiteral("%1 change%2 waiting to sync").arg(pending).arg(pending == 1 ? "" : "s");
     return BannerData{message, shellui::kBannerPending, QStringLiteral("schedule"), false};

@@ -8,35 +8,35 @@ namespace {
 
 using namespace navigation;
 
-// One tile: a screen's drawer label, icon and flag, in the drawer's accent.
+// One tile: a screen's drawer label, icon and flag, in the drawer's tint.
 struct Tile {
     int screen;
-    QRgb accent;
+    ColorRole tint;
 };
 
 // The study tools, in the drawer's order.
 constexpr Tile kStudyTools[] = {
-    {kTimer, 0xFFEF4444},          {kSessionHistory, 0xFF8B5CF6}, {kTimetable, 0xFFF59E0B},
-    {kExamCountdowns, 0xFF6366F1}, {kGoals, 0xFFF97316},          {kStudyJournal, 0xFFEC4899},
-    {kStatistics, 0xFF10B981},     {kSyllabus, 0xFF14B8A6},       {kRevision, 0xFF0EA5E9},
-    {kHabits, 0xFF22C55E},         {kNotes, 0xFFEAB308},          {kLeaderboard, 0xFFFACC15},
+    {kTimer, ColorRole::Red},          {kSessionHistory, ColorRole::Violet}, {kTimetable, ColorRole::Amber},
+    {kExamCountdowns, ColorRole::Indigo}, {kGoals, ColorRole::Orange},          {kStudyJournal, ColorRole::Pink},
+    {kStatistics, ColorRole::Emerald},     {kSyllabus, ColorRole::Teal},       {kRevision, ColorRole::Sky},
+    {kHabits, ColorRole::Green},         {kNotes, ColorRole::Yellow},          {kLeaderboard, ColorRole::Gold},
 };
 
 // Mock mode: its first tile, then its tools.
-constexpr Tile kMockFirst{kMockDashboard, 0xFFF59E0B};
-constexpr Tile kMockTools[] = {{kErrorAnalysis, 0xFFEF4444}, {kWeakTopics, 0xFFF59E0B}};
+constexpr Tile kMockFirst{kMockDashboard, ColorRole::Amber};
+constexpr Tile kMockTools[] = {{kErrorAnalysis, ColorRole::Red}, {kWeakTopics, ColorRole::Amber}};
 
-constexpr Tile kStudyFirst{kHome, 0xFF38BDF8};
+constexpr Tile kStudyFirst{kHome, ColorRole::Accent};
 constexpr Tile kVault[] = {
-    {kFlashcards, 0xFF06B6D4}, {kFormulaSheets, 0xFF6366F1}, {kCurrentAffairs, 0xFF0EA5E9},
-    {kDoubts, 0xFF10B981},     {kExamNotices, 0xFFF97316},
+    {kFlashcards, ColorRole::Cyan}, {kFormulaSheets, ColorRole::Indigo}, {kCurrentAffairs, ColorRole::Sky},
+    {kDoubts, ColorRole::Emerald},     {kExamNotices, ColorRole::Orange},
 };
-constexpr Tile kGrowth[] = {{kWallet, 0xFF22C55E}};
-constexpr Tile kProfileTile{kProfile, 0xFF94A3B8};
+constexpr Tile kGrowth[] = {{kWallet, ColorRole::Green}};
+constexpr Tile kProfileTile{kProfile, ColorRole::Slate};
 
 DrawerTileSpec spec(const Tile& tile) {
     const ScreenRow& row = screenRow(tile.screen);
-    return {row.drawerLabel, row.flag, tile.screen, row.icon, tile.accent};
+    return {row.drawerLabel, row.flag, tile.screen, row.icon, tile.tint};
 }
 
 // The first tile and the profile tile are always listed and never badged.
@@ -87,18 +87,18 @@ DrawerModel drawerModel(const FlagLookup& isEnabled, bool isMockMode) {
 
     if (isEnabled(QStringLiteral("learning_media"))) {
         // "Study Playlists" has no screen of its own: it opens the study coach.
-        const DrawerTileSpec playlists{"Study Playlists", "playlists", kAiCoach, "headphones", 0xFF8B5CF6};
-        const auto tiles = enabled({spec({kTutorials, 0xFFEF4444}), playlists}, isEnabled);
+        const DrawerTileSpec playlists{"Study Playlists", "playlists", kAiCoach, "headphones", ColorRole::Violet};
+        const auto tiles = enabled({spec({kTutorials, ColorRole::Red}), playlists}, isEnabled);
         if (!tiles.isEmpty())
-            m.sections.append({"learning", "LEARNING & MEDIA", "play_circle_outline", 0xFFEF4444, tiles});
+            m.sections.append({"learning", "LEARNING & MEDIA", "play_circle_outline", ColorRole::Red, tiles});
     }
     if (isEnabled(QStringLiteral("academic_vault"))) {
         const auto tiles = enabled(specs(kVault), isEnabled);
-        if (!tiles.isEmpty()) m.sections.append({"vault", "ACADEMIC VAULT", "folder_special", 0xFFF59E0B, tiles});
+        if (!tiles.isEmpty()) m.sections.append({"vault", "ACADEMIC VAULT", "folder_special", ColorRole::Amber, tiles});
     }
     {
         const auto tiles = enabled(specs(kGrowth), isEnabled);
-        if (!tiles.isEmpty()) m.sections.append({"growth", "GROWTH & REWARDS", QString(), 0xFF22C55E, tiles});
+        if (!tiles.isEmpty()) m.sections.append({"growth", "GROWTH & REWARDS", QString(), ColorRole::Green, tiles});
     }
     return m;
 }

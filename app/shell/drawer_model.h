@@ -3,8 +3,9 @@
 // tile, the tiles of the current mode and the collapsible sections, each tile
 // present only while its own flag is on.
 
+#include "base/color_role.h"
+
 #include <QList>
-#include <QRgb>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -16,14 +17,14 @@ struct DrawerTileSpec {
     QString flag;  // empty: no flag, always listed, never badged
     int index;     // navigation index
     QString icon;
-    QRgb accent;
+    ColorRole tint;
 };
 
 struct DrawerSectionSpec {
     QString key;    // "learning", "vault", "growth"
     QString title;
     QString icon;   // empty for none
-    QRgb iconColor;
+    ColorRole iconTint;
     QList<DrawerTileSpec> tiles;  // the enabled ones, in table order
 };
 

@@ -5,6 +5,8 @@
 #include "core/legacy_kinds.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
+#include "exams/domain/exams_domain.h"
+#include "exams/views/exams_feature.h"
 #include "journal/domain/journal_domain.h"
 #include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
@@ -32,6 +34,7 @@ constexpr Feature kFeatures[] = {
     {journal::registerDomain, journal::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
+    {exams::registerDomain, exams::registerFeature},
     {notes::registerDomain, nullptr},
 };
 

@@ -73,7 +73,7 @@ PasswordResetSheet::PasswordResetSheet(const QString& email, QWidget* parent) : 
 
     m_button = new ui::Button(QString(), ui::Button::Variant::Primary, this);
     m_button->setObjectName(QStringLiteral("resetSubmit"));
-    m_button->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgb(0x0A, 0x0D, 0x14));
+    m_button->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(AppColors::bg.dark));
     m_button->setTextStyle(ui::TextStyles::Heading, 800);
     m_button->setFixedHeight(46);
     column->addWidget(m_button);

@@ -18,6 +18,7 @@
 #include "ui/root_navigator.h"
 #include "ui/snack_bar.h"
 #include "ui/style.h"
+#include "ui/text_styles.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -28,6 +29,9 @@
 #include <cmath>
 
 namespace {
+
+// A rail item's label, shrunk to fit the rail from this size.
+constexpr qreal kRailLabelPx = 10;
 
 
 struct RailEntry {
@@ -76,12 +80,10 @@ protected:
         const QColor color = m_selected ? accent : AppColors::getTextSecondary(this);
         ui::Icon::paint(p, QRectF((width() - 22) / 2.0, 8, 22, 22), m_icon, 22, color);
         // One line, shrunk to fit, never wrapped.
-        QFont f = ui::font(10, m_selected ? 800 : 500);
-        const qreal textW = QFontMetricsF(f).horizontalAdvance(text());
-        if (textW > width() - 4) f = ui::font(10 * (width() - 4) / textW, m_selected ? 800 : 500);
-        p.setFont(f);
+        p.setFont(ui::fittedTo(ui::fitFont(kRailLabelPx, m_selected ? 800 : 500), text(), width() - 4));
         p.setPen(color);
-        p.drawText(QRectF(0, 8 + 22 + 4, width(), std::ceil(10 * 1.1) + 2), Qt::AlignHCenter | Qt::AlignVCenter, text());
+        p.drawText(QRectF(0, 8 + 22 + 4, width(), std::ceil(kRailLabelPx * 1.1) + 2), Qt::AlignHCenter | Qt::AlignVCenter,
+                   text());
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             ui::paintFocusRing(p, box, 14, this);
         }

@@ -6,7 +6,6 @@
 #include "ui/fonts.h"
 #include "ui/mounted.h"
 #include "ui/text_styles.h"
-#include "shell/shell_palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,7 +14,7 @@
 
 namespace {
 
-const QColor kPage = QColor::fromRgb(0x0A, 0x0D, 0x14);
+const QColor kPage = QColor::fromRgba(AppColors::bg.dark);
 const QColor kSplashAccent = QColor::fromRgba(AppColors::accent);
 
 constexpr qreal kLogo = 120;
@@ -29,7 +28,9 @@ const QString kTitleEnd = QStringLiteral("rane");
 const QString kMotto = QStringLiteral("PRESS ON UNTIL YOU WIN");
 const QString kFoot = QStringLiteral("from Velorane");
 
-QFont titleFont() { return ui::font(32, 900, 0.5); }
+// The title, shrunk to fit a narrow window from this size.
+constexpr qreal kTitlePx = 32;
+QFont titleFont() { return ui::fitFont(kTitlePx, 900, 0.5); }
 QFont mottoFont() { return ui::TextStyles::font(ui::TextStyles::Caption, 800, 3); }
 QFont footFont() { return ui::TextStyles::font(ui::TextStyles::Caption, 600, 0.8); }
 
@@ -115,7 +116,7 @@ void SplashScreen::paintTitle(QPainter& p, const QRectF& box, qreal scale) {
     }
     p.drawImage(_titleGlowOrigin, _titleGlow);
     p.setFont(font);
-    p.setPen(Qt::white);
+    p.setPen(AppColors::getOnColor());
     p.drawText(QPointF(0, baseline), kTitleStart);
     p.setPen(kSplashAccent);
     p.drawText(QPointF(startWidth, baseline), kTitleEnd);
@@ -134,7 +135,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     const QPointF centre(area.width() / 2, area.height() / 2 * (1 - 0.15));
     QRadialGradient glow(centre, 0.85 * shortest);
     glow.setColorAt(0, withAlpha(kSplashAccent, 0.18));
-    glow.setColorAt(0.5, withAlpha(QColor::fromRgba(shellui::kSplashNavy), 0.80));
+    glow.setColorAt(0.5, withAlpha(QColor::fromRgba(AppColors::navy), 0.80));
     glow.setColorAt(1, kPage);
     p.fillRect(area, glow);
     // The first frame of a start comes before the fonts: it is the backdrop
@@ -188,13 +189,13 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         clip.addRoundedRect(l.progress, 1.5, 1.5);
         p.save();
         p.setClipPath(clip);
-        p.fillRect(l.progress, withAlpha(Qt::white, 0.08));
+        p.fillRect(l.progress, AppColors::light(0.08));
         p.fillRect(QRectF(l.progress.topLeft(), QSizeF(l.progress.width() * f.progress, l.progress.height())), kSplashAccent);
         p.restore();
     }
 
     p.setOpacity(0.7);
     p.setFont(footFont());
-    p.setPen(withAlpha(Qt::white, 0.6));
+    p.setPen(AppColors::light(0.6));
     p.drawText(QPointF(l.foot.left(), l.foot.top() + QFontMetricsF(footFont()).ascent()), kFoot);
 }

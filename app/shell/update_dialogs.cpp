@@ -1,8 +1,8 @@
 #include "shell/update_dialogs.h"
 
-#include "shell/shell_palette.h"
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
+#include "ui/badge.h"
 #include "ui/sheet_widgets.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
@@ -21,16 +21,11 @@
 
 namespace {
 
-using shellui::kUpdateBlue;
-using shellui::kUpdateBluePressed;
-using shellui::kUpdateGreen;
-using shellui::kUpdateOrange;
-using shellui::kUpdateRed;
 
 // A round disc with a diagonal gradient, a soft glow and a white symbol.
 ui::IconDisc* gradientDisc(int diameter, QRgb from, QRgb to, const QString& icon, QWidget* parent) {
     auto* disc = new ui::IconDisc(icon, diameter, diameter * 0.48, parent);
-    disc->setColors(QColor::fromRgba(from), Qt::white);
+    disc->setColors(QColor::fromRgba(from), AppColors::getOnColor());
     disc->setGradient(QColor::fromRgba(from), QColor::fromRgba(to));
     return disc;
 }
@@ -50,7 +45,7 @@ QWidget* versionPill(const AppUpdateInfo& info, QWidget* parent) {
     row->addWidget(arrow);
     auto* to = new ui::Label(QStringLiteral("v") + info.latestVersion, ui::TextStyles::Label, 800, AppColors::Role::TextPrimary, pill);
     to->setObjectName(QStringLiteral("updateLatestVersion"));
-    to->setColor(QColor::fromRgba(kUpdateGreen));
+    to->setColor(QColor::fromRgba(AppColors::success));
     row->addWidget(to);
     pill->setAttribute(Qt::WA_StyledBackground, false);
     struct Painter : QObject {
@@ -160,10 +155,9 @@ void ReleaseNotesBox::paintEvent(QPaintEvent*) {
 ForceUpdateDialog::ForceUpdateDialog(const AppUpdateInfo& info, std::function<void()> onUpdate, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("forceUpdateDialog"));
-    auto* tag = new ui::PillTag(tr("CRITICAL UPDATE REQUIRED"),
-                                   ui::PillTag::tinted(QColor::fromRgba(kUpdateRed), QString(), true), this);
+    auto* tag = ui::Badge::tag(tr("CRITICAL UPDATE REQUIRED"), QColor::fromRgba(AppColors::danger), {}, true, this);
     tag->setObjectName(QStringLiteral("updateTag"));
-    auto* column = dialogHead(this, gradientDisc(64, kUpdateRed, kUpdateOrange, QStringLiteral("system_update"), this), tag,
+    auto* column = dialogHead(this, gradientDisc(64, AppColors::danger, AppColors::orange, QStringLiteral("system_update"), this), tag,
                               info.title.isEmpty() ? tr("Update Required") : info.title, info);
     auto* text = new ui::Label(tr("This release includes critical security updates and database compatibility fixes. "
                                   "Please update now to continue studying without interruption."), ui::TextStyles::Body, AppColors::Role::TextMuted, this);
@@ -176,7 +170,7 @@ ForceUpdateDialog::ForceUpdateDialog(const AppUpdateInfo& info, std::function<vo
     column->addSpacing(4);
     auto* update = new ui::GradientButton(tr("Update Now"), this);
     update->setObjectName(QStringLiteral("updateNow"));
-    update->setColors(QColor::fromRgba(kUpdateBlue), QColor::fromRgba(kUpdateBluePressed), QColor::fromRgba(kUpdateBlue));
+    update->setColors(QColor::fromRgba(AppColors::blue), QColor::fromRgba(AppColors::blueDeep), QColor::fromRgba(AppColors::blue));
     update->setIconName(QStringLiteral("open_in_new"));
     update->setHeight(48);
     connect(update, &QAbstractButton::clicked, this, [onUpdate] {
@@ -189,16 +183,16 @@ OptionalUpdateDialog::OptionalUpdateDialog(const AppUpdateInfo& info, std::funct
                                            std::function<void()> onLater, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("optionalUpdateDialog"));
-    auto* tag = new ui::PillTag(tr("NEW UPDATE AVAILABLE"), ui::PillTag::tinted(QColor::fromRgba(AppColors::accent)), this);
+    auto* tag = ui::Badge::tag(tr("NEW UPDATE AVAILABLE"), AppColors::getAccent(), {}, false, this);
     tag->setObjectName(QStringLiteral("updateTag"));
-    auto* column = dialogHead(this, gradientDisc(60, AppColors::accent, kUpdateBlue, QStringLiteral("auto_awesome"), this), tag,
+    auto* column = dialogHead(this, gradientDisc(60, AppColors::accent, AppColors::blue, QStringLiteral("auto_awesome"), this), tag,
                               info.title.isEmpty() ? tr("A New Version is Here!") : info.title, info);
     const QStringList bullets = info.formattedBulletPoints();
-    if (!bullets.isEmpty()) column->addWidget(new shell::ReleaseNotesBox(bullets, kUpdateGreen, this));
+    if (!bullets.isEmpty()) column->addWidget(new shell::ReleaseNotesBox(bullets, AppColors::success, this));
     column->addSpacing(4);
     auto* update = new ui::GradientButton(tr("Update Now"), this);
     update->setObjectName(QStringLiteral("updateNow"));
-    update->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(kUpdateBlue), QColor::fromRgba(AppColors::accent));
+    update->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(AppColors::blue), QColor::fromRgba(AppColors::accent));
     update->setIconName(QStringLiteral("rocket_launch"));
     update->setHeight(48);
     connect(update, &QAbstractButton::clicked, this, [onUpdate] {
@@ -218,7 +212,7 @@ QCoro::Task<void> UpdateDialogPresenter::showForceUpdate(AppUpdateInfo info, std
     const bool dark = appIsDark();
     auto* dialog = new ForceUpdateDialog(info, std::move(onUpdate));
     AppColors::setBrightnessOverride(dialog, dark);
-    ui::DialogOptions options = frameOptions(dark, kUpdateRed, QStringLiteral("forceUpdateRoute"));
+    ui::DialogOptions options = frameOptions(dark, AppColors::danger, QStringLiteral("forceUpdateRoute"));
     // No way out but updating: neither a tap outside nor the back action closes it.
     options.barrierDismissible = false;
     options.escapeDismisses = false;

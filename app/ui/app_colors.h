@@ -4,6 +4,8 @@
 // built: the nearest ancestor of the view that forces a brightness (the splash
 // is always dark), otherwise the application's brightness (AppTheme).
 
+#include "base/color_role.h"
+
 #include <QColor>
 #include <QRgb>
 #include <optional>
@@ -14,6 +16,11 @@ struct ColorPair {
     QRgb dark;
     QRgb light;
     QColor pick(bool isDark) const { return QColor::fromRgba(isDark ? dark : light); }
+    // Both colours at `opacity` (0 to 1).
+    constexpr ColorPair faded(double opacity) const {
+        const QRgb alpha = QRgb((opacity < 0 ? 0 : opacity > 1 ? 1 : opacity) * 255) << 24;
+        return {(dark & 0x00FFFFFFu) | alpha, (light & 0x00FFFFFFu) | alpha};
+    }
 };
 
 class AppColors {
@@ -33,6 +40,13 @@ public:
     static constexpr ColorPair stopwatchBorder{0xFF193454, 0xFFBAE6FD};
     static constexpr ColorPair timedBg{0xFF1B1530, 0xFFFAF5FF};
     static constexpr ColorPair timedBorder{0xFF2E2252, 0xFFE9D5FF};
+    // A surface raised above a card (the chosen segment of a switcher, a
+    // sheet over a card) and its outline; a surface sunk into a card (a
+    // switcher's track) and its outline.
+    static constexpr ColorPair raisedSurface{0xFF1E293B, 0xFFFFFFFF};
+    static constexpr ColorPair raisedBorder{0xFF334155, 0xFFCBD5E1};
+    static constexpr ColorPair sunkenSurface{0xFF0B1120, 0xFFF1F5F9};
+    static constexpr ColorPair sunkenBorder{0xFF1E293B, 0xFFE2E8F0};
 
     // Brand colours, the same in both looks.
     static constexpr QRgb accent = 0xFF38BDF8;  // dark theme's primary, selections, links
@@ -54,16 +68,74 @@ public:
     static constexpr ColorPair warningInk{0xFFFBBF24, 0xFFD97706};
     static constexpr ColorPair dangerInk{0xFFF87171, 0xFFDC2626};
     static constexpr ColorPair infoInk{0xFF60A5FA, 0xFF2563EB};
+    // The accent as text: the accent on dark surfaces, a deeper sky that
+    // reads on light ones (a selected entry's label, a link).
+    static constexpr ColorPair accentInk{0xFF38BDF8, 0xFF0284C7};
     // Text and marks drawn on a primary fill.
     static constexpr ColorPair onPrimary{0xFF000000, 0xFFFFFFFF};
+    // Text and marks drawn on a saturated fill of any hue (a filled button,
+    // a banner, the hub): white in both looks (Role::OnColor).
+    static constexpr QRgb onColor = 0xFFFFFFFF;
+
+    // Hues, the same in both looks, for what stands for a thing rather than
+    // a meaning: a tool's tile, a subject, a timer mode, a medal. Each has
+    // its role (Role::Red ...). The timer modes' accents are red (Pomodoro),
+    // the accent (Stopwatch) and violet (Timed).
+    static constexpr QRgb red = 0xFFEF4444;
+    static constexpr QRgb amber = 0xFFF59E0B;
+    static constexpr QRgb yellow = 0xFFEAB308;
+    static constexpr QRgb gold = 0xFFFACC15;
+    static constexpr QRgb green = 0xFF22C55E;
+    static constexpr QRgb emerald = 0xFF10B981;
+    static constexpr QRgb emeraldDeep = 0xFF059669;
+    static constexpr QRgb teal = 0xFF14B8A6;
+    static constexpr QRgb cyan = 0xFF06B6D4;
+    static constexpr QRgb sky = 0xFF0EA5E9;
+    static constexpr QRgb blueDeep = 0xFF1D4ED8;
+    static constexpr QRgb indigo = 0xFF6366F1;
+    static constexpr QRgb violet = 0xFF8B5CF6;
+    static constexpr QRgb purple = 0xFFA855F7;
+    static constexpr QRgb pink = 0xFFEC4899;
+    static constexpr QRgb slate = 0xFF94A3B8;
+    static constexpr QRgb bronze = 0xFFCD7F32;
+    static constexpr QRgb navy = 0xFF0F172A;  // the deep ground behind a glow (the splash)
+
+    // A meaning as a soft tag: a tinted fill, an outline and the ink of its
+    // text, each a pair (the dark look's fill and outline carry their
+    // opacity). Priority badges, outcome tags.
+    struct Tone {
+        ColorPair fill;
+        ColorPair border;
+        ColorPair ink;
+    };
+    static constexpr Tone successTone{{0x66064E3B, 0xFFD1FAE5}, {0x8010B981, 0xFF6EE7B7}, successInk};
+    static constexpr Tone warningTone{{0x6678350F, 0xFFFEF3C7}, {0x80F59E0B, 0xFFFCD34D}, warningInk};
+    static constexpr Tone dangerTone{{0x667F1D1D, 0xFFFEE2E2}, {0x80EF4444, 0xFFFCA5A5}, dangerInk};
+    static constexpr Tone infoTone{{0x661E3A8A, 0xFFDBEAFE}, {0x803B82F6, 0xFF93C5FD}, infoInk};
+    // The tone of Role::Success, Warning or Danger; Info for any other role.
+    static const Tone& tone(ColorRole meaning);
+
+    // Bars of a chart by kind, as top-to-bottom gradients: the current one
+    // (today, this week), a peak, and the rest.
+    struct Gradient {
+        QRgb top;
+        QRgb bottom;
+    };
+    static constexpr Gradient currentBar{accent, 0xFF2563EB};
+    static constexpr Gradient peakBar{0xFFFBBF24, 0xFFD97706};
+    static constexpr Gradient normalBar{0xFF34D399, 0xFF059669};
+
+    // Study intensity, weakest to strongest: the greens of heatmaps and
+    // study calendars.
+    static constexpr int intensityLevels = 3;
+    static constexpr QRgb intensity[intensityLevels] = {0xFF065F46, 0xFF059669, 0xFF10B981};
 
     // Series of charts, in order: sky blue, violet, green, amber, red, cyan
     // (subjects, donut slices, stacked segments, bar kinds). The n-th series
     // takes chartSeries[n % chartSeriesCount].
     static constexpr int chartSeriesCount = 6;
     static constexpr ColorPair chartSeries[chartSeriesCount] = {
-        {0xFF38BDF8, 0xFF38BDF8}, {0xFF8B5CF6, 0xFF8B5CF6}, {0xFF10B981, 0xFF10B981},
-        {0xFFF59E0B, 0xFFF59E0B}, {0xFFEF4444, 0xFFEF4444}, {0xFF06B6D4, 0xFF06B6D4},
+        {accent, accent}, {violet, violet}, {emerald, emerald}, {amber, amber}, {red, red}, {cyan, cyan},
     };
     static ColorPair chartSeriesPair(int index) {
         return chartSeries[((index % chartSeriesCount) + chartSeriesCount) % chartSeriesCount];
@@ -72,31 +144,10 @@ public:
         return chartSeriesPair(index).pick(isDark(context));
     }
 
-    // The pairs by name, for views that keep a colour role and recolour
-    // themselves when the brightness changes.
-    enum class Role {
-        Bg,
-        CardSurface,
-        CardSurfaceLight,
-        CardBorder,
-        TextPrimary,
-        TextSecondary,
-        TextMuted,
-        ProgressTrack,
-        PomodoroBg,
-        PomodoroBorder,
-        StopwatchBg,
-        StopwatchBorder,
-        TimedBg,
-        TimedBorder,
-        Accent,     // the brand accent in both looks
-        Primary,    // accent when dark, blue when light
-        OnPrimary,
-        Success,    // the ink pairs of the semantic palette
-        Warning,
-        Danger,
-        Info,
-    };
+    // The pairs by name (base/color_role.h): what rules return instead of a
+    // colour, and what views keep to recolour themselves when the brightness
+    // changes.
+    using Role = ColorRole;
     static ColorPair pair(Role role);
     static QColor get(Role role, const QWidget* context = nullptr) { return pair(role).pick(isDark(context)); }
 
@@ -124,6 +175,8 @@ public:
     static QColor getTimedBorder(const QWidget* context = nullptr) { return get(Role::TimedBorder, context); }
 
     static QColor getAccent(const QWidget* context = nullptr) { return get(Role::Accent, context); }
+    static QColor getAccentInk(const QWidget* context = nullptr) { return get(Role::AccentInk, context); }
+    static QColor getOnColor(const QWidget* context = nullptr) { return get(Role::OnColor, context); }
     static QColor getOnPrimary(const QWidget* context = nullptr) { return get(Role::OnPrimary, context); }
     static QColor getSuccess(const QWidget* context = nullptr) { return get(Role::Success, context); }
     static QColor getWarning(const QWidget* context = nullptr) { return get(Role::Warning, context); }
@@ -141,4 +194,11 @@ public:
         return color;
     }
     static QColor withOpacity(QRgb rgba, qreal opacity) { return withOpacity(QColor::fromRgba(rgba), opacity); }
+    // `role` at `opacity` in the look in force at `context`.
+    static QColor get(Role role, qreal opacity, const QWidget* context) { return withOpacity(get(role, context), opacity); }
+    // Black at `opacity`: shadows, the dark side of a glow, the barrier
+    // behind a dialog, a scrim over a picture.
+    static QColor shade(qreal opacity) { return withOpacity(QRgb(0xFF000000), opacity); }
+    // White at `opacity`: highlights and marks on a saturated or dark fill.
+    static QColor light(qreal opacity) { return withOpacity(onColor, opacity); }
 };

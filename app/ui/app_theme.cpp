@@ -8,8 +8,11 @@ QColor rgba(QRgb v) { return QColor::fromRgba(v); }
 
 TextTheme textTheme(QColor primary, QColor secondary) {
     TextTheme t = AppTheme::textScale();
-    for (TextStyle* style : {&t.display, &t.title, &t.heading, &t.body, &t.label, &t.numeric}) style->color = primary;
+    for (TextStyle* style : {&t.hero, &t.display, &t.headline, &t.title, &t.heading, &t.body, &t.label, &t.numeric}) {
+        style->color = primary;
+    }
     t.caption.color = secondary;
+    t.small.color = secondary;
     return t;
 }
 
@@ -53,12 +56,15 @@ ThemeData AppTheme::lightTheme() {
 
 const TextTheme& AppTheme::textScale() {
     static const TextTheme scale{
+        .hero = {40, 900, -0.5, 0, {}},
         .display = {26, 800, -0.5, 0, {}},
+        .headline = {22, 800, -0.3, 0, {}},
         .title = {18, 800, 0, 0, {}},
         .heading = {15, 700, 0, 0, {}},
         .body = {14, 500, 0, 0, {}},
         .label = {13, 600, 0, 0, {}},
         .caption = {12, 500, 0, 0, {}},
+        .small = {11, 500, 0, 0, {}},
         .numeric = {20, 800, 0, 0, {}},
     };
     return scale;

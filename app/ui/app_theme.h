@@ -74,12 +74,15 @@ struct ColorSchemeSpec {
 // the theme gives each its colour: the primary text colour, the caption the
 // secondary one.
 struct TextTheme {
+    TextStyle hero;     // 40 px, 900, -0.5 spacing: the one figure a screen is about (a balance)
     TextStyle display;  // 26 px, 800, -0.5 spacing: a screen's greeting or hero figure
+    TextStyle headline; // 22 px, 800, -0.3 spacing: the greeting of a narrow window
     TextStyle title;    // 18 px, 800: screen, sheet and dialog titles
     TextStyle heading;  // 15 px, 700: card and section headings
     TextStyle body;     // 14 px, 500: running text and what is typed into fields
     TextStyle label;    // 13 px, 600: field labels, list titles, chips
     TextStyle caption;  // 12 px, 500: hints, timestamps, secondary lines, field messages
+    TextStyle small;    // 11 px, 500: dense secondary lines, chart footers, small tags
     TextStyle numeric;  // 20 px, 800: figures on tiles and counters
 };
 

@@ -189,9 +189,26 @@ QColor BarChart::kindColor(const Bar& bar, bool bottom) const {
     const int k = kindIndex(bar.kind);
     const std::optional<QColor>& own = bottom ? m_kindBottom[k] : m_kindTop[k];
     if (own) return *own;
-    const int series = bar.kind == BarKind::Current ? 0 : bar.kind == BarKind::Peak ? 3 : 2;
-    const QColor top = AppColors::chartSeriesColor(series, this);
-    return bottom ? top.darker(130) : top;
+    const AppColors::Gradient& g = bar.kind == BarKind::Current ? AppColors::currentBar
+                                   : bar.kind == BarKind::Peak  ? AppColors::peakBar
+                                                                : AppColors::normalBar;
+    return QColor::fromRgba(bottom ? g.bottom : g.top);
+}
+
+QColor BarChart::labelColor(int index) const {
+    if (index < 0 || index >= m_bars.size()) return {};
+    const Bar& b = m_bars[index];
+    if (b.labelColor) return *b.labelColor;
+    if (index == m_selected) return AppColors::getTextPrimary(this);
+    if (b.kind == BarKind::Current) return kindColor(b, false);
+    return AppColors::getTextMuted(this);
+}
+
+bool BarChart::labelIsStrong(int index) const {
+    if (index < 0 || index >= m_bars.size()) return false;
+    const Bar& b = m_bars[index];
+    if (b.labelStrong) return *b.labelStrong;
+    return index == m_selected || b.kind == BarKind::Current;
 }
 
 QString BarChart::tipText(int index) const {
@@ -328,10 +345,8 @@ void BarChart::paintEvent(QPaintEvent*) {
         for (int i = 0; i < n; ++i) {
             if (!shown[i] || m_bars[i].label.isEmpty()) continue;
             const Bar& b = m_bars[i];
-            const bool selected = i == m_selected;
-            const bool current = b.kind == BarKind::Current;
-            p.setFont(ChartStyle::labelFont(selected || current));
-            p.setPen(selected ? primaryText : current ? kindColor(b, false) : muted);
+            p.setFont(ChartStyle::labelFont(labelIsStrong(i)));
+            p.setPen(labelColor(i));
             const QRectF col = ui::columnRect(i, l.plot, n);
             const QRectF box = centredLabelBox(col.center().x(), colWidth * stride, l.labelTop, l.labelHeight, width());
             const QFontMetricsF fm(p.font());

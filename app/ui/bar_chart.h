@@ -40,6 +40,11 @@ public:
         QString tip;        // the tip's text; empty: label and value text
         BarKind kind = BarKind::Normal;
         std::optional<QColor> color;  // this bar's own colour instead of its kind's
+        // The label's own colour and weight instead of those of its kind and
+        // selection (the primary text for the selected bar, the kind's colour
+        // for the current one, heavy both; muted otherwise).
+        std::optional<QColor> labelColor;
+        std::optional<bool> labelStrong;
     };
     // A horizontal line across the chart at `value`, with `label` at its right end.
     struct Guide {
@@ -74,6 +79,9 @@ public:
     // The widest a bar (and its track) grows; columns wider than that keep
     // it centred.
     void setMaxBarWidth(qreal px);
+    // How bar `index`'s label is painted now.
+    QColor labelColor(int index) const;
+    bool labelIsStrong(int index) const;
     // The colours of a kind, as a top-to-bottom gradient.
     void setKindColors(BarKind kind, const QColor& top, const QColor& bottom);
     // The colour of a bar without a value (default: the card border, faint).

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMargins>
 #include <QTimer>
 #include <optional>
@@ -233,8 +234,9 @@ private:
 namespace ui {
 
 // A button that draws itself in its own paintEvent: a pointing hand, reached
-// with Tab, and repainted as the pointer comes and goes (its paintEvent may
-// read underMouse()).
+// with Tab, pressed with Space or Enter, and repainted as the pointer comes
+// and goes (its paintEvent may read underMouse()); its focus ring shows only
+// while the keyboard brought the focus (ringVisible()).
 class PaintedButton : public QAbstractButton {
 public:
     explicit PaintedButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
@@ -247,6 +249,7 @@ public:
         setText(label);
         setAccessibleName(label);
     }
+    bool ringVisible() const { return m_ring.visible(this); }
 
 protected:
     // A 0…1 animation of `ms` standing at `value` that repaints the button
@@ -261,6 +264,24 @@ protected:
         if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
         return QAbstractButton::event(e);
     }
+    void focusInEvent(QFocusEvent* e) override {
+        m_ring.focusIn(e);
+        QAbstractButton::focusInEvent(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        m_ring.pointerPressed(this);
+        QAbstractButton::mousePressEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(e);
+    }
+
+private:
+    FocusRingState m_ring;
 };
 
 }  // namespace ui

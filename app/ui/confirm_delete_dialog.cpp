@@ -12,9 +12,9 @@ ui::DialogSetup ConfirmDeleteDialog::question(const QString& label, const QStrin
     s.titleObjectName = QStringLiteral("confirmDeleteTitle");
     s.bodyObjectName = QStringLiteral("confirmDeleteMessage");
     s.routeObjectName = QStringLiteral("confirmDeleteRoute");
-    s.actions = {{QStringLiteral("cancel"), tr("Cancel"), ui::DialogAction::Style::Secondary, QStringLiteral("confirmDeleteCancel")},
+    s.actions = {{QStringLiteral("cancel"), tr("Cancel"), ui::DialogAction::Style::Secondary, QStringLiteral("confirmDeleteCancel"), 0},
                  {QStringLiteral("delete"), tr("Delete"), ui::DialogAction::Style::Destructive,
-                  QStringLiteral("confirmDeleteButton")}};
+                  QStringLiteral("confirmDeleteButton"), 0}};
     return s;
 }
 

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -69,6 +71,17 @@ ActionBar::ActionBar(const QList<Button*>& buttons, bool fill, QWidget* parent)
     setSizePolicy(policy);
 }
 
+ActionBar::ActionBar(const QList<Button*>& buttons, const QList<int>& weights, QWidget* parent)
+    : ActionBar(buttons, false, parent) {
+    m_weights = weights;
+}
+
+bool ActionBar::weighted() const {
+    return std::any_of(m_weights.cbegin(), m_weights.cend(), [](int w) { return w > 0; });
+}
+
+int ActionBar::weightOf(int index) const { return std::max(1, m_weights.value(index)); }
+
 int ActionBar::rowHeight() const {
     int h = 0;
     for (auto* b : m_buttons) h = std::max(h, b->sizeHint().height());
@@ -83,6 +96,16 @@ int ActionBar::naturalWidth() const {
         sum += b->sizeHint().width();
     }
     const int gaps = kActionGap * int(m_buttons.size() - 1);
+    if (weighted()) {
+        // Wide enough that every button gets its own width from its share.
+        int total = 0;
+        for (int i = 0; i < m_buttons.size(); ++i) total += weightOf(i);
+        qreal perWeight = 0;
+        for (int i = 0; i < m_buttons.size(); ++i) {
+            perWeight = std::max(perWeight, m_buttons[i]->sizeHint().width() / qreal(weightOf(i)));
+        }
+        return int(std::ceil(perWeight * total)) + gaps;
+    }
     return (m_fill ? widest * int(m_buttons.size()) : sum) + gaps;
 }
 
@@ -112,6 +135,19 @@ void ActionBar::resizeEvent(QResizeEvent*) {
         for (auto it = m_buttons.crbegin(); it != m_buttons.crend(); ++it) {
             (*it)->setGeometry(0, y, width(), h);
             y += h + kActionGap;
+        }
+        return;
+    }
+    if (weighted()) {
+        const int n = int(m_buttons.size());
+        int total = 0;
+        for (int i = 0; i < n; ++i) total += weightOf(i);
+        const qreal unit = (width() - kActionGap * (n - 1)) / qreal(std::max(1, total));
+        qreal x = 0;
+        for (int i = 0; i < n; ++i) {
+            const qreal w = unit * weightOf(i);
+            m_buttons[i]->setGeometry(int(std::round(x)), 0, int(std::round(x + w)) - int(std::round(x)), h);
+            x += w + kActionGap;
         }
         return;
     }
@@ -185,7 +221,10 @@ DialogContent::DialogContent(DialogSetup setup, QWidget* parent) : QWidget(paren
     if (!m_setup.actions.isEmpty()) {
         column->addSpacing(22);
         m_buttons = makeActions(this, m_setup.actions, name, m_setup.guard);
-        column->addWidget(new ActionBar(m_buttons, m_setup.centered, this));
+        QList<int> weights;
+        for (const DialogAction& a : m_setup.actions) weights.append(a.weight);
+        const bool weighted = std::any_of(weights.cbegin(), weights.cend(), [](int w) { return w > 0; });
+        column->addWidget(weighted ? new ActionBar(m_buttons, weights, this) : new ActionBar(m_buttons, m_setup.centered, this));
     }
     restyle();
     onThemeChange(this, [this] { restyle(); });
@@ -282,8 +321,8 @@ DialogBuilder& DialogBuilder::titleTrailing(QWidget* widget) {
 }
 
 DialogBuilder& DialogBuilder::action(const QString& id, const QString& text, DialogAction::Style style,
-                                     const QString& objectName) {
-    m_setup.actions.append({id, text, style, objectName});
+                                     const QString& objectName, int weight) {
+    m_setup.actions.append({id, text, style, objectName, weight});
     return *this;
 }
 
@@ -329,14 +368,10 @@ QCoro::Task<std::optional<QString>> showDialogSetup(const QWidget* context, Dial
 namespace {
 
 // A row of a built sheet's list: icon on a tinted disc, text, subtitle.
-class SheetOptionRow : public QAbstractButton {
+class SheetOptionRow : public PaintedButton {
 public:
-    SheetOptionRow(const SheetOption& option, QWidget* parent) : QAbstractButton(parent), m_option(option) {
-        setText(option.text);
-        setAccessibleName(option.text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
+    SheetOptionRow(const SheetOption& option, QWidget* parent) : PaintedButton(parent), m_option(option) {
+        setLabel(option.text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         onThemeChange(this, [this] { update(); });
     }
@@ -344,25 +379,6 @@ public:
     QSize minimumSizeHint() const override { return {120, sizeHint().height()}; }
 
 protected:
-    void focusInEvent(QFocusEvent* e) override {
-        m_ring.focusIn(e);
-        QAbstractButton::focusInEvent(e);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        m_ring.pointerPressed(this);
-        QAbstractButton::mousePressEvent(e);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(e);
-    }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
-        return QAbstractButton::event(e);
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -375,7 +391,7 @@ protected:
             p.setBrush(hover);
             p.drawRoundedRect(r, 14, 14);
         }
-        if (m_ring.visible(this)) paintFocusRing(p, r, 14, this);
+        if (ringVisible()) paintFocusRing(p, r, 14, this);
         qreal x = 12;
         if (!m_option.icon.isEmpty()) {
             const QColor tint = m_option.destructive ? QColor::fromRgba(AppColors::danger) : AppColors::primary(this);
@@ -409,7 +425,6 @@ protected:
 
 private:
     SheetOption m_option;
-    FocusRingState m_ring;
 };
 
 }  // namespace

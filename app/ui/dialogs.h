@@ -107,6 +107,11 @@ struct DialogAction {
     QString text;
     Style style = Style::Primary;
     QString objectName;  // default: the dialog's name, "Action" and the id
+    // The button's share of the row ("Save Changes" twice as wide as
+    // "Cancel": 2 and 1). When an action has a weight the buttons fill the
+    // row by their weights (an action without one counts 1); 0 everywhere:
+    // each button its own width.
+    int weight = 0;
 };
 
 // What a built dialog shows, top to bottom: an icon on a disc, the title
@@ -140,8 +145,10 @@ class ActionBar : public QWidget {
     Q_OBJECT
 public:
     // With `fill` the buttons share the width equally; otherwise they keep
-    // their own widths at the right end.
+    // their own widths at the right end. With `weights` (one a button, any
+    // above 0) they fill the width by their weights (0 counts 1).
     ActionBar(const QList<Button*>& buttons, bool fill, QWidget* parent = nullptr);
+    ActionBar(const QList<Button*>& buttons, const QList<int>& weights, QWidget* parent = nullptr);
     bool isStacked(int width) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -154,8 +161,11 @@ protected:
 private:
     int naturalWidth() const;
     int rowHeight() const;
+    int weightOf(int index) const;
+    bool weighted() const;
     QList<Button*> m_buttons;
     bool m_fill;
+    QList<int> m_weights;
 };
 
 // The content of a built dialog.
@@ -193,7 +203,7 @@ public:
     // A button at the right of the title line.
     DialogBuilder& titleTrailing(QWidget* widget);
     DialogBuilder& action(const QString& id, const QString& text, DialogAction::Style style = DialogAction::Style::Primary,
-                          const QString& objectName = {});
+                          const QString& objectName = {}, int weight = 0);
     // Asked before an action closes the dialog; false keeps it open:
     //   .guard([form](const QString& id) { return id == "cancel" || form->validate(); })
     DialogBuilder& guard(std::function<bool(const QString& id)> guard);

@@ -2,18 +2,46 @@
 
 #include "ui/app_colors.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QWidget>
 
 namespace ui {
 
+namespace {
+
+// The widget that had the focus before the change now being made: Qt says
+// who gets the focus (the focus-in event) before it says who lost it.
+QPointer<QWidget>& lastFocus() {
+    static QPointer<QWidget> widget;
+    static const bool watching = [] {
+        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QObject::connect(app, &QApplication::focusChanged, app, [](QWidget*, QWidget* now) { widget = now; });
+        }
+        return true;
+    }();
+    (void)watching;
+    return widget;
+}
+
+}  // namespace
+
 void FocusRingState::focusIn(const QFocusEvent* event) {
+    const QWidget* before = lastFocus();
     switch (event->reason()) {
     case Qt::MouseFocusReason: m_fromKeyboard = false; break;
     // The window coming back or a popup closing returns focus as it was.
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason: break;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+        // Qt moves the focus on "as by Tab" when the widget that had it is
+        // hidden or taken out (a list rebuilt, a layout rearranged on a
+        // resize): that move came from no key, and shows no ring.
+        m_fromKeyboard = !(before && !before->isVisible());
+        break;
     default: m_fromKeyboard = true; break;
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include "ui/dropdown_field.h"
+#include "ui/layouts.h"
 #include "ui/number_field.h"
 #include "ui/text_field.h"
 #include "ui/toggles.h"
@@ -121,15 +122,7 @@ void Form::reveal(QWidget* field, QWidget* focus) {
     }
     for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     focus->setFocus(Qt::OtherFocusReason);
-    auto scroll = [](QWidget* target) {
-        for (QWidget* w = target->parentWidget(); w; w = w->parentWidget()) {
-            auto* area = qobject_cast<QScrollArea*>(w);
-            if (area && area->widget() && area->widget()->isAncestorOf(target)) area->ensureWidgetVisible(target, 16, 24);
-        }
-    };
-    scroll(field);
-    // Once more after any layout still pending has run.
-    QTimer::singleShot(0, field, [field, scroll] { scroll(field); });
+    scrollIntoView(field, 16, 24);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include "ui/fonts.h"
 #include "ui/style.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -34,6 +35,19 @@ Label::Label(const QString& text, TextStyles::Name style, int weight, AppColors:
     if (weight > 0) shape.weight = weight;
     setTextStyle(shape);
     setRole(role);
+}
+
+void Label::setTappable(bool tappable) {
+    m_tappable = tappable;
+    setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        Q_EMIT tapped();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
 }
 
 void Label::setTextStyle(TextStyles::Name style) {

@@ -45,13 +45,21 @@ public:
     void setLineHeight(qreal factor);
     // One line, cut with an ellipsis where it does not fit.
     void setElide(Qt::TextElideMode mode);
+    // A label that acts on a click (a to-do's title opens its editor): a
+    // pointing hand, and tapped() on a click.
+    void setTappable(bool tappable);
+    bool isTappable() const { return m_tappable; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
+Q_SIGNALS:
+    void tapped();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     qreal lineSpacing() const;
@@ -60,6 +68,7 @@ private:
     std::optional<QColor> m_fixed;
     qreal m_lineHeight = 0;
     std::optional<Qt::TextElideMode> m_elide;
+    bool m_tappable = false;
 };
 
 }  // namespace ui

@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -134,14 +137,19 @@ protected:
         const bool selected = index == m_tabs->m_current;
         const TabItem tab = m_tabs->m_tabs.value(index);
         QColor ink;
+        QColor iconInk;
         if (m_tabs->m_look == SegmentedTabs::Look::Tinted) {
             ink = selected ? m_tabs->tabColor(index) : AppColors::getTextPrimary(this);
+        } else if (m_tabs->m_look == SegmentedTabs::Look::Raised) {
+            ink = selected ? AppColors::getTextPrimary(this) : AppColors::getTextMuted(this);
+            if (selected) iconInk = m_tabs->tabColor(index);
         } else {
             const QColor on = m_tabs->m_pillText.isValid() ? m_tabs->m_pillText : AppTheme::of(this).colorScheme.onPrimary;
             ink = selected ? on : AppColors::getTextSecondary(this);
         }
         if (underMouse() && !selected && isEnabled()) ink = ink.lighter(AppColors::isDark(this) ? 125 : 80);
-        const QFont font = ui::font(13, selected ? 700 : 600);
+        if (!iconInk.isValid()) iconInk = ink;
+        const QFont font = TextStyles::font(m_tabs->m_textStyle, selected ? 700 : 600);
         const QFontMetricsF fm(font);
         const bool hasSub = !tab.subtitle.isEmpty();
         const qreal iconPx = 17, gap = 6;
@@ -151,11 +159,11 @@ protected:
         const qreal room = width() - 12 - (tab.icon.isEmpty() ? 0 : iconPx + gap);
         const QString text = fm.elidedText(tab.text, Qt::ElideRight, std::max<qreal>(0, room));
         const qreal textW = fm.horizontalAdvance(text);
-        const qreal lineW = textW + (tab.icon.isEmpty() ? 0 : iconPx + gap);
+        const qreal lineW = textW + (tab.icon.isEmpty() ? 0 : iconPx + (text.isEmpty() ? 0 : gap));
         qreal x = (width() - lineW) / 2;
         if (!tab.icon.isEmpty()) {
-            Icon::paint(p, QRectF(x, top + (lineH - iconPx) / 2, iconPx, iconPx), tab.icon, iconPx, ink);
-            x += iconPx + gap;
+            Icon::paint(p, QRectF(x, top + (lineH - iconPx) / 2, iconPx, iconPx), tab.icon, iconPx, iconInk);
+            x += iconPx + (text.isEmpty() ? 0 : gap);
         }
         p.setFont(font);
         p.setPen(ink);
@@ -226,6 +234,12 @@ void SegmentedTabs::setLook(Look look) {
     update();
 }
 
+void SegmentedTabs::setTextStyle(TextStyles::Name style) {
+    m_textStyle = style;
+    updateGeometry();
+    for (auto* s : m_segments) s->update();
+}
+
 void SegmentedTabs::setSelectedColors(const QColor& pill, const QColor& text) {
     m_pill = pill;
     m_pillText = text;
@@ -278,8 +292,8 @@ QSize SegmentedTabs::sizeHint() const {
 
 QRectF SegmentedTabs::segmentRect(qreal position) const {
     const int n = std::max<int>(1, int(m_segments.size()));
-    const int inset = m_look == Look::Filled ? kTrackInset : 0;
-    const qreal gap = m_look == Look::Filled ? 0 : 6;
+    const int inset = m_look == Look::Tinted ? 0 : kTrackInset;
+    const qreal gap = m_look == Look::Tinted ? 6 : 0;
     const qreal w = (width() - 2.0 * inset - gap * (n - 1)) / n;
     return QRectF(inset + position * (w + gap), inset, w, height() - 2 * inset);
 }
@@ -304,6 +318,23 @@ void SegmentedTabs::paintEvent(QPaintEvent*) {
         paintBoxBody(p, segmentRect(at).adjusted(1, 1, -1, -1), pill);
         return;
     }
+    if (m_look == Look::Raised) {
+        const bool dark = AppColors::isDark(this);
+        BoxDecoration track;
+        track.color = AppColors::sunkenSurface.pick(dark);
+        track.radius = CornerRadii::all(13);
+        track.borderColor = AppColors::sunkenBorder.pick(dark);
+        track.borderWidth = 1;
+        paintBoxBody(p, QRectF(rect()), track);
+        BoxDecoration pill;
+        pill.color = AppColors::raisedSurface.pick(dark);
+        pill.borderColor = AppColors::raisedBorder.pick(dark);
+        pill.borderWidth = 0.8;
+        pill.radius = CornerRadii::all(10);
+        pill.shadows = {BoxShadow{AppColors::shade(dark ? 0.27 : 0.08), QPointF(0, 1), 3, 0}};
+        paintBox(p, segmentRect(at), pill);
+        return;
+    }
     BoxDecoration track;
     track.color = AppColors::getCardSurfaceLight(this);
     track.radius = CornerRadii::all(14);
@@ -314,6 +345,25 @@ void SegmentedTabs::paintEvent(QPaintEvent*) {
     pill.color = m_pill.isValid() ? m_pill : AppColors::primary(this);
     pill.radius = CornerRadii::all(11);
     paintBoxBody(p, segmentRect(at), pill);
+}
+
+void scrollIntoView(QWidget* target, int xMargin, int yMargin) {
+    if (!target) return;
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        if (w->layout()) w->layout()->activate();
+    }
+    const QPointer<QWidget> guarded(target);
+    const auto reveal = [guarded, xMargin, yMargin] {
+        if (!guarded) return;
+        for (QWidget* w = guarded->parentWidget(); w; w = w->parentWidget()) {
+            auto* area = qobject_cast<QScrollArea*>(w);
+            if (area && area->widget() && area->widget()->isAncestorOf(guarded)) {
+                area->ensureWidgetVisible(guarded, xMargin, yMargin);
+            }
+        }
+    };
+    reveal();
+    QTimer::singleShot(0, target, reveal);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 // the tab control.
 
 #include "ui/focus_ring.h"
+#include "ui/text_styles.h"
 
 //
 //   auto* page = new ui::PageColumn(720, {18, 12, 18, 24}, this);
@@ -48,6 +49,12 @@ private:
     QVBoxLayout* m_body;
 };
 
+// Brings `target` into view inside every scroll area around it (a list
+// inside a card inside a page), `margin` pixels clear of the edges: now,
+// with the layouts above it settled, and once more after any layout still
+// pending has run (a row just added).
+void scrollIntoView(QWidget* target, int xMargin = 0, int yMargin = 0);
+
 // One tab: its text, an optional icon before it (a Material icon name), an
 // optional second line, and its own colour for the Tinted look (none: the
 // primary colour).
@@ -62,9 +69,13 @@ struct TabItem {
 // Use it wherever one of a few views or modes is chosen (sign-in and
 // sign-up, the timer's modes, a screen's sections).
 //
-// Filled: a rounded track, the pill filled with the primary colour. Tinted:
-// no track (for a tab row inside a card), the pill a light tint of the tab's
-// colour with a border, the selected text in that colour.
+// Filled: a rounded track, the pill filled with the primary colour (a mode,
+// the theme). Tinted: no track (for a tab row inside a card), the pill a
+// light tint of the tab's colour with a border, the selected text in that
+// colour. Raised: a sunken track, the pill a raised surface with a soft
+// shadow, the selected text in the primary text colour and its icon in the
+// tab's colour (the drawer's two modes). A tab may be an icon alone; give
+// its segment a tooltip then.
 //
 // Keyboard: Tab reaches the segments, Left/Right (and Home/End) select the
 // neighbour and move focus with it, Space or Enter selects the focused one;
@@ -73,7 +84,7 @@ struct TabItem {
 class SegmentedTabs : public QWidget {
     Q_OBJECT
 public:
-    enum class Look { Filled, Tinted };
+    enum class Look { Filled, Tinted, Raised };
 
     explicit SegmentedTabs(const QStringList& labels, QWidget* parent = nullptr);
     explicit SegmentedTabs(const QList<TabItem>& tabs, QWidget* parent = nullptr);
@@ -88,6 +99,8 @@ public:
     Look look() const { return m_look; }
     // The pill's colour and the selected text's colour (default: primary, on-primary).
     void setSelectedColors(const QColor& pill, const QColor& text);
+    // The segments' text (default: Label, 600 and 700 when selected).
+    void setTextStyle(TextStyles::Name style);
     void setObjectName(const QString& name);
 
     QSize sizeHint() const override;
@@ -113,6 +126,7 @@ private:
     qreal m_from = 0;
     AnimationController* m_slide;
     QColor m_pill, m_pillText;
+    TextStyles::Name m_textStyle = TextStyles::Label;
     friend class SegmentButton;
 };
 

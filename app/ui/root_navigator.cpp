@@ -408,8 +408,9 @@ void RootNavigator::closeRoute(Route* route, std::optional<QVariant> value) {
         connect(&route->m_transition, &AnimationController::dismissed, route, &QObject::deleteLater);
         route->m_transition.reverse();
     }
-    if (focusBefore && isMounted(focusBefore)) focusBefore->setFocus(Qt::OtherFocusReason);
-    else if (Route* top = topRoute()) top->setFocus(Qt::OtherFocusReason);
+    // Focus goes back as it was, with its ring only if it had one.
+    if (focusBefore && isMounted(focusBefore)) focusBefore->setFocus(Qt::PopupFocusReason);
+    else if (Route* top = topRoute()) top->setFocus(Qt::PopupFocusReason);
     Q_EMIT routesChanged();
 }
 

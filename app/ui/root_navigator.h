@@ -63,7 +63,7 @@ private:
 class Route : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { Page, Dialog, Sheet };
+    enum class Kind { Page, Dialog, Sheet, Menu };
     ~Route() override;
 
     Kind kind() const { return m_kind; }

@@ -37,74 +37,6 @@ protected:
 QWidget* sheetHandle(QWidget* parent) { return new Handle(parent); }
 
 // ---------------------------------------------------------------------------
-// PillTag
-
-PillTag::PillTag(const QString& text, Style style, QWidget* parent)
-    : QWidget(parent), m_text(text), m_style(std::move(style)) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    ui::onThemeChange(this, [this] { update(); });
-}
-
-void PillTag::setText(const QString& text) {
-    m_text = text;
-    updateGeometry();
-    update();
-}
-
-void PillTag::setStyle(const Style& style) {
-    m_style = style;
-    updateGeometry();
-    update();
-}
-
-PillTag::Style PillTag::tinted(const QColor& color, const QString& icon, bool dot) {
-    Style s;
-    s.fill = AppColors::withOpacity(color, 0.15);
-    s.border = AppColors::withOpacity(color, 0.35);
-    s.text = color;
-    s.icon = icon;
-    s.dot = dot;
-    return s;
-}
-
-QSize PillTag::sizeHint() const {
-    const QFontMetricsF fm(ui::font(m_style.px, m_style.weight, m_style.letterSpacing));
-    qreal w = fm.horizontalAdvance(m_text) + 16;
-    if (!m_style.icon.isEmpty()) w += m_style.px + 4;
-    if (m_style.dot) w += 6 + 5;
-    return {int(std::ceil(w)), int(std::ceil(fm.height() + 8))};
-}
-
-void PillTag::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    BoxDecoration d;
-    d.color = m_style.fill;
-    d.radius = CornerRadii::all(std::min<qreal>(m_style.radius, height() / 2.0));
-    if (m_style.border.isValid()) {
-        d.borderColor = m_style.border;
-        d.borderWidth = 1;
-    }
-    ui::paintBoxBody(p, QRectF(rect()), d);
-    qreal x = 8;
-    const qreal cy = height() / 2.0;
-    if (m_style.dot) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_style.text);
-        p.drawEllipse(QPointF(x + 3, cy), 3, 3);
-        x += 6 + 5;
-    }
-    if (!m_style.icon.isEmpty()) {
-        ui::Icon::paint(p, QRectF(x, cy - m_style.px / 2, m_style.px, m_style.px), m_style.icon, m_style.px,
-                        m_style.text);
-        x += m_style.px + 4;
-    }
-    p.setFont(ui::font(m_style.px, m_style.weight, m_style.letterSpacing));
-    p.setPen(m_style.text);
-    p.drawText(QRectF(x, 0, width() - x - 6, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
-}
-
-// ---------------------------------------------------------------------------
 // ErrorBanner
 
 ErrorBanner::ErrorBanner(QWidget* parent) : QWidget(parent) {
@@ -281,6 +213,16 @@ void TapBox::leaveEvent(QEvent* e) {
     QAbstractButton::leaveEvent(e);
 }
 
+void TapBox::focusInEvent(QFocusEvent* e) {
+    m_ring.focusIn(e);
+    QAbstractButton::focusInEvent(e);
+}
+
+void TapBox::mousePressEvent(QMouseEvent* e) {
+    m_ring.pointerPressed(this);
+    QAbstractButton::mousePressEvent(e);
+}
+
 void TapBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -292,7 +234,7 @@ void TapBox::paintEvent(QPaintEvent*) {
         p.setBrush(tint);
         p.drawPath(ui::roundedPath(QRectF(rect()), d.radius));
     }
-    if (hasFocus()) {
+    if (m_ring.visible(this)) {
         p.setPen(QPen(AppColors::primary(this), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawPath(ui::roundedPath(QRectF(rect()).adjusted(1, 1, -1, -1), d.radius));

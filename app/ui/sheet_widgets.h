@@ -1,10 +1,11 @@
 #pragma once
-// Small views of the account screens and their sheets and dialogs: the drag
-// handle of a sheet, a small label pill (tags such as "Verified" or
-// "OFFLINE READY"), the red error banner of a sheet, and a full-width button
-// with a gradient fill.
+// Small views of sheets and dialogs: the drag handle of a sheet, the red
+// error banner of a form, a full-width button with a gradient fill, and a
+// rounded box that takes a click. Tags such as "Verified" are badges
+// (ui/badge.h, Badge::tag).
 
 #include "ui/app_theme.h"
+#include "ui/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -21,39 +22,6 @@ namespace ui {
 // The small rounded bar at the top of a bottom sheet.
 QWidget* sheetHandle(QWidget* parent = nullptr);
 
-// A non-interactive pill: optional leading dot or icon, then the text.
-class PillTag : public QWidget {
-    Q_OBJECT
-public:
-    struct Style {
-        QColor fill;
-        QColor border;  // invalid for none
-        QColor text;
-        QString icon;   // a Material icon before the text
-        bool dot = false;
-        qreal px = 10.5;
-        int weight = 800;
-        qreal letterSpacing = 0.4;
-        qreal radius = 999;  // fully rounded
-    };
-    PillTag(const QString& text, Style style, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    void setText(const QString& text);
-    void setStyle(const Style& style);
-    // A pill in `color`: its text and icon, fill at 15 %, border at 35 %.
-    static Style tinted(const QColor& color, const QString& icon = {}, bool dot = false);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    Style m_style;
-};
-
 // A red banner with an error icon and a plain-text message; hidden while the
 // message is empty.
 class ErrorBanner : public QWidget {
@@ -62,6 +30,7 @@ public:
     explicit ErrorBanner(QWidget* parent = nullptr);
     void setMessage(const QString& message);
     QString message() const;
+    ui::Label* textLabel() const { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -124,10 +93,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     std::function<BoxDecoration(const QWidget*)> m_decoration;
     bool m_hover = false;
+    FocusRingState m_ring;
 };
 
 }  // namespace ui

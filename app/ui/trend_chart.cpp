@@ -87,6 +87,11 @@ void TrendChart::setPlotHeight(qreal px) {
     update();
 }
 
+void TrendChart::setColumnFullHeight(qreal px) {
+    m_columnFull = std::max<qreal>(0, px);
+    update();
+}
+
 void TrendChart::setMinColumnHeight(qreal px) {
     m_minColumn = std::max<qreal>(0, px);
     update();
@@ -142,8 +147,8 @@ QRectF TrendChart::columnBarRect(int index) const {
     const QRectF plot = plotRect();
     const qreal value = m_points[index].value;
     if (!std::isfinite(value) || value <= 0) return {};
-    const qreal h = std::clamp(chartFraction(value, axisTicks().top) * plot.height(), std::min(m_minColumn, plot.height()),
-                               plot.height());
+    const qreal full = std::clamp<qreal>(m_columnFull.value_or(plot.height()), 0, plot.height());
+    const qreal h = std::clamp(chartFraction(value, axisTicks().top) * full, std::min(m_minColumn, full), full);
     const qreal inset = std::clamp<qreal>(slot.width() * ChartStyle::columnInsetShare, 1, ChartStyle::maxColumnInset);
     const qreal w = std::clamp<qreal>(slot.width() - 2 * inset, 1, ChartStyle::maxBarWidth);
     return QRectF(slot.center().x() - w / 2, plot.bottom() - h, w, h);

@@ -61,6 +61,10 @@ public:
     void setPlotHeight(qreal px);
     // Columns: the height of the smallest column above 0.
     void setMinColumnHeight(qreal px);
+    // Columns: the height of a column at the axis top, when the columns stay
+    // below the plot's top (a plot of 130 whose bars reach 120); the plot's
+    // height when not set. Points of a line still use the whole plot.
+    void setColumnFullHeight(qreal px);
     // Which labels show; without a filter as many as fit.
     void setLabelFilter(LabelFilter filter);
     // The pill above the plot with the selected bucket's value (the row it
@@ -107,6 +111,7 @@ private:
     std::function<QString(qreal)> m_format;
     qreal m_plotHeight = ChartStyle::plotHeight;
     qreal m_minColumn = ChartStyle::minTrendBar;
+    std::optional<qreal> m_columnFull;
     LabelFilter m_labelFilter;
     bool m_pill = true;
     int m_selected = -1;

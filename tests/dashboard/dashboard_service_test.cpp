@@ -248,3 +248,54 @@ TEST_F(DashboardServiceTest, TheWeekTriesItsFourWaysInTurn) {
     ASSERT_EQ(week.size(), 7);
     for (const auto& d : week) EXPECT_EQ(d.minutes, 0);
 }
+
+TEST_F(DashboardServiceTest, AWronglyTypedFigureFailsItsReadAndTheCachedRecordStays) {
+    seed(kSummaryCache, Json::array({{{"todayMinutes", 90}, {"sessionCount", 2}, {"day", todayKey().toStdString()}}}));
+    api.on("GET", "/analytics/streak", Reply::json({{"currentStreak", 6}}));
+    api.on("GET", "/revision-tracker", Reply::json({{"dueCount", 2}}));
+    struct Case {
+        const char* what;
+        const char* path;
+        Json reply;
+    };
+    // In today's summary, the goals or the streak a text where a number
+    // belongs fails the whole load: the cached record is the result.
+    const std::vector<Case> cases = {
+        {"a text todayMinutes", "/study-sessions/today-summary", {{"todayMinutes", "45"}, {"count", 1}}},
+        {"a text session count", "/study-sessions/today-summary", {{"todayMinutes", 45}, {"totalSessions", "3"}}},
+        {"a text target", "/study-goals", Json::array({{{"type", "DAILY"}, {"targetValue", "60"}}})},
+        {"a list for the streak", "/analytics/streak", {{"currentStreak", Json::array({6})}}},
+    };
+    for (const Case& c : cases) {
+        api.on("GET", "/study-sessions/today-summary", Reply::json({{"todayMinutes", 30}, {"count", 1}}));
+        api.on("GET", "/study-goals", Reply::json(Json::array()));
+        api.on("GET", "/analytics/streak", Reply::json({{"currentStreak", 6}}));
+        api.on("GET", c.path, Reply::json(c.reply));
+        seed(kStoreSessions, Json::array());
+        const int failures = log.count("[DashboardService loadDashboardData Error]: ");
+        const DashboardData d = run(service().loadDashboardData());
+        EXPECT_EQ(d.todayMinutes, 90) << c.what << ": the cached minutes stay, not 0";
+        EXPECT_EQ(d.todaySessions, 2) << c.what;
+        EXPECT_EQ(d.currentStreak, 1) << c.what << ": the cached record's streak";
+        EXPECT_EQ(d.revisionDueCount, 0) << c.what << ": the cached record's count";
+        EXPECT_EQ(log.count("[DashboardService loadDashboardData Error]: "), failures + 1) << c.what;
+        if (QString::fromLatin1(c.path).contains("summary")) {
+            EXPECT_TRUE(store().getEntityList(kStoreSessions).empty()) << c.what << ": a bad summary is not kept";
+        }
+    }
+
+    // Inside a single read, the read gives its fallback and the rest loads.
+    api.on("GET", "/study-sessions/today-summary", Reply::json({{"todayMinutes", 30}, {"count", 1}}));
+    api.on("GET", "/study-goals", Reply::json(Json::array()));
+    api.on("GET", "/analytics/streak", Reply::json({{"currentStreak", 6}}));
+    api.on("GET", "/revision-tracker", Reply::json({{"dueCount", "2"}}));
+    api.on("GET", "/analytics/weekly", Reply::json({{"days", Json::array({{{"dayName", "Monday"}, {"totalStudySeconds", "3600"}}})}}));
+    api.on("GET", "/study-sessions", Reply::json(Json::array()));
+    const DashboardData d = run(service().loadDashboardData());
+    EXPECT_EQ(d.todayMinutes, 30);
+    EXPECT_EQ(d.currentStreak, 6);
+    EXPECT_EQ(d.revisionDueCount, 0);
+    EXPECT_GE(log.count("[Revision Due Fetch Info]: "), 1);
+    EXPECT_GE(log.count("[Weekly Activity Fetch Info]: "), 1) << "a text in the days list goes on to the third way";
+    EXPECT_EQ(d.weekActivity.size(), 7) << "not the one day of the unreadable list";
+}

@@ -6,7 +6,6 @@
 #include "dashboard/domain/leaderboard_service.h"
 #include "dashboard/views/home_cards.h"
 #include "dashboard/views/home_todo_card.h"
-#include "dashboard/views/home_widgets.h"
 #include "ui/animation.h"
 #include "ui/badge.h"
 #include "home_fixture.h"
@@ -128,6 +127,16 @@ TEST_F(HomeScreenTest, TheWeekBarsFollowTheLargestDayAndATapSelectsADay) {
     EXPECT_EQ(chart->bars()[0].color, QColor::fromRgba(0xFF38BDF8)) << "the selected bar is in the accent";
     EXPECT_EQ(chart->bars()[1].color, AppColors::withOpacity(0xFF1D4ED8, 0.7)) << "a day with time";
     EXPECT_EQ(chart->bars()[3].color, AppColors::cardSurfaceLight.pick(true)) << "a day without";
+    // The selected day's label in the accent, today's (Wednesday) bold in the
+    // primary text colour, the others in the secondary one.
+    EXPECT_EQ(chart->labelColor(0), QColor::fromRgba(AppColors::accent));
+    EXPECT_TRUE(chart->labelIsStrong(0));
+    EXPECT_EQ(chart->labelColor(2), AppColors::textPrimary.pick(true));
+    EXPECT_TRUE(chart->labelIsStrong(2));
+    for (int i : {1, 3, 4, 5, 6}) {
+        EXPECT_EQ(chart->labelColor(i), AppColors::textSecondary.pick(true)) << i;
+        EXPECT_FALSE(chart->labelIsStrong(i)) << i;
+    }
 
     // A switch of look recolours the empty days.
     AppTheme::brightness().setValue(Brightness::Light);
@@ -200,9 +209,17 @@ TEST_F(HomeScreenTest, StudyToolsFollowTheFlagsAndTheirColumnsTheWidth) {
     EXPECT_EQ(badge->color(), QColor::fromRgba(0xFF06B6D4));
     EXPECT_TRUE(badge->isPulsing());
     EXPECT_EQ(badge->controller()->duration(), 1400);
+    // A glow of blur 6, a white dot of 3.5 and the text at 8 pixels in the
+    // primary text colour.
+    EXPECT_EQ(ui::Badge::kGlowBlur, 6);
+    EXPECT_EQ(badge->dotDiameter(), 3.5);
+    EXPECT_EQ(badge->dotColor(), QColor(Qt::white));
+    EXPECT_EQ(badge->textFont().pixelSize(), 8);
+    EXPECT_EQ(badge->textColor(), AppColors::getTextPrimary(badge));
     EXPECT_TRUE(tools->tile(1)->isAncestorOf(badge));
     // The pill's own corner sits 8 from the tile's top and right edges.
-    const std::unique_ptr<ui::Badge> still(ui::Badge::label("NEW", Qt::red));
+    const std::unique_ptr<ui::Badge> still(ui::Badge::label("NEW", QColor::fromRgba(AppColors::red)));
+    still->setInk(AppColors::Role::OnColor, AppColors::Role::TextPrimary, 3.5);
     const int room = (badge->width() - still->sizeHint().width()) / 2;
     EXPECT_EQ(badge->geometry().right() - room, tools->tile(1)->width() - 1 - 8);
     EXPECT_EQ(badge->geometry().top() + room, 8);

@@ -4,14 +4,14 @@
 // the picker, and the list's scrollbar. Dialogs and pickers are answered
 // through the navigator's routes.
 #include "dashboard/views/home_todo_card.h"
-#include "dashboard/views/home_widgets.h"
+#include "ui/badge.h"
 #include "home_fixture.h"
 #include "ui/date_picker.h"
 #include "ui/text_field.h"
 
 #include <QLineEdit>
-#include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace dashtest;
 
@@ -31,6 +31,9 @@ protected:
         card->setTodos(todos);
         testsupport::settle();
         return card;
+    }
+    static TodoModel todoOf(const QString& id, const QString& title) {
+        return TodoModel::fromJson(Json{{"id", id.toStdString()}, {"title", title.toStdString()}, {"priority", "HIGH"}});
     }
     void online() { ConnectivityService::instance().reportReachable(); }
     void offline() { ConnectivityService::instance().reportUnreachable(); }
@@ -144,19 +147,22 @@ TEST_F(TodoCardTest, OfflineEveryChangeIsStoredAndQueued) {
     clickRow(card, essay, "todoTick");
     EXPECT_TRUE(card->todos()[1].completed);
 
-    // Deleting from the edit dialog asks first and then names the task.
+    // Deleting from the edit dialog asks over it, then names the task; a no
+    // leaves the dialog open with what was typed.
     card->openEditTodoDialog(0);
     testsupport::settle();
+    inRoute<ui::TextField>("editTodoTitle")->setText("Maps of India");
     press("editTodoDelete");
     ASSERT_NE(inRoute("deleteTodoDialog"), nullptr);
+    EXPECT_EQ(navigator->routes().size(), 2) << "asked over the open edit dialog";
     press("deleteTodoDialogActionCancel");
+    ASSERT_NE(inRoute("editTodoDialog"), nullptr) << "cancelled: the edit dialog stays";
+    EXPECT_EQ(inRoute<ui::TextField>("editTodoTitle")->text(), "Maps of India");
     EXPECT_EQ(titles(card->todos()), QStringList({"Maps", "Essay"})) << "cancelled: nothing happens";
-    card->openEditTodoDialog(0);
-    testsupport::settle();
     press("editTodoDelete");
     press("deleteTodoDialogActionDelete");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return titles(card->todos()) == QStringList({"Essay"}); }));
     EXPECT_EQ(topRoute(), nullptr);
-    EXPECT_EQ(titles(card->todos()), QStringList({"Essay"}));
     EXPECT_EQ(snackText(), "Deleted \"Maps\"");
 
     drain();
@@ -309,11 +315,11 @@ TEST_F(TodoCardTest, ThePriorityMenuTakesLabelsOfTheStudentsOwn) {
     auto* card = mountCard();
     card->openPriorityMenu();
     testsupport::settle();
-    QMenu* menu = card->priorityMenu();
+    ui::MenuRoute* menu = card->priorityMenu();
     ASSERT_NE(menu, nullptr);
     for (const char* name : {"priorityOption_High", "priorityOption_Medium", "priorityOption_Low", "priorityCustom"})
         EXPECT_NE(menu->findChild<QWidget*>(name), nullptr) << name;
-    EXPECT_EQ(menu->findChild<QWidget*>("priorityRemove_High"), nullptr) << "the built-in three stay";
+    EXPECT_EQ(menu->findChild<QWidget*>("priorityOption_HighRemove"), nullptr) << "the built-in three stay";
     QWidget* custom = menu->findChild<QWidget*>("priorityCustom");
     QTest::mouseClick(custom, Qt::LeftButton, {}, custom->rect().center());
     testsupport::settle();
@@ -329,7 +335,7 @@ TEST_F(TodoCardTest, ThePriorityMenuTakesLabelsOfTheStudentsOwn) {
     // Urgent is a high priority under its own green badge.
     add(card, "Form fill-up");
     EXPECT_EQ(card->todos()[0].priority, TodoPriority::high);
-    auto* badge = card->findChild<dashboard::Pill*>("todoBadge");
+    auto* badge = card->findChild<ui::Badge*>("todoBadge");
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->text(), "URGENT");
     EXPECT_EQ(badge->textColor(), QColor::fromRgba(0xFF34D399)) << "the last (green) badge colours, dark look";
@@ -346,7 +352,7 @@ TEST_F(TodoCardTest, ThePriorityMenuTakesLabelsOfTheStudentsOwn) {
     // Removing the chosen label chooses "High" again.
     card->openPriorityMenu();
     testsupport::settle();
-    auto* remove = card->priorityMenu()->findChild<QAbstractButton*>("priorityRemove_Urgent");
+    auto* remove = card->priorityMenu()->findChild<QAbstractButton*>("priorityOption_UrgentRemove");
     ASSERT_NE(remove, nullptr);
     remove->click();
     testsupport::settle();
@@ -447,3 +453,64 @@ TEST_F(TodoCardTest, TheHomesRefreshReplacesTheListOnlyWhileTodayIsChosen) {
     EXPECT_TRUE(card->todos().isEmpty()) << "tomorrow stays chosen and shown";
     EXPECT_EQ(card->selectedDate(), today().addDays(1));
 }
+
+namespace {
+
+TEST_F(TodoCardTest, ThePriorityMenuIsTheKitsMenuInsideTheCard) {
+    offline();
+    navigator->resize(1280, 720);
+    auto* card = mountCard();
+    card->setFixedCardHeight(340);
+    card->resize(560, 340);
+    testsupport::settle();
+    QAbstractButton* button = card->findChild<QAbstractButton*>("todoPriorityButton");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    testsupport::settle();
+    ui::MenuRoute* menu = card->priorityMenu();
+    ASSERT_NE(menu, nullptr) << "a route of the kit, not a native pop-up";
+    EXPECT_EQ(navigator->topRoute(), menu);
+    const QRect cardBox(card->mapTo(navigator, QPoint(0, 0)), card->size());
+    EXPECT_GE(menu->boxRect().left(), cardBox.left()) << "no wider than the card";
+    EXPECT_LE(menu->boxRect().right(), cardBox.right());
+    EXPECT_GE(menu->boxRect().top(), button->mapTo(navigator, QPoint(0, button->height())).y()) << "under the button";
+    // The chosen label reads as chosen; a click on another chooses it.
+    QAbstractButton* medium = menu->row("Medium");
+    ASSERT_NE(medium, nullptr);
+    QTest::mouseClick(medium, Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_EQ(card->selectedPriority(), "Medium");
+    EXPECT_EQ(navigator->topRoute(), nullptr);
+}
+
+TEST_F(TodoCardTest, ATaskAddedWhileTheListIsScrolledComesIntoView) {
+    offline();
+    QList<TodoModel> many;
+    for (int i = 0; i < 8; ++i) many.append(todoOf(QStringLiteral("t%1").arg(i), QStringLiteral("Task %1").arg(i)));
+    auto* card = mountCard(many);
+    QScrollArea* list = card->listArea();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    add(card, "Fresh task");
+    ASSERT_EQ(card->todos()[0].title, "Fresh task");
+    QWidget* row = card->findChild<QWidget*>(QStringLiteral("todoRow_") + card->todos()[0].id);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QRect shown(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+        return list->viewport()->rect().contains(shown);
+    })) << "the new row stands whole in the list";
+}
+
+TEST_F(TodoCardTest, SaveChangesIsTwiceAsWideAsCancel) {
+    offline();
+    auto* card = mountCard({todoOf("t1", "Essay")});
+    card->openEditTodoDialog(0);
+    testsupport::settle();
+    auto* cancel = inRoute<QAbstractButton>("editTodoDialogActionCancel");
+    auto* save = inRoute<QAbstractButton>("editTodoDialogActionSave");
+    ASSERT_TRUE(cancel && save);
+    EXPECT_NEAR(save->width(), 2.0 * cancel->width(), 2.0);
+    EXPECT_EQ(save->y(), cancel->y()) << "side by side";
+}
+
+}  // namespace

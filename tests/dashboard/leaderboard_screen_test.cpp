@@ -2,7 +2,7 @@
 // search, the own standing, and a reply for a period no longer chosen.
 #include "dashboard/domain/home_rules.h"
 #include "dashboard/domain/leaderboard_service.h"
-#include "dashboard/views/home_widgets.h"
+#include "ui/avatar.h"
 #include "dashboard/views/leaderboard_screen.h"
 #include "dashboard_fixture.h"
 #include "ui/badge.h"
@@ -10,6 +10,9 @@
 #include "ui/root_navigator.h"
 #include "ui/snack_bar.h"
 
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
@@ -195,4 +198,66 @@ TEST_F(LeaderboardScreenTest, TheStandingBarKeepsClearOfABottomBarOverThePage) {
     testsupport::settle();
     EXPECT_EQ(standingBottom(), 800);
     testsupport::closeNavigator(navigator);
+}
+
+TEST_F(LeaderboardScreenTest, ResetWithASearchTypedShowsEveryone) {
+    signIn();
+    api.on("GET", "/leaderboard",
+           Reply::json(ranking({entry("a", "Asha", 900), entry("b", "Ravi", 800), entry("c", "Meera", 700)}, 3)));
+    auto screen = open();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    screen->setSearching(true);
+    auto* field = screen->findChild<QLineEdit*>(QStringLiteral("leaderboardSearch"));
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("nobody"));
+    QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("leaderboardEmpty")));
+    auto* reset = screen->findChild<QAbstractButton*>(QStringLiteral("leaderboardReset"));
+    ASSERT_TRUE(reset);
+    reset->click();
+    const int before = api.count("GET", "/leaderboard");
+    QTRY_COMPARE_WITH_TIMEOUT(api.count("GET", "/leaderboard"), before + 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 30000);
+    EXPECT_TRUE(screen->searchQuery().isEmpty()) << "the reset clears the search";
+    EXPECT_EQ(screen->shownUsers().size(), 3) << "and shows everyone";
+    EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("leaderboardEmpty")));
+    EXPECT_EQ(screen->selectedPeriod(), "THIS_WEEK");
+}
+
+TEST_F(LeaderboardScreenTest, TheOwnTileTheStandingBarAndThePodiumAsDrawn) {
+    signIn("u1");
+    api.on("GET", "/leaderboard",
+           Reply::json(ranking({entry("a", "Asha", 900), entry("b", "Ravi", 800), entry("c", "Kiran", 700),
+                                entry("u1", "Meera", 600), entry("e", "Mohan", 500)},
+                               5)));
+    auto screen = open();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading() && screen->findChild<QWidget*>(QStringLiteral("rankTile_4")), 30000);
+    QCoreApplication::sendPostedEvents();
+    QWidget* tile = screen->findChild<QWidget*>(QStringLiteral("rankTile_4"));
+    auto* you = tile->findChild<ui::Badge*>(QStringLiteral("rankTileYou"));
+    ASSERT_TRUE(you);
+    QLabel* name = nullptr;
+    for (auto* l : tile->findChildren<QLabel*>()) {
+        if (l->text() == QLatin1String("Meera")) name = l;
+    }
+    ASSERT_TRUE(name);
+    tile->layout()->activate();
+    const int gap = you->mapTo(tile, QPoint(0, 0)).x() - name->mapTo(tile, QPoint(name->width(), 0)).x();
+    EXPECT_GE(gap, 0);
+    EXPECT_LE(gap, 8) << "the YOU tag stands right after the name";
+
+    auto* top = screen->findChild<ui::Badge*>(QStringLiteral("standingTop"));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->text(), "Top 10%");
+    EXPECT_EQ(top->iconName(), "military_tech") << "the medal is an icon, not an emoji in the text";
+
+    for (int place = 1; place <= 3; ++place) {
+        auto* avatar = screen->findChild<ui::Avatar*>(QStringLiteral("podiumAvatar%1").arg(place));
+        auto* badge = screen->findChild<ui::Badge*>(QStringLiteral("podiumBadge%1").arg(place));
+        ASSERT_TRUE(avatar && badge) << place;
+        EXPECT_EQ(badge->text(), QStringLiteral("#%1").arg(place));
+        const QRect box(badge->mapTo(screen.get(), QPoint(0, 0)), badge->size());
+        const int circleBottom = avatar->mapTo(screen.get(), QPoint(0, (avatar->height() + avatar->diameter()) / 2)).y();
+        EXPECT_LT(box.top(), circleBottom) << "the badge overlaps the avatar's lower edge, place " << place;
+        EXPECT_GT(box.bottom(), circleBottom) << place;
+    }
 }

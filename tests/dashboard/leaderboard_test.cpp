@@ -58,7 +58,7 @@ TEST(LeaderboardUser, ReadsNestedProfilesAndFallsBackFieldByField) {
         parsed(R"({"student": {"id": "s2", "username": "ravi", "avatar": "https://x/a.png", "preparingExams": ["SSC CGL"],
                                "streak": 9, "badgesCount": 2},
                    "rank": 7.9, "position": 1, "currentStreak": 3, "badges": [1, 2, 3], "studyHours": 2.26,
-                   "studyMinutes": 130, "totalSeconds": "8100"})"),
+                   "studyMinutes": 130, "totalSeconds": 8100})"),
         QStringLiteral("someone-else"), 2);
     EXPECT_EQ(full.userId, "s2");
     EXPECT_FALSE(full.isCurrentUser);
@@ -72,18 +72,19 @@ TEST(LeaderboardUser, ReadsNestedProfilesAndFallsBackFieldByField) {
     EXPECT_EQ(full.studyMinutes, 130);
     EXPECT_EQ(full.studySeconds, 8100);
 
-    // Wrongly typed values read as absent.
-    const auto odd = LeaderboardUser::fromJson(
-        parsed(R"({"id": ["x"], "name": {"first": "A"}, "totalStudySeconds": "lots", "rank": "first", "streak": [],
-                   "badges": "many", "badgesCount": 1e300})"),
-        std::nullopt, 5);
+    // A text field of another kind reads as absent; a number field holding
+    // anything but a number fails the read.
+    const auto odd = LeaderboardUser::fromJson(parsed(R"({"id": ["x"], "name": {"first": "A"}, "badges": "many",
+                                                          "badgesCount": 1e300})"),
+                                               std::nullopt, 5);
     EXPECT_EQ(odd.userId, "");
     EXPECT_EQ(odd.name, "Scholar 5");
-    EXPECT_EQ(odd.studySeconds, 0);
     EXPECT_EQ(odd.rank, 5);
-    EXPECT_EQ(odd.streak, 0);
-    EXPECT_EQ(odd.badgesCount, 0);
     EXPECT_EQ(odd.durationFormatted(), "0h 0m");
+    for (const char* bad : {R"({"totalStudySeconds": "lots"})", R"({"minutes": "90"})", R"({"rank": "first"})",
+                            R"({"streak": []})", R"({"hours": {"h": 2}})"}) {
+        EXPECT_THROW(LeaderboardUser::fromJson(parsed(bad), std::nullopt, 5), json::TypeError) << bad;
+    }
 
     // The stored form reads back the same.
     EXPECT_EQ(LeaderboardUser::fromJson(full.toJson(), std::nullopt), full);
@@ -219,4 +220,25 @@ TEST_F(LeaderboardTest, OfflineWithoutCachesTheOwnEntryCarriesTodaysMinutes) {
                            Json::array({{{"todayMinutes", 300}, {"day", "2026-01-06"}}}));
     r = run(board().fetchLeaderboard("ALL_TIME"));
     EXPECT_EQ(r.currentUser->studyMinutes, 0);
+}
+
+TEST_F(LeaderboardTest, AWronglyTypedReplyGivesTheCachedRanking) {
+    signIn("u2");
+    api.on("GET", "/leaderboard", Reply::json({{"data", {{"rankings", entries(3)}, {"total", 3}}}}));
+    (void)run(board().fetchLeaderboard("THIS_WEEK"));
+    const QStringList cached = {"S1", "S2", "S3"};
+    const std::vector<Json> replies = {
+        {{"data", {{"rankings", Json::array({{{"name", "Odd"}, {"minutes", "90"}}})}}}},
+        {{"data", {{"rankings", entries(2)}, {"total", "2"}}}},
+        {{"data", {{"rankings", entries(2)}, {"total", 2.5}}}},
+        {{"rankings", entries(2)}, {"totalCount", Json::array()}},
+    };
+    for (const Json& reply : replies) {
+        api.on("GET", "/leaderboard", Reply::json(reply));
+        const int failures = log.count("[Leaderboard Fetch Info]: ");
+        const LeaderboardResult r = run(board().fetchLeaderboard("THIS_WEEK"));
+        EXPECT_EQ(names(r.users), cached) << reply.dump();
+        EXPECT_EQ(log.count("[Leaderboard Fetch Info]: "), failures + 1) << reply.dump();
+        EXPECT_EQ(names(board().getCachedLeaderboard("THIS_WEEK")->users), cached) << "nothing is written";
+    }
 }

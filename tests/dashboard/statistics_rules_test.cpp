@@ -93,9 +93,6 @@ TEST(StatisticsBars, KindsWithTiesAndToday) {
         {"month weeks", {4, 6.5, 0, 6.5, 1}, 4, {K::Normal, K::Peak, K::Normal, K::Peak, K::Current}},
     };
     for (const Case& c : cases) EXPECT_EQ(barKinds(c.hours, c.current), c.kinds) << c.what;
-    EXPECT_EQ(barColors(K::Current), (BarColors{0xFF38BDF8, 0xFF38BDF8, 0xFF2563EB}));
-    EXPECT_EQ(barColors(K::Peak), (BarColors{0xFFF59E0B, 0xFFFBBF24, 0xFFD97706}));
-    EXPECT_EQ(barColors(K::Normal), (BarColors{0xFF10B981, 0xFF34D399, 0xFF059669}));
 }
 
 TEST(StatisticsWeek, HoursArePlacedByDateMondayFirst) {
@@ -239,8 +236,9 @@ TEST(StatisticsSubjects, AllocationPaletteCaptionsAndShares) {
     for (int i = 0; i < 7; ++i) slices.append(SubjectSlice{QStringLiteral("S%1").arg(i), 0, 0, 0, 0});
     const QList<SubjectAllocation> entries = subjectAllocation(slices);
     ASSERT_EQ(entries.size(), 7);
-    const QList<quint32> colours = {0xFF38BDF8, 0xFF8B5CF6, 0xFF10B981, 0xFFF59E0B, 0xFFEF4444, 0xFF06B6D4, 0xFF38BDF8};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(entries[i].color, colours[i]) << i;
+    // The chart series in order, the seventh subject on the first again.
+    const QList<int> series = {0, 1, 2, 3, 4, 5, 0};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(entries[i].series, series[i]) << i;
 
     struct Case {
         const char* what;

@@ -91,6 +91,14 @@ TEST_F(StatisticsScreenTest, TheLayoutIsWideFrom820) {
     EXPECT_EQ(s->goalsCard()->geometry().top(), s->todosCard()->geometry().top());
 }
 
+TEST_F(StatisticsScreenTest, TheTrendCardsTitlesAndIcons) {
+    auto s = screen();
+    EXPECT_EQ(s->goalsCard()->inputs().title, "Goals Completed");
+    EXPECT_EQ(s->goalsCard()->inputs().icon, "track_changes");
+    EXPECT_EQ(s->todosCard()->inputs().title, "Todos Completed");
+    EXPECT_EQ(s->todosCard()->inputs().icon, "check_box") << "a ticked box";
+}
+
 TEST_F(StatisticsScreenTest, ACachedRecordShowsAtOnceWithoutTheSkeleton) {
     cache(cachedRecord());
     auto s = screen();
@@ -241,6 +249,33 @@ TEST_F(TrendCardTest, ShowsTheChartOrTheEmptyStateByTheTotal) {
         } else {
             EXPECT_EQ(card.emptyText(), "No data in the last 12 weeks yet.") << c.name;
         }
+    }
+}
+
+TEST_F(TrendCardTest, TheBarsStandOn120OfThe130PixelPlot) {
+    struct Case {
+        const char* name;
+        Json values;
+        QList<qreal> heights;
+    };
+    const std::vector<Case> cases = {
+        {"0, 7 and 3 on a scale of 8", {0, 7, 3}, {0, 105, 45}},
+        {"a largest value of 0.5", {0.5}, {15}},
+        {"0.01 against an axis top of 400", {400, 0.01}, {120, 4}},
+        {"ten million", {1e7, 5e6}, {120, 120}},
+    };
+    for (const Case& c : cases) {
+        api.on("GET", kTrends, Reply::json(series(c.values, 10)));
+        AnalyticsTrendChartCard card(inputs());
+        card.resize(420, 320);
+        QSignalSpy loaded(&card, &AnalyticsTrendChartCard::loaded);
+        ASSERT_TRUE(loaded.wait(testsupport::kEventBudgetMs)) << c.name;
+        ASSERT_EQ(card.bodyKind(), "chart") << c.name;
+        const ui::TrendChart* chart = card.chart();
+        EXPECT_EQ(chart->plotRect().height(), 130) << c.name;
+        QList<qreal> heights;
+        for (int i = 0; i < c.heights.size(); ++i) heights.append(chart->columnBarRect(i).height());
+        EXPECT_EQ(heights, c.heights) << c.name;
     }
 }
 

@@ -1,9 +1,8 @@
-// The trend card's rules: the axis step, bar heights, the empty state by the
+// The trend card's rules: the axis step, the empty state by the
 // series' total, label slots, the skeleton, the footer and _formatValue.
 
 #include "analytics_support.h"
 #include "dashboard/domain/trend_rules.h"
-#include "dashboard/views/statistics_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +16,27 @@ QList<TrendBucket> bucketsOf(const QList<double>& values) {
     return buckets;
 }
 
-TEST(TrendRules, AxisStepAndBarHeights) {
+TEST(TrendRules, AxisStep) {
     struct Case {
         const char* what;
         QList<double> values;
         qint64 step;
         QStringList labels;
-        QList<double> heights;
     };
     const std::vector<Case> cases = {
-        {"0, 7 and 3", {0, 7, 3}, 2, {"8", "6", "4", "2", "0"}, {0, 105, 45}},
-        {"a largest value of 0.5", {0.5}, 1, {"4", "3", "2", "1", "0"}, {15}},
-        {"0.01 against an axis top of 400", {400, 0.01}, 100, {"400", "300", "200", "100", "0"}, {120, 4}},
-        {"ten million", {1e7, 5e6}, 999999, {"3999996", "2999997", "1999998", "999999", "0"}, {120, 120}},
-        {"nothing above 0", {0, -3, 0}, 1, {"4", "3", "2", "1", "0"}, {0, 0, 0}},
-        {"no buckets", {}, 1, {"4", "3", "2", "1", "0"}, {}},
-        {"exactly four times", {8}, 2, {"8", "6", "4", "2", "0"}, {120}},
+        {"0, 7 and 3", {0, 7, 3}, 2, {"8", "6", "4", "2", "0"}},
+        {"a largest value of 0.5", {0.5}, 1, {"4", "3", "2", "1", "0"}},
+        {"0.01 against an axis top of 400", {400, 0.01}, 100, {"400", "300", "200", "100", "0"}},
+        {"ten million", {1e7, 5e6}, 999999, {"3999996", "2999997", "1999998", "999999", "0"}},
+        {"nothing above 0", {0, -3, 0}, 1, {"4", "3", "2", "1", "0"}},
+        {"no buckets", {}, 1, {"4", "3", "2", "1", "0"}},
+        {"exactly four times", {8}, 2, {"8", "6", "4", "2", "0"}},
     };
     for (const Case& c : cases) {
         const Axis axis = axisOf(bucketsOf(c.values));
         EXPECT_EQ(axis.step, c.step) << c.what;
         EXPECT_EQ(axis.top, 4 * c.step) << c.what;
         EXPECT_EQ(axis.labels, c.labels) << c.what;
-        QList<double> heights;
-        for (double v : c.values) heights.append(barHeight(v, axis));
-        EXPECT_EQ(heights, c.heights) << c.what;
     }
 }
 

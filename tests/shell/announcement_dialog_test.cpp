@@ -6,6 +6,7 @@
 #include "core/navigation_service.h"
 #include "core/popup_service.h"
 #include "platform/url_launcher.h"
+#include "ui/badge.h"
 #include "ui/sheet_widgets.h"
 #include "shell/announcement_popup_dialog.h"
 #include "core/link_targets.h"
@@ -136,7 +137,7 @@ TEST_F(AnnouncementTest, VotingTurnsThePollIntoItsResultsOnce) {
     holdVotes = true;
     auto* dialog = show(poll("p1"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(find<ui::PillTag>("announcementKind")->text(), "WHAT'S NEW");
+    EXPECT_EQ(find<ui::Badge>("announcementKind")->text(), "WHAT'S NEW");
     EXPECT_EQ(label("announcementPollQuestion"), "Will you join?");
     ASSERT_NE(find<QWidget>("announcementOption2"), nullptr);
 

@@ -174,11 +174,11 @@ TEST(AboveNavFab, BottomEdgeClearsTheBarKeyboardAndSafeArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window.width << "x" << c.window.height);
-        const QPointF at = shell::AboveNavFabLocation::offsetFor(c.window, frame, fab, 0, 14);
+        const QPointF at = ui::AboveNavFabLocation::offsetFor(c.window, frame, fab, 0, 14);
         EXPECT_DOUBLE_EQ(frame.height() - (at.y() + fab.height()), c.bottomGap);
         EXPECT_DOUBLE_EQ(at.x(), 375 - 56 - 16);
     }
-    EXPECT_DOUBLE_EQ(shell::AboveNavFabLocation::offsetFor(window(375, 812), frame, fab, 8, 14).x(), 375 - 56 - 16 - 8);
+    EXPECT_DOUBLE_EQ(ui::AboveNavFabLocation::offsetFor(window(375, 812), frame, fab, 8, 14).x(), 375 - 56 - 16 - 8);
 }
 
 TEST(DrawerSize, CompactInLandscapeOrWhenShort) {

@@ -241,6 +241,7 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
         const char* name = index == kLeaderboard     ? "leaderboardBack"
                            : index == kNotifications ? "notificationsBack"
                            : index == kWallet        ? "walletBack"
+                           : index == kExamNotices   ? "examAlertsBack"
                                                      : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;

@@ -15,36 +15,36 @@ TEST(NotificationLinks, TypeThenLinkKeyword) {
         int index;
         QString label;
         QString category;
-        quint32 color;
+        ColorRole tint;
     };
     const std::optional<QString> none;
     const Case cases[] = {
-        {"streak", none, navigation::kStatistics, "View Analytics", "streak", 0xFFF97316},
-        {"STREAK", QString("/mock-tests/12"), navigation::kMockDashboard, "Take Mock", "streak", 0xFFF97316},
-        {"LEADERBOARD", none, navigation::kLeaderboard, "Check Leaderboard", "leaderboard", 0xFFFACC15},
-        {"EXAM", none, navigation::kExamCountdowns, "View Exams", "exam", 0xFF8B5CF6},
-        {"mock", none, navigation::kExamCountdowns, "View Exams", "exam", 0xFF8B5CF6},
-        {"REVISION", none, navigation::kRevision, "Start Revision", "system", 0xFF10B981},
-        {"GENERAL", none, navigation::kNotifications, "Open", "system", 0xFF38BDF8},
-        {"", QString("   "), navigation::kNotifications, "Open", "system", 0xFF38BDF8},  // blank after trimming
-        {"GENERAL", QString("/analysis/ERROR-matrix"), navigation::kErrorAnalysis, "Error Matrix", "system", 0xFF38BDF8},
-        {"GENERAL", QString("weak-topics"), navigation::kWeakTopics, "Weak Topics", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/flashcards"), navigation::kFlashcards, "Flashcards", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/formula-sheets"), navigation::kFormulaSheets, "Formulas", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/current-affairs"), navigation::kCurrentAffairs, "Current Affairs", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/doubts/5"), navigation::kDoubts, "Open Doubt", "system", 0xFF38BDF8},
-        {"INSTRUCTOR_DOUBT_REQUEST", QString("/community/thread/9"), navigation::kDoubts, "Open Doubt", "system", 0xFF38BDF8},
-        {"PEER_CONNECT", QString("x"), navigation::kDoubts, "Open Doubt", "system", 0xFF38BDF8},
-        {"INSTRUCTOR_DOUBT_REQUEST", none, navigation::kNotifications, "Open", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/exam-notifications/3"), navigation::kExamNotices, "Exam Notice", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/job-alert"), navigation::kExamNotices, "Exam Notice", "system", 0xFF38BDF8},
-        {"GENERAL", QString("/wallet"), navigation::kWallet, "Open Wallet", "system", 0xFF38BDF8},
-        {"EXAM", QString("https://example.org/news"), navigation::kExamCountdowns, "Open Link", "exam", 0xFF8B5CF6},
-        {"GENERAL", QString("/somewhere-else"), navigation::kNotifications, "Open", "system", 0xFF38BDF8},
+        {"streak", none, navigation::kStatistics, "View Analytics", "streak", ColorRole::Orange},
+        {"STREAK", QString("/mock-tests/12"), navigation::kMockDashboard, "Take Mock", "streak", ColorRole::Orange},
+        {"LEADERBOARD", none, navigation::kLeaderboard, "Check Leaderboard", "leaderboard", ColorRole::Gold},
+        {"EXAM", none, navigation::kExamCountdowns, "View Exams", "exam", ColorRole::Violet},
+        {"mock", none, navigation::kExamCountdowns, "View Exams", "exam", ColorRole::Violet},
+        {"REVISION", none, navigation::kRevision, "Start Revision", "system", ColorRole::Emerald},
+        {"GENERAL", none, navigation::kNotifications, "Open", "system", ColorRole::Accent},
+        {"", QString("   "), navigation::kNotifications, "Open", "system", ColorRole::Accent},  // blank after trimming
+        {"GENERAL", QString("/analysis/ERROR-matrix"), navigation::kErrorAnalysis, "Error Matrix", "system", ColorRole::Accent},
+        {"GENERAL", QString("weak-topics"), navigation::kWeakTopics, "Weak Topics", "system", ColorRole::Accent},
+        {"GENERAL", QString("/flashcards"), navigation::kFlashcards, "Flashcards", "system", ColorRole::Accent},
+        {"GENERAL", QString("/formula-sheets"), navigation::kFormulaSheets, "Formulas", "system", ColorRole::Accent},
+        {"GENERAL", QString("/current-affairs"), navigation::kCurrentAffairs, "Current Affairs", "system", ColorRole::Accent},
+        {"GENERAL", QString("/doubts/5"), navigation::kDoubts, "Open Doubt", "system", ColorRole::Accent},
+        {"INSTRUCTOR_DOUBT_REQUEST", QString("/community/thread/9"), navigation::kDoubts, "Open Doubt", "system", ColorRole::Accent},
+        {"PEER_CONNECT", QString("x"), navigation::kDoubts, "Open Doubt", "system", ColorRole::Accent},
+        {"INSTRUCTOR_DOUBT_REQUEST", none, navigation::kNotifications, "Open", "system", ColorRole::Accent},
+        {"GENERAL", QString("/exam-notifications/3"), navigation::kExamNotices, "Exam Notice", "system", ColorRole::Accent},
+        {"GENERAL", QString("/job-alert"), navigation::kExamNotices, "Exam Notice", "system", ColorRole::Accent},
+        {"GENERAL", QString("/wallet"), navigation::kWallet, "Open Wallet", "system", ColorRole::Accent},
+        {"EXAM", QString("https://example.org/news"), navigation::kExamCountdowns, "Open Link", "exam", ColorRole::Violet},
+        {"GENERAL", QString("/somewhere-else"), navigation::kNotifications, "Open", "system", ColorRole::Accent},
         // First keyword in the table's order wins: "mock" before "error".
-        {"GENERAL", QString("/mock/error-report"), navigation::kMockDashboard, "Take Mock", "system", 0xFF38BDF8},
+        {"GENERAL", QString("/mock/error-report"), navigation::kMockDashboard, "Take Mock", "system", ColorRole::Accent},
         // A web link holding a keyword goes to the keyword's screen.
-        {"GENERAL", QString("https://site.example/wallet"), navigation::kWallet, "Open Wallet", "system", 0xFF38BDF8},
+        {"GENERAL", QString("https://site.example/wallet"), navigation::kWallet, "Open Wallet", "system", ColorRole::Accent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type.toStdString() << " " << c.link.value_or("<none>").toStdString());
@@ -52,7 +52,7 @@ TEST(NotificationLinks, TypeThenLinkKeyword) {
         EXPECT_EQ(t.targetIndex, c.index);
         EXPECT_EQ(t.actionLabel, c.label);
         EXPECT_EQ(t.category, c.category);
-        EXPECT_EQ(t.color, c.color);
+        EXPECT_EQ(t.tint, c.tint);
         EXPECT_FALSE(t.icon.isEmpty());
     }
 }

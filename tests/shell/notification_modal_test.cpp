@@ -193,7 +193,7 @@ TEST(NotificationItemMapping, FromApiKeepsTheTypeLookAndTrimsTheLink) {
     EXPECT_EQ(item.targetIndex, navigation::kMockDashboard);
     EXPECT_EQ(item.actionLabel, "Take Mock");
     EXPECT_EQ(item.category, "streak");
-    EXPECT_EQ(item.color, 0xFFF97316u);
+    EXPECT_EQ(item.tint, ColorRole::Orange);
     EXPECT_EQ(item.timeAgo, "2d ago");
     EXPECT_FALSE(item.isRead);
 }

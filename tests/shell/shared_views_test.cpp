@@ -67,9 +67,10 @@ TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
     for (int i = 0; i < navigation::kScreenCount; ++i) {
         if (!navigation::slot(i).skeleton.isEmpty()) all.emplace_back(new ScreenSkeleton(navigation::slot(i).skeleton));
     }
-    // The home, timer, timetable, AI coach, revision, statistics, profile,
-    // study journal, habits, tutorials and notifications slots have one.
-    ASSERT_EQ(all.size(), 11u);
+    // The home, timer, timetable, AI coach, syllabus, revision, statistics,
+    // profile, study journal, habits, tutorials, notifications and exam
+    // alerts slots have one.
+    ASSERT_EQ(all.size(), 13u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);

@@ -5,6 +5,7 @@
 #include "account_fixture.h"
 #include "core/app_update_service.h"
 #include "platform/url_launcher.h"
+#include "ui/badge.h"
 #include "ui/sheet_widgets.h"
 #include "shell/update_dialogs.h"
 #include "ui/label.h"
@@ -44,7 +45,7 @@ TEST_F(UpdateDialogsTest, RequiredUpdateStaysOpenAndEveryTapOpensTheStore) {
     auto prompt = AppUpdateService::instance().checkAndPrompt();
     ASSERT_TRUE(waitUntil([this] { return find<QWidget>("forceUpdateDialog") != nullptr; }));
     EXPECT_EQ(text("updateTitle"), "Update Required");
-    EXPECT_EQ(find<ui::PillTag>("updateTag")->text(), "CRITICAL UPDATE REQUIRED");
+    EXPECT_EQ(find<ui::Badge>("updateTag")->text(), "CRITICAL UPDATE REQUIRED");
     // The application's look, not the page's: a light page under a dark app.
     EXPECT_TRUE(AppColors::isDark(find<QWidget>("forceUpdateDialog")));
     EXPECT_EQ(text("updateClientVersion"), "v1.0.8");

@@ -87,9 +87,9 @@ TEST(SessionHistoryFigures, LabelsAndColours) {
     EXPECT_EQ(history::modeIcon("Stopwatch"), "timer");
     EXPECT_NE(history::modeIcon("Pomodoro"), history::modeIcon("Timed"));
     EXPECT_EQ(history::modeEmoji("Manual"), "📖");
-    EXPECT_EQ(history::subjectColor("Quantitative Aptitude"), 0xFF38BDF8u);
-    EXPECT_EQ(history::subjectColor("Mock Test"), 0xFFEC4899u);
-    EXPECT_EQ(history::subjectColor("Botany"), 0xFF06B6D4u);
+    EXPECT_EQ(history::subjectTint("Quantitative Aptitude"), ColorRole::Accent);
+    EXPECT_EQ(history::subjectTint("Mock Test"), ColorRole::Pink);
+    EXPECT_EQ(history::subjectTint("Botany"), ColorRole::Cyan);
 }
 
 TEST(SessionHistoryFigures, RowsFromSessions) {

@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using testsupport::Reply;
 using testsupport::run;
@@ -432,6 +434,32 @@ TEST_F(TimerScreenTest, PictureInPictureNeedsAStartedTimer) {
     click("timerMuteButton");
     EXPECT_TRUE(screen->isMuted());
     EXPECT_EQ(find("timerMuteButton")->toolTip(), "Unmute Sound");
+}
+
+TEST_F(TimerScreenTest, TheStartButtonIsInViewWithoutScrolling) {
+    // The room the frame leaves the screen in a 1280×720 window (rail and
+    // top bar) and in one 700 wide (top bar and bottom bar).
+    struct Case {
+        QSize room;
+        bool wide;
+    };
+    for (const Case& c : {Case{{1196, 662}, true}, Case{{700, 588}, false}}) {
+        navigator->resize(c.room);
+        auto* screen = open();
+        EXPECT_EQ(screen->isWide(), c.wide);
+        auto* page = find<QScrollArea>("timerPage");
+        auto* start = find<QAbstractButton>("playPauseButton");
+        ASSERT_TRUE(page && start);
+        const auto inView = [&] {
+            const QRect button(start->mapTo(page->viewport(), QPoint(0, 0)), start->size());
+            return page->verticalScrollBar()->value() == 0 && page->viewport()->rect().contains(button);
+        };
+        EXPECT_TRUE(testsupport::waitUntil(inView))
+            << c.room.width() << "x" << c.room.height() << ": the button at "
+            << start->mapTo(page->viewport(), QPoint(0, start->height())).y() << ", the page "
+            << page->viewport()->height() << " high, the ring " << dial()->ringDiameter();
+        EXPECT_GE(dial()->ringDiameter(), 150) << "the ring gives way, down to its smallest";
+    }
 }
 
 TEST_F(TimerScreenTest, NarrowWindowsStackTheSections) {

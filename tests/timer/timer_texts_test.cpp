@@ -49,12 +49,12 @@ TEST(TimerTexts, TodaysFigures) {
 }
 
 TEST(TimerTexts, Colours) {
-    EXPECT_EQ(timertext::activeColor(true, "Pomodoro"), 0xFF10B981u);
-    EXPECT_EQ(timertext::activeColor(false, "Pomodoro"), 0xFFEF4444u);
-    EXPECT_EQ(timertext::activeColor(false, "Stopwatch"), 0xFF38BDF8u);
-    EXPECT_EQ(timertext::activeColor(false, "Timed"), 0xFF8B5CF6u);
-    EXPECT_EQ(timertext::subjectColor("Mock Test"), 0xFFEF4444u);
-    EXPECT_EQ(timertext::subjectColor("History"), 0xFF06B6D4u);
+    EXPECT_EQ(timertext::activeTint(true, "Pomodoro"), ColorRole::Emerald);
+    EXPECT_EQ(timertext::activeTint(false, "Pomodoro"), ColorRole::Red);
+    EXPECT_EQ(timertext::activeTint(false, "Stopwatch"), ColorRole::Accent);
+    EXPECT_EQ(timertext::activeTint(false, "Timed"), ColorRole::Violet);
+    EXPECT_EQ(timertext::subjectTint("Mock Test"), ColorRole::Red);
+    EXPECT_EQ(timertext::subjectTint("History"), ColorRole::Cyan);
 }
 
 }  // namespace

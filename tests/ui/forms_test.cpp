@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -322,6 +323,32 @@ TEST_F(Forms, TheFocusRingShowsOnlyFromTheKeyboard) {
     QTest::mouseMove(box, QPoint(box->width() / 2, box->height() - 5));  // the pointer leaves it
     testsupport::settle();
     EXPECT_EQ(check->grab().toImage(), plain);
+}
+
+TEST_F(Forms, FocusMovedOnFromAHiddenControlShowsNoRing) {
+    // A rebuilt list or a rearranged page hides the control that had the
+    // focus; Qt moves the focus on "as by Tab" though no key was pressed.
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    auto* first = new ui::Checkbox("First");
+    auto* second = new ui::Checkbox("Second");
+    col->addWidget(first);
+    col->addWidget(second);
+    col->addStretch(1);
+    navigator->setHome(box);
+    testsupport::settle();
+    focusWindow(second);
+    const QImage plain = second->grab().toImage();
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(12, first->height() / 2));
+    ASSERT_TRUE(first->hasFocus());
+    first->hide();
+    testsupport::settle();
+    ASSERT_TRUE(second->hasFocus()) << "Qt moved the focus on";
+    EXPECT_EQ(second->grab().toImage(), plain) << "without a ring: no key was pressed";
+    // Tab itself still shows it.
+    second->clearFocus();
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(second->grab().toImage(), plain);
 }
 
 TEST_F(Forms, SliderSnapsToStepsAndTakesTheWheelOnlyWithFocus) {

@@ -134,7 +134,7 @@ QWidget* chips() {
     auto* exam = new ui::Chip(QStringLiteral("SSC CGL"));
     exam->setIconName(QStringLiteral("star"));
     exam->setClosable(true);
-    auto* tag = new ui::PillTag(QStringLiteral("OFFLINE READY"), ui::PillTag::tinted(QColor::fromRgba(AppColors::success), {}, true));
+    auto* tag = ui::Badge::tag(QStringLiteral("OFFLINE READY"), QColor::fromRgba(AppColors::success), {}, true);
     auto* pills = new CategoryPillBar({QStringLiteral("All"), QStringLiteral("Physics"), QStringLiteral("Polity"),
                                        QStringLiteral("Reasoning"), QStringLiteral("English"), QStringLiteral("Economy")},
                                       QStringLiteral("Physics"), [](const QString&) {},
@@ -436,7 +436,8 @@ QWidget* statTiles() {
     return column({four, two});
 }
 
-// The badge's kinds: count, dot, filled and tinted labels, pulsing.
+// The one pill's kinds and looks: count, dot, filled, tinted, tag and toned
+// labels, pulsing.
 QWidget* badges() {
     auto* pulsing = ui::Badge::label(QStringLiteral("NEW"), QColor::fromRgba(AppColors::success));
     pulsing->setPulsing(true);
@@ -447,7 +448,14 @@ QWidget* badges() {
                          ui::Badge::label(QStringLiteral("BETA"), QColor::fromRgba(AppColors::warning)), pulsing, role}),
                    flow({ui::Badge::tinted(QStringLiteral("Total: 5h 20m"), QColor::fromRgba(AppColors::accent)),
                          ui::Badge::tinted(QStringLiteral("3h 20m \u2022 This Month"), QColor::fromRgba(0xFF8B5CF6)),
-                         ui::Badge::tinted(QStringLiteral("March 2026"), QColor::fromRgba(AppColors::success))})});
+                         ui::Badge::tinted(QStringLiteral("March 2026"), QColor::fromRgba(AppColors::success))}),
+                   flow({ui::Badge::tag(QStringLiteral("Verified"), QColor::fromRgba(AppColors::success),
+                                        QStringLiteral("check_circle")),
+                         ui::Badge::tag(QStringLiteral("Top 10%"), QColor::fromRgba(AppColors::amber),
+                                        QStringLiteral("military_tech")),
+                         ui::Badge::toned(QStringLiteral("HIGH"), AppColors::Role::Danger),
+                         ui::Badge::toned(QStringLiteral("MEDIUM"), AppColors::Role::Warning),
+                         ui::Badge::toned(QStringLiteral("LOW"), AppColors::Role::Success)})});
 }
 
 // Progress bars: empty, partway in the primary colour and in a colour of their own, full.
@@ -532,14 +540,18 @@ QWidget* tabs() {
     auto* plain = new ui::SegmentedTabs({QStringLiteral("Week"), QStringLiteral("Month"), QStringLiteral("Year")});
     plain->setCurrentIndex(1);
     auto* tinted = new ui::SegmentedTabs(QList<ui::TabItem>{
-        {QStringLiteral("🍅 Pomodoro"), {}, QStringLiteral("25m / 5m"), QColor(0xEF4444)},
-        {QStringLiteral("⏱️ Stopwatch"), {}, QStringLiteral("Count-Up"), QColor(0x38BDF8)},
-        {QStringLiteral("⏳ Timed"), {}, QStringLiteral("Custom Target"), QColor(0x8B5CF6)}});
+        {QStringLiteral("🍅 Pomodoro"), {}, QStringLiteral("25m / 5m"), QColor::fromRgba(AppColors::red)},
+        {QStringLiteral("⏱️ Stopwatch"), {}, QStringLiteral("Count-Up"), QColor::fromRgba(AppColors::accent)},
+        {QStringLiteral("⏳ Timed"), {}, QStringLiteral("Custom Target"), QColor::fromRgba(AppColors::violet)}});
     tinted->setLook(ui::SegmentedTabs::Look::Tinted);
     tinted->setCurrentIndex(2);
     auto* card = new ui::Card;
     card->row(6, 6)->addWidget(tinted);
-    return column({filled, plain, card});
+    auto* raised = new ui::SegmentedTabs(
+        QList<ui::TabItem>{{QStringLiteral("Study Tools"), QStringLiteral("build"), {}, AppColors::getAccent()},
+                           {QStringLiteral("Mock Analysis"), QStringLiteral("bar_chart"), {}, QColor::fromRgba(AppColors::amber)}});
+    raised->setLook(ui::SegmentedTabs::Look::Raised);
+    return column({filled, plain, card, raised});
 }
 
 // A navigator that holds the snack bars over a blank page.

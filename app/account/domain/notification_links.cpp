@@ -11,11 +11,11 @@ namespace account {
 namespace {
 
 NotificationTarget byType(const QString& type) {
-    if (type == QLatin1String("STREAK")) return {navigation::kStatistics, QStringLiteral("View Analytics"), QStringLiteral("streak"), QStringLiteral("local_fire_department"), 0xFFF97316};
-    if (type == QLatin1String("LEADERBOARD")) return {navigation::kLeaderboard, QStringLiteral("Check Leaderboard"), QStringLiteral("leaderboard"), QStringLiteral("emoji_events"), 0xFFFACC15};
-    if (type == QLatin1String("EXAM") || type == QLatin1String("MOCK")) return {navigation::kExamCountdowns, QStringLiteral("View Exams"), QStringLiteral("exam"), QStringLiteral("assignment"), 0xFF8B5CF6};
-    if (type == QLatin1String("REVISION")) return {navigation::kRevision, QStringLiteral("Start Revision"), QStringLiteral("system"), QStringLiteral("autorenew"), 0xFF10B981};
-    return {navigation::kNotifications, QStringLiteral("Open"), QStringLiteral("system"), QStringLiteral("notifications"), 0xFF38BDF8};
+    if (type == QLatin1String("STREAK")) return {navigation::kStatistics, QStringLiteral("View Analytics"), QStringLiteral("streak"), QStringLiteral("local_fire_department"), ColorRole::Orange};
+    if (type == QLatin1String("LEADERBOARD")) return {navigation::kLeaderboard, QStringLiteral("Check Leaderboard"), QStringLiteral("leaderboard"), QStringLiteral("emoji_events"), ColorRole::Gold};
+    if (type == QLatin1String("EXAM") || type == QLatin1String("MOCK")) return {navigation::kExamCountdowns, QStringLiteral("View Exams"), QStringLiteral("exam"), QStringLiteral("assignment"), ColorRole::Violet};
+    if (type == QLatin1String("REVISION")) return {navigation::kRevision, QStringLiteral("Start Revision"), QStringLiteral("system"), QStringLiteral("autorenew"), ColorRole::Emerald};
+    return {navigation::kNotifications, QStringLiteral("Open"), QStringLiteral("system"), QStringLiteral("notifications"), ColorRole::Accent};
 }
 
 struct LinkRule {
@@ -104,7 +104,7 @@ NotificationItem NotificationItem::fromApi(const AppNotification& n, const QDate
     item.timeAgo = account::relativeTime(n.createdAt, now);
     item.category = target.category;
     item.icon = target.icon;
-    item.color = target.color;
+    item.tint = target.tint;
     item.actionLabel = target.actionLabel;
     item.targetIndex = target.targetIndex;
     item.link = link;

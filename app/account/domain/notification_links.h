@@ -3,6 +3,7 @@
 // opens, from its type and its link. Shared by the bell sheet and the
 // notifications screen.
 
+#include "base/color_role.h"
 #include "core/app_notification.h"
 #include "core/screen_catalogue.h"
 
@@ -18,7 +19,7 @@ struct NotificationTarget {
     QString actionLabel;           // the main button's label
     QString category;              // "streak", "leaderboard", "exam" or "system"
     QString icon;                  // Material icon name
-    quint32 color = 0xFF38BDF8;  // 0xAARRGGBB
+    ColorRole tint = ColorRole::Accent;
 };
 
 // The type decides the look and the default screen; a non-empty link (after
@@ -43,7 +44,7 @@ struct NotificationItem {
     QString timeAgo;
     QString category;
     QString icon;
-    quint32 color = 0xFF38BDF8;  // 0xAARRGGBB
+    ColorRole tint = ColorRole::Accent;
     QString actionLabel;
     int targetIndex = navigation::kNotifications;
     std::optional<QString> link;  // trimmed

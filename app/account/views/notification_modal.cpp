@@ -2,6 +2,8 @@
 
 #include "ui/divider.h"
 #include "ui/app_colors.h"
+#include "ui/badge.h"
+#include "ui/sheet_widgets.h"
 #include "base/clock.h"
 #include "base/log.h"
 #include "core/notifications_service.h"
@@ -73,17 +75,17 @@ protected:
         const bool unread = !m_item.isRead;
         BoxDecoration d;
         d.color = AppColors::withOpacity(AppColors::getCardSurfaceLight(this), unread ? 1.0 : 0.4);
-        if (underMouse()) d.color = AppColors::withOpacity(QColor::fromRgba(m_item.color), 0.08);
-        d.borderColor = unread ? AppColors::withOpacity(QColor::fromRgba(m_item.color), 0.35) : AppColors::getCardBorder(this);
+        if (underMouse()) d.color = AppColors::withOpacity(AppColors::get(m_item.tint), 0.08);
+        d.borderColor = unread ? AppColors::withOpacity(AppColors::get(m_item.tint), 0.35) : AppColors::getCardBorder(this);
         d.borderWidth = 1;
         d.radius = CornerRadii::all(14);
         ui::paintBoxBody(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), d);
 
         const QRectF square(12, 12, 36, 36);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withOpacity(QColor::fromRgba(m_item.color), 0.15));
+        p.setBrush(AppColors::withOpacity(AppColors::get(m_item.tint), 0.15));
         p.drawRoundedRect(square, 10, 10);
-        ui::Icon::paint(p, square, m_item.icon, 20, QColor::fromRgba(m_item.color));
+        ui::Icon::paint(p, square, m_item.icon, 20, AppColors::get(m_item.tint));
 
         const qreal x = square.right() + 12;
         const qreal right = width() - (unread ? 28 : 14);
@@ -110,9 +112,9 @@ protected:
         }
         if (unread) {
             const QRectF dot(width() - 20, height() / 2.0 - 4, 8, 8);
-            ui::paintShadow(p, dot, CornerRadii::all(4), BoxShadow{AppColors::withOpacity(QColor::fromRgba(m_item.color), 0.6), QPointF(0, 0), 6, 0});
+            ui::paintShadow(p, dot, CornerRadii::all(4), BoxShadow{AppColors::withOpacity(AppColors::get(m_item.tint), 0.6), QPointF(0, 0), 6, 0});
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgba(m_item.color));
+            p.setBrush(AppColors::get(m_item.tint));
             p.drawEllipse(dot);
         }
     }
@@ -124,74 +126,6 @@ private:
     NotificationItem m_item;
 };
 
-// The red "3 New" pill.
-class CountPill : public QWidget {
-public:
-    using QWidget::QWidget;
-    void setCount(int n) {
-        m_text = QStringLiteral("%1 New").arg(n);
-        const QFontMetricsF fm(ui::TextStyles::font(ui::TextStyles::Caption, 800));
-        setFixedSize(int(std::ceil(fm.horizontalAdvance(m_text))) + 16, 20);
-        setVisible(n > 0);
-        update();
-    }
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(AppColors::danger));
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
-        p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800));
-        p.setPen(Qt::white);
-        p.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
-
-class DragHandle : public QWidget {
-public:
-    DragHandle() { setFixedHeight(16); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withOpacity(AppColors::getTextMuted(this), 0.5));
-        p.drawRoundedRect(QRectF(width() / 2.0 - 20, 6, 40, 4), 2, 2);
-    }
-};
-
-// The category pill at the top of the detail dialog.
-class CategoryPill : public QWidget {
-public:
-    CategoryPill(const NotificationItem& item) : m_item(item) {
-        const QFontMetricsF fm(ui::TextStyles::font(ui::TextStyles::Caption, 800, 0.8));
-        setFixedSize(int(std::ceil(fm.horizontalAdvance(m_item.category.toUpper()))) + 16 + 20, 24);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppColors::withOpacity(QColor::fromRgba(m_item.color), 0.4), 1));
-        p.setBrush(AppColors::withOpacity(QColor::fromRgba(m_item.color), 0.14));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        ui::Icon::paint(p, QRectF(8, 5, 14, 14), m_item.icon, 14, QColor::fromRgba(m_item.color));
-        p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800, 0.8));
-        p.setPen(QColor::fromRgba(m_item.color));
-        p.drawText(QRectF(26, 0, width() - 30, height()), Qt::AlignVCenter | Qt::AlignLeft, m_item.category.toUpper());
-    }
-
-private:
-    NotificationItem m_item;
-};
-
 QWidget* detailContent(const NotificationItem& item) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("notificationDetail"));
@@ -199,7 +133,9 @@ QWidget* detailContent(const NotificationItem& item) {
     col->setContentsMargins(20, 20, 20, 18);
     col->setSpacing(0);
     auto* top = new QHBoxLayout;
-    top->addWidget(new CategoryPill(item));
+    auto* category = ui::Badge::tag(item.category.toUpper(), AppColors::get(item.tint), item.icon);
+    category->setObjectName(QStringLiteral("notificationDetailCategory"));
+    top->addWidget(category, 0, Qt::AlignVCenter);
     top->addStretch(1);
     auto* when = new ui::Label(item.timeAgo, ui::TextStyles::Caption, AppColors::Role::TextMuted);
     top->addWidget(when, 0, Qt::AlignVCenter);
@@ -235,7 +171,7 @@ QWidget* detailContent(const NotificationItem& item) {
     close->setObjectName(QStringLiteral("notificationDetailClose"));
     auto* action = new ui::Button(item.actionLabel, ui::Button::Variant::Primary);
     action->setObjectName(QStringLiteral("notificationDetailAction"));
-    action->setColors(QColor::fromRgba(item.color), ui::readableInkOn(QColor::fromRgba(item.color)));
+    action->setColors(AppColors::get(item.tint), ui::readableInkOn(AppColors::get(item.tint)));
     buttons->addWidget(close, 1);
     buttons->addWidget(action, 2);
     col->addLayout(buttons);
@@ -262,7 +198,7 @@ NotificationModal::NotificationModal(std::function<void(int)> onNavigate, QWidge
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 4, 16, 16);
     col->setSpacing(0);
-    col->addWidget(new DragHandle);
+    col->addWidget(ui::sheetHandle());
     col->addSpacing(6);
 
     auto* header = new QHBoxLayout;
@@ -271,10 +207,10 @@ NotificationModal::NotificationModal(std::function<void(int)> onNavigate, QWidge
     bell->setColor(QColor::fromRgba(AppColors::accent));
     header->addWidget(bell, 0, Qt::AlignVCenter);
     header->addWidget(new ui::Label(QStringLiteral("Notifications"), ui::TextStyles::Title, AppColors::Role::TextPrimary), 0, Qt::AlignVCenter);
-    auto* badge = new CountPill;
-    badge->setObjectName(QStringLiteral("notificationsUnreadBadge"));
-    m_badge = badge;
-    header->addWidget(badge, 0, Qt::AlignVCenter);
+    m_badge = ui::Badge::count(0);
+    m_badge->setObjectName(QStringLiteral("notificationsUnreadBadge"));
+    m_badge->setCountSuffix(QStringLiteral(" New"));
+    header->addWidget(m_badge, 0, Qt::AlignVCenter);
     header->addStretch(1);
     auto* markAll = new ui::Button(QStringLiteral("Mark all as read"), ui::Button::Variant::Text);
     markAll->setObjectName(QStringLiteral("markAllReadButton"));
@@ -372,7 +308,7 @@ int NotificationModal::unreadCount() const {
 }
 
 void NotificationModal::rebuildList() {
-    static_cast<CountPill*>(m_badge)->setCount(unreadCount());
+    m_badge->setCount(unreadCount());
     while (QLayoutItem* old = m_list->takeAt(0)) {
         if (QWidget* w = old->widget()) {
             w->hide();

@@ -17,6 +17,7 @@
 class QVBoxLayout;
 
 namespace ui {
+class Badge;
 class Route;
 }
 
@@ -56,7 +57,7 @@ private:
     QString m_selectedFilter = QStringLiteral("All");
     bool m_isLoading = true;
     QList<NotificationItem> m_items;
-    QWidget* m_badge = nullptr;
+    ui::Badge* m_badge = nullptr;
     QList<QWidget*> m_chips;
     QVBoxLayout* m_list = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "account/views/notifications_screen.h"
 
 #include "ui/app_colors.h"
+#include "ui/badge.h"
 #include "base/clock.h"
 #include "base/log.h"
 #include "core/navigation_service.h"
@@ -19,6 +20,7 @@
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/lines_label.h"
 #include "ui/layouts.h"
 #include "ui/mounted.h"
 #include "ui/style.h"
@@ -27,7 +29,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace notifications {
@@ -49,49 +50,6 @@ namespace {
 constexpr QRgb kAccent = AppColors::accent;
 constexpr qreal kDeleteShare = 0.35;
 
-// `text` cut to at most `lines` lines of `width`, the last ending in "…"
-// when it does not fit.
-QString elideLines(const QString& text, const QFont& font, int width, int lines) {
-    if (width <= 0) return text;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QString out;
-    int shown = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        ++shown;
-        if (shown == lines) {
-            const QString rest = text.mid(line.textStart());
-            out += QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
-            break;
-        }
-        out += text.mid(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
-    return out;
-}
-
-// A title of at most two lines.
-class TitleLabel : public ui::Label {
-public:
-    TitleLabel(const QString& text, int weight, QWidget* parent)
-        : ui::Label(text, 14.5, weight, AppColors::Role::TextPrimary, parent), m_full(text) {
-        setWordWrap(true);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override {
-        ui::Label::resizeEvent(e);
-        const QString shown = elideLines(m_full, font(), contentsRect().width(), 2);
-        if (shown != text()) setText(shown);
-    }
-
-private:
-    QString m_full;
-};
-
 // The tile of one notification; a tap is reported by its swipe container.
 class Tile : public QWidget {
 public:
@@ -106,15 +64,14 @@ public:
         column->setSpacing(5);
         auto* titleRow = new QHBoxLayout;
         titleRow->setSpacing(8);
-        auto* title = new TitleLabel(n.title, m_unread ? 800 : 600, this);
+        auto* title = new ui::LinesLabel(n.title, ui::TextStyles::Heading, 2, this);
+        title->setTextStyle(ui::TextStyles::Heading, m_unread ? 800 : 600);
+        title->refit();
         title->setObjectName(QStringLiteral("notificationTitle"));
         titleRow->addWidget(title, 1);
         if (m_unread) {
-            auto* dot = new QWidget(this);
+            auto* dot = ui::Badge::dot(AppColors::Role::Accent, 8, this);
             dot->setObjectName(QStringLiteral("notificationUnreadDot"));
-            dot->setFixedSize(8, 8);
-            dot->setAttribute(Qt::WA_StyledBackground, true);
-            dot->setStyleSheet(QStringLiteral("background:%1;border-radius:4px;").arg(QColor::fromRgba(kAccent).name()));
             titleRow->addWidget(dot, 0, Qt::AlignTop);
         }
         column->addLayout(titleRow);
@@ -228,7 +185,7 @@ void SwipeToDelete::paintEvent(QPaintEvent*) {
     d.color = QColor::fromRgba(AppColors::failure);
     d.radius = CornerRadii::all(16);
     ui::paintBoxBody(p, QRectF(rect()), d);
-    ui::Icon::paint(p, QRectF(width() - 56, 0, 36, height()), QStringLiteral("delete"), 24, Qt::white);
+    ui::Icon::paint(p, QRectF(width() - 56, 0, 36, height()), QStringLiteral("delete"), 24, AppColors::getOnColor());
 }
 
 bool SwipeToDelete::eventFilter(QObject* watched, QEvent* event) {

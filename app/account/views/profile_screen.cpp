@@ -1,13 +1,13 @@
 #include "account/views/profile_screen.h"
 
 #include "account/views/account_feature.h"
-#include "account/views/account_palette.h"
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
 #include "core/auth_service.h"
 #include "base/log.h"
 #include "core/theme_controller.h"
 #include "core/user_profile.h"
+#include "ui/badge.h"
 #include "ui/sheet_widgets.h"
 #include "account/views/add_exam_sheet.h"
 #include "account/domain/account_service.h"
@@ -33,6 +33,7 @@
 #include "ui/snack_bar.h"
 #include "ui/style.h"
 #include "ui/surface.h"
+#include "ui/tap_card.h"
 #include "ui/text_field.h"
 
 #include <QHBoxLayout>
@@ -45,9 +46,9 @@
 
 namespace {
 
-using accountui::kLocationOrange;
-using accountui::kSyncOrange;
-using accountui::kThemeBlue;
+// The theme choice's segments, in order.
+constexpr ThemeMode kThemeModes[] = {ThemeMode::System, ThemeMode::Dark, ThemeMode::Light};
+
 
 std::function<QWidget*()>& reportsFactory() {
     static std::function<QWidget*()> factory;
@@ -80,79 +81,6 @@ ui::Label* paragraph(const QString& text, QWidget* parent) {
     l->setLineHeight(1.4);
     return l;
 }
-
-// A card that reacts to a click anywhere on it.
-class ClickableCard : public ui::Card {
-public:
-    using ui::Card::Card;
-    std::function<void()> onClick;
-
-protected:
-    void enterEvent(QEnterEvent* e) override {
-        m_hover = true;
-        update();
-        ui::Card::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        m_hover = false;
-        update();
-        ui::Card::leaveEvent(e);
-    }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick) onClick();
-    }
-    void paintEvent(QPaintEvent* e) override {
-        ui::Card::paintEvent(e);
-        if (!m_hover) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withOpacity(AppColors::primary(this), 0.05));
-        p.drawPath(ui::roundedPath(QRectF(rect()), decoration().radius));
-    }
-
-private:
-    bool m_hover = false;
-};
-
-// One of the three theme pills.
-class ThemePill : public QAbstractButton {
-public:
-    ThemePill(const QString& text, ThemeMode mode, QWidget* parent) : QAbstractButton(parent), m_mode(mode) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800, 0.8));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(40);
-    }
-    ThemeMode mode() const { return m_mode; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool selected = ThemeController::instance().themeMode.value() == m_mode;
-        BoxDecoration d = ui::insetDecoration(this, 12);
-        if (selected) {
-            d.color = QColor::fromRgba(kThemeBlue);
-            d.borderColor = QColor::fromRgba(kThemeBlue);
-        }
-        ui::paintBoxBody(p, QRectF(rect()), d);
-        p.setFont(font());
-        p.setPen(selected ? QColor(Qt::white) : AppColors::getTextSecondary(this));
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus()) {
-            p.setPen(QPen(AppColors::primary(this), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
-        }
-    }
-
-private:
-    ThemeMode m_mode;
-};
 
 // A bordered box in a state colour (the cloud-sync status line).
 class StateBox : public QWidget {
@@ -361,7 +289,7 @@ QWidget* ProfileScreen::buildIdentityCard() {
     m_identityName->setObjectName(QStringLiteral("profileIdentityName"));
     m_identityName->setElide(Qt::ElideRight);
     nameRow->addWidget(m_identityName, 0);
-    m_identityRole = new ui::PillTag(QString(), ui::PillTag::tinted(QColor::fromRgba(AppColors::accent)), card);
+    m_identityRole = ui::Badge::tag(QString(), AppColors::getAccent(), {}, false, card);
     m_identityRole->setObjectName(QStringLiteral("profileIdentityRole"));
     nameRow->addWidget(m_identityRole, 0, Qt::AlignVCenter);
     nameRow->addStretch();
@@ -386,7 +314,7 @@ QWidget* ProfileScreen::buildIdentityCard() {
     infoRow(QStringLiteral("school"), QColor(), &m_identityExams, QStringLiteral("profileIdentityExams"));
     m_identityPhoneRow = infoRow(QStringLiteral("phone"), QColor::fromRgba(AppColors::success), &m_identityPhone,
                                  QStringLiteral("profileIdentityPhone"));
-    m_identityCityRow = infoRow(QStringLiteral("location_on"), QColor::fromRgba(kLocationOrange), &m_identityCity,
+    m_identityCityRow = infoRow(QStringLiteral("location_on"), QColor::fromRgba(AppColors::orange), &m_identityCity,
                                 QStringLiteral("profileIdentityCity"));
     row->addLayout(lines, 1);
     return card;
@@ -412,8 +340,7 @@ QWidget* ProfileScreen::buildCloudSyncCard() {
     m_syncLastLine->setObjectName(QStringLiteral("profileLastSynced"));
     titles->addWidget(m_syncLastLine);
     head->addLayout(titles, 1);
-    auto* ready = new ui::PillTag(tr("OFFLINE READY"),
-                                     ui::PillTag::tinted(QColor::fromRgba(AppColors::success), QString(), true), card);
+    auto* ready = ui::Badge::tag(tr("OFFLINE READY"), QColor::fromRgba(AppColors::success), {}, true, card);
     ready->setObjectName(QStringLiteral("profileOfflineReady"));
     head->addWidget(ready, 0, Qt::AlignTop);
     column->addLayout(head);
@@ -448,22 +375,18 @@ QWidget* ProfileScreen::buildThemeCard() {
     card->setObjectName(QStringLiteral("profileThemeCard"));
     auto* column = card->column(18, 14);
     column->addLayout(cardTitle(card, QStringLiteral("palette"), QColor::fromRgba(AppColors::accent), tr("Theme & Appearance")));
-    auto* pills = new QHBoxLayout;
-    pills->setSpacing(10);
-    const std::pair<QString, ThemeMode> modes[] = {
-        {QStringLiteral("SYSTEM"), ThemeMode::System},
-        {QStringLiteral("DARK"), ThemeMode::Dark},
-        {QStringLiteral("LIGHT"), ThemeMode::Light},
-    };
-    for (const auto& [text, mode] : modes) {
-        auto* pill = new ThemePill(text, mode, card);
-        pill->setObjectName(QStringLiteral("profileThemePill") + text.left(1) + text.mid(1).toLower());
-        const ThemeMode m = mode;
-        connect(pill, &QAbstractButton::clicked, this, [m] { ThemeController::instance().setThemeMode(m); });
-        pills->addWidget(pill, 1);
-        m_themePills << pill;
-    }
-    column->addLayout(pills);
+    m_themeChoice = new ui::SegmentedTabs(QStringList{tr("SYSTEM"), tr("DARK"), tr("LIGHT")}, card);
+    m_themeChoice->QWidget::setObjectName(QStringLiteral("profileThemeChoice"));
+    const QStringList names = {QStringLiteral("profileThemePillSystem"), QStringLiteral("profileThemePillDark"),
+                               QStringLiteral("profileThemePillLight")};
+    for (int i = 0; i < names.size(); ++i) m_themeChoice->segment(i)->setObjectName(names[i]);
+    m_themeChoice->setTextStyle(ui::TextStyles::Caption);
+    m_themeChoice->setSelectedColors(QColor::fromRgba(AppColors::blue), AppColors::getOnColor());
+    m_themeChoice->setFixedHeight(48);
+    connect(m_themeChoice, &ui::SegmentedTabs::activated, this,
+            [](int index) { ThemeController::instance().setThemeMode(kThemeModes[index]); });
+    column->addWidget(m_themeChoice);
+    refreshTheme();
     return card;
 }
 
@@ -501,7 +424,7 @@ QWidget* ProfileScreen::buildPersonalCard() {
 
     m_saveButton = new ui::GradientButton(tr("Save Profile Changes"), card);
     m_saveButton->setObjectName(QStringLiteral("profileSave"));
-    m_saveButton->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(kThemeBlue), QColor::fromRgba(AppColors::accent));
+    m_saveButton->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(AppColors::blue), QColor::fromRgba(AppColors::accent));
     m_saveButton->setIconName(QStringLiteral("check"));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { saveProfile(); });
     column->addWidget(m_saveButton);
@@ -516,10 +439,8 @@ QWidget* ProfileScreen::buildPhoneRow() {
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(label(tr("Phone Number (WhatsApp)"), ui::TextStyles::Label, 600, AppColors::Role::TextSecondary, wrap));
-    m_phoneVerified = new ui::PillTag(tr("Verified"),
-                                         ui::PillTag::tinted(QColor::fromRgba(AppColors::success),
-                                                                QStringLiteral("check_circle")),
-                                         wrap);
+    m_phoneVerified = ui::Badge::tag(tr("Verified"), QColor::fromRgba(AppColors::success),
+                                     QStringLiteral("check_circle"), false, wrap);
     m_phoneVerified->setObjectName(QStringLiteral("profilePhoneVerified"));
     head->addWidget(m_phoneVerified);
     head->addStretch();
@@ -638,7 +559,7 @@ QWidget* ProfileScreen::buildSecurityCard() {
     column->addWidget(note);
     m_passwordButton = new ui::GradientButton(tr("Change password"), card);
     m_passwordButton->setObjectName(QStringLiteral("profileChangePassword"));
-    m_passwordButton->setColors(QColor::fromRgba(kThemeBlue), QColor::fromRgba(accountui::kThemeBlueDeep), QColor::fromRgba(kThemeBlue));
+    m_passwordButton->setColors(QColor::fromRgba(AppColors::blue), QColor::fromRgba(AppColors::blueDeep), QColor::fromRgba(AppColors::blue));
     m_passwordButton->setIconName(QStringLiteral("lock"));
     m_passwordButton->setHeight(44);
     connect(m_passwordButton, &QAbstractButton::clicked, this, [this] { changePassword(); });
@@ -647,10 +568,9 @@ QWidget* ProfileScreen::buildSecurityCard() {
 }
 
 QWidget* ProfileScreen::buildReportsCard() {
-    auto* card = new ClickableCard;
+    auto* card = new ui::TapCard;
     card->setObjectName(QStringLiteral("profileReportsCard"));
-    card->setCursor(Qt::PointingHandCursor);
-    card->onClick = [this] { openReports(); };
+    connect(card, &ui::TapCard::tapped, this, [this] { openReports(); });
     auto* column = card->column(18, 10);
     auto* head = cardTitle(card, QStringLiteral("assignment"), QColor::fromRgba(AppColors::accent), tr("My Reports"));
     head->addStretch();
@@ -682,11 +602,9 @@ QWidget* ProfileScreen::buildBetaCard() {
     auto* card = new ui::Card;
     card->setObjectName(QStringLiteral("profileBetaCard"));
     auto* column = card->column(18, 12);
-    auto* head = cardTitle(card, QStringLiteral("science"), QColor::fromRgba(accountui::kBetaPurple), tr("Beta Program"));
+    auto* head = cardTitle(card, QStringLiteral("science"), QColor::fromRgba(AppColors::purple), tr("Beta Program"));
     head->addStretch();
-    m_betaActive = new ui::PillTag(tr("Active"),
-                                      ui::PillTag::tinted(QColor::fromRgba(AppColors::success), QStringLiteral("check")),
-                                      card);
+    m_betaActive = ui::Badge::tag(tr("Active"), QColor::fromRgba(AppColors::success), QStringLiteral("check"), false, card);
     m_betaActive->setObjectName(QStringLiteral("profileBetaActive"));
     head->addWidget(m_betaActive);
     column->addLayout(head);
@@ -835,7 +753,7 @@ void ProfileScreen::refreshBeta() {
         m_betaButton->setIconName(QStringLiteral("science"));
     }
     m_betaButton->setBusy(m_isJoiningBeta);
-    const QColor fill = QColor::fromRgba(m_isBetaPending ? accountui::kPendingGrey : kThemeBlue);
+    const QColor fill = m_isBetaPending ? AppColors::textMuted.pick(true) : QColor::fromRgba(AppColors::blue);
     m_betaButton->setColors(fill, fill);
     m_betaButton->setEnabled(!m_isBetaPending && !m_isJoiningBeta);
 }
@@ -851,7 +769,7 @@ void ProfileScreen::refreshCloudSync() {
         statusIcon = QStringLiteral("sync");
         status = tr("Syncing changes with cloud...");
     } else if (pending > 0) {
-        color = QColor::fromRgba(kSyncOrange);
+        color = QColor::fromRgba(AppColors::orange);
         badgeIcon = QStringLiteral("cloud_upload");
         statusIcon = QStringLiteral("info_outline");
         status = profile::pendingLine(pending);
@@ -879,7 +797,11 @@ void ProfileScreen::refreshCloudSync() {
 }
 
 void ProfileScreen::refreshTheme() {
-    for (QWidget* pill : m_themePills) pill->update();
+    if (!m_themeChoice) return;
+    const ThemeMode now = ThemeController::instance().themeMode.value();
+    for (int i = 0; i < 3; ++i) {
+        if (kThemeModes[i] == now) m_themeChoice->setCurrentIndex(i);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1150,11 +1072,11 @@ QCoro::Task<void> ProfileScreen::syncNow() {
     const ui::ViewGuard alive(this);
     const std::optional<account::CloudSyncOutcome> result = co_await account::syncNow();
     if (!alive || !result) co_return;
-    const QColor background = QColor::fromRgba(result->success ? AppColors::success : kSyncOrange);
+    const QColor background = QColor::fromRgba(result->success ? AppColors::success : AppColors::orange);
     snack(this, ui::SnackBar::plain(result->message)
                     .withBackground(background)
-                    .withTextColor(Qt::white)
-                    .withIcon(result->success ? QStringLiteral("check_circle") : QStringLiteral("error"), Qt::white)
+                    .withTextColor(AppColors::getOnColor())
+                    .withIcon(result->success ? QStringLiteral("check_circle") : QStringLiteral("error"), AppColors::getOnColor())
                     .withRadius(12)
                     .withDuration(3000));
 }
@@ -1199,7 +1121,7 @@ QCoro::Task<void> ProfileScreen::showAvatarOptionsModal() {
     options.maxWidth = 520;
     options.objectName = QStringLiteral("profilePhotoRoute");
     options.background = [](const QWidget* w) {
-        return accountui::kPhotoSheetSurface.pick(AppColors::isDark(w));
+        return AppColors::raisedSurface.pick(AppColors::isDark(w));
     };
     const std::optional<int> choice =
         co_await ui::showSheet<int>(this, new ProfilePhotoSheet(camera, canRemove), options);

@@ -31,8 +31,9 @@ class IconDisc;
 class GradientButton;
 class Label;
 class PageColumn;
-class PillTag;
+class Badge;
 class PullToRefresh;
+class SegmentedTabs;
 class Spinner;
 class TapBox;
 class TextField;
@@ -139,7 +140,7 @@ private:
     // Identity card.
     QWidget* m_avatarSlot = nullptr;
     ui::Label* m_identityName = nullptr;
-    ui::PillTag* m_identityRole = nullptr;
+    ui::Badge* m_identityRole = nullptr;
     ui::Label* m_identityEmail = nullptr;
     ui::Label* m_identityExams = nullptr;
     QWidget* m_identityPhoneRow = nullptr;
@@ -153,14 +154,14 @@ private:
     ui::Label* m_syncStatusLine = nullptr;
     ui::GradientButton* m_syncButton = nullptr;
     // Theme.
-    QList<QWidget*> m_themePills;
+    ui::SegmentedTabs* m_themeChoice = nullptr;
     // Personal information.
     ui::Spinner* m_savingSpinner = nullptr;
     ui::TextField* m_nameField = nullptr;
     ui::TextField* m_examField = nullptr;
     ui::TextField* m_cityField = nullptr;
     ui::TextField* m_bioField = nullptr;
-    ui::PillTag* m_phoneVerified = nullptr;
+    ui::Badge* m_phoneVerified = nullptr;
     ui::Button* m_phoneAction = nullptr;
     ui::TapBox* m_phoneBox = nullptr;
     QWidget* m_phoneIcon = nullptr;
@@ -178,7 +179,7 @@ private:
     ui::TextField* m_confirmPassword = nullptr;
     ui::GradientButton* m_passwordButton = nullptr;
     // Beta.
-    ui::PillTag* m_betaActive = nullptr;
+    ui::Badge* m_betaActive = nullptr;
     ui::Label* m_betaText = nullptr;
     ui::GradientButton* m_betaButton = nullptr;
     // Account.

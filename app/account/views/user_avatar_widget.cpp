@@ -100,11 +100,11 @@ protected:
         const QRectF disc(0, 0, m_disc, m_disc);
         if (m_kind == Kind::Remove) {
             const QRectF r = disc.translated(4, 2);
-            ui::paintShadow(p, r, CornerRadii::all(m_disc / 2), BoxShadow{QColor(0, 0, 0, 64), QPointF(0, 2), 4, 0});
+            ui::paintShadow(p, r, CornerRadii::all(m_disc / 2), BoxShadow{AppColors::shade(0.25), QPointF(0, 2), 4, 0});
             p.setPen(QPen(rimColor(this), 2));
             p.setBrush(QColor::fromRgba(AppColors::failure));
             p.drawEllipse(r.adjusted(1, 1, -1, -1));
-            ui::Icon::paint(p, r, QStringLiteral("delete"), m_icon, Qt::white);
+            ui::Icon::paint(p, r, QStringLiteral("delete"), m_icon, AppColors::getOnColor());
         } else {
             p.setPen(QPen(rimColor(this), 1.5));
             p.setBrush(QColor::fromRgba(AppColors::accent));
@@ -280,7 +280,7 @@ QImage UserAvatarWidget::cometImage(int side, qreal dpr) {
     QConicalGradient g(c, 0);
     g.setColorAt(0.0, Qt::transparent);
     g.setColorAt(1.0 - 0.801, Qt::transparent);
-    g.setColorAt(1.0 - 0.8, Qt::white);
+    g.setColorAt(1.0 - 0.8, AppColors::getOnColor());
     g.setColorAt(1.0 - 0.65, AppColors::withOpacity(ring, 0.8));
     g.setColorAt(1.0 - 0.35, AppColors::withOpacity(ring, 0.2));
     g.setColorAt(1.0, QColor(ring.red(), ring.green(), ring.blue(), 0));
@@ -295,7 +295,7 @@ QImage UserAvatarWidget::cometImage(int side, qreal dpr) {
     p.setPen(Qt::NoPen);
     p.setBrush(AppColors::withOpacity(ring, 0.9));
     p.drawEllipse(head, 2.5, 2.5);
-    p.setBrush(Qt::white);
+    p.setBrush(AppColors::getOnColor());
     p.drawEllipse(head, 1.5, 1.5);
     return img;
 }
@@ -320,8 +320,8 @@ void UserAvatarWidget::paintEvent(QPaintEvent*) {
     QPainterPath circle;
     circle.addEllipse(d);
     QLinearGradient bg(d.topLeft(), d.bottomRight());
-    bg.setColorAt(0, QColor::fromRgba(accountui::kInitialsViolet));
-    bg.setColorAt(1, QColor::fromRgba(accountui::kInitialsIndigo));
+    bg.setColorAt(0, QColor::fromRgba(AppColors::violet));
+    bg.setColorAt(1, QColor::fromRgba(AppColors::indigo));
     p.fillPath(circle, bg);
     if (!m_picture.isNull()) {
         if (m_scaled.isNull()) {
@@ -336,8 +336,8 @@ void UserAvatarWidget::paintEvent(QPaintEvent*) {
         p.drawPixmap(d.topLeft(), m_scaled);
         p.restore();
     } else {
-        p.setPen(Qt::white);
-        p.setFont(ui::font(initialsSize(), 800));
+        p.setPen(AppColors::getOnColor());
+        p.setFont(ui::fitFont(initialsSize(), 800));
         p.drawText(d, Qt::AlignCenter, m_initials);
     }
 }

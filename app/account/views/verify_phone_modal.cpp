@@ -1,7 +1,6 @@
 #include "account/views/verify_phone_modal.h"
 
 #include "account/domain/phone_rules.h"
-#include "account/views/account_palette.h"
 #include "ui/app_colors.h"
 #include "core/auth_service.h"
 #include "base/clock.h"
@@ -25,7 +24,6 @@
 
 namespace {
 
-using accountui::kChatGreen;
 
 // Awaits a request of the sheet. Nothing when it went through; else its
 // failure, logged under `logTag`, as the sheet's message (`fallback` when
@@ -72,7 +70,7 @@ private:
                           .arg(AppColors::getCardSurfaceLight(this).name(QColor::HexArgb),
                                AppColors::getCardBorder(this).name(QColor::HexArgb),
                                AppColors::getTextPrimary(this).name(QColor::HexArgb),
-                               QColor::fromRgba(kChatGreen).name(QColor::HexArgb)));
+                               QColor::fromRgba(AppColors::success).name(QColor::HexArgb)));
     }
 };
 
@@ -112,8 +110,8 @@ void VerifyWhatsAppPhoneModal::build() {
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     auto* disc = new ui::IconDisc(QStringLiteral("chat"), 46, 22, this);
-    disc->setColors(AppColors::withOpacity(kChatGreen, 0.16), QColor::fromRgba(kChatGreen),
-                    AppColors::withOpacity(kChatGreen, 0.35));
+    disc->setColors(AppColors::withOpacity(AppColors::success, 0.16), QColor::fromRgba(AppColors::success),
+                    AppColors::withOpacity(AppColors::success, 0.35));
     header->addWidget(disc, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
@@ -161,7 +159,7 @@ void VerifyWhatsAppPhoneModal::build() {
     numberColumn->addSpacing(4);
     m_send = new ui::GradientButton(tr("Send WhatsApp Code"), m_numberStep);
     m_send->setObjectName(QStringLiteral("verifyPhoneSend"));
-    m_send->setColors(QColor::fromRgba(kChatGreen), QColor::fromRgba(accountui::kGreenDeep), QColor::fromRgba(kChatGreen));
+    m_send->setColors(QColor::fromRgba(AppColors::success), QColor::fromRgba(AppColors::emeraldDeep), QColor::fromRgba(AppColors::success));
     m_send->setIconName(QStringLiteral("send"));
     connect(m_send, &QAbstractButton::clicked, this, [this] { handleSendOtp(); });
     numberColumn->addWidget(m_send);
@@ -202,7 +200,7 @@ void VerifyWhatsAppPhoneModal::build() {
     m_resend = new ui::Button(tr("Resend Code"), ui::Button::Variant::Text, m_codeStep);
     m_resend->setObjectName(QStringLiteral("verifyPhoneResend"));
     m_resend->setPadding({4, 2, 4, 2});
-    m_resend->setColors(Qt::transparent, QColor::fromRgba(kChatGreen));
+    m_resend->setColors(Qt::transparent, QColor::fromRgba(AppColors::success));
     connect(m_resend, &QAbstractButton::clicked, this, [this] {
         if (!m_isSending) handleSendOtp();
     });
@@ -211,7 +209,7 @@ void VerifyWhatsAppPhoneModal::build() {
     codeColumn->addLayout(resendRow);
     m_verify = new ui::GradientButton(tr("Verify & Link Phone"), m_codeStep);
     m_verify->setObjectName(QStringLiteral("verifyPhoneVerify"));
-    m_verify->setColors(QColor::fromRgba(kChatGreen), QColor::fromRgba(accountui::kGreenDeep), QColor::fromRgba(kChatGreen));
+    m_verify->setColors(QColor::fromRgba(AppColors::success), QColor::fromRgba(AppColors::emeraldDeep), QColor::fromRgba(AppColors::success));
     m_verify->setIconName(QStringLiteral("verified_user"));
     m_verify->setDisabledOpacity(0.4);
     connect(m_verify, &QAbstractButton::clicked, this, [this] { handleVerifyOtp(); });

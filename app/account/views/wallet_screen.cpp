@@ -24,10 +24,6 @@
 
 namespace {
 
-using accountui::kWalletTeal;
-
-// The balance's size: the one figure of the app drawn larger than Display.
-constexpr qreal kBalanceFigurePx = 40;
 using accountui::kWalletTealDeep;
 
 // A small round step number.
@@ -89,16 +85,16 @@ void WalletScreen::build() {
         LinearGradientSpec g;
         g.begin = QPointF(-1, -1);
         g.end = QPointF(1, 1);
-        g.stops = {{0.0, QColor::fromRgba(kWalletTeal)}, {1.0, QColor::fromRgba(kWalletTealDeep)}};
+        g.stops = {{0.0, QColor::fromRgba(AppColors::teal)}, {1.0, QColor::fromRgba(kWalletTealDeep)}};
         d.gradient = g;
-        d.borderColor = AppColors::withOpacity(kWalletTeal, 0.5);
-        d.shadows.append(BoxShadow{AppColors::withOpacity(kWalletTeal, 0.25), QPointF(0, 8), 22, 0});
+        d.borderColor = AppColors::withOpacity(AppColors::teal, 0.5);
+        d.shadows.append(BoxShadow{AppColors::withOpacity(AppColors::teal, 0.25), QPointF(0, 8), 22, 0});
         return d;
     });
     auto* bc = balanceCard->column(20, 10);
     auto* bTop = new QHBoxLayout;
     auto* bTitle = new ui::Label(tr("Available VLR Balance"), ui::TextStyles::Label, AppColors::Role::TextPrimary, balanceCard);
-    bTitle->setColor(QColor(255, 255, 255, 220));
+    bTitle->setColor(AppColors::light(0.86));
     bTop->addWidget(bTitle, 1);
     auto* friendsPill = new QWidget(balanceCard);
     friendsPill->setObjectName(QStringLiteral("walletFriendsPill"));
@@ -109,15 +105,13 @@ void WalletScreen::build() {
     fp->setContentsMargins(10, 4, 10, 4);
     m_friends = new ui::Label(QString(), ui::TextStyles::Caption, 700, AppColors::Role::TextPrimary, friendsPill);
     m_friends->setObjectName(QStringLiteral("walletFriends"));
-    m_friends->setColor(Qt::white);
+    m_friends->setColor(AppColors::getOnColor());
     fp->addWidget(m_friends);
     bTop->addWidget(friendsPill, 0, Qt::AlignTop);
     bc->addLayout(bTop);
-    m_balance = new ui::Label(QString(), ui::TextStyles::Display, AppColors::Role::TextPrimary, balanceCard);
-    // The card's hero figure, larger and heavier than any text of the scale.
-    m_balance->setTextStyle(kBalanceFigurePx, 900, -0.5);
+    m_balance = new ui::Label(QString(), ui::TextStyles::Hero, AppColors::Role::TextPrimary, balanceCard);
     m_balance->setObjectName(QStringLiteral("walletBalance"));
-    m_balance->setColor(Qt::white);
+    m_balance->setColor(AppColors::getOnColor());
     bc->addWidget(m_balance);
     page->addWidget(balanceCard);
     page->addSpacing(18);
@@ -169,7 +163,7 @@ void WalletScreen::build() {
     rc->addWidget(m_codeNote);
     auto* link = new ui::GradientButton(tr("Copy Referral Link"), refCard);
     link->setObjectName(QStringLiteral("walletCopyLink"));
-    link->setColors(QColor::fromRgba(AppColors::success), QColor::fromRgba(accountui::kGreenDeep), QColor::fromRgba(AppColors::success));
+    link->setColors(QColor::fromRgba(AppColors::success), QColor::fromRgba(AppColors::emeraldDeep), QColor::fromRgba(AppColors::success));
     link->setIconName(QStringLiteral("content_copy"));
     link->setHeight(46);
     connect(link, &QAbstractButton::clicked, this, &WalletScreen::copyLink);

@@ -47,6 +47,20 @@ std::optional<double> nonNegativeNumber(const Json& object, std::initializer_lis
     return std::nullopt;
 }
 
+// A count or an amount of a reply (a wrong kind fails) or of a store (it
+// counts as absent); a negative one is absent either way.
+std::optional<int> countOf(const Json& object, std::initializer_list<std::string_view> keys, bool fromReply) {
+    if (!fromReply) return nonNegative(object, keys);
+    const auto v = dashread::replyWhole(object, keys);
+    return v && *v >= 0 ? v : std::nullopt;
+}
+
+std::optional<double> amountOf(const Json& object, std::initializer_list<std::string_view> keys, bool fromReply) {
+    if (!fromReply) return nonNegativeNumber(object, keys);
+    const auto v = dashread::replyNumber(object, keys);
+    return v && *v >= 0 ? v : std::nullopt;
+}
+
 int roundedMinutesOf(qint64 seconds) {
     return dashread::rounded(static_cast<double>(seconds) / 60.0).value_or(0);
 }
@@ -89,15 +103,16 @@ QString weekDayLabel(int index) {
     return QString::fromLatin1(kLabels[static_cast<size_t>(index)]);
 }
 
-TodayTotals readSummary(const Json& summary, bool withCount) {
+TodayTotals readSummary(const Json& summary, bool withCount, bool fromReply) {
     TodayTotals t;
-    if (auto minutes = nonNegative(summary, {"todayMinutes"})) {
+    if (auto minutes = countOf(summary, {"todayMinutes"}, fromReply)) {
         t.minutes = *minutes;
-    } else if (auto seconds = nonNegative(summary, {"totalSeconds"})) {
+    } else if (auto seconds = countOf(summary, {"totalSeconds"}, fromReply)) {
         t.minutes = *seconds / 60;
     }
-    const auto sessions = withCount ? nonNegative(summary, {"totalSessions", "sessionCount", "sessionsCount", "count"})
-                                    : nonNegative(summary, {"totalSessions", "sessionCount", "sessionsCount"});
+    const auto sessions = withCount
+                              ? countOf(summary, {"totalSessions", "sessionCount", "sessionsCount", "count"}, fromReply)
+                              : countOf(summary, {"totalSessions", "sessionCount", "sessionsCount"}, fromReply);
     t.sessions = sessions.value_or(0);
     return t;
 }
@@ -188,7 +203,7 @@ TodayTotals todaysCachedSessions(const Json& sessions, QDate today) {
     return TodayTotals{clampToInt(minutes), count};
 }
 
-std::optional<int> dailyTargetMinutes(const Json& goals) {
+std::optional<int> dailyTargetMinutes(const Json& goals, bool fromReply) {
     const Json& list = goals;
     if (!list.is_array()) return std::nullopt;
     for (const Json& goal : list) {
@@ -198,7 +213,7 @@ std::optional<int> dailyTargetMinutes(const Json& goals) {
         const QString unit = dashread::text(goal, {"unit"}).value_or(QString()).trimmed().toLower();
         // A goal counted in sessions says nothing about minutes.
         if (unit == QLatin1String("sessions") || unit == QLatin1String("session")) continue;
-        const auto value = nonNegativeNumber(goal, {"targetValue"});
+        const auto value = amountOf(goal, {"targetValue"}, fromReply);
         if (!value) return std::nullopt;
         if (unit == QLatin1String("hours") || unit == QLatin1String("hour")) return dashread::rounded(*value * 60.0);
         return dashread::truncated(*value);
@@ -206,11 +221,11 @@ std::optional<int> dailyTargetMinutes(const Json& goals) {
     return std::nullopt;
 }
 
-StreakFigures readStreak(const std::optional<Json>& reply) {
+StreakFigures readStreak(const std::optional<Json>& reply, bool fromReply) {
     StreakFigures s;
     if (!reply || !reply->is_object()) return s;
-    s.current = nonNegative(*reply, {"currentStreak", "streak"}).value_or(1);
-    s.longest = nonNegative(*reply, {"longestStreak", "maxStreak"}).value_or(s.current);
+    s.current = countOf(*reply, {"currentStreak", "streak"}, fromReply).value_or(1);
+    s.longest = countOf(*reply, {"longestStreak", "maxStreak"}, fromReply).value_or(s.current);
     s.frozen = dashread::isTrue(*reply, "isFrozen") || dashread::isTrue(*reply, "freezeActive");
     return s;
 }
@@ -235,15 +250,15 @@ QList<Json> todaysSlots(const Json& reply, QDate today) {
     return out;
 }
 
-int revisionDueCount(const Json& reply) {
+int revisionDueCount(const Json& reply, bool fromReply) {
     if (reply.is_array()) return clampToInt(static_cast<qint64>(reply.size()));
     if (!reply.is_object()) return 0;
-    if (auto due = nonNegative(reply, {"dueCount"})) return *due;
+    if (auto due = countOf(reply, {"dueCount"}, fromReply)) return *due;
     if (const Json* topics = dashread::array(reply, "topics")) return clampToInt(static_cast<qint64>(topics->size()));
     return 0;
 }
 
-std::optional<QList<WeeklyActivityDay>> weekFromDaysList(const Json& reply, const QDateTime& now) {
+std::optional<QList<WeeklyActivityDay>> weekFromDaysList(const Json& reply, const QDateTime& now, bool fromReply) {
     const Json* days = dashread::array(reply, "days");
     if (!days) return std::nullopt;
     QList<WeeklyActivityDay> out;
@@ -257,17 +272,17 @@ std::optional<QList<WeeklyActivityDay>> weekFromDaysList(const Json& reply, cons
         day.date = isodate::toLocal(date.value_or(now));
         const QString name = dashread::text(d, {"dayName"}).value_or(QString());
         day.dayLabel = name.isEmpty() ? QStringLiteral("M") : name.left(1).toUpper();
-        const int seconds = nonNegative(d, {"totalStudySeconds", "totalSeconds"}).value_or(0);
+        const int seconds = countOf(d, {"totalStudySeconds", "totalSeconds"}, fromReply).value_or(0);
         day.hours = seconds / 3600.0;
         day.minutes = roundedMinutesOf(seconds);
-        day.sessionCount = nonNegative(d, {"totalSessions"}).value_or(seconds > 0 ? 1 : 0);
+        day.sessionCount = countOf(d, {"totalSessions"}, fromReply).value_or(seconds > 0 ? 1 : 0);
         out.append(day);
     }
     if (out.isEmpty()) return std::nullopt;
     return out;
 }
 
-std::optional<QList<WeeklyActivityDay>> weekFromLookupTable(const Json& reply, QDate today) {
+std::optional<QList<WeeklyActivityDay>> weekFromLookupTable(const Json& reply, QDate today, bool fromReply) {
     if (!reply.is_object()) return std::nullopt;
     const Json* source = json::firstOf(reply, {"data", "weekly", "daily"});
     if (!source) return std::nullopt;
@@ -286,15 +301,15 @@ std::optional<QList<WeeklyActivityDay>> weekFromLookupTable(const Json& reply, Q
         if (!item.is_object()) continue;
         const QString key = dashread::text(item, {"date", "day"}).value_or(QString());
         Entry e;
-        const int seconds = nonNegative(item, {"totalStudySeconds", "totalSeconds", "seconds"}).value_or(0);
+        const int seconds = countOf(item, {"totalStudySeconds", "totalSeconds", "seconds"}, fromReply).value_or(0);
         if (seconds > 0) {
             e.hours = seconds / 3600.0;
             e.minutes = roundedMinutesOf(seconds);
         } else {
-            e.hours = nonNegativeNumber(item, {"hours"}).value_or(0.0);
+            e.hours = amountOf(item, {"hours"}, fromReply).value_or(0.0);
             e.minutes = dashread::rounded(e.hours * 60.0).value_or(0);
         }
-        e.sessions = nonNegative(item, {"totalSessions", "sessionsCount", "sessionCount"}).value_or(e.minutes > 0 ? 1 : 0);
+        e.sessions = countOf(item, {"totalSessions", "sessionsCount", "sessionCount"}, fromReply).value_or(e.minutes > 0 ? 1 : 0);
         if (!key.isEmpty()) {
             table.insert(key, e);
             table.insert(key.section(QLatin1Char('T'), 0, 0), e);

@@ -39,7 +39,12 @@ struct TodayTotals {
     int sessions = 0;
     bool operator==(const TodayTotals&) const = default;
 };
-TodayTotals readSummary(const Json& summary, bool withCount);
+//
+// Readers marked `fromReply` read a server reply: there a value of another
+// kind where a number belongs ("todayMinutes": "45") fails the read with a
+// json::TypeError instead of counting as absent, and the caller falls back
+// as its step says. The stores, written by the app, are read leniently.
+TodayTotals readSummary(const Json& summary, bool withCount, bool fromReply = false);
 
 // The figures of a stored today-summary list (first element) when it was
 // stored on `day` (its "day" key); a summary of another day, or one without
@@ -68,7 +73,7 @@ TodayTotals todaysCachedSessions(const Json& sessions, QDate today);
 // goal ("type" or "frequency" DAILY) that is not counted in sessions; its
 // "targetValue" is minutes, or hours when its unit says "hours". Nothing when
 // there is no such goal or it has no usable target (the caller keeps its own).
-std::optional<int> dailyTargetMinutes(const Json& goals);
+std::optional<int> dailyTargetMinutes(const Json& goals, bool fromReply = false);
 
 struct StreakFigures {
     int current = 1;
@@ -77,19 +82,19 @@ struct StreakFigures {
     bool operator==(const StreakFigures&) const = default;
 };
 // The streak reply; none gives 1 and 1, not frozen.
-StreakFigures readStreak(const std::optional<Json>& reply);
+StreakFigures readStreak(const std::optional<Json>& reply, bool fromReply = false);
 
 // Today's slots of the active timetable, each copied.
 QList<Json> todaysSlots(const Json& reply, QDate today);
 // Revisions due: a bare list's length, "dueCount", or the length of "topics".
-int revisionDueCount(const Json& reply);
+int revisionDueCount(const Json& reply, bool fromReply = false);
 
 // The weekly reply's "days" list, one day per object in the list's order;
 // nothing when it has no such list or the list gives no day.
-std::optional<QList<WeeklyActivityDay>> weekFromDaysList(const Json& reply, const QDateTime& now);
+std::optional<QList<WeeklyActivityDay>> weekFromDaysList(const Json& reply, const QDateTime& now, bool fromReply = false);
 // The weekly reply as a lookup table by day key, "dow_<i>" or weekday name;
 // nothing when the table is empty.
-std::optional<QList<WeeklyActivityDay>> weekFromLookupTable(const Json& reply, QDate today);
+std::optional<QList<WeeklyActivityDay>> weekFromLookupTable(const Json& reply, QDate today, bool fromReply = false);
 // The current week from session objects, today's figures raised to
 // `todayMinutes` and `todaySessions`.
 QList<WeeklyActivityDay> weekFromSessions(const Json& sessions, int todayMinutes, int todaySessions, QDate today);

@@ -240,7 +240,13 @@ QCoro::Task<std::optional<QList<Json>>> DashboardService::fetchTimetablesSafe() 
 
 QCoro::Task<int> DashboardService::fetchRevisionDueSafe() {
     const auto reply = co_await getSafe(QStringLiteral("/revision-tracker"), QStringLiteral("Revision Due Fetch Info"));
-    co_return reply ? dashboard::revisionDueCount(*reply) : 0;
+    if (!reply) co_return 0;
+    try {
+        co_return dashboard::revisionDueCount(*reply, true);
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("Revision Due Fetch Info"), e);
+    }
+    co_return 0;
 }
 
 QCoro::Task<std::optional<QList<WeeklyActivityDay>>> DashboardService::weekFromServerSessions() {
@@ -281,8 +287,16 @@ QCoro::Task<QList<WeeklyActivityDay>> DashboardService::fetchWeeklyActivitySafe(
     if (!reply) {
         vlog::debug(QStringLiteral("Weekly Activity Fetch Info"), failure);
     } else {
-        if (auto days = dashboard::weekFromDaysList(*reply, now)) co_return *days;
-        if (auto days = dashboard::weekFromLookupTable(*reply, now.date())) co_return *days;
+        // A value of the wrong kind in either way's data goes straight to the
+        // third way.
+        std::optional<QList<WeeklyActivityDay>> days;
+        try {
+            days = dashboard::weekFromDaysList(*reply, now, true);
+            if (!days) days = dashboard::weekFromLookupTable(*reply, now.date(), true);
+        } catch (const std::exception& e) {
+            vlog::debug(QStringLiteral("Weekly Activity Fetch Info"), e);
+        }
+        if (days) co_return *days;
     }
 
     const auto fromSessions = co_await weekFromServerSessions();
@@ -330,17 +344,19 @@ QCoro::Task<DashboardData> DashboardService::loadDashboardData() {
     try {
         DashboardData d = cached;
         if (summary) {
+            // Read before it is kept: a summary whose figures are of the
+            // wrong kind fails the load and is not stored.
+            const auto totals = dashboard::readSummary(*summary, true, true);
             Json stored = *summary;
             stored["day"] = dashboard::dayKey(Clock::current().now().date()).toStdString();
             store().saveEntityList(key(kStoreSessionsKey), Json::array({stored}));
-            const auto totals = dashboard::readSummary(*summary, true);
             d.todayMinutes = totals.minutes;
             d.todaySessions = totals.sessions;
         }
         if (goals && !goals->empty()) {
-            if (auto target = dashboard::dailyTargetMinutes(*goals)) d.dailyTargetMinutes = *target;
+            if (auto target = dashboard::dailyTargetMinutes(*goals, true)) d.dailyTargetMinutes = *target;
         }
-        const auto figures = dashboard::readStreak(streak);
+        const auto figures = dashboard::readStreak(streak, true);
         d.currentStreak = figures.current;
         d.longestStreak = figures.longest;
         d.streakFrozen = figures.frozen;

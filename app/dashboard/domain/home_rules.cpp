@@ -42,6 +42,8 @@ double barHeight(double scale, double hours) {
 
 int selectedDay(int index, qsizetype weekLength) { return index >= 0 && index < weekLength ? index : 0; }
 
+int todayColumn(QDate today) { return today.dayOfWeek() - 1; }
+
 QString weekTotalsText(double totalHours, double averageHours) {
     return QStringLiteral("Total: ") + hourstext::formatHours(totalHours) + QStringLiteral(" • Avg: ") +
            hourstext::formatHours(averageHours) + QStringLiteral("/day");
@@ -59,8 +61,8 @@ QString selectedDayText(const WeeklyActivityDay& day) {
 namespace {
 
 // A tile that opens `page`, shown while the page's feature flag is on.
-StudyTool tool(int page, const char* title, const char* subtitle, const char* icon, quint32 color) {
-    return {QString::fromUtf8(title), QString::fromUtf8(subtitle), QString::fromLatin1(icon), color, page,
+StudyTool tool(int page, const char* title, const char* subtitle, const char* icon, ColorRole tint) {
+    return {QString::fromUtf8(title), QString::fromUtf8(subtitle), QString::fromLatin1(icon), tint, page,
             navigation::screenRow(page).flag};
 }
 
@@ -69,14 +71,14 @@ StudyTool tool(int page, const char* title, const char* subtitle, const char* ic
 const QList<StudyTool>& studyTools() {
     using namespace navigation;
     static const QList<StudyTool> tools = {
-        tool(kTimer, "Focus Timer", "Pomodoro & Stopwatch", "timer", 0xFFEF4444),
-        tool(kTimetable, "Timetable", "Weekly scheduler", "calendar_month", 0xFF38BDF8),
-        tool(kGoals, "Goals & Streaks", "Consistency monitoring", "track_changes", 0xFF10B981),
-        tool(kStudyJournal, "Daily Journal", "Daily reflections", "auto_stories", 0xFF8B5CF6),
-        tool(kNotes, "Study Notes", "Formulas & summaries", "sticky_note_2", 0xFFEAB308),
-        tool(kExamCountdowns, "Exams & Targets", "Countdown timers", "schedule", 0xFFF97316),
-        tool(kLeaderboard, "Leaderboard", "Live rankings", "emoji_events", 0xFFFACC15),
-        tool(kStatistics, "Study Analytics", "Heatmap & insights", "bar_chart", 0xFF38BDF8),
+        tool(kTimer, "Focus Timer", "Pomodoro & Stopwatch", "timer", ColorRole::Red),
+        tool(kTimetable, "Timetable", "Weekly scheduler", "calendar_month", ColorRole::Accent),
+        tool(kGoals, "Goals & Streaks", "Consistency monitoring", "track_changes", ColorRole::Emerald),
+        tool(kStudyJournal, "Daily Journal", "Daily reflections", "auto_stories", ColorRole::Violet),
+        tool(kNotes, "Study Notes", "Formulas & summaries", "sticky_note_2", ColorRole::Yellow),
+        tool(kExamCountdowns, "Exams & Targets", "Countdown timers", "schedule", ColorRole::Orange),
+        tool(kLeaderboard, "Leaderboard", "Live rankings", "emoji_events", ColorRole::Gold),
+        tool(kStatistics, "Study Analytics", "Heatmap & insights", "bar_chart", ColorRole::Accent),
     };
     return tools;
 }

@@ -4,6 +4,7 @@
 // journal card, the to-do card's counts and badges, the own standing and the
 // leaderboard search. The views only lay out what these give.
 
+#include "base/color_role.h"
 #include "dashboard/domain/dashboard_data.h"
 #include "dashboard/domain/leaderboard_models.h"
 #include "dashboard/domain/todo_model.h"
@@ -35,6 +36,8 @@ double barScale(const QList<WeeklyActivityDay>& week);
 double barHeight(double scale, double hours);
 // The selected index inside the week, else 0.
 int selectedDay(int index, qsizetype weekLength);
+// Today's column of the week: its weekday less one (Monday 0 ... Sunday 6).
+int todayColumn(QDate today);
 // "Total: 3h • Avg: 1h 30m/day" and "14 Jan: 1h 30m".
 QString weekTotalsText(double totalHours, double averageHours);
 QString selectedDayText(const WeeklyActivityDay& day);
@@ -44,7 +47,7 @@ struct StudyTool {
     QString title;
     QString subtitle;
     QString icon;  // a Material icon name
-    quint32 color = 0;
+    ColorRole tint = ColorRole::Accent;
     int page = 0;   // the slot it opens
     QString flag;   // its screen's feature flag
 };

@@ -45,29 +45,29 @@ LeaderboardUser LeaderboardUser::fromJson(const Json& e, const std::optional<QSt
     // The hours given, before their rounding; both seconds and minutes may
     // fall back on them.
     double givenHours = 0.0;
-    if (auto h = dashread::number(e, {"hours", "studyHours"})) {
+    if (auto h = dashread::replyNumber(e, {"hours", "studyHours"})) {
         givenHours = *h;
-    } else if (auto m = dashread::number(e, {"minutes"})) {
+    } else if (auto m = dashread::replyNumber(e, {"minutes"})) {
         givenHours = *m / 60.0;
     }
-    if (auto s = dashread::whole(e, {"totalStudySeconds", "studySeconds", "totalSeconds"})) {
+    if (auto s = dashread::replyWhole(e, {"totalStudySeconds", "studySeconds", "totalSeconds"})) {
         u.studySeconds = *s;
-    } else if (auto s2 = dashread::whole(p, {"totalStudySeconds", "studySeconds", "totalSeconds"})) {
+    } else if (auto s2 = dashread::replyWhole(p, {"totalStudySeconds", "studySeconds", "totalSeconds"})) {
         u.studySeconds = *s2;
     } else {
         u.studySeconds = dashread::rounded(givenHours * 3600.0).value_or(0);
     }
 
     double hours = 0.0;
-    if (auto h = dashread::number(e, {"hours", "studyHours", "totalHours"})) {
+    if (auto h = dashread::replyNumber(e, {"hours", "studyHours", "totalHours"})) {
         hours = *h;
-    } else if (auto h2 = dashread::number(p, {"hours"})) {
+    } else if (auto h2 = dashread::replyNumber(p, {"hours"})) {
         hours = *h2;
     } else if (u.studySeconds > 0) {
         hours = u.studySeconds / 3600.0;
     }
 
-    if (auto m = dashread::whole(e, {"minutes", "studyMinutes", "totalMinutes", "durationMinutes"})) {
+    if (auto m = dashread::replyWhole(e, {"minutes", "studyMinutes", "totalMinutes", "durationMinutes"})) {
         u.studyMinutes = *m;
     } else if (u.studySeconds > 0) {
         u.studyMinutes = dashread::rounded(u.studySeconds / 60.0).value_or(0);
@@ -89,12 +89,12 @@ LeaderboardUser LeaderboardUser::fromJson(const Json& e, const std::optional<QSt
             u.targetExam = dashread::scalarText(exams->front());
         }
     }
-    u.streak = dashread::whole(e, {"streak", "currentStreak"}).value_or(dashread::whole(p, {"streak"}).value_or(0));
-    u.rank = dashread::whole(e, {"rank", "position"}).value_or(index);
+    u.streak = dashread::replyWhole(e, {"streak", "currentStreak"}).value_or(dashread::replyWhole(p, {"streak"}).value_or(0));
+    u.rank = dashread::replyWhole(e, {"rank", "position"}).value_or(index);
     if (const Json* badges = dashread::array(e, "badges")) {
         u.badgesCount = static_cast<int>(std::min<size_t>(badges->size(), 1'000'000));
     } else {
-        u.badgesCount = dashread::whole(e, {"badgesCount"}).value_or(dashread::whole(p, {"badgesCount"}).value_or(0));
+        u.badgesCount = dashread::replyWhole(e, {"badgesCount"}).value_or(dashread::replyWhole(p, {"badgesCount"}).value_or(0));
     }
     return u;
 }
@@ -144,7 +144,7 @@ LeaderboardResult LeaderboardResult::fromJson(const Json& json, const std::optio
     }
     r.period = dashread::text(json, {"period"}).value_or(QStringLiteral("THIS_WEEK"));
     r.exam = dashread::text(json, {"exam"});
-    r.totalParticipants = dashread::whole(json, {"totalParticipants"}).value_or(static_cast<int>(r.users.size()));
+    r.totalParticipants = dashread::replyWhole(json, {"totalParticipants"}).value_or(static_cast<int>(r.users.size()));
     return r;
 }
 

@@ -54,7 +54,7 @@ Ranking rankingOf(const Json& reply) {
                 break;
             }
         }
-        r.total = dashread::whole(*data, {"total", "totalParticipants"}).value_or(0);
+        r.total = dashread::replyInteger(*data, {"total", "totalParticipants"}).value_or(0);
     } else {
         for (auto key : {"data", "leaderboard", "rankings"}) {
             if (const Json* list = dashread::array(reply, key)) {
@@ -70,7 +70,7 @@ Ranking rankingOf(const Json& reply) {
             break;
         }
     }
-    if (auto total = dashread::whole(reply, {"total", "totalCount"})) r.total = *total;
+    if (auto total = dashread::replyInteger(reply, {"total", "totalCount"})) r.total = *total;
     return r;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace dashread {
 
@@ -52,6 +54,51 @@ std::optional<int> whole(const Json& object, std::initializer_list<std::string_v
         if (auto i = truncated(*d)) return i;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The first present value of `keys` and its key, or nothing.
+std::pair<const Json*, std::string_view> firstPresent(const Json& object, std::initializer_list<std::string_view> keys) {
+    for (auto key : keys) {
+        if (const Json* v = json::member(object, key)) return {v, key};
+    }
+    return {nullptr, {}};
+}
+
+[[noreturn]] void wrongKind(std::string_view key, const char* expected) {
+    throw json::TypeError("expected " + std::string(expected) + " for '" + std::string(key) + "'");
+}
+
+int heldToInt(double value) {
+    const double t = std::trunc(value);
+    if (t <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (t >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(t);
+}
+
+}  // namespace
+
+std::optional<double> replyNumber(const Json& object, std::initializer_list<std::string_view> keys) {
+    const auto [v, key] = firstPresent(object, keys);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) wrongKind(key, "a number");
+    const double d = v->get<double>();
+    if (!std::isfinite(d)) wrongKind(key, "a finite number");
+    return d;
+}
+
+std::optional<int> replyWhole(const Json& object, std::initializer_list<std::string_view> keys) {
+    const auto d = replyNumber(object, keys);
+    if (!d) return std::nullopt;
+    return heldToInt(*d);
+}
+
+std::optional<int> replyInteger(const Json& object, std::initializer_list<std::string_view> keys) {
+    const auto [v, key] = firstPresent(object, keys);
+    if (!v) return std::nullopt;
+    if (!v->is_number_integer()) wrongKind(key, "a whole number");
+    return heldToInt(v->get<double>());
 }
 
 bool isTrue(const Json& object, std::string_view key) {

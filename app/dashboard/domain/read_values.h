@@ -25,6 +25,16 @@ std::optional<int> whole(const Json& object, std::initializer_list<std::string_v
 std::optional<int> truncated(double value);
 // `value` rounded to the nearest whole number, halves away from zero, when it fits an int.
 std::optional<int> rounded(double value);
+// Readers of the server's replies where the record says what kind a value
+// is: the first of `keys` present (not null) wins, and a value of another
+// kind there (a text, "45" included, a list, an object) fails the read with
+// a json::TypeError naming the key. Numbers of any kind; whole() truncates a
+// fraction and holds the value to the range of int; integer() takes only a
+// whole number.
+std::optional<double> replyNumber(const Json& object, std::initializer_list<std::string_view> keys);
+std::optional<int> replyWhole(const Json& object, std::initializer_list<std::string_view> keys);
+std::optional<int> replyInteger(const Json& object, std::initializer_list<std::string_view> keys);
+
 // Whether `key` holds the boolean true.
 bool isTrue(const Json& object, std::string_view key);
 // The array under `key`, or nullptr.

@@ -196,15 +196,6 @@ QList<BarKind> barKinds(const QList<double>& hours, int currentIndex) {
     return kinds;
 }
 
-BarColors barColors(BarKind kind) {
-    switch (kind) {
-    case BarKind::Current: return {0xFF38BDF8, 0xFF38BDF8, 0xFF2563EB};
-    case BarKind::Peak: return {0xFFF59E0B, 0xFFFBBF24, 0xFFD97706};
-    case BarKind::Normal: break;
-    }
-    return {0xFF10B981, 0xFF34D399, 0xFF059669};
-}
-
 QString barValueText(double hours, bool selected) {
     if (selected || barHasValue(hours)) return formatHours(hours);
     return QStringLiteral("0m");
@@ -284,7 +275,7 @@ QList<SubjectAllocation> subjectAllocation(const QList<SubjectSlice>& shown) {
     for (int i = 0; i < shown.size(); ++i) {
         const SubjectSlice& s = shown[i];
         out.append(SubjectAllocation{s.name, s.hours, s.percentage / 100.0,
-                                     kSubjectPalette[size_t(i) % kSubjectPalette.size()], s.seconds, s.sessions});
+                                     i % kSubjectSeriesCount, s.seconds, s.sessions});
     }
     return out;
 }

@@ -103,14 +103,6 @@ enum class BarKind { Current, Peak, Normal };
 // Current for `currentIndex` (which may be -1); else peak when the bar has a
 // value and its hours reach the maximum (every tied bar); else normal.
 QList<BarKind> barKinds(const QList<double>& hours, int currentIndex);
-// The kind's accent and its gradient from top to bottom (ARGB).
-struct BarColors {
-    quint32 accent = 0;
-    quint32 top = 0;
-    quint32 bottom = 0;
-    bool operator==(const BarColors&) const = default;
-};
-BarColors barColors(BarKind kind);
 
 // The value line: the hours text for the selected bar and for a bar with a
 // value, "0m" for another bar without a value.
@@ -143,16 +135,16 @@ std::array<StatCardText, 4> statCards(const AnalyticsData& data, Timeframe timef
 
 // ---- Subject time allocation ----------------------------------------------
 
-// Sky blue, violet, green, amber, red, cyan; the seventh subject starts over.
-inline constexpr std::array<quint32, 6> kSubjectPalette = {0xFF38BDF8, 0xFF8B5CF6, 0xFF10B981,
-                                                           0xFFF59E0B, 0xFFEF4444, 0xFF06B6D4};
+// Subjects take the chart series in order (sky blue, violet, green, amber,
+// red, cyan); the seventh subject starts over.
+inline constexpr int kSubjectSeriesCount = 6;
 
 struct SubjectAllocation {
     QString subject;
     double hours = 0;
     // The slice's percentage ÷ 100 (as sent; see subjectBarFraction).
     double pct = 0;
-    quint32 color = 0;
+    int series = 0;  // the chart series of its colour, 0 to kSubjectSeriesCount - 1
     qint64 seconds = 0;
     qint64 sessions = 0;
     bool operator==(const SubjectAllocation&) const = default;

@@ -22,11 +22,13 @@ namespace {
 constexpr int kPadding = 16;
 constexpr int kBodyHeight = 160;
 constexpr int kChartRowHeight = 130;
+// A bar at the axis top stands this high in the chart row; the smallest bar
+// above 0 this high.
+constexpr int kBarFull = 120;
+constexpr int kBarMin = 4;
 constexpr int kSkeletonGap = 3;
 constexpr int kFooterGap = 12;
 constexpr qreal kIconPx = 18;
-constexpr qreal kSmallPx = 11.5;
-constexpr QRgb kHeadingIcon = AppColors::accent;
 
 }  // namespace
 
@@ -42,7 +44,7 @@ AnalyticsTrendChartCard::AnalyticsTrendChartCard(Inputs inputs, QWidget* parent)
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     auto* icon = new ui::Icon(m_inputs.icon, kIconPx, card);
-    icon->setColor(QColor::fromRgba(kHeadingIcon));
+    icon->setColor(QColor::fromRgba(AppColors::accent));  // sky blue, whatever the card's accent
     m_title = new ui::Label(m_inputs.title, ui::TextStyles::Heading, card);
     m_title->setRole(AppColors::Role::TextPrimary);
     m_title->setElide(Qt::ElideRight);
@@ -69,7 +71,8 @@ AnalyticsTrendChartCard::AnalyticsTrendChartCard(Inputs inputs, QWidget* parent)
     m_chart = new ui::TrendChart(m_chartPage);
     m_chart->setMode(ui::TrendChart::Mode::Columns);
     m_chart->setPlotHeight(kChartRowHeight);
-    m_chart->setMinColumnHeight(trend::kBarMin);
+    m_chart->setColumnFullHeight(kBarFull);
+    m_chart->setMinColumnHeight(kBarMin);
     m_chart->setValuePillVisible(true);
     m_chart->setDeselectable(true);
     m_chart->setLabelFilter([](int index, int count, int selected) {
@@ -84,9 +87,9 @@ AnalyticsTrendChartCard::AnalyticsTrendChartCard(Inputs inputs, QWidget* parent)
     chartColumn->addSpacing(kFooterGap);
     auto* footer = new QHBoxLayout;
     footer->setSpacing(0);
-    m_footerLead = new ui::Label(QString(), kSmallPx, 500, AppColors::Role::TextMuted);
-    m_footerTotal = new ui::Label(QString(), kSmallPx, 800, AppColors::Role::TextPrimary);
-    m_footerTail = new ui::Label(QString(), kSmallPx, 500, AppColors::Role::TextMuted);
+    m_footerLead = new ui::Label(QString(), ui::TextStyles::Small, AppColors::Role::TextMuted);
+    m_footerTotal = new ui::Label(QString(), ui::TextStyles::Small, 800, AppColors::Role::TextPrimary);
+    m_footerTail = new ui::Label(QString(), ui::TextStyles::Small, AppColors::Role::TextMuted);
     m_footerTail->setElide(Qt::ElideRight);
     footer->addWidget(m_footerLead);
     footer->addWidget(m_footerTotal);

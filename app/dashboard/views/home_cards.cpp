@@ -1,9 +1,9 @@
 #include "dashboard/views/home_cards.h"
 
+#include "base/clock.h"
 #include "core/feature_flag_service.h"
 #include "dashboard/domain/hours_text.h"
-#include "dashboard/views/dashboard_palette.h"
-#include "dashboard/views/home_widgets.h"
+#include "dashboard/views/dashboard_sizes.h"
 #include "ui/app_colors.h"
 #include "ui/badge.h"
 #include "ui/bar_chart.h"
@@ -18,6 +18,7 @@
 #include "ui/tap_card.h"
 #include "ui/text_styles.h"
 #include "ui/titled_card.h"
+#include "ui/tokens.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace pal = dashboard::palette;
+namespace sizes = dashboard::sizes;
 
 namespace home {
 
@@ -53,24 +54,9 @@ ui::Button* linkButton(const QString& text, const QString& name) {
     auto* link = new ui::Button(text, ui::Button::Variant::Text);
     link->setObjectName(name);
     link->setPadding(QMargins(6, 4, 6, 4));
-    link->setTextStyle(12.5, 700);
+    link->setTextStyle(ui::TextStyles::Caption, 700);
     return link;
 }
-
-// A small round dot in the muted text colour.
-class Dot : public QWidget {
-public:
-    explicit Dot(int diameter, QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(diameter, diameter); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::getTextMuted(this));
-        p.drawEllipse(QRectF(rect()));
-    }
-};
 
 // A card on the card's own surface: the inner boxes of the cards.
 void decorateInner(ui::Card* card, qreal radius) {
@@ -98,7 +84,7 @@ HeroGreetingCard::HeroGreetingCard(QWidget* parent) : ui::Card(parent) {
     m_line->setObjectName(QStringLiteral("homeGreetingLine"));
     m_line->setRole(AppColors::Role::TextSecondary);
     m_line->setMinimumWidth(20);
-    m_motto = ui::Badge::tinted(QString(), rgba(pal::kAccent));
+    m_motto = ui::Badge::tinted(QString(), QColor::fromRgba(AppColors::accent));
     m_motto->setObjectName(QStringLiteral("homeMotto"));
     m_motto->setText(QStringLiteral("PRESS ON UNTIL YOU WIN"));
 
@@ -110,7 +96,7 @@ HeroGreetingCard::HeroGreetingCard(QWidget* parent) : ui::Card(parent) {
     m_streak = label(QString(), ui::TextStyles::Label);
     m_streak->setObjectName(QStringLiteral("homeStreak"));
     row->addWidget(m_streak);
-    auto* dot = new Dot(4);
+    auto* dot = ui::Badge::dot(AppColors::Role::TextMuted, 4);
     dot->setObjectName(QStringLiteral("homeStreakDot"));
     row->addWidget(dot, 0, Qt::AlignVCenter);
     auto* medal = label(QStringLiteral("3 days to Bronze Medal 🛡️"), ui::TextStyles::Caption);
@@ -151,7 +137,7 @@ void HeroGreetingCard::arrange() {
     m_column->setContentsMargins(pad, pad, pad, pad);
     // Narrow: the greeting slightly smaller, the fixed line free to wrap.
     if (m_wide) m_greeting->setTextStyle(ui::TextStyles::Display);
-    else m_greeting->setTextStyle(22, ui::TextStyles::display().weight);
+    else m_greeting->setTextStyle(ui::TextStyles::Headline);
     m_line->setWordWrap(!m_wide);
     m_line->setElide(m_wide ? Qt::ElideRight : Qt::ElideNone);
     m_top = new QWidget(this);
@@ -184,7 +170,7 @@ StartStudyingCard::StartStudyingCard(QWidget* parent)
     : ui::TitledCard(QStringLiteral("Start Studying"), QStringLiteral("play_circle"), parent) {
     setObjectName(QStringLiteral("homeStartStudying"));
     auto* launch = label(QStringLiteral("1-Tap Launch"), ui::TextStyles::Caption);
-    QVBoxLayout* col = setUpTitled(this, rgba(pal::kAccent), launch, 12);
+    QVBoxLayout* col = setUpTitled(this, QColor::fromRgba(AppColors::accent), launch, 12);
 
     struct Mode {
         const char* emoji;
@@ -195,9 +181,9 @@ StartStudyingCard::StartStudyingCard(QWidget* parent)
         AppColors::Role border;
     };
     const Mode modes[] = {
-        {"🍅", "Pomodoro", "25m / 5m", pal::kPomodoro, AppColors::Role::PomodoroBg, AppColors::Role::PomodoroBorder},
-        {"⏱️", "Stopwatch", "Count-up", pal::kStopwatch, AppColors::Role::StopwatchBg, AppColors::Role::StopwatchBorder},
-        {"⏳", "Timed", "Custom", pal::kTimed, AppColors::Role::TimedBg, AppColors::Role::TimedBorder},
+        {"🍅", "Pomodoro", "25m / 5m", AppColors::red, AppColors::Role::PomodoroBg, AppColors::Role::PomodoroBorder},
+        {"⏱️", "Stopwatch", "Count-up", AppColors::accent, AppColors::Role::StopwatchBg, AppColors::Role::StopwatchBorder},
+        {"⏳", "Timed", "Custom", AppColors::violet, AppColors::Role::TimedBg, AppColors::Role::TimedBorder},
     };
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -217,12 +203,12 @@ StartStudyingCard::StartStudyingCard(QWidget* parent)
             return d;
         });
         QVBoxLayout* inner = tile->column(10, 4);
-        auto* emoji = new ui::Label(QString::fromUtf8(mode.emoji), 26, 400, AppColors::Role::TextPrimary);
+        auto* emoji = new ui::Label(QString::fromUtf8(mode.emoji), ui::TextStyles::Display, 400, AppColors::Role::TextPrimary);
         emoji->setAlignment(Qt::AlignCenter);
         inner->addWidget(emoji);
         auto* name = label(title, ui::TextStyles::Label);
         name->setColor(rgba(mode.accent));
-        name->setTextStyle(13, 800);
+        name->setTextStyle(ui::TextStyles::Label, 800);
         name->setAlignment(Qt::AlignCenter);
         name->setElide(Qt::ElideRight);
         name->setMinimumWidth(10);
@@ -250,16 +236,16 @@ TodaySummaryCard::TodaySummaryCard(QWidget* parent)
     connect(print, &QAbstractButton::clicked, this, [this] {
         ui::showSnackBar(this, ui::SnackBar::plain(QStringLiteral("Exporting Today's Summary PDF...")).withDuration(4000));
     });
-    m_column = setUpTitled(this, rgba(pal::kAccent), print, 0);
+    m_column = setUpTitled(this, QColor::fromRgba(AppColors::accent), print, 0);
     m_column->addStretch(1);
 
     auto* figures = new QHBoxLayout;
     figures->setSpacing(16);
     m_ring = new ui::ProgressRing;
     m_ring->setObjectName(QStringLiteral("homeSummaryRing"));
-    m_ring->setDiameter(pal::kRingDiameter);
-    m_ring->setStrokeWidth(pal::kRingStroke);
-    m_ring->setColor(rgba(pal::kAccent));
+    m_ring->setDiameter(ui::ChartStyle::ringDiameter);
+    m_ring->setStrokeWidth(ui::ChartStyle::ringStroke);
+    m_ring->setColor(QColor::fromRgba(AppColors::accent));
     m_ring->setTrackColor(AppColors::getCardSurfaceLight(this));
     ui::onThemeChange(m_ring, [ring = m_ring] { ring->setTrackColor(AppColors::getCardSurfaceLight(ring)); });
     figures->addWidget(m_ring, 0, Qt::AlignVCenter);
@@ -299,7 +285,7 @@ TodaySummaryCard::TodaySummaryCard(QWidget* parent)
         c->setMinimumWidth(10);
         inner->addWidget(c);
         auto* v = label(QString::fromUtf8(value), ui::TextStyles::Label);
-        v->setTextStyle(14, 800);
+        v->setTextStyle(ui::TextStyles::Body, 800);
         v->setElide(Qt::ElideRight);
         v->setMinimumWidth(10);
         inner->addWidget(v);
@@ -344,21 +330,21 @@ ThisWeekCard::ThisWeekCard(QWidget* parent)
     setObjectName(QStringLiteral("homeWeekCard"));
     auto* details = linkButton(QStringLiteral("Details →"), QStringLiteral("homeWeekDetails"));
     connect(details, &QAbstractButton::clicked, this, &ThisWeekCard::detailsClicked);
-    QVBoxLayout* col = setUpTitled(this, rgba(pal::kAccent), details, 12);
+    QVBoxLayout* col = setUpTitled(this, QColor::fromRgba(AppColors::accent), details, 12);
 
     m_chart = new ui::BarChart;
     m_chart->setObjectName(QStringLiteral("homeWeekBars"));
     m_chart->setTracksVisible(false);
-    m_chart->setTrackHeight(pal::kWeekBarMax);
+    m_chart->setTrackHeight(sizes::kWeekBarMax);
     // Every day stands at least at the minimum, so a day without time is a
     // bar too (in the empty colour, or the accent while selected).
-    m_chart->setHeightRule({qreal(pal::kWeekBarMax), qreal(pal::kWeekBarMin), qreal(pal::kWeekBarMin), -1});
+    m_chart->setHeightRule({qreal(sizes::kWeekBarMax), qreal(sizes::kWeekBarMin), qreal(sizes::kWeekBarMin), -1});
     m_chart->setValueLine(ui::BarChart::ValueLine::Values);
     m_chart->setDotsVisible(false);
     m_chart->setDeselectable(false);
     m_chart->setMaxBarWidth(28);
     m_chart->setAnimationDuration(250);
-    m_chart->setFixedHeight(pal::kWeekChartHeight);
+    m_chart->setFixedHeight(sizes::kWeekChartHeight);
     connect(m_chart, &ui::BarChart::selectionChanged, this, [this](int index) {
         if (index >= 0) Q_EMIT daySelected(index);
     });
@@ -374,8 +360,8 @@ ThisWeekCard::ThisWeekCard(QWidget* parent)
     footer->addWidget(m_totals, 1);
     m_selected = label(QString(), ui::TextStyles::Caption);
     m_selected->setObjectName(QStringLiteral("homeWeekSelected"));
-    m_selected->setTextStyle(12, 800);
-    m_selected->setColor(rgba(pal::kAccent));
+    m_selected->setTextStyle(ui::TextStyles::Caption, 800);
+    m_selected->setColor(QColor::fromRgba(AppColors::accent));
     footer->addWidget(m_selected, 0, Qt::AlignRight);
     col->addLayout(footer);
     // The empty bars take the look's own surface colour.
@@ -391,16 +377,29 @@ void ThisWeekCard::setWeek(const QList<WeeklyActivityDay>& week, int selected, d
     const double scale = barScale(week);
     QList<ui::BarChart::Bar> bars;
     const QColor empty = AppColors::getCardSurfaceLight(this);
+    const int today = todayColumn(Clock::current().now().date());
     for (int i = 0; i < week.size(); ++i) {
         const WeeklyActivityDay& day = week.at(i);
         ui::BarChart::Bar bar(day.dayLabel, day.hours, hourstext::formatHours(day.hours));
-        if (i == selected) bar.color = rgba(pal::kAccent);
-        else if (day.hours > 0) bar.color = AppColors::withOpacity(pal::kWeekBar, pal::kWeekBarOpacity);
+        if (i == selected) bar.color = QColor::fromRgba(AppColors::accent);
+        else if (day.hours > 0) bar.color = AppColors::withOpacity(AppColors::blueDeep, sizes::kWeekBarOpacity);
         else bar.color = empty;
+        // The selected day's label in the accent, today's bold in the primary
+        // text colour, the others in the secondary one.
+        if (i == selected) {
+            bar.labelColor = QColor::fromRgba(AppColors::accent);
+            bar.labelStrong = true;
+        } else if (i == today) {
+            bar.labelColor = AppColors::getTextPrimary(this);
+            bar.labelStrong = true;
+        } else {
+            bar.labelColor = AppColors::getTextSecondary(this);
+            bar.labelStrong = false;
+        }
         bars.append(bar);
     }
     // The value that fills the bar's full height at this week's scale.
-    m_chart->setScaleMax(pal::kWeekBarMax / scale);
+    m_chart->setScaleMax(sizes::kWeekBarMax / scale);
     m_chart->setBars(bars);
     m_chart->setSelectedIndex(selected);
     m_totals->setText(weekTotalsText(totalHours, averageHours));
@@ -473,7 +472,7 @@ public:
     ToolTile(const StudyTool& tool, QWidget* parent) : ui::TapCard(parent) {
         setObjectName(QStringLiteral("homeTool_") + tool.flag);
         setAccessibleName(tool.title);
-        const QColor color = rgba(tool.color);
+        const QColor color = AppColors::get(tool.tint);
         setDecoration([color](const QWidget* w) {
             BoxDecoration d;
             const bool dark = AppColors::isDark(w);
@@ -501,13 +500,13 @@ public:
         col->addSpacing(4);
         auto* title = new ui::Label(tool.title, ui::TextStyles::Label);
         title->setObjectName(QStringLiteral("homeToolTitle"));
-        title->setTextStyle(13, 800);
+        title->setTextStyle(ui::TextStyles::Label, 800);
         title->setAlignment(Qt::AlignCenter);
         title->setElide(Qt::ElideRight);
         title->setMinimumWidth(10);
         col->addWidget(title);
         auto* subtitle = new ui::Label(tool.subtitle, ui::TextStyles::Caption);
-        subtitle->setTextStyle(11, 500);
+        subtitle->setTextStyle(ui::TextStyles::Small);
         subtitle->setAlignment(Qt::AlignCenter);
         subtitle->setElide(Qt::ElideRight);
         subtitle->setMinimumWidth(10);
@@ -518,6 +517,8 @@ public:
         if (const std::optional<QString> badge = flags.getBadge(tool.flag)) {
             m_badge = ui::Badge::label(*badge, rgba(flags.getBadgeColor(tool.flag)), this);
             m_badge->setObjectName(QStringLiteral("homeToolBadge"));
+            // A white dot of 3.5 and the text in the primary text colour.
+            m_badge->setInk(AppColors::Role::OnColor, AppColors::Role::TextPrimary, 3.5);
             const QSize still = m_badge->sizeHint();
             m_badge->setPulsing(true);
             // The swell and the glow take room on every side of the pill.
@@ -597,7 +598,7 @@ WeeklyLeaderboardCard::WeeklyLeaderboardCard(QWidget* parent)
     setObjectName(QStringLiteral("homeLeaderboardCard"));
     auto* viewAll = linkButton(QStringLiteral("View all →"), QStringLiteral("homeLeaderboardViewAll"));
     connect(viewAll, &QAbstractButton::clicked, this, &WeeklyLeaderboardCard::openLeaderboard);
-    m_column = setUpTitled(this, rgba(pal::kGold), viewAll, 12);
+    m_column = setUpTitled(this, QColor::fromRgba(AppColors::gold), viewAll, 12);
     setCompact(false);
     rebuild();
     ui::onThemeChange(this, [this] { rebuild(); });
@@ -631,13 +632,13 @@ void WeeklyLeaderboardCard::rebuild() {
         const char* emoji;
         QRgb color;
     };
-    const Medal medals[] = {{"🥇", pal::kGold}, {"🥈", pal::kSilver}, {"🥉", pal::kBronze}};
+    const Medal medals[] = {{"🥇", AppColors::gold}, {"🥈", AppColors::slate}, {"🥉", AppColors::bronze}};
     const QList<LeaderboardUser> top = m_result ? m_result->users.mid(0, 3) : QList<LeaderboardUser>();
     for (int i = 0; i < top.size(); ++i) {
         const LeaderboardUser& user = top.at(i);
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        auto* medal = new ui::Label(QString::fromUtf8(medals[i].emoji), 20, 400, AppColors::Role::TextPrimary);
+        auto* medal = new ui::Label(QString::fromUtf8(medals[i].emoji), ui::TextStyles::Numeric, 400, AppColors::Role::TextPrimary);
         row->addWidget(medal, 0, Qt::AlignVCenter);
         auto* names = new QVBoxLayout;
         names->setSpacing(1);
@@ -647,14 +648,14 @@ void WeeklyLeaderboardCard::rebuild() {
         names->addWidget(name);
         if (user.targetExam && !user.targetExam->isEmpty()) {
             auto* exam = label(*user.targetExam, ui::TextStyles::Caption);
-            exam->setTextStyle(11, 500);
+            exam->setTextStyle(ui::TextStyles::Small);
             exam->setElide(Qt::ElideRight);
             exam->setMinimumWidth(20);
             names->addWidget(exam);
         }
         row->addLayout(names, 1);
         const QColor tint = rgba(medals[i].color);
-        auto* chip = ui::Badge::tinted(QString(), AppColors::isDark(this) ? tint : tint.darker(pal::kMedalInkOnLight));
+        auto* chip = ui::Badge::tinted(QString(), AppColors::isDark(this) ? tint : tint.darker(sizes::kMedalInkOnLight));
         chip->setText(user.durationFormatted());
         row->addWidget(chip, 0, Qt::AlignVCenter);
         col->addLayout(row);
@@ -678,7 +679,7 @@ void WeeklyLeaderboardCard::rebuild() {
         decorateInner(own, 12);
         QHBoxLayout* row = own->row(10, 10);
         const bool unranked = isUnranked(me);
-        auto* rank = ui::Badge::tinted(QString(), unranked ? AppColors::getTextMuted(this) : rgba(pal::kAccent));
+        auto* rank = ui::Badge::tinted(QString(), unranked ? AppColors::getTextMuted(this) : QColor::fromRgba(AppColors::accent));
         rank->setObjectName(QStringLiteral("homeLeaderboardOwnRank"));
         rank->setText(ownChipText(me));
         row->addWidget(rank, 0, Qt::AlignVCenter);
@@ -687,7 +688,7 @@ void WeeklyLeaderboardCard::rebuild() {
         name->setMinimumWidth(20);
         row->addWidget(name, 1, Qt::AlignVCenter);
         auto* time = label(me.durationFormatted() + QStringLiteral(" 🌟"), ui::TextStyles::Label);
-        time->setTextStyle(12.5, 800);
+        time->setTextStyle(ui::TextStyles::Caption, 800);
         row->addWidget(time, 0, Qt::AlignVCenter);
         connect(own, &ui::TapCard::tapped, this, &WeeklyLeaderboardCard::openLeaderboard);
         col->addWidget(own);
@@ -704,7 +705,7 @@ DailyJournalCard::DailyJournalCard(QWidget* parent)
     setObjectName(QStringLiteral("homeJournalCard"));
     auto* past = linkButton(QStringLiteral("Past entries →"), QStringLiteral("homeJournalPast"));
     connect(past, &QAbstractButton::clicked, this, &DailyJournalCard::openJournal);
-    QVBoxLayout* col = setUpTitled(this, rgba(pal::kViolet), past, 12);
+    QVBoxLayout* col = setUpTitled(this, QColor::fromRgba(AppColors::violet), past, 12);
 
     auto* box = new ui::Card;
     box->setObjectName(QStringLiteral("homeJournalBox"));
@@ -735,7 +736,7 @@ void DailyJournalCard::setEntry(const std::optional<StudyJournalEntryModel>& ent
     m_label->setText(m_shown.label);
     m_text->setTextStyle(ui::TextStyles::Body);
     if (m_shown.logged) {
-        m_label->setColor(rgba(pal::kGreen));
+        m_label->setColor(QColor::fromRgba(AppColors::emerald));
     } else {
         m_label->setRole(AppColors::Role::TextMuted);
         QFont italic = m_text->font();

@@ -11,7 +11,7 @@
 #include "dashboard/domain/dashboard_service.h"
 #include "dashboard/domain/home_rules.h"
 #include "dashboard/domain/leaderboard_service.h"
-#include "dashboard/views/dashboard_palette.h"
+#include "dashboard/views/dashboard_sizes.h"
 #include "dashboard/views/home_cards.h"
 #include "dashboard/views/home_todo_card.h"
 #include "journal/domain/journal_service.h"
@@ -19,6 +19,8 @@
 #include "ui/layouts.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/root_navigator.h"
+#include "ui/tokens.h"
+#include "ui/window_class.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -26,7 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace pal = dashboard::palette;
+namespace sizes = dashboard::sizes;
 
 namespace {
 
@@ -40,12 +42,12 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     setObjectName(QStringLiteral("homeDashboardScreen"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(pal::kNarrowMargin, pal::kPageTopBottom, pal::kNarrowMargin,
-                                                          pal::kPageTopBottom));
+    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(ui::Space::pageNarrow, ui::Space::pageTop, ui::Space::pageNarrow,
+                                                          ui::Space::pageTop));
     m_page->setObjectName(QStringLiteral("homePage"));
     root->addWidget(m_page);
     m_pull = new ui::PullToRefresh(m_page, [this]() -> QCoro::Task<void> { return loadDashboardData(); });
-    if (auto* spinner = m_pull->indicator()->findChild<ui::Spinner*>()) spinner->setColor(QColor::fromRgba(pal::kAccent));
+    if (auto* spinner = m_pull->indicator()->findChild<ui::Spinner*>()) spinner->setColor(QColor::fromRgba(AppColors::accent));
 
     m_hero = new home::HeroGreetingCard;
     m_start = new home::StartStudyingCard;
@@ -87,17 +89,17 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     m_pairRow->addWidget(m_todo, 1);
 
     m_page->addWidget(m_hero);
-    m_page->addSpacing(pal::kCardGap);
+    m_page->addSpacing(ui::Space::section);
     m_page->addWidget(m_start);
-    m_page->addSpacing(pal::kCardGap);
+    m_page->addSpacing(ui::Space::section);
     m_page->addWidget(m_pair);
-    m_page->addSpacing(pal::kCardGap);
+    m_page->addSpacing(ui::Space::section);
     m_page->addWidget(m_week);
-    m_page->addSpacing(pal::kCardGap);
+    m_page->addSpacing(ui::Space::section);
     m_page->addWidget(m_tools);
-    m_page->addSpacing(pal::kCardGap);
+    m_page->addSpacing(ui::Space::section);
     m_page->addWidget(m_leaderboard);
-    m_page->addSpacing(pal::kCardGap);
+    m_page->addSpacing(ui::Space::section);
     m_page->addWidget(m_journal);
     m_bottomGap = new QWidget;
     m_bottomGap->setObjectName(QStringLiteral("homeBottomGap"));
@@ -222,22 +224,22 @@ void HomeDashboardScreen::resizeEvent(QResizeEvent* event) {
 
 void HomeDashboardScreen::arrange() {
     const int available = width();
-    const bool wide = available >= kWideFrom;
+    const bool wide = available >= ui::Breakpoint::kWide;
     const QWidget* top = window();
     const bool landscape = top && top->width() > top->height();
-    m_bottomGap->setFixedHeight(landscape ? pal::kBottomGapLandscape : pal::kBottomGapPortrait);
-    m_leaderboard->setCompact(top && top->width() < 380);
+    m_bottomGap->setFixedHeight(landscape ? ui::Space::bottomClearLandscape : ui::Space::bottomClearPortrait);
+    m_leaderboard->setCompact(top && ui::isCompact(top->width()));
     if (m_arranged && wide == m_wide) return;
     m_arranged = true;
     m_wide = wide;
-    const int side = wide ? pal::kWideMargin : pal::kNarrowMargin;
-    m_page->body()->setContentsMargins(side, pal::kPageTopBottom, side, pal::kPageTopBottom);
+    const int side = wide ? ui::Space::pageWide : ui::Space::pageNarrow;
+    m_page->body()->setContentsMargins(side, ui::Space::pageTop, side, ui::Space::pageTop);
     m_hero->setWide(wide);
     m_pairRow->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_pairRow->setSpacing(wide ? 16 : pal::kCardGap);
+    m_pairRow->setSpacing(wide ? 16 : ui::Space::section);
     if (wide) {
-        m_summary->setSpread(pal::kWideRowHeight);
-        m_todo->setFixedCardHeight(pal::kWideRowHeight);
+        m_summary->setSpread(sizes::kWideRowHeight);
+        m_todo->setFixedCardHeight(sizes::kWideRowHeight);
     } else {
         m_summary->setSpread(std::nullopt);
         m_todo->setFixedCardHeight(std::nullopt);

@@ -47,8 +47,6 @@ public:
     };
     explicit HomeDashboardScreen(Callbacks callbacks, QWidget* parent = nullptr);
 
-    // The page is wide from this width of the page on.
-    static constexpr int kWideFrom = 768;
     bool isWide() const { return m_wide; }
 
     const DashboardData& dashboardData() const { return m_dashboardData; }

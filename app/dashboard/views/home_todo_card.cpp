@@ -5,96 +5,78 @@
 #include "dashboard/domain/dashboard_rules.h"
 #include "dashboard/domain/dashboard_service.h"
 #include "dashboard/domain/home_rules.h"
-#include "dashboard/views/dashboard_palette.h"
-#include "dashboard/views/home_widgets.h"
+#include "dashboard/views/dashboard_sizes.h"
 #include "ui/app_colors.h"
+#include "ui/badge.h"
 #include "ui/buttons.h"
 #include "ui/date_picker.h"
 #include "ui/dialogs.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
+#include "ui/menu.h"
 #include "ui/mounted.h"
+#include "ui/sheet_widgets.h"
 #include "ui/snack_bar.h"
 #include "ui/style.h"
 #include "ui/text_field.h"
 #include "ui/text_styles.h"
 #include "ui/titled_card.h"
 #include "ui/toggles.h"
+#include "ui/tokens.h"
 #include "base/iso_time.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 #include <memory>
 
-namespace pal = dashboard::palette;
+namespace sizes = dashboard::sizes;
 
 namespace {
 
+// A priority badge grows with its label up to this width; a longer label is cut.
+constexpr int kBadgeTextMax = 78;
 const QDate kPickerFirst(2024, 1, 1);
 const QDate kPickerLast(2030, 1, 1);
 
 
-pal::BadgeColors badgeColors(const QString& badgeText, bool dark) {
+// The meaning whose tone a priority badge takes: high red, medium amber, low
+// and every label of the student's own green.
+AppColors::Role badgeMeaning(const QString& badgeText) {
     switch (home::badgeTone(badgeText)) {
-    case home::BadgeTone::High: return dark ? pal::kHighDark : pal::kHighLight;
-    case home::BadgeTone::Medium: return dark ? pal::kMediumDark : pal::kMediumLight;
+    case home::BadgeTone::High: return AppColors::Role::Danger;
+    case home::BadgeTone::Medium: return AppColors::Role::Warning;
     case home::BadgeTone::Low: break;
     }
-    return dark ? pal::kLowDark : pal::kLowLight;
+    return AppColors::Role::Success;
 }
 
 bool isSample(const QString& id) { return id.startsWith(QLatin1String("t_demo_")); }
 
-// A row that acts on a click anywhere on it.
-class TapRow : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void()> onTap;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            onTap();
-            return;
-        }
-        QWidget::mouseReleaseEvent(event);
-    }
-};
-
-// A label that acts on a click (a to-do's title opens its edit dialog).
-class TapLabel : public ui::Label {
-public:
-    using ui::Label::Label;
-    std::function<void()> onTap;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (onTap && event->button() == Qt::LeftButton) {
-            onTap();
-            return;
-        }
-        ui::Label::mouseReleaseEvent(event);
-    }
-};
+// A row that acts on a click anywhere on it: no box of its own, only the
+// kit's hover tint.
+ui::TapBox* tapRow() {
+    auto* row = new ui::TapBox;
+    row->setDecoration([](const QWidget*) { return BoxDecoration{}; });
+    return row;
+}
 
 }  // namespace
 
 HomeTodoCard::HomeTodoCard(QWidget* parent)
     : ui::TitledCard(QStringLiteral("Daily To-Do"), QStringLiteral("checklist"), parent), m_selectedDate(Clock::current().today()) {
     setObjectName(QStringLiteral("homeTodoCard"));
-    setIconColor(QColor::fromRgba(pal::kAccent));
+    setIconColor(QColor::fromRgba(AppColors::accent));
     titleLabel()->setMinimumWidth(40);
     // There is no screen of every to-do yet: the link only shows where one goes.
     auto* viewAll = new ui::Label(QStringLiteral("View all →"), ui::TextStyles::Caption);
     viewAll->setObjectName(QStringLiteral("todoViewAll"));
-    viewAll->setTextStyle(12.5, 700);
+    viewAll->setTextStyle(ui::TextStyles::Caption, 700);
     viewAll->setRole(AppColors::Role::TextMuted);
     setTrailing(viewAll);
     m_column = body();
@@ -112,7 +94,7 @@ HomeTodoCard::HomeTodoCard(QWidget* parent)
     m_dateButton->setObjectName(QStringLiteral("todoDateLabel"));
     m_dateButton->setToolTip(QStringLiteral("Choose a day"));
     m_dateButton->setPadding(QMargins(8, 6, 8, 6));
-    m_dateButton->setTextStyle(13, 800);
+    m_dateButton->setTextStyle(ui::TextStyles::Label, 800);
     m_dateButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_dateButton, &QAbstractButton::clicked, this, [this] { pickDate(); });
     dateRow->addWidget(m_dateButton, 1);
@@ -141,29 +123,28 @@ HomeTodoCard::HomeTodoCard(QWidget* parent)
     m_priorityButton->setToolTip(QStringLiteral("Select Priority"));
     m_priorityButton->setTrailingIconName(QStringLiteral("arrow_drop_down"), 18);
     m_priorityButton->setPadding(QMargins(12, 8, 6, 8));
-    m_priorityButton->setTextStyle(12.5, 700);
+    m_priorityButton->setTextStyle(ui::TextStyles::Caption, 700);
     connect(m_priorityButton, &QAbstractButton::clicked, this, &HomeTodoCard::openPriorityMenu);
     inputRow->addWidget(m_priorityButton, 0, Qt::AlignVCenter);
     auto* add = new ui::IconButton(QStringLiteral("add"), QStringLiteral("Add task"), 20);
     add->setObjectName(QStringLiteral("todoAdd"));
     add->setDiameter(36);
-    add->setColor(Qt::white);
-    add->setBackground(QColor::fromRgba(pal::kBlue));
+    add->setRole(AppColors::Role::OnColor);
+    add->setBackground(QColor::fromRgba(AppColors::blue));
     connect(add, &QAbstractButton::clicked, this, [this] { addNewTodo(); });
     inputRow->addWidget(add, 0, Qt::AlignVCenter);
     m_column->addLayout(inputRow);
 
     // Repeat row: a tap anywhere on it switches "Repeat till".
-    auto* repeat = new TapRow;
+    auto* repeat = tapRow();
     repeat->setObjectName(QStringLiteral("todoRepeatRow"));
-    repeat->setCursor(Qt::PointingHandCursor);
     auto* repeatRow = new QHBoxLayout(repeat);
     repeatRow->setContentsMargins(0, 0, 0, 0);
     repeatRow->setSpacing(6);
     m_repeatBox = new ui::Checkbox;
     m_repeatBox->setObjectName(QStringLiteral("todoRepeatBox"));
     m_repeatBox->setAccessibleName(QStringLiteral("Repeat till"));
-    m_repeatBox->setColor(QColor::fromRgba(pal::kAccent));
+    m_repeatBox->setColor(QColor::fromRgba(AppColors::accent));
     connect(m_repeatBox, &QAbstractButton::clicked, this, [this] {
         // The box shows the card's state; the tap only asks for a change.
         m_repeatBox->setChecked(m_repeatTillEnabled);
@@ -176,7 +157,7 @@ HomeTodoCard::HomeTodoCard(QWidget* parent)
     m_repeatLabel = new ui::Label(QStringLiteral("Repeat till"), ui::TextStyles::Caption);
     m_repeatLabel->setObjectName(QStringLiteral("todoRepeatLabel"));
     repeatRow->addWidget(m_repeatLabel, 1, Qt::AlignVCenter);
-    repeat->onTap = [this] { toggleRepeatTill(); };
+    connect(repeat, &QAbstractButton::clicked, this, [this] { toggleRepeatTill(); });
     m_column->addWidget(repeat);
 
     // List.
@@ -237,8 +218,8 @@ void HomeTodoCard::updateHeader() {
     m_repeatBox->setChecked(m_repeatTillEnabled);
     if (m_repeatTillEnabled && m_repeatTillDate) {
         m_repeatLabel->setText(QStringLiteral("Repeat till ") + dashboard::todoDateLabel(*m_repeatTillDate, Clock::current().today()));
-        m_repeatLabel->setTextStyle(12, 800);
-        m_repeatLabel->setColor(QColor::fromRgba(pal::kAccent));
+        m_repeatLabel->setTextStyle(ui::TextStyles::Caption, 800);
+        m_repeatLabel->setColor(QColor::fromRgba(AppColors::accent));
     } else {
         m_repeatLabel->setText(QStringLiteral("Repeat till"));
         m_repeatLabel->setTextStyle(ui::TextStyles::Caption);
@@ -257,13 +238,13 @@ void HomeTodoCard::rebuildList() {
     if (m_isLoading) {
         auto* holder = new QWidget;
         holder->setObjectName(QStringLiteral("todoSpinner"));
-        holder->setFixedHeight(pal::kTodoSpinnerBox);
+        holder->setFixedHeight(sizes::kTodoSpinnerBox);
         auto* h = new QVBoxLayout(holder);
         auto* spinner = new ui::Spinner(20);
-        spinner->setColor(QColor::fromRgba(pal::kAccent));
+        spinner->setColor(QColor::fromRgba(AppColors::accent));
         h->addWidget(spinner, 0, Qt::AlignCenter);
         col->addWidget(holder);
-        natural = pal::kTodoSpinnerBox;
+        natural = sizes::kTodoSpinnerBox;
     } else if (m_todos.isEmpty()) {
         auto* empty = new ui::Card;
         empty->setObjectName(QStringLiteral("todoEmpty"));
@@ -275,16 +256,15 @@ void HomeTodoCard::rebuildList() {
             d.radius = CornerRadii::all(10);
             return d;
         });
-        empty->setFixedHeight(pal::kTodoEmptyBox);
+        empty->setFixedHeight(sizes::kTodoEmptyBox);
         QHBoxLayout* r = empty->row(12);
         auto* t = new ui::Label(QStringLiteral("No tasks for this day"), ui::TextStyles::Caption);
         t->setRole(AppColors::Role::TextMuted);
         t->setAlignment(Qt::AlignCenter);
         r->addWidget(t, 1);
         col->addWidget(empty);
-        natural = pal::kTodoEmptyBox;
+        natural = sizes::kTodoEmptyBox;
     } else {
-        const bool dark = AppColors::isDark(this);
         for (int i = 0; i < m_todos.size(); ++i) {
             const TodoModel todo = m_todos.at(i);
             auto* row = new QWidget;
@@ -295,7 +275,7 @@ void HomeTodoCard::rebuildList() {
             auto* tick = new ui::Checkbox;
             tick->setObjectName(QStringLiteral("todoTick"));
             tick->setAccessibleName(todo.title);
-            tick->setColor(QColor::fromRgba(pal::kGreen));
+            tick->setColor(QColor::fromRgba(AppColors::emerald));
             tick->setChecked(todo.completed);
             connect(tick, &QAbstractButton::clicked, this, [this, tick, todo] {
                 tick->setChecked(todo.completed);  // the list shows the stored state
@@ -303,19 +283,13 @@ void HomeTodoCard::rebuildList() {
             });
             r->addWidget(tick, 0, Qt::AlignVCenter);
             const QString badgeText = todo.priorityString().toUpper();
-            const pal::BadgeColors c = badgeColors(badgeText, dark);
-            auto* badge = new dashboard::Pill(badgeText);
+            auto* badge = ui::Badge::toned(badgeText, badgeMeaning(badgeText));
             badge->setObjectName(QStringLiteral("todoBadge"));
-            badge->setColors(AppColors::withOpacity(c.fill, c.fillOpacity), AppColors::withOpacity(c.border, c.borderOpacity),
-                             QColor::fromRgba(c.text));
-            badge->setTextStyle(9, 800);
-            badge->setPadding(6, 2);
-            badge->setRadius(6);
-            badge->setMaximumWidth(90);
+            badge->setMaximumTextWidth(kBadgeTextMax);
             r->addWidget(badge, 0, Qt::AlignVCenter);
-            auto* title = new TapLabel(todo.title, ui::TextStyles::Body);
+            auto* title = new ui::Label(todo.title, ui::TextStyles::Body);
             title->setObjectName(QStringLiteral("todoTitle"));
-            title->setTextStyle(13.5, todo.completed ? 400 : 600);
+            title->setTextStyle(ui::TextStyles::Body, todo.completed ? 400 : 600);
             title->setRole(todo.completed ? AppColors::Role::TextMuted : AppColors::Role::TextPrimary);
             title->setElide(Qt::ElideRight);
             title->setMinimumWidth(20);
@@ -324,9 +298,9 @@ void HomeTodoCard::rebuildList() {
                 f.setStrikeOut(true);
                 title->setFont(f);
             }
-            title->setCursor(Qt::PointingHandCursor);
+            title->setTappable(true);
             title->setToolTip(todo.title);
-            title->onTap = [this, i] { openEditTodoDialog(i); };
+            connect(title, &ui::Label::tapped, this, [this, i] { openEditTodoDialog(i); });
             r->addWidget(title, 1, Qt::AlignVCenter);
             auto* edit = new ui::IconButton(QStringLiteral("edit"), QStringLiteral("Edit task"), 16);
             edit->setObjectName(QStringLiteral("todoEdit"));
@@ -336,7 +310,7 @@ void HomeTodoCard::rebuildList() {
             auto* bin = new ui::IconButton(QStringLiteral("delete_outline"), QStringLiteral("Delete task"), 16);
             bin->setObjectName(QStringLiteral("todoDelete"));
             bin->setDiameter(28);
-            bin->setColor(QColor::fromRgba(pal::kRed));
+            bin->setColor(QColor::fromRgba(AppColors::red));
             connect(bin, &QAbstractButton::clicked, this, [this, todo] { confirmAndDelete(todo); });
             r->addWidget(bin, 0, Qt::AlignVCenter);
             col->addWidget(row);
@@ -355,9 +329,14 @@ void HomeTodoCard::rebuildList() {
         m_scroll->setMinimumHeight(0);
         m_scroll->setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
-        m_scroll->setFixedHeight(std::min(natural, pal::kTodoListMaxHeight));
+        m_scroll->setFixedHeight(std::min(natural, sizes::kTodoListMaxHeight));
     }
     m_scroll->verticalScrollBar()->setValue(scrollY);
+}
+
+void HomeTodoCard::revealTodo(const QString& id) {
+    // A to-do added while the list is scrolled comes into sight whole.
+    if (QWidget* row = m_scroll->findChild<QWidget*>(QStringLiteral("todoRow_") + id)) ui::scrollIntoView(row);
 }
 
 void HomeTodoCard::renameTodo(const QString& oldId, const QString& newId) {
@@ -432,6 +411,7 @@ QCoro::Task<void> HomeTodoCard::addNewTodo() {
             const TodoModel added = service.addTodo(title, priority, custom, isodate::startOfDay(m_selectedDate));
             m_todos.prepend(added);
             showTodos();
+            revealTodo(added.id);
             co_return;
         }
         const QDate first = m_selectedDate;
@@ -441,6 +421,7 @@ QCoro::Task<void> HomeTodoCard::addNewTodo() {
         if (added.isEmpty()) co_return;  // the chosen day lies past the end date
         m_todos.prepend(added.first());
         showTodos();
+        revealTodo(added.first().id);
         ui::showSnackBar(this, ui::SnackBar::success(home::repeatMessage(int(added.size()), last, Clock::current().today())));
     } catch (const std::exception& e) {
         // Nothing was kept: the text comes back so the student can try again.
@@ -503,6 +484,14 @@ QCoro::Task<void> HomeTodoCard::confirmAndDelete(TodoModel todo) {
     co_await deleteTodo(todo);
 }
 
+QCoro::Task<void> HomeTodoCard::confirmDeleteFromEditor(QPointer<QWidget> bin, TodoModel todo) {
+    const ui::ViewGuard alive(this);
+    const bool yes = co_await askDelete(todo.title);
+    if (!alive || !yes || !bin) co_return;
+    ui::Route* editor = ui::Route::of(bin);
+    if (editor && editor->isActive()) editor->complete(QVariant(QStringLiteral("delete")));
+}
+
 QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     const ui::ViewGuard alive(this);
     if (index < 0 || index >= m_todos.size()) co_return;
@@ -521,7 +510,7 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
     auto chosen = std::make_shared<QString>(todo.priorityString());
-    const std::pair<const char*, QRgb> looks[] = {{"High", pal::kRed}, {"Medium", pal::kAmber}, {"Low", pal::kGreen}};
+    const std::pair<const char*, QRgb> looks[] = {{"High", AppColors::red}, {"Medium", AppColors::amber}, {"Low", AppColors::emerald}};
     auto group = std::make_shared<QList<QPointer<ui::Chip>>>();
     for (const auto& [name, color] : looks) {
         const QString text = QString::fromLatin1(name);
@@ -542,14 +531,13 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     chips->addStretch();
     col->addLayout(chips);
 
-    // The title line's bin closes the dialog with "delete".
+    // The title line's bin asks over the open dialog; a yes closes it with
+    // "delete", a no leaves it as it is, typing and all.
     auto* bin = new ui::IconButton(QStringLiteral("delete_outline"), QStringLiteral("Delete task"), 18);
     bin->setObjectName(QStringLiteral("editTodoDelete"));
-    bin->setColor(QColor::fromRgba(pal::kRed));
+    bin->setColor(QColor::fromRgba(AppColors::red));
     bin->setDiameter(32);
-    QObject::connect(bin, &QAbstractButton::clicked, bin, [bin] {
-        if (ui::Route* route = ui::Route::of(bin)) route->complete(QVariant(QStringLiteral("delete")));
-    });
+    QObject::connect(bin, &QAbstractButton::clicked, this, [this, bin, todo] { confirmDeleteFromEditor(bin, todo); });
 
     QPointer<ui::TextField> titleField(field);
     auto typed = std::make_shared<QString>();
@@ -559,8 +547,9 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     dialog.icon(QStringLiteral("edit"))
         .titleTrailing(bin)
         .content(content)
-        .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text)
-        .action(QStringLiteral("save"), QStringLiteral("Save Changes"), ui::DialogAction::Style::Primary)
+        // "Save Changes" twice as wide as "Cancel".
+        .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Text, {}, 1)
+        .action(QStringLiteral("save"), QStringLiteral("Save Changes"), ui::DialogAction::Style::Primary, {}, 2)
         .guard([titleField, typed](const QString& id) {
             if (id != QLatin1String("save")) return true;
             *typed = titleField ? titleField->text().trimmed() : QString();
@@ -571,8 +560,6 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
     if (!alive || !choice) co_return;
 
     if (*choice == QLatin1String("delete")) {
-        const bool yes = co_await askDelete(todo.title);
-        if (!alive || !yes) co_return;
         deleteTodo(todo);
         ui::showSnackBar(this, ui::SnackBar::success(QStringLiteral("Deleted \"") + todo.title + QStringLiteral("\"")));
         co_return;
@@ -643,74 +630,26 @@ void HomeTodoCard::removePriority(const QString& label) {
     ui::showSnackBar(this, ui::SnackBar::plain(QStringLiteral("Deleted priority \"") + label + QStringLiteral("\"")));
 }
 
-void HomeTodoCard::openPriorityMenu() {
-    if (m_menu) m_menu->close();
-    auto* menu = new QMenu(this);
-    m_menu = menu;
-    menu->setObjectName(QStringLiteral("todoPriorityMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QPalette menuPalette = menu->palette();
-    menuPalette.setColor(QPalette::Window, AppColors::getCardSurface(this));
-    menuPalette.setColor(QPalette::WindowText, AppColors::getTextPrimary(this));
-    menuPalette.setColor(QPalette::Base, AppColors::getCardSurface(this));
-    menuPalette.setColor(QPalette::Text, AppColors::getTextPrimary(this));
-    menu->setPalette(menuPalette);
-
-    const QColor accent = QColor::fromRgba(pal::kAccent);
-    const auto addRow = [menu](const QString& name, const std::function<void(QHBoxLayout*)>& fill,
-                                     std::function<void()> onTap) {
-        auto* action = new QWidgetAction(menu);
-        auto* row = new TapRow;
-        row->setObjectName(name);
-        row->setCursor(Qt::PointingHandCursor);
-        row->setMinimumWidth(180);
-        auto* r = new QHBoxLayout(row);
-        r->setContentsMargins(12, 7, 8, 7);
-        r->setSpacing(8);
-        fill(r);
-        row->onTap = [menu, onTap = std::move(onTap)] {
-            menu->close();
-            onTap();
-        };
-        action->setDefaultWidget(row);
-        menu->addAction(action);
-    };
+QCoro::Task<void> HomeTodoCard::openPriorityMenu() {
+    const ui::ViewGuard alive(this);
+    if (m_menu) m_menu->dismiss();
+    QList<ui::MenuItem> items;
     for (const QString& label : m_priorityOptions) {
-        const bool selected = label == m_selectedPriority;
-        addRow(
-            QStringLiteral("priorityOption_") + label,
-            [this, menu, label, selected, accent](QHBoxLayout* r) {
-                auto* text = new ui::Label(label, ui::TextStyles::Body);
-                text->setTextStyle(13, selected ? 800 : 500);
-                if (selected) text->setColor(accent);
-                r->addWidget(text, 1);
-                if (selected) {
-                    auto* check = new ui::Icon(QStringLiteral("check"), 16);
-                    check->setColor(accent);
-                    r->addWidget(check);
-                }
-                if (home::customLabelOf(label)) {
-                    auto* close = new ui::IconButton(QStringLiteral("close"), QStringLiteral("Remove ") + label, 14);
-                    close->setObjectName(QStringLiteral("priorityRemove_") + label);
-                    close->setDiameter(22);
-                    connect(close, &QAbstractButton::clicked, this, [this, menu, label] {
-                        menu->close();
-                        removePriority(label);
-                    });
-                    r->addWidget(close);
-                }
-            },
-            [this, label] { choosePriority(label); });
+        // Labels of the student's own carry a close button; the built-in three stay.
+        items.append({label, label, {}, label == m_selectedPriority, home::customLabelOf(label).has_value(), false,
+                      QStringLiteral("priorityOption_") + label});
     }
-    menu->addSeparator();
-    addRow(
-        QStringLiteral("priorityCustom"),
-        [](QHBoxLayout* r) {
-            auto* plus = new ui::Icon(QStringLiteral("add"), 16);
-            plus->setRole(AppColors::Role::TextSecondary);
-            r->addWidget(plus);
-            r->addWidget(new ui::Label(QStringLiteral("Custom Priority"), ui::TextStyles::Body), 1);
-        },
-        [this] { choosePriority(QLatin1String(kCustomValue)); });
-    menu->popup(m_priorityButton->mapToGlobal(QPoint(0, m_priorityButton->height())));
+    items.append({QLatin1String(kCustomValue), QStringLiteral("Custom Priority"), QStringLiteral("add"), false, false, true,
+                  QStringLiteral("priorityCustom")});
+    ui::MenuOptions options;
+    options.within = this;
+    options.objectName = QStringLiteral("todoPriorityMenu");
+    m_menu = ui::showMenu(m_priorityButton, items, options);
+    if (!m_menu) co_return;
+    ui::RouteResult result = m_menu->result();
+    const std::optional<QVariant> picked = co_await result;
+    if (!alive || !picked) co_return;
+    const QString value = picked->toString();
+    if (value.startsWith(QLatin1String("remove:"))) removePriority(value.mid(7));
+    else choosePriority(value);
 }

@@ -6,6 +6,7 @@
 // for the server, so the card works the same offline.
 
 #include "dashboard/domain/todo_model.h"
+#include "ui/menu.h"
 #include "ui/titled_card.h"
 
 #include <QDate>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QMenu;
 class QScrollArea;
 class QVBoxLayout;
 namespace ui {
@@ -53,7 +53,7 @@ public:
     ui::TextField* input() const { return m_input; }
     QScrollArea* listArea() const { return m_scroll; }
     // The priority menu while it is open.
-    QMenu* priorityMenu() const { return m_menu; }
+    ui::MenuRoute* priorityMenu() const { return m_menu; }
 
     // The card's operations; the buttons call them.
     QCoro::Task<void> changeTodoDate(QDate date);
@@ -68,7 +68,7 @@ public:
     QCoro::Task<void> showCustomPriorityDialog();
     void choosePriority(const QString& value);
     void removePriority(const QString& label);
-    void openPriorityMenu();
+    QCoro::Task<void> openPriorityMenu();
 
     // The menu entry that asks for a label of the student's own.
     static constexpr const char* kCustomValue = "__custom__";
@@ -83,8 +83,11 @@ private:
     void updateHeader();
     void showTodos();
     void renameTodo(const QString& oldId, const QString& newId);
+    void revealTodo(const QString& id);
     void setRepeatTill(std::optional<QDate> lastDay);
     QCoro::Task<bool> askDelete(QString title);
+    // The edit dialog's bin: asks over the dialog, closes it on a yes.
+    QCoro::Task<void> confirmDeleteFromEditor(QPointer<QWidget> bin, TodoModel todo);
 
     QDate m_selectedDate;
     bool m_isLoading = false;
@@ -103,5 +106,5 @@ private:
     ui::Button* m_priorityButton = nullptr;
     ui::TextField* m_input = nullptr;
     QScrollArea* m_scroll = nullptr;
-    QPointer<QMenu> m_menu;
+    QPointer<ui::MenuRoute> m_menu;
 };

@@ -2,9 +2,9 @@
 
 #include "dashboard/domain/home_rules.h"
 #include "dashboard/domain/leaderboard_service.h"
-#include "dashboard/views/dashboard_palette.h"
-#include "dashboard/views/home_widgets.h"
+#include "dashboard/views/dashboard_sizes.h"
 #include "ui/app_colors.h"
+#include "ui/avatar.h"
 #include "ui/badge.h"
 #include "ui/buttons.h"
 #include "ui/icon.h"
@@ -15,6 +15,7 @@
 #include "ui/snack_bar.h"
 #include "ui/style.h"
 #include "ui/surface.h"
+#include "ui/tokens.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -23,10 +24,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
-namespace pal = dashboard::palette;
+namespace sizes = dashboard::sizes;
 
 namespace {
+
+// The standing bar's upward shadow.
+constexpr qreal kStandingShadow = 0.16;
 
 ui::Label* text(const QString& s, ui::TextStyles::Name style, AppColors::Role role, QWidget* parent = nullptr) {
     auto* label = new ui::Label(s, style, parent);
@@ -52,6 +57,30 @@ ui::Card* surfaceCard(qreal radius, std::optional<QColor> fill = std::nullopt, s
 }
 
 ui::Badge* durationChip(const QString& s, const QColor& color) { return ui::Badge::tinted(s, color); }
+
+// A ranked student's avatar: their picture when the address is one, else
+// their initial.
+ui::Avatar* avatarOf(const LeaderboardUser& user, int diameter) {
+    auto* avatar = new ui::Avatar(diameter);
+    avatar->setPerson(home::initialOf(user.name),
+                      home::isPictureAddress(user.avatarUrl) ? user.avatarUrl->trimmed() : QString());
+    return avatar;
+}
+
+// The avatar with `badge` laid over its lower edge, centred.
+QWidget* withBadgeOnEdge(ui::Avatar* avatar, ui::Badge* badge) {
+    auto* holder = new QWidget;
+    avatar->setParent(holder);
+    badge->setParent(holder);
+    const QSize a = avatar->size();
+    const QSize b = badge->size();
+    const int width = std::max(a.width(), b.width());
+    const int circleBottom = (a.height() + avatar->diameter()) / 2;
+    avatar->move((width - a.width()) / 2, 0);
+    badge->move((width - b.width()) / 2, circleBottom - b.height() / 2);
+    holder->setFixedSize(width, std::max(a.height(), circleBottom - b.height() / 2 + b.height()));
+    return holder;
+}
 
 }  // namespace
 
@@ -161,7 +190,7 @@ void LeaderboardScreen::resetTimePeriod() {
 
 void LeaderboardScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool compact = width() < pal::kCompactBelow;
+    const bool compact = width() < ui::Breakpoint::kCompactList;
     if (compact != m_compact) {
         m_compact = compact;
         rebuild();
@@ -211,7 +240,7 @@ void LeaderboardScreen::rebuild() {
         col->addStretch();
         auto* spinner = new ui::Spinner(28);
         spinner->setObjectName(QStringLiteral("leaderboardSpinner"));
-        spinner->setColor(QColor::fromRgba(pal::kAccent));
+        spinner->setColor(QColor::fromRgba(AppColors::accent));
         col->addWidget(spinner, 0, Qt::AlignCenter);
         col->addStretch();
     } else if (users.isEmpty()) {
@@ -238,7 +267,7 @@ void LeaderboardScreen::rebuild() {
         col->addWidget(header);
         const QList<LeaderboardUser> tiles = m_searchQuery.isEmpty() ? users.mid(3) : users;
         for (const auto& user : tiles) col->addWidget(buildRankTile(user));
-        col->addSpacing(pal::kStandingClearance);
+        col->addSpacing(sizes::kStandingClearance);
         col->addStretch();
     }
     QWidget* previous = m_scroll->takeWidget();
@@ -252,6 +281,9 @@ void LeaderboardScreen::rebuild() {
     }
     m_scroll->verticalScrollBar()->setValue(scrollY);
     if (m_search) {
+        // The field keeps its text without typing it again: a reset query
+        // stays reset.
+        const QSignalBlocker quiet(m_search);
         m_search->setText(searchText);
         if (hadFocus) m_search->setFocus();
     }
@@ -291,7 +323,7 @@ QWidget* LeaderboardScreen::buildAppBar() {
         row->addWidget(m_search, 1);
     } else {
         auto* trophy = new ui::Icon(QStringLiteral("emoji_events"), m_compact ? 20 : 24);
-        trophy->setColor(QColor::fromRgba(pal::kAmber));
+        trophy->setColor(QColor::fromRgba(AppColors::amber));
         row->addWidget(trophy);
         auto* titles = new QVBoxLayout;
         titles->setSpacing(0);
@@ -334,7 +366,7 @@ QWidget* LeaderboardScreen::buildControlsBar() {
     for (const QString& period : periods()) {
         auto* chip = new ui::Chip(periodLabel(period), ui::Chip::Variant::Filter);
         chip->setObjectName(QStringLiteral("periodChip_") + period);
-        chip->setAccent(QColor::fromRgba(pal::kBlue));
+        chip->setAccent(QColor::fromRgba(AppColors::blue));
         chip->setChecked(period == m_selectedPeriod);
         connect(chip, &QAbstractButton::clicked, this, [this, chip, period] {
             chip->setChecked(period == m_selectedPeriod);  // the screen decides
@@ -353,8 +385,8 @@ QWidget* LeaderboardScreen::buildPodium(const QList<LeaderboardUser>& top) {
     card->setObjectName(QStringLiteral("leaderboardPodium"));
     auto* row = card->row(m_compact ? 10 : 16, m_compact ? 6 : 10);
     const QList<int> order = home::podiumOrder(top.size());
-    const QColor colors[3] = {QColor::fromRgba(pal::kGold), AppColors::getTextSecondary(this),
-                              QColor::fromRgba(pal::kBronze)};
+    const QColor colors[3] = {QColor::fromRgba(AppColors::gold), AppColors::getTextSecondary(this),
+                              QColor::fromRgba(AppColors::bronze)};
     for (int index : order) {
         if (index < 0) {
             auto* empty = new QWidget;
@@ -379,15 +411,16 @@ QWidget* LeaderboardScreen::buildPillar(const QColor& color, int place, const Le
         col->addWidget(medal, 0, Qt::AlignHCenter);
     }
     const int diameter = isFirst ? (m_compact ? 46 : 52) : (m_compact ? 38 : 44);
-    auto* avatar = new dashboard::Avatar(diameter);
+    ui::Avatar* avatar = avatarOf(user, diameter);
     avatar->setObjectName(QStringLiteral("podiumAvatar%1").arg(place));
     avatar->setRing(color, 2, true);
     avatar->setInitialColor(color);
-    avatar->setPerson(user.name, user.avatarUrl);
-    col->addWidget(avatar, 0, Qt::AlignHCenter);
+    // The podium place on the avatar's lower edge: dark text on gold, white
+    // on the others.
     auto* badge = ui::Badge::label(QStringLiteral("#%1").arg(place), color);
     badge->setObjectName(QStringLiteral("podiumBadge%1").arg(place));
-    col->addWidget(badge, 0, Qt::AlignHCenter);
+    badge->setInk(std::nullopt, place == 1 ? std::nullopt : std::optional(AppColors::Role::OnColor), 0);
+    col->addWidget(withBadgeOnEdge(avatar, badge), 0, Qt::AlignHCenter);
     auto* name = text(user.name, ui::TextStyles::Label, AppColors::Role::TextPrimary);
     name->setElide(Qt::ElideRight);
     name->setAlignment(Qt::AlignHCenter);
@@ -399,16 +432,16 @@ QWidget* LeaderboardScreen::buildPillar(const QColor& color, int place, const Le
         col->addWidget(exam);
     }
     // The figure in the medal's colour, darkened where the card is white.
-    const QColor ink = AppColors::isDark(this) ? color : color.darker(pal::kMedalInkOnLight);
+    const QColor ink = AppColors::isDark(this) ? color : color.darker(sizes::kMedalInkOnLight);
     col->addWidget(durationChip(user.durationFormatted(), ink), 0, Qt::AlignHCenter);
     return pillar;
 }
 
 QWidget* LeaderboardScreen::buildRankTile(const LeaderboardUser& user) {
     const bool dark = AppColors::isDark(this);
-    const QColor accent = dark ? QColor::fromRgba(pal::kAccent) : QColor::fromRgba(pal::kBlue);
+    const QColor accent = dark ? QColor::fromRgba(AppColors::accent) : QColor::fromRgba(AppColors::blue);
     ui::Card* card = user.isCurrentUser
-                         ? surfaceCard(14, AppColors::withOpacity(pal::kBlue, dark ? 0.14 : 0.08), accent, 1.5)
+                         ? surfaceCard(14, AppColors::withOpacity(AppColors::blue, dark ? 0.14 : 0.08), accent, 1.5)
                          : surfaceCard(14);
     card->setObjectName(QStringLiteral("rankTile_") + QString::number(user.rank));
     auto* row = card->row(m_compact ? 10 : 12, m_compact ? 8 : 12);
@@ -417,9 +450,7 @@ QWidget* LeaderboardScreen::buildRankTile(const LeaderboardUser& user) {
     if (user.isCurrentUser) rank->setColor(accent);
     rank->setFixedWidth(m_compact ? 30 : 38);
     row->addWidget(rank);
-    auto* avatar = new dashboard::Avatar(32);
-    avatar->setPerson(user.name, user.avatarUrl);
-    row->addWidget(avatar);
+    row->addWidget(avatarOf(user, 32));
     auto* block = new QVBoxLayout;
     block->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
@@ -427,11 +458,14 @@ QWidget* LeaderboardScreen::buildRankTile(const LeaderboardUser& user) {
     auto* name = text(user.name, ui::TextStyles::Label, AppColors::Role::TextPrimary);
     name->setElide(Qt::ElideRight);
     if (user.isCurrentUser) name->setColor(accent);
-    nameRow->addWidget(name, 1);
+    // The "YOU" tag right after the name, however short the name.
+    nameRow->addWidget(name, 0);
     if (user.isCurrentUser) {
         auto* you = ui::Badge::label(QStringLiteral("YOU"), accent);
+        you->setObjectName(QStringLiteral("rankTileYou"));
         nameRow->addWidget(you);
     }
+    nameRow->addStretch(1);
     block->addLayout(nameRow);
     QStringList details;
     if (user.targetExam && !user.targetExam->isEmpty()) details << *user.targetExam;
@@ -454,11 +488,11 @@ QWidget* LeaderboardScreen::buildStandingBar(const LeaderboardUser& user) {
         d.color = AppColors::getCardSurface(w);
         d.borderColor = AppColors::getCardBorder(w);
         d.borderWidth = 1;
-        d.shadows = {BoxShadow{QColor(0, 0, 0, 40), QPointF(0, -4), 12, 0}};
+        d.shadows = {BoxShadow{AppColors::shade(kStandingShadow), QPointF(0, -4), 12, 0}};
         return d;
     });
     auto* row = bar->row(m_compact ? 10 : 14, m_compact ? 8 : 12);
-    auto* rank = ui::Badge::label(home::standingRankText(user), QColor::fromRgba(pal::kBlue));
+    auto* rank = ui::Badge::label(home::standingRankText(user), QColor::fromRgba(AppColors::blue));
     rank->setObjectName(QStringLiteral("standingRank"));
     row->addWidget(rank);
     auto* block = new QVBoxLayout;
@@ -475,7 +509,9 @@ QWidget* LeaderboardScreen::buildStandingBar(const LeaderboardUser& user) {
     figures->setElide(Qt::ElideRight);
     block->addWidget(figures);
     row->addLayout(block, 1);
-    auto* top = ui::Badge::tinted(QStringLiteral("🏅 Top 10%"), QColor::fromRgba(pal::kAmber));
+    auto* top = ui::Badge::tag(QStringLiteral("Top 10%"), QColor::fromRgba(AppColors::amber),
+                               QStringLiteral("military_tech"));
+    top->setObjectName(QStringLiteral("standingTop"));
     row->addWidget(top);
     return bar;
 }
@@ -499,7 +535,7 @@ QWidget* LeaderboardScreen::buildEmptyState() {
     col->addWidget(hint);
     auto* reset = new ui::Button(QStringLiteral("Reset Time Period"));
     reset->setObjectName(QStringLiteral("leaderboardReset"));
-    reset->setColors(QColor::fromRgba(pal::kBlue), Qt::white);
+    reset->setColors(QColor::fromRgba(AppColors::blue), QColor::fromRgba(AppColors::onColor));
     connect(reset, &QAbstractButton::clicked, this, [this] {
         QMetaObject::invokeMethod(this, [this] { resetTimePeriod(); }, Qt::QueuedConnection);
     });

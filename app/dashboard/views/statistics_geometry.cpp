@@ -44,11 +44,3 @@ QList<HeatmapMonthLabel> heatmapMonthLabels(int count, QDate today) {
 }
 
 }  // namespace stats
-
-namespace trend {
-
-double barHeight(double value, const Axis& axis) {
-    return ui::barHeight(value, double(axis.top), ui::BarHeightRule{kBarFull, kBarMin, 0, 0});
-}
-
-}  // namespace trend

@@ -1,7 +1,7 @@
 #pragma once
 // Where the statistics screen's marks go, on the kit's chart geometry: the
-// bars' heights, the heatmap's columns, cells and month labels, and the trend
-// card's bar heights. Pure functions, so tables test them.
+// bars' heights, the heatmap's columns, cells and month labels. Pure
+// functions, so tables test them.
 
 #include "dashboard/domain/analytics_data.h"
 #include "dashboard/domain/statistics_rules.h"
@@ -66,15 +66,3 @@ struct HeatmapMonthLabel {
 QList<HeatmapMonthLabel> heatmapMonthLabels(int count, QDate today);
 
 }  // namespace stats
-
-namespace trend {
-
-// The plot's bars stand at most this high (of the 130 of the chart row).
-inline constexpr double kBarFull = 120;
-inline constexpr double kBarMin = 4;
-
-// A bucket above 0 gets value ÷ axis top (limited to 0…1) × 120, at least
-// 4; a bucket of 0 or less gets none (0).
-double barHeight(double value, const Axis& axis);
-
-}  // namespace trend

@@ -6,7 +6,6 @@
 #include "dashboard/domain/hours_text.h"
 #include "dashboard/views/analytics_trend_chart_card.h"
 #include "dashboard/views/statistics_geometry.h"
-#include "dashboard/views/statistics_palette.h"
 #include "ui/side_scroller.h"
 #include "ui/app_colors.h"
 #include "ui/bar_chart.h"
@@ -24,6 +23,7 @@
 #include "ui/surface.h"
 #include "ui/text_styles.h"
 #include "ui/badge.h"
+#include "ui/tokens.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,19 +35,17 @@ namespace {
 
 using stats::Timeframe;
 
-using namespace statsui;
-
 // Sizes.
-constexpr int kPadWide = 28;
-constexpr int kPadNarrow = 16;
-constexpr int kPadVertical = 14;
-constexpr int kBlockGap = 16;
-constexpr int kColumnsGap = 20;
-constexpr int kStatGapWide = 8;
-constexpr int kStatGapNarrow = 10;
-constexpr int kCardPadding = 16;
-constexpr int kStatPadding = 12;
-constexpr int kEndSpace = 90;
+constexpr int kPadWide = ui::Space::pageWide;
+constexpr int kPadNarrow = ui::Space::pageNarrow;
+constexpr int kPadVertical = ui::Space::pageTop;
+constexpr int kBlockGap = ui::Space::inset;
+constexpr int kColumnsGap = ui::Space::wideInset;
+constexpr int kStatGapWide = ui::Space::md;
+constexpr int kStatGapNarrow = ui::Space::row;
+constexpr int kCardPadding = ui::Space::inset;
+constexpr int kStatPadding = ui::Space::block;
+constexpr int kEndSpace = ui::Space::bottomClearPortrait;
 constexpr int kHeaderTile = 38;
 constexpr int kSwitchHeight = 34;
 constexpr int kBarChartHeight = 182;
@@ -75,31 +73,31 @@ ui::DayMark calendarMark(const stats::CalendarCell& cell, bool dark) {
     ui::DayMark mark;
     switch (cell.band) {
     case stats::CalendarBand::None: mark.fill = AppColors::cardSurfaceLight.pick(dark); break;
-    case stats::CalendarBand::Dark: mark.fill = withOpacity(kDarkGreen, kCalendarBandOpacity); break;
-    case stats::CalendarBand::Mid: mark.fill = withOpacity(kMidGreen, kCalendarBandOpacity); break;
-    case stats::CalendarBand::Bright: mark.fill = withOpacity(kBrightGreen, kCalendarBandOpacity); break;
+    case stats::CalendarBand::Dark: mark.fill = withOpacity(AppColors::intensity[0], kCalendarBandOpacity); break;
+    case stats::CalendarBand::Mid: mark.fill = withOpacity(AppColors::intensity[1], kCalendarBandOpacity); break;
+    case stats::CalendarBand::Bright: mark.fill = withOpacity(AppColors::intensity[2], kCalendarBandOpacity); break;
     }
     switch (cell.border) {
     case stats::CalendarBorder::Today:
-        mark.border = QColor::fromRgba(kSkyBlue);
+        mark.border = QColor::fromRgba(AppColors::accent);
         mark.borderWidth = kCalendarTodayBorder;
         break;
-    case stats::CalendarBorder::GoalMet: mark.border = withOpacity(kBrightGreen, kCalendarGoalBorderOpacity); break;
+    case stats::CalendarBorder::GoalMet: mark.border = withOpacity(AppColors::intensity[2], kCalendarGoalBorderOpacity); break;
     case stats::CalendarBorder::Plain: mark.border = AppColors::cardBorder.pick(dark); break;
     }
     if (cell.isToday) {
-        mark.dayColor = QColor::fromRgba(kSkyBlue);
+        mark.dayColor = QColor::fromRgba(AppColors::accent);
         mark.dayWeight = 900;
     } else {
         mark.dayWeight = 700;
     }
     if (cell.goalMet) {
         mark.badge = QStringLiteral("\u2605");
-        mark.badgeColor = QColor::fromRgba(kAmber);
+        mark.badgeColor = QColor::fromRgba(AppColors::amber);
     }
     mark.caption = cell.hoursText;
     if (cell.hours > 0) {
-        mark.captionColor = QColor::fromRgba(kBrightGreen);
+        mark.captionColor = QColor::fromRgba(AppColors::intensity[2]);
     } else {
         mark.captionColor = AppColors::textMuted.pick(dark);
         mark.captionColor.setAlphaF(kCalendarNoStudyOpacity);
@@ -157,11 +155,6 @@ QHBoxLayout* signHead(const QString& sign, ui::Label* title, QWidget* right) {
 
 QString statsPeriod(Timeframe timeframe) {
     return timeframe == Timeframe::Monthly ? QStringLiteral("month") : QStringLiteral("week");
-}
-
-ColorPair faded(const ColorPair& pair, qreal opacity) {
-    const QRgb alpha = QRgb(std::clamp(opacity, 0.0, 1.0) * 255) << 24;
-    return {(pair.dark & 0x00FFFFFF) | alpha, (pair.light & 0x00FFFFFF) | alpha};
 }
 
 ColorPair solid(QRgb rgb) { return {rgb, rgb}; }
@@ -288,10 +281,10 @@ void StatisticsScreen::renewTrendCards() {
         if (*card) ui::dispose(card->data());
     }
     m_goals = new AnalyticsTrendChartCard({QStringLiteral("Goals Completed"), QStringLiteral("track_changes"),
-                                           QStringLiteral("goals"), QColor::fromRgba(kGreen), QStringLiteral("goal"), period});
+                                           QStringLiteral("goals"), QColor::fromRgba(AppColors::emerald), QStringLiteral("goal"), period});
     m_goals->setObjectName(QStringLiteral("trend_goals_") + identity);
-    m_todos = new AnalyticsTrendChartCard({QStringLiteral("Todos Completed"), QStringLiteral("check_box_outline_blank"),
-                                           QStringLiteral("todos"), QColor::fromRgba(kViolet), QStringLiteral("todo"), period});
+    m_todos = new AnalyticsTrendChartCard({QStringLiteral("Todos Completed"), QStringLiteral("check_box"),
+                                           QStringLiteral("todos"), QColor::fromRgba(AppColors::violet), QStringLiteral("todo"), period});
     m_todos->setObjectName(QStringLiteral("trend_todos_") + identity);
     m_trendLayout->addWidget(m_goals, 1, Qt::AlignTop);
     m_trendLayout->addWidget(m_todos, 1, Qt::AlignTop);
@@ -372,7 +365,7 @@ QWidget* StatisticsScreen::buildHeader() {
     tile->setFixedSize(kHeaderTile, kHeaderTile);
     tile->setDecoration([](const QWidget*) {
         BoxDecoration d;
-        QColor tint = QColor::fromRgba(kSkyBlue);
+        QColor tint = QColor::fromRgba(AppColors::accent);
         tint.setAlphaF(0.15);
         d.color = tint;
         d.radius = CornerRadii::all(10);
@@ -380,7 +373,7 @@ QWidget* StatisticsScreen::buildHeader() {
     });
     auto* tileRow = tile->row(0);
     auto* insights = new ui::Icon(QStringLiteral("insights"), 22);
-    insights->setColor(QColor::fromRgba(kSkyBlue));
+    insights->setColor(QColor::fromRgba(AppColors::accent));
     tileRow->addWidget(insights, 0, Qt::AlignCenter);
     row->addWidget(tile, 0, Qt::AlignVCenter);
 
@@ -394,7 +387,7 @@ QWidget* StatisticsScreen::buildHeader() {
 
     m_switch = new ui::SegmentedTabs({stats::timeframeText(Timeframe::Weekly), stats::timeframeText(Timeframe::Monthly)});
     m_switch->setObjectName(QStringLiteral("timeframeSwitch"));
-    m_switch->setSelectedColors(QColor::fromRgba(kSkyBlue), QColor::fromRgba(kWhite));
+    m_switch->setSelectedColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(AppColors::onColor));
     m_switch->setFixedHeight(kSwitchHeight);
     connect(m_switch, &ui::SegmentedTabs::currentChanged, this,
             [this](int index) { chooseTimeframe(index == 1 ? Timeframe::Monthly : Timeframe::Weekly); });
@@ -418,7 +411,7 @@ QWidget* StatisticsScreen::buildStatCards() {
     m_statGrid = new QGridLayout(m_statCards);
     m_statGrid->setContentsMargins(0, 0, 0, 0);
     static const std::array<std::pair<QRgb, const char*>, 4> looks = {
-        {{kSkyBlue, "trending_up"}, {kGreen, "schedule"}, {kRed, "local_fire_department"}, {kViolet, "military_tech"}}};
+        {{AppColors::accent, "trending_up"}, {AppColors::emerald, "schedule"}, {AppColors::red, "local_fire_department"}, {AppColors::violet, "military_tech"}}};
     for (int i = 0; i < 4; ++i) {
         auto* card = new ui::Card;
         card->setObjectName(QStringLiteral("statCard%1").arg(i + 1));
@@ -470,11 +463,11 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     m_barCard = new ui::Card;
     m_barCard->setObjectName(QStringLiteral("barChartCard"));
     QVBoxLayout* column = m_barCard->column(kCardPadding, 0);
-    m_barTotal = ui::Badge::tinted(QString(), QColor::fromRgba(kSkyBlue));
+    m_barTotal = ui::Badge::tinted(QString(), QColor::fromRgba(AppColors::accent));
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     auto* icon = new ui::Icon(QStringLiteral("bar_chart"), 18);
-    icon->setColor(QColor::fromRgba(kSkyBlue));
+    icon->setColor(QColor::fromRgba(AppColors::accent));
     head->addWidget(icon);
     m_barTitle = styledLabel(QString(), ui::TextStyles::Heading, AppColors::Role::TextPrimary);
     head->addWidget(m_barTitle, 1);
@@ -491,9 +484,6 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     m_bars->setDotsVisible(true);
     m_bars->setDeselectable(false);
     m_bars->setAnimationDuration(350);
-    m_bars->setKindColors(ui::BarChart::BarKind::Current, QColor::fromRgba(kCurrentBarTop), QColor::fromRgba(kCurrentBarBottom));
-    m_bars->setKindColors(ui::BarChart::BarKind::Peak, QColor::fromRgba(kPeakBarTop), QColor::fromRgba(kPeakBarBottom));
-    m_bars->setKindColors(ui::BarChart::BarKind::Normal, QColor::fromRgba(kNormalBarTop), QColor::fromRgba(kNormalBarBottom));
     connect(m_bars, &ui::BarChart::selectionChanged, this, [this](int index) {
         if (index >= 0) selectBar(index);
     });
@@ -510,7 +500,7 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
     auto* log = new ui::Button(QStringLiteral("Log Session"), ui::Button::Variant::Text);
     log->setObjectName(QStringLiteral("logSessionLink"));
     log->setIconName(QStringLiteral("play_arrow"), 16);
-    log->setColors(Qt::transparent, QColor::fromRgba(kSkyBlue));
+    log->setColors(Qt::transparent, QColor::fromRgba(AppColors::accent));
     log->setPadding(QMargins(4, 2, 4, 2));
     log->setTextStyle(ui::TextStyles::Caption, 700);
     footer->addWidget(log);  // inert: the session is logged from the timer
@@ -571,8 +561,8 @@ ui::Card* StatisticsScreen::buildSubjectCard() {
     m_subjectCard = new ui::Card;
     m_subjectCard->setObjectName(QStringLiteral("subjectCard"));
     QVBoxLayout* column = m_subjectCard->column(kCardPadding, 0);
-    m_subjectBadge = ui::Badge::tinted(QString(), QColor::fromRgba(kViolet));
-    column->addLayout(cardHead(QStringLiteral("pie_chart"), kViolet, QStringLiteral("Subject Time Allocation"),
+    m_subjectBadge = ui::Badge::tinted(QString(), QColor::fromRgba(AppColors::violet));
+    column->addLayout(cardHead(QStringLiteral("pie_chart"), AppColors::violet, QStringLiteral("Subject Time Allocation"),
                                m_subjectBadge));
     column->addSpacing(16);
     m_subjectList = new QWidget;
@@ -607,20 +597,12 @@ void StatisticsScreen::showSubjects() {
         column->setSpacing(0);
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
-        auto* dot = new ui::Card;
-        dot->setFixedSize(8, 8);
-        const QColor color = QColor::fromRgba(entry.color);
-        dot->setDecoration([color](const QWidget*) {
-            BoxDecoration d;
-            d.color = color;
-            d.radius = CornerRadii::all(4);
-            return d;
-        });
-        line->addWidget(dot, 0, Qt::AlignVCenter);
+        const QColor color = AppColors::chartSeriesColor(entry.series, this);
+        line->addWidget(ui::Badge::dot(color), 0, Qt::AlignVCenter);
         auto* name = textLabel(entry.subject.simplified(), ui::TextStyles::Label, 600, AppColors::Role::TextPrimary);
         name->setObjectName(QStringLiteral("subjectName"));
         line->addWidget(name, 1);
-        auto* share = colouredLabel(stats::subjectShareText(entry), ui::TextStyles::Caption, 700, entry.color);
+        auto* share = colouredLabel(stats::subjectShareText(entry), ui::TextStyles::Caption, 700, color.rgba());
         share->setObjectName(QStringLiteral("subjectShare"));
         share->setElide(Qt::ElideNone);
         line->addWidget(share);
@@ -678,7 +660,7 @@ ui::Card* StatisticsScreen::buildConsistencyCard() {
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_score = colouredLabel(QString(), ui::TextStyles::Display, 900, kSkyBlue);
+    m_score = colouredLabel(QString(), ui::TextStyles::Display, 900, AppColors::accent);
     m_score->setObjectName(QStringLiteral("consistencyScore"));
     m_scoreLabel = textLabel(QString(), ui::TextStyles::Caption, 500, AppColors::Role::TextSecondary);
     texts->addWidget(m_score);
@@ -686,7 +668,7 @@ ui::Card* StatisticsScreen::buildConsistencyCard() {
     row->addLayout(texts, 1);
     auto* start = new ui::Button(QStringLiteral("Start Focus"), ui::Button::Variant::Primary);
     start->setObjectName(QStringLiteral("startFocusButton"));
-    start->setColors(QColor::fromRgba(kSkyBlue), QColor::fromRgba(kWhite));
+    start->setColors(QColor::fromRgba(AppColors::accent), QColor::fromRgba(AppColors::onColor));
     start->setPadding(QMargins(14, 8, 14, 8));
     start->setTextStyle(ui::TextStyles::Caption, 700);
     row->addWidget(start, 0, Qt::AlignVCenter);  // inert, as the screen is read-only
@@ -707,7 +689,7 @@ ui::Card* StatisticsScreen::buildHeatmapCard() {
     m_heatmapCard->setObjectName(QStringLiteral("heatmapCard"));
     QVBoxLayout* column = m_heatmapCard->column(kCardPadding, 0);
     m_heatmapTitle = styledLabel(QString(), ui::TextStyles::Heading, AppColors::Role::TextPrimary);
-    m_heatmapActive = colouredLabel(QString(), ui::TextStyles::Caption, 700, kBrightGreen);
+    m_heatmapActive = colouredLabel(QString(), ui::TextStyles::Caption, 700, AppColors::intensity[2]);
     m_heatmapActive->setElide(Qt::ElideNone);
     column->addLayout(signHead(QStringLiteral("\U0001F33F"), m_heatmapTitle, m_heatmapActive));
     column->addSpacing(14);
@@ -718,8 +700,8 @@ ui::Card* StatisticsScreen::buildHeatmapCard() {
     m_heatmap->setWeekStart(Qt::Monday);
     m_heatmap->setMonthName([](int month) { return stats::monthShortName(month); });
     m_heatmap->setMonthLabelSpacing(3);
-    m_heatmap->setLevels({faded(AppColors::cardSurfaceLight, kFaintLevelOpacity), solid(kDarkGreen), solid(kMidGreen),
-                          solid(kBrightGreen)},
+    m_heatmap->setLevels({AppColors::cardSurfaceLight.faded(kFaintLevelOpacity), solid(AppColors::intensity[0]), solid(AppColors::intensity[1]),
+                          solid(AppColors::intensity[2])},
                          [](qreal hours) {
                              ui::HeatmapGrid::Band band;
                              band.level = int(stats::heatmapBand(hours));
@@ -751,8 +733,8 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     m_calendarCard = new ui::Card;
     m_calendarCard->setObjectName(QStringLiteral("calendarCard"));
     QVBoxLayout* column = m_calendarCard->column(kCardPadding, 0);
-    m_calendarBadge = ui::Badge::tinted(QString(), QColor::fromRgba(kGreen));
-    column->addLayout(cardHead(QStringLiteral("calendar_month"), kGreen, QStringLiteral("Monthly Study Calendar"),
+    m_calendarBadge = ui::Badge::tinted(QString(), QColor::fromRgba(AppColors::emerald));
+    column->addLayout(cardHead(QStringLiteral("calendar_month"), AppColors::emerald, QStringLiteral("Monthly Study Calendar"),
                                m_calendarBadge));
     column->addSpacing(12);
     column->addWidget(textLabel(QStringLiteral("Productivity Heatmap:"), ui::TextStyles::Caption, 600, AppColors::Role::TextMuted));
@@ -762,13 +744,13 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
     auto* legendRow = new QHBoxLayout(legend);
     legendRow->setContentsMargins(0, 0, 0, 0);
     legendRow->setSpacing(6);
-    legendRow->addWidget(colouredLabel(QStringLiteral("\u2605"), ui::TextStyles::Caption, 700, kAmber));
+    legendRow->addWidget(colouredLabel(QStringLiteral("\u2605"), ui::TextStyles::Caption, 700, AppColors::amber));
     auto* goal = textLabel(QStringLiteral("Goal Met"), ui::TextStyles::Caption, 600, AppColors::Role::TextSecondary);
     goal->setElide(Qt::ElideNone);
     legendRow->addWidget(goal);
     legendRow->addSpacing(8);
     const std::array<std::pair<std::optional<QRgb>, const char*>, 4> entries = {
-        {{std::nullopt, "0h"}, {kDarkGreen, "< 2h"}, {kMidGreen, "2h - 4h"}, {kBrightGreen, "\u2265 4h"}}};
+        {{std::nullopt, "0h"}, {AppColors::intensity[0], "< 2h"}, {AppColors::intensity[1], "2h - 4h"}, {AppColors::intensity[2], "\u2265 4h"}}};
     for (const auto& [rgb, text] : entries) {
         auto* dot = new ui::Card;
         dot->setFixedSize(8, 8);

@@ -11,6 +11,7 @@
 #include "dashboard/domain/statistics_rules.h"
 #include "dashboard/views/analytics_trend_chart_card.h"
 #include "ui/mounted.h"
+#include "ui/tokens.h"
 
 #include <QDate>
 #include <QList>
@@ -43,8 +44,7 @@ public:
     explicit StatisticsScreen(QWidget* parent = nullptr);
 
     // The layout is wide from this width of the content on.
-    static constexpr qreal kWideFrom = 820;
-    static bool isWideWidth(qreal width) { return width >= kWideFrom; }
+    static bool isWideWidth(qreal width) { return width >= ui::Breakpoint::kWideCharts; }
 
     bool isLoading() const { return m_loading; }
     const AnalyticsData& record() const { return m_record; }

@@ -16,11 +16,10 @@ inline QColor sky() { return QColor::fromRgba(AppColors::accent); }
 inline QColor amber() { return QColor::fromRgba(AppColors::warning); }
 inline QColor orange() { return QColor::fromRgba(AppColors::orange); }
 inline QColor red() { return QColor::fromRgba(AppColors::danger); }
-inline QColor violet() { return AppColors::chartSeriesColor(1); }
-// The journal's own: a light purple (its header tile, the hours studied) and
-// the retention pink.
+inline QColor violet() { return QColor::fromRgba(AppColors::violet); }
+inline QColor pink() { return QColor::fromRgba(AppColors::pink); }  // retention
+// The journal's own: a light purple (its header tile, the hours studied).
 inline QColor lightPurple() { return QColor::fromRgba(0xFFC084FC); }
-inline QColor pink() { return QColor::fromRgba(0xFFEC4899); }
 
 // The colour that marks a chosen mood.
 inline QColor moodColor(JournalMood mood) {

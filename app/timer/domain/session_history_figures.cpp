@@ -125,18 +125,17 @@ QString moodLabel(const QString& mood) {
     return mood;
 }
 
-quint32 subjectColor(const QString& subject) {
+ColorRole subjectTint(const QString& subject) {
     const QString s = subject.toLower();
     if (s == QLatin1String("mathematics") || s == QLatin1String("maths") ||
         s == QLatin1String("quantitative aptitude")) {
-        return 0xFF38BDF8u;
+        return ColorRole::Accent;
     }
-    if (s == QLatin1String("reasoning") || s == QLatin1String("logical reasoning")) return 0xFF8B5CF6u;
-    if (s == QLatin1String("english")) return 0xFF10B981u;
-    if (s == QLatin1String("general awareness") || s == QLatin1String("current affairs"))
-        return 0xFFF59E0Bu;
-    if (s == QLatin1String("mock test")) return 0xFFEC4899u;
-    return 0xFF06B6D4u;
+    if (s == QLatin1String("reasoning") || s == QLatin1String("logical reasoning")) return ColorRole::Violet;
+    if (s == QLatin1String("english")) return ColorRole::Emerald;
+    if (s == QLatin1String("general awareness") || s == QLatin1String("current affairs")) return ColorRole::Amber;
+    if (s == QLatin1String("mock test")) return ColorRole::Pink;
+    return ColorRole::Cyan;
 }
 
 }  // namespace history

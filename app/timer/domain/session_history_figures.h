@@ -3,6 +3,7 @@
 // out over the whole history: totals, the focus distribution and the share of
 // sessions in a good mood.
 
+#include "base/color_role.h"
 #include "timer/domain/study_session_model.h"
 
 #include <QList>
@@ -66,7 +67,7 @@ QString modeEmoji(const QString& mode);
 QString modeIcon(const QString& mode);
 // "😄 Great" … "😫 Terrible", or the mood as stored.
 QString moodLabel(const QString& mood);
-// The subject's colour (0xAARRGGBB); any other subject is cyan.
-quint32 subjectColor(const QString& subject);
+// The subject's tint; any other subject is cyan.
+ColorRole subjectTint(const QString& subject);
 
 }  // namespace history

@@ -52,22 +52,21 @@ QString minutesLeft(int minutes) {
     return QString::number(std::clamp(120 - minutes, 0, 999)) + QStringLiteral("m left");
 }
 
-quint32 activeColor(bool isBreak, const QString& mode) {
-    if (isBreak) return 0xFF10B981u;
-    if (mode == QLatin1String("Pomodoro")) return 0xFFEF4444u;
-    if (mode == QLatin1String("Stopwatch")) return 0xFF38BDF8u;
-    return 0xFF8B5CF6u;
+ColorRole activeTint(bool isBreak, const QString& mode) {
+    if (isBreak) return ColorRole::Emerald;
+    if (mode == QLatin1String("Pomodoro")) return ColorRole::Red;
+    if (mode == QLatin1String("Stopwatch")) return ColorRole::Accent;
+    return ColorRole::Violet;
 }
 
-quint32 subjectColor(const QString& subject) {
+ColorRole subjectTint(const QString& subject) {
     const QString s = subject.toLower();
-    if (s == QLatin1String("mathematics")) return 0xFF38BDF8u;
-    if (s == QLatin1String("reasoning")) return 0xFF8B5CF6u;
-    if (s == QLatin1String("english")) return 0xFF10B981u;
-    if (s == QLatin1String("general awareness") || s == QLatin1String("current affairs"))
-        return 0xFFF59E0Bu;
-    if (s == QLatin1String("mock test")) return 0xFFEF4444u;
-    return 0xFF06B6D4u;
+    if (s == QLatin1String("mathematics")) return ColorRole::Accent;
+    if (s == QLatin1String("reasoning")) return ColorRole::Violet;
+    if (s == QLatin1String("english")) return ColorRole::Emerald;
+    if (s == QLatin1String("general awareness") || s == QLatin1String("current affairs")) return ColorRole::Amber;
+    if (s == QLatin1String("mock test")) return ColorRole::Red;
+    return ColorRole::Cyan;
 }
 
 }  // namespace timertext

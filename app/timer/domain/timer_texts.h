@@ -2,6 +2,8 @@
 // Texts and colours the timer screen, the session-complete modal and the
 // compact picture-in-picture timer derive from their figures.
 
+#include "base/color_role.h"
+
 #include <QString>
 
 namespace timertext {
@@ -19,10 +21,10 @@ QString averagePace(int minutes, int sessions);  // "25m" without sessions
 QString dailyGoalPercent(int minutes);           // "49%"
 QString minutesLeft(int minutes);                // "120m left"
 
-// The colour of the phase and mode: break green, Pomodoro red, Stopwatch sky
-// blue, Timed violet (0xAARRGGBB).
-quint32 activeColor(bool isBreak, const QString& mode);
-// The timer screen's subject colours; any other subject is cyan.
-quint32 subjectColor(const QString& subject);
+// The tint of the phase and mode: break green, Pomodoro red, Stopwatch sky
+// blue (the accent), Timed violet.
+ColorRole activeTint(bool isBreak, const QString& mode);
+// The timer screen's subject tints; any other subject is cyan.
+ColorRole subjectTint(const QString& subject);
 
 }  // namespace timertext

@@ -15,10 +15,11 @@
 #include <algorithm>
 
 namespace {
-using timerui::kAmber;
+
+// The time, from these sizes down to what fits the panel.
+constexpr qreal kOverlayTimePx = 42;
+constexpr qreal kOverlayTimeCompactPx = 32;
 using timerui::kPipGround;
-using timerui::kGreen;
-using timerui::kSky;
 
 const TimerState& engineState() {
     return BackgroundTimerService::instance().state();
@@ -32,7 +33,7 @@ PipTimerOverlay::PipTimerOverlay(QWidget* parent) : QWidget(parent) {
     m_expand = new ui::IconButton(QStringLiteral("open_in_full"), 16, this);
     m_expand->setObjectName(QStringLiteral("pipExpand"));
     m_expand->setToolTip(tr("Back to the full app"));
-    m_expand->setColor(QColor(255, 255, 255, 200));
+    m_expand->setColor(AppColors::light(0.78));
     m_expand->setDiameter(28);
 
     m_pauseResume = new ui::Button(QString(), ui::Button::Variant::Primary, this);
@@ -40,7 +41,7 @@ PipTimerOverlay::PipTimerOverlay(QWidget* parent) : QWidget(parent) {
     m_stop = new ui::Button(tr("Stop"), ui::Button::Variant::Secondary, this);
     m_stop->setObjectName(QStringLiteral("pipStop"));
     m_stop->setIconName(QStringLiteral("stop"), 16);
-    m_stop->setColors(QColor(255, 255, 255, 20), Qt::white, QColor(255, 255, 255, 60));
+    m_stop->setColors(AppColors::light(0.08), AppColors::getOnColor(), AppColors::light(0.24));
 
     connect(m_expand, &QAbstractButton::clicked, this, [] { PipService::instance().exitPip(); });
     connect(m_pauseResume, &QAbstractButton::clicked, this, [] {
@@ -56,9 +57,9 @@ PipTimerOverlay::PipTimerOverlay(QWidget* parent) : QWidget(parent) {
 
 QColor PipTimerOverlay::accentColor() const {
     const TimerState& s = engineState();
-    if (s.isPaused) return kAmber;
-    if (s.isBreak) return kGreen;
-    return kSky;
+    if (s.isPaused) return QColor::fromRgba(AppColors::amber);
+    if (s.isBreak) return QColor::fromRgba(AppColors::success);
+    return AppColors::getAccent();
 }
 
 QString PipTimerOverlay::tagText() const {
@@ -177,28 +178,28 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
     p.setBrush(accent);
     p.drawEllipse(QPointF(chip.left() + 11, chip.center().y()), 3.5, 3.5);
     p.setFont(subjectFont);
-    p.setPen(Qt::white);
+    p.setPen(AppColors::getOnColor());
     p.drawText(QRectF(chip.left() + 19, chip.top(), chip.width() - 24, chip.height()), Qt::AlignVCenter | Qt::AlignLeft,
                subject);
 
     p.setFont(tagFont);
-    p.setPen(s.isPaused ? kAmber : QColor(255, 255, 255, 170));
+    p.setPen(s.isPaused ? QColor::fromRgba(AppColors::amber) : AppColors::light(0.67));
     p.drawText(QRectF(chipRight + 8, chipTop, tagWidth + 1, chipHeight), Qt::AlignVCenter | Qt::AlignLeft, tag);
 
     // The time with a glow, its figures of equal width, scaled down when it does not fit.
     const QRectF box = timeRect().translated(-panel.topLeft());
-    const QFont timeFont = ui::font(compact ? 32 : 42, 800);
+    const QFont timeFont = ui::fitFont(compact ? kOverlayTimeCompactPx : kOverlayTimePx, 800);
     const QString time = timeText();
     for (const QPointF& d : {QPointF(0, 1.5), QPointF(0, -1.5), QPointF(1.5, 0), QPointF(-1.5, 0)}) {
-        timerui::paintTabularText(p, box.translated(d), time, timeFont, AppColors::withOpacity(accent, 0.30));
+        ui::paintTabularText(p, box.translated(d), time, timeFont, AppColors::withOpacity(accent, 0.30));
     }
-    timerui::paintTabularText(p, box, time, timeFont, Qt::white);
+    ui::paintTabularText(p, box, time, timeFont, AppColors::getOnColor());
 
     // The progress bar of a countdown.
     if (const auto done = progress()) {
         const QRectF track(margin, box.bottom() + (compact ? 2 : 6), panelWidth - 2 * margin, 3);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 30));
+        p.setBrush(AppColors::light(0.12));
         p.drawRoundedRect(track, 1.5, 1.5);
         p.setBrush(accent);
         p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * *done, track.height()), 1.5, 1.5);

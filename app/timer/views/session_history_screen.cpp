@@ -8,7 +8,6 @@
 #include "core/screen_catalogue.h"
 #include "timer/domain/focus_timer_service.h"
 #include "timer/domain/timer_texts.h"
-#include "timer/views/timer_palette.h"
 #include "ui/box_painter.h"
 #include "ui/buttons.h"
 #include "ui/confirm_delete_dialog.h"
@@ -22,6 +21,7 @@
 #include "ui/stat_tile.h"
 #include "ui/style.h"
 #include "ui/surface.h"
+#include "ui/tokens.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -41,11 +41,6 @@
 
 namespace {
 
-using timerui::kGreen;
-using timerui::kOrange;
-using timerui::kRed;
-using timerui::kSky;
-using timerui::kViolet;
 
 constexpr int kRowGap = 12;
 constexpr int kPad = 14;
@@ -189,7 +184,7 @@ public:
         const QRectF tile(kPad, top + kPad, 44, 44);
         ui::paintBoxBody(p, tile, ui::insetDecoration(context, 12));
         ui::Icon::paint(p, tile, history::modeIcon(row.mode), 22,
-                        QColor::fromRgba(timertext::activeColor(false, row.mode)));
+                        AppColors::get(timertext::activeTint(false, row.mode)));
 
         // Duration and bin on the right.
         const QRect bin = binRect(rect);
@@ -200,10 +195,10 @@ public:
                    row.durationFormatted);
         if (state.hoveredAction == kDelete) {
             p.setPen(Qt::NoPen);
-            p.setBrush(AppColors::withOpacity(kRed, 0.12));
+            p.setBrush(AppColors::withOpacity(QColor::fromRgba(AppColors::failure), 0.12));
             p.drawEllipse(QRectF(bin));
         }
-        ui::Icon::paint(p, QRectF(bin), QStringLiteral("delete_outline"), 20, AppColors::withOpacity(kRed, 0.85));
+        ui::Icon::paint(p, QRectF(bin), QStringLiteral("delete_outline"), 20, AppColors::withOpacity(QColor::fromRgba(AppColors::failure), 0.85));
 
         // Title, chips, time.
         const qreal left = tile.right() + 12;
@@ -229,8 +224,8 @@ public:
             p.drawText(QRectF(x, chipsTop, w, 20), Qt::AlignCenter, text);
             x += w + 6;
         };
-        chip(row.mode, kSky);
-        if (!row.mood.isEmpty()) chip(history::moodLabel(row.mood), kGreen);
+        chip(row.mode, AppColors::getAccent());
+        if (!row.mood.isEmpty()) chip(history::moodLabel(row.mood), QColor::fromRgba(AppColors::success));
         if (!row.notes.isEmpty() && x + 20 <= right) {
             ui::Icon::paint(p, QRectF(x, chipsTop, 20, 20), QStringLiteral("sticky_note_2"), 15, muted);
         }
@@ -409,7 +404,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     auto* study = new ui::Button(tr("Study"), ui::Button::Variant::Text);
     study->setObjectName(QStringLiteral("historyBreadcrumbStudy"));
     study->setIconName(QStringLiteral("arrow_back"), 14);
-    study->setColors(Qt::transparent, kSky);
+    study->setColors(Qt::transparent, AppColors::getAccent());
     study->setPadding(QMargins(2, 2, 4, 2));
     study->setTextStyle(ui::TextStyles::Caption, 700);
     connect(study, &QAbstractButton::clicked, this, navigateToTimer);
@@ -429,7 +424,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     connect(back, &QAbstractButton::clicked, this, navigateToTimer);
     header->addWidget(back, 0, Qt::AlignTop);
     auto* clock = new ui::Icon(QStringLiteral("schedule"), 26);
-    clock->setColor(kSky);
+    clock->setColor(AppColors::getAccent());
     header->addWidget(clock, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -444,7 +439,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     auto* clear = new ui::Button(tr("Clear History"), ui::Button::Variant::Secondary);
     clear->setObjectName(QStringLiteral("clearHistoryButton"));
     clear->setIconName(QStringLiteral("delete_sweep"), 18);
-    clear->setColors(AppColors::withOpacity(kRed, 0.10), kRed, AppColors::withOpacity(kRed, 0.40));
+    clear->setColors(AppColors::withOpacity(QColor::fromRgba(AppColors::failure), 0.10), QColor::fromRgba(AppColors::failure), AppColors::withOpacity(QColor::fromRgba(AppColors::failure), 0.40));
     clear->setTextStyle(ui::TextStyles::Caption, 700);
     clear->setPadding(QMargins(12, 8, 14, 8));
     connect(clear, &QAbstractButton::clicked, this, [this] { clearHistory(); });
@@ -463,10 +458,10 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
         QColor color;
     };
     const Metric specs[] = {
-        {"metricSessions", "Sessions", "event_note", kSky},
-        {"metricTotalDuration", "Total Duration", "schedule", kGreen},
-        {"metricAverage", "Avg / Session", "av_timer", kOrange},
-        {"metricAccuracy", "Avg Accuracy", "track_changes", kViolet},
+        {"metricSessions", "Sessions", "event_note", AppColors::getAccent()},
+        {"metricTotalDuration", "Total Duration", "schedule", QColor::fromRgba(AppColors::success)},
+        {"metricAverage", "Avg / Session", "av_timer", QColor::fromRgba(AppColors::orange)},
+        {"metricAccuracy", "Avg Accuracy", "track_changes", QColor::fromRgba(AppColors::violet)},
     };
     // Stat tiles: at 370 wide the four share a row, and a tile shrinks its
     // figure and wraps its label rather than cutting them.
@@ -537,7 +532,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
         auto* heading = new QHBoxLayout;
         heading->setSpacing(8);
         auto* pie = new ui::Icon(QStringLiteral("pie_chart"), 18, m_analytics);
-        pie->setColor(kSky);
+        pie->setColor(AppColors::getAccent());
         heading->addWidget(pie);
         heading->addWidget(makeLabel(tr("Focus Distribution"), ui::TextStyles::Heading, 700, AppColors::Role::TextPrimary, m_analytics), 1);
         column->addLayout(heading);
@@ -574,7 +569,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
         column->setContentsMargins(16, 36, 16, 36);
         column->setSpacing(10);
         auto* icon = new ui::IconDisc(QStringLiteral("history"), 64, 32, m_empty);
-        icon->setColors(AppColors::withOpacity(kSky, 0.14), kSky);
+        icon->setColors(AppColors::withOpacity(AppColors::getAccent(), 0.14), AppColors::getAccent());
         column->addWidget(icon, 0, Qt::AlignHCenter);
         auto* heading = makeLabel(tr("No Study Sessions Found"), ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary, m_empty);
         heading->setAlignment(Qt::AlignHCenter);
@@ -593,7 +588,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     }
 
     for (QWidget* w : {m_top, m_analytics, m_empty}) w->installEventFilter(this);
-    m_wide = width() >= 820;
+    m_wide = width() >= ui::Breakpoint::kWideCharts;
     arrange();
     rebuildFilterChips();
     loadHistoryData();
@@ -635,7 +630,7 @@ void SessionHistoryScreen::arrange() {
 
 void SessionHistoryScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool wide = width() >= 820;
+    const bool wide = width() >= ui::Breakpoint::kWideCharts;
     if (wide != m_wide) {
         m_wide = wide;
         arrange();
@@ -728,12 +723,12 @@ void SessionHistoryScreen::refresh() {
             line->addWidget(name, 1);
             auto* time =
                 makeLabel(history::formatMinutes(entry.minutes), ui::TextStyles::Label, 800, AppColors::Role::TextPrimary, rowWidget);
-            time->setColor(QColor::fromRgba(history::subjectColor(entry.subject)));
+            time->setColor(AppColors::get(history::subjectTint(entry.subject), this));
             line->addWidget(time);
             column->addLayout(line);
             auto* bar = new QWidget(rowWidget);
             bar->setFixedHeight(4);
-            const QColor color = QColor::fromRgba(history::subjectColor(entry.subject));
+            const QColor color = AppColors::get(history::subjectTint(entry.subject), this);
             const QColor track = AppColors::getProgressTrack(this);
             const double f = entry.fraction;
             bar->setStyleSheet(QStringLiteral("border-radius:2px;background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"

@@ -27,6 +27,7 @@
 #include "ui/style.h"
 #include "ui/surface.h"
 #include "ui/text_field.h"
+#include "ui/tokens.h"
 #include "base/iso_time.h"
 
 #include <QGuiApplication>
@@ -42,11 +43,9 @@
 
 namespace {
 
-using timerui::kGreen;
-using timerui::kOrange;
-using timerui::kRed;
-using timerui::kSky;
-using timerui::kViolet;
+// Room kept under the start button when the dial is fitted to the page.
+constexpr int kConsoleClearance = 12;
+
 
 struct ModeInfo {
     const char* mode;
@@ -56,9 +55,9 @@ struct ModeInfo {
     QColor color;
 };
 const ModeInfo kModes[] = {
-    {"Pomodoro", "Pomodoro", "alarm", "25m / 5m", kRed},
-    {"Stopwatch", "Stopwatch", "timer", "Count-Up", kSky},
-    {"Timed", "Timed", "hourglass_bottom", "Custom Target", kViolet},
+    {"Pomodoro", "Pomodoro", "alarm", "25m / 5m", QColor::fromRgba(AppColors::failure)},
+    {"Stopwatch", "Stopwatch", "timer", "Count-Up", AppColors::getAccent()},
+    {"Timed", "Timed", "hourglass_bottom", "Custom Target", QColor::fromRgba(AppColors::violet)},
 };
 
 BackgroundTimerService& engine() {
@@ -127,7 +126,7 @@ public:
         cancel->setObjectName(QStringLiteral("addSubjectCancel"));
         auto* add = new ui::Button(tr("Add Subject"), ui::Button::Variant::Primary, this);
         add->setObjectName(QStringLiteral("addSubjectConfirm"));
-        add->setColors(kSky, ui::readableInkOn(kSky));
+        add->setColors(AppColors::getAccent(), ui::readableInkOn(AppColors::getAccent()));
         row->addWidget(cancel);
         row->addSpacing(8);
         row->addWidget(add);
@@ -190,7 +189,7 @@ TimerScreen::TimerScreen(Navigate onNavigate, QString initialMode, QWidget* pare
     m_statsGrid = buildStatsGrid();
     m_historyCard = static_cast<ui::Card*>(buildSessionHistoryCard());
     m_tipsCard = buildTipsCard();
-    m_wide = width() >= 820;
+    m_wide = width() >= ui::Breakpoint::kWideCharts;
     arrange();
 
     // Follow the engine.
@@ -269,7 +268,7 @@ QWidget* TimerScreen::buildHeader() {
     titles->addWidget(title);
     auto* motto = new ui::Label(tr("PRESS ON UNTIL YOU WIN"), ui::TextStyles::Caption, 800, AppColors::Role::TextPrimary, header);
     motto->setTextStyle(ui::TextStyles::Caption, 800, 1.6);
-    motto->setColor(kSky);
+    motto->setColor(AppColors::getAccent());
     motto->setElide(Qt::ElideRight);
     titles->addWidget(motto);
     row->addLayout(titles, 1);
@@ -317,7 +316,7 @@ QWidget* TimerScreen::buildSubjectCard() {
                        1);
     auto* add = new ui::Button(tr("+ Add Custom"), ui::Button::Variant::Text, subjectCard);
     add->setObjectName(QStringLiteral("addSubjectLink"));
-    add->setColors(Qt::transparent, kSky);
+    add->setColors(Qt::transparent, AppColors::getAccent());
     add->setPadding(QMargins(6, 4, 6, 4));
     add->setTextStyle(ui::TextStyles::Label, 700);
     connect(add, &QAbstractButton::clicked, this, [this] { showAddSubjectDialog(); });
@@ -371,7 +370,7 @@ QWidget* TimerScreen::buildControlConsole() {
     m_saveIcon->setObjectName(QStringLiteral("saveSessionIcon"));
     m_saveIcon->setToolTip(tr("Save Session"));
     m_saveIcon->setDiameter(48);
-    m_saveIcon->setColor(kGreen);
+    m_saveIcon->setColor(QColor::fromRgba(AppColors::success));
     connect(m_saveIcon, &QAbstractButton::clicked, this, [this] { saveActiveSession(); });
     buttons->addWidget(m_saveIcon, 0, Qt::AlignVCenter);
     buttons->addStretch(1);
@@ -380,7 +379,7 @@ QWidget* TimerScreen::buildControlConsole() {
     m_saveAndLog = new ui::Button(QString(), ui::Button::Variant::Primary, console);
     m_saveAndLog->setObjectName(QStringLiteral("saveAndLogButton"));
     m_saveAndLog->setIconName(QStringLiteral("check"), 18);
-    m_saveAndLog->setColors(kGreen, ui::readableInkOn(kGreen));
+    m_saveAndLog->setColors(QColor::fromRgba(AppColors::success), ui::readableInkOn(QColor::fromRgba(AppColors::success)));
     m_saveAndLog->setTextStyle(ui::TextStyles::Label, 800);
     connect(m_saveAndLog, &QAbstractButton::clicked, this, [this] { saveActiveSession(); });
     column->addWidget(m_saveAndLog);
@@ -419,7 +418,7 @@ QWidget* TimerScreen::buildPomodoroCard() {
     heading->addWidget(m_pomodoroTitle, 1);
     m_phaseBadge = new ui::Label(QString(), ui::TextStyles::Caption, 800, AppColors::Role::TextPrimary, pomodoro);
     m_phaseBadge->setObjectName(QStringLiteral("pomodoroPhaseBadge"));
-    m_phaseBadge->setColor(kGreen);
+    m_phaseBadge->setColor(QColor::fromRgba(AppColors::success));
     m_phaseBadge->setContentsMargins(8, 3, 8, 3);
     m_phaseBadge->setStyleSheet(QStringLiteral("background:rgba(16,185,129,38);border-radius:8px;"));
     heading->addWidget(m_phaseBadge);
@@ -440,10 +439,10 @@ QWidget* TimerScreen::buildStatsGrid() {
         QColor color;
     };
     const Figure figures[] = {
-        {"statTodayFocus", "Today's Focus", "schedule", kSky},
-        {"statSessionsDone", "Sessions Done", "local_fire_department", kOrange},
-        {"statAvgPace", "Avg Focus Pace", "trending_up", kGreen},
-        {"statDailyGoal", "Daily Goal %", "pie_chart", kViolet},
+        {"statTodayFocus", "Today's Focus", "schedule", AppColors::getAccent()},
+        {"statSessionsDone", "Sessions Done", "local_fire_department", QColor::fromRgba(AppColors::orange)},
+        {"statAvgPace", "Avg Focus Pace", "trending_up", QColor::fromRgba(AppColors::success)},
+        {"statDailyGoal", "Daily Goal %", "pie_chart", QColor::fromRgba(AppColors::violet)},
     };
     for (const Figure& s : figures) {
         auto* stat = new ui::StatTile(tr(s.title), QString::fromLatin1(s.icon), s.color, grid);
@@ -461,12 +460,12 @@ QWidget* TimerScreen::buildSessionHistoryCard() {
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
     auto* icon = new ui::Icon(QStringLiteral("history"), 20, history);
-    icon->setColor(kSky);
+    icon->setColor(AppColors::getAccent());
     heading->addWidget(icon);
     heading->addWidget(new ui::Label(tr("Today's Session History"), ui::TextStyles::Heading, AppColors::Role::TextPrimary, history), 1);
     auto* viewAll = new ui::Button(tr("View All"), ui::Button::Variant::Text, history);
     viewAll->setObjectName(QStringLiteral("viewAllSessions"));
-    viewAll->setColors(Qt::transparent, kSky);
+    viewAll->setColors(Qt::transparent, AppColors::getAccent());
     viewAll->setPadding(QMargins(6, 4, 6, 4));
     viewAll->setTextStyle(ui::TextStyles::Caption, 700);
     connect(viewAll, &QAbstractButton::clicked, this, [this] {
@@ -554,24 +553,42 @@ void TimerScreen::arrange() {
     }
     for (QWidget* s : sections) s->show();
     m_arranged = true;
+    fitDial();
     rebuildSessionRows();
     refresh();
 }
 
 void TimerScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool wide = width() >= 820;
+    const bool wide = width() >= ui::Breakpoint::kWideCharts;
     if (wide != m_wide) {
         m_wide = wide;
         arrange();
     }
+    fitDial();
+    // Once more when the page has taken its new size.
+    QTimer::singleShot(0, this, &TimerScreen::fitDial);
+}
+
+void TimerScreen::fitDial() {
+    // The dial takes what the page's height leaves under the controls above
+    // it and over the start button, so that the button is in view without
+    // scrolling; in a very short window the ring stops at its smallest.
+    QWidget* viewport = m_page->viewport();
+    if (!viewport || viewport->height() <= 0) return;
+    for (QWidget* w = m_body; w && w != m_page; w = w->parentWidget()) {
+        if (w->layout()) w->layout()->activate();
+    }
+    const int top = m_dial->mapTo(viewport, QPoint(0, 0)).y() + m_page->verticalScrollBar()->value();
+    const int below = m_playButton->mapTo(m_body, QPoint(0, m_playButton->height())).y() - m_dial->geometry().bottom();
+    m_dial->setRoom(viewport->height() - top - below - kConsoleClearance);
 }
 
 // ---------------------------------------------------------------------------
 // Showing the state
 
 QColor TimerScreen::activeColor() const {
-    return QColor::fromRgba(timertext::activeColor(m_isBreak, m_mode));
+    return AppColors::get(timertext::activeTint(m_isBreak, m_mode), this);
 }
 
 QString TimerScreen::formatMoodWithEmoji(const QString& mood) {
@@ -641,7 +658,7 @@ void TimerScreen::refresh() {
     m_saveIcon->setVisible(m_mode != QLatin1String("Pomodoro"));
     const int elapsed = elapsedSeconds();
     if (elapsed >= 1) {
-        m_saveIcon->setBackground(AppColors::withOpacity(kGreen, 0.18));
+        m_saveIcon->setBackground(AppColors::withOpacity(QColor::fromRgba(AppColors::success), 0.18));
     } else {
         m_saveIcon->setBackground(AppColors::Role::CardSurfaceLight);
     }
@@ -679,7 +696,7 @@ void TimerScreen::rebuildSubjectChips() {
     int index = 0;
     for (const QString& name : m_subjects) {
         // A tap selects; a long press (or a right click) asks to delete.
-        const QColor color = QColor::fromRgba(timertext::subjectColor(name));
+        const QColor color = AppColors::get(timertext::subjectTint(name), this);
         auto* chip = new ui::Chip(name, ui::Chip::Variant::Choice);
         chip->setLeadingDot(color);
         chip->setAccent(color);
@@ -931,7 +948,7 @@ QCoro::Task<void> TimerScreen::saveActiveSession(std::optional<int> customDurati
                                                QString::number(record.xpEarned) + tr(" XP)!"))
                                .withBackground(AppColors::getCardSurfaceLight(this))
                                .withTextColor(AppColors::getTextPrimary(this))
-                               .withIcon(QStringLiteral("check_circle"), kGreen)
+                               .withIcon(QStringLiteral("check_circle"), QColor::fromRgba(AppColors::success))
                                .withRadius(14)
                                .bold());
     loadTimerData();
@@ -1040,7 +1057,7 @@ void TimerScreen::populateSessionLogs(const QList<StudySessionModel>& sessions) 
         row.mode = s.formattedMode();
         row.time = usdate::format(s.completedAt, QStringLiteral("hh:mm a"));
         row.mood = s.mood;
-        row.color = QColor::fromRgba(timertext::subjectColor(s.subject));
+        row.color = AppColors::get(timertext::subjectTint(s.subject), this);
         m_sessionLogs << row;
     }
 }

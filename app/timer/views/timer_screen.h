@@ -101,6 +101,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Sizes the dial to the room the page's height leaves for it.
+    void fitDial();
     // Engine mirror and handlers.
     void onBgStateChanged();
     void handleFinishedPhase(bool isBreak, int countedSeconds);

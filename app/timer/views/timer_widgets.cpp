@@ -2,7 +2,6 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_theme.h"
-#include "timer/views/timer_palette.h"
 #include "ui/animation.h"
 #include "ui/box_painter.h"
 #include "ui/fonts.h"
@@ -15,39 +14,22 @@
 #include <algorithm>
 #include <cmath>
 
-namespace timerui {
+namespace {
+// The dial's time, from these sizes down to what fits the disc.
+constexpr qreal kTimeLargePx = 44;
+constexpr qreal kTimePx = 38;
+// The ring, large and not, and the smallest it gets in a short window; the
+// disc's share of it; the room kept around it for the glow.
+constexpr qreal kRingLarge = 250;
+constexpr qreal kRing = 230;
+constexpr qreal kRingSmallest = 150;
+constexpr qreal kDiscShare = 222.0 / 250.0;
+constexpr int kGlowRoom = 56;
+// In a very short window the glow keeps only this much room.
+constexpr int kGlowRoomTight = 8;
+}  // namespace
 
-void paintTabularText(QPainter& p, const QRectF& rect, const QString& text, QFont font, const QColor& color) {
-    auto measure = [&](const QFont& f, qreal* cell) {
-        const QFontMetricsF m(f);
-        qreal widest = 0;
-        for (QChar d = QLatin1Char('0'); d <= QLatin1Char('9'); d = QChar(d.unicode() + 1)) {
-            widest = std::max(widest, m.horizontalAdvance(d));
-        }
-        *cell = widest;
-        qreal total = 0;
-        for (QChar c : text) total += c.isDigit() ? widest : m.horizontalAdvance(c);
-        return total;
-    };
-    qreal cell = 0;
-    qreal total = measure(font, &cell);
-    if (total > rect.width() && total > 0) {
-        const qreal px = std::max<qreal>(8, font.pixelSize() * rect.width() / total);
-        font.setPixelSize(int(px));
-        total = measure(font, &cell);
-    }
-    p.save();
-    p.setFont(font);
-    p.setPen(color);
-    const QFontMetricsF m(font);
-    qreal x = rect.center().x() - total / 2;
-    for (QChar c : text) {
-        const qreal w = c.isDigit() ? cell : m.horizontalAdvance(c);
-        p.drawText(QRectF(x, rect.top(), w, rect.height()), Qt::AlignCenter, QString(c));
-        x += w;
-    }
-    p.restore();
-}
+namespace timerui {
 
 // ---------------------------------------------------------------------------
 // TimerDial
@@ -67,11 +49,31 @@ void TimerDial::setLarge(bool large) {
     update();
 }
 
+void TimerDial::setRoom(std::optional<int> height) {
+    if (height == m_room) return;
+    m_room = height;
+    setFixedHeight(sizeHint().height());
+    update();
+}
+
+qreal TimerDial::ringDiameter() const { return fitted().first; }
+
+std::pair<qreal, int> TimerDial::fitted() const {
+    // The ring and the height around it: the full ring with room for most of
+    // its glow; in less room a smaller ring; in very little the glow gives up
+    // its room first (its faint outer edge is cut), then the ring stops at its
+    // smallest.
+    const qreal full = m_large ? kRingLarge : kRing;
+    const auto sized = [](qreal ring, int glow) { return std::pair<qreal, int>{ring, int(std::ceil(ring)) + glow}; };
+    if (!m_room || *m_room - kGlowRoom >= full) return sized(full, kGlowRoom);
+    if (*m_room - kGlowRoom >= kRingSmallest) return sized(*m_room - kGlowRoom, kGlowRoom);
+    const int glow = std::clamp(*m_room - int(kRingSmallest), kGlowRoomTight, kGlowRoom);
+    return sized(std::clamp(qreal(*m_room - glow), kRingSmallest, full), glow);
+}
+
 QSize TimerDial::sizeHint() const {
-    // Room around the ring for most of its glow; the faint outer edge may be
-    // cut so that the controls stay in view on a 720-high window.
-    const int ring = m_large ? 250 : 230;
-    return {ring + 56, ring + 56};
+    const int h = fitted().second;
+    return {int(std::ceil(ringDiameter())) + kGlowRoom, h};
 }
 
 void TimerDial::setContent(double progress, const QColor& color, bool counting, const QString& tag, const QString& time,
@@ -96,9 +98,10 @@ void TimerDial::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal ring = m_large ? 250 : 230;
-    const qreal disc = m_large ? 222 : 204;
-    const qreal timePx = m_large ? 44 : 38;
+    const qreal ring = ringDiameter();
+    const qreal disc = ring * kDiscShare;
+    // The time keeps its size against the ring it belongs to.
+    const qreal timePx = (m_large ? kTimeLargePx : kTimePx) * ring / (m_large ? kRingLarge : kRing);
     const QPointF c = QRectF(rect()).center();
     const QRectF ringRect(c.x() - ring / 2, c.y() - ring / 2, ring, ring);
 
@@ -131,12 +134,13 @@ void TimerDial::paintEvent(QPaintEvent*) {
     face.borderWidth = 1;
     ui::paintBoxBody(p, discRect, face);
 
-    p.setFont(ui::TextStyles::font(ui::TextStyles::Caption, 800, 1.2));
+    // The tag shrinks to fit a smaller disc.
+    p.setFont(ui::fittedTo(ui::TextStyles::font(ui::TextStyles::Caption, 800, 1.2), m_tag, disc - 32));
     p.setPen(m_color);
     p.drawText(QRectF(discRect.left() + 16, c.y() - timePx / 2 - 30, disc - 32, 20), Qt::AlignCenter, m_tag);
 
-    paintTabularText(p, QRectF(discRect.left() + 18, c.y() - timePx * 0.7, disc - 36, timePx * 1.4), m_time,
-                     ui::font(timePx, 800), AppColors::getTextPrimary(this));
+    ui::paintTabularText(p, QRectF(discRect.left() + 18, c.y() - timePx * 0.7, disc - 36, timePx * 1.4), m_time,
+                     ui::fitFont(timePx, 800), AppColors::getTextPrimary(this));
 
     const QFont subjectFont = ui::TextStyles::font(ui::TextStyles::Label, 600);
     p.setFont(subjectFont);
@@ -161,7 +165,7 @@ PlayButton::PlayButton(QWidget* parent) : QAbstractButton(parent) {
 
 void PlayButton::setState(bool counting, const QColor& color) {
     m_counting = counting;
-    const QColor target = counting ? kRed : color;
+    const QColor target = counting ? QColor::fromRgba(AppColors::failure) : color;
     setToolTip(counting ? tr("Pause") : tr("Start"));
     if (target != m_to) {
         m_from = m_shown.isValid() ? m_shown : target;
@@ -184,11 +188,11 @@ void PlayButton::paintEvent(QPaintEvent*) {
     d.shadows << BoxShadow{AppColors::withOpacity(color, 0.45), {0, 4}, 18, 0};
     ui::paintBox(p, circle, d);
     if (hasFocus()) {
-        p.setPen(QPen(AppColors::withOpacity(Qt::white, 0.7), 2));
+        p.setPen(QPen(AppColors::light(0.7), 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(circle.adjusted(-3, -3, 3, 3));
     }
-    ui::Icon::paint(p, circle, m_counting ? QStringLiteral("pause") : QStringLiteral("play_arrow"), 34, Qt::white);
+    ui::Icon::paint(p, circle, m_counting ? QStringLiteral("pause") : QStringLiteral("play_arrow"), 34, AppColors::getOnColor());
 }
 
 // ---------------------------------------------------------------------------
@@ -217,14 +221,14 @@ void PomodoroSteps::paintEvent(QPaintEvent*) {
         QColor text;
         QString label = QString::number(n);
         if (n < m_current) {
-            d.color = kSky;
-            text = ui::readableInkOn(kSky);
+            d.color = AppColors::getAccent();
+            text = ui::readableInkOn(AppColors::getAccent());
             label = QStringLiteral("✓");
         } else if (n == m_current) {
-            d.color = AppColors::withOpacity(kSky, 0.15);
-            d.borderColor = kSky;
+            d.color = AppColors::withOpacity(AppColors::getAccent(), 0.15);
+            d.borderColor = AppColors::getAccent();
             d.borderWidth = 1.4;
-            text = kSky;
+            text = AppColors::getAccent();
         } else {
             d.color = AppColors::getCardSurfaceLight(this);
             d.borderColor = AppColors::getCardBorder(this);
@@ -237,7 +241,7 @@ void PomodoroSteps::paintEvent(QPaintEvent*) {
         p.drawText(r, Qt::AlignCenter, label);
         if (i < 3) {
             p.setPen(Qt::NoPen);
-            p.setBrush(n < m_current ? kSky : AppColors::getCardBorder(this));
+            p.setBrush(n < m_current ? AppColors::getAccent() : AppColors::getCardBorder(this));
             p.drawRoundedRect(QRectF(r.right() + 3, r.center().y() - 1, connector - 6, 2), 1, 1);
         }
     }

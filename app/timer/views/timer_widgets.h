@@ -5,18 +5,14 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
-class QPainter;
 namespace ui {
 class AnimationController;
 }
 
 namespace timerui {
-
-// Draws `text` centred in `rect` with every digit in a cell of the widest
-// digit's width, so that the time does not jitter as it counts. The font is
-// scaled down when the text does not fit.
-void paintTabularText(QPainter& p, const QRectF& rect, const QString& text, QFont font, const QColor& color);
 
 // The radial dial: progress ring, glow while counting, and on a disc the
 // status tag, the time and the subject.
@@ -26,6 +22,12 @@ public:
     explicit TimerDial(QWidget* parent = nullptr);
     void setLarge(bool large);
     bool isLarge() const { return m_large; }
+    // The height the dial may take (none: its full size); a short window
+    // gets a smaller ring, never below the smallest, so that the controls
+    // under it stay in view.
+    void setRoom(std::optional<int> height);
+    // The ring's diameter now.
+    qreal ringDiameter() const;
     void setContent(double progress, const QColor& color, bool counting, const QString& tag, const QString& time,
                     const QString& subject);
     double progress() const { return m_progress; }
@@ -39,6 +41,8 @@ protected:
 
 private:
     bool m_large = false;
+    std::optional<int> m_room;
+    std::pair<qreal, int> fitted() const;
     double m_progress = 0;
     QColor m_color;
     bool m_counting = false;

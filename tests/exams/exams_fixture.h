@@ -1,0 +1,68 @@
+#pragma once
+// Shared set-up of the exams and syllabus tests: fresh services over a
+// temporary store, the loopback API, captured log lines, and a clock at a
+// known moment.
+
+#include "core/local_storage_service.h"
+#include "core/sync_service.h"
+#include "support/api_fixture.h"
+#include "support/log_capture.h"
+#include "support/qt_print.h"
+#include "support/sandbox.h"
+#include "support/session.h"
+
+#include <QDateTime>
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace examtest {
+
+inline Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+
+// Sets the process's local time zone for its lifetime, then puts the old one back.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_old = QByteArray(old);
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope() {
+        if (m_old) qputenv("TZ", *m_old);
+        else qunsetenv("TZ");
+        tzset();
+    }
+    TimeZoneScope(const TimeZoneScope&) = delete;
+    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+
+private:
+    std::optional<QByteArray> m_old;
+};
+
+class ExamsTest : public ::testing::Test {
+protected:
+    testsupport::AppSandbox sandbox;
+    testsupport::ApiFixture api;
+    testsupport::LogCapture log;
+
+    void SetUp() override { sandbox.useApi(api.baseUrl()); }
+    void TearDown() override { testsupport::drainSync(); }
+
+    LocalStorageService& store() { return LocalStorageService::instance(); }
+    std::vector<SyncAction> outbox() { return store().getOutbox(); }
+    void signIn(const QString& id = QStringLiteral("u1")) { ASSERT_TRUE(testsupport::signInAs(api, id)); }
+
+    // The requests below the REST base, as "METHOD /path".
+    QStringList sent(const QString& under = QStringLiteral("/")) const {
+        QStringList out;
+        for (const auto& r : api.requests()) {
+            const QString path = r.path.mid(QStringLiteral("/api/app/v1").size());
+            if (path.startsWith(under) && !path.startsWith(QStringLiteral("/auth"))) out << QString::fromLatin1(r.method) + QLatin1Char(' ') + path;
+        }
+        return out;
+    }
+};
+
+}  // namespace examtest
