@@ -3,10 +3,7 @@
 // painted from those caches, wide and narrow; and a daily to-do repeated for
 // a year: its time and the size of the outbox it leaves.
 
-#include "core/api_client.h"
-#include "core/connectivity_service.h"
-#include "core/local_storage_service.h"
-#include "base/log.h"
+#include "bench_main.h"
 #include "base/singleton.h"
 #include "core/sync_service.h"
 #include "dashboard/domain/dashboard_service.h"
@@ -14,11 +11,8 @@
 #include "timer/domain/focus_timer_service.h"
 #include "ui/animation.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -138,22 +132,4 @@ BENCHMARK(BM_RepeatTillAYearLater)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELORANE_TEST_RUN", "1");
-    QApplication app(argc, argv);
-    ui::Motion::setEnabled(false);
-    // Nothing listens there, and the outbox takes the server for unreachable.
-    ApiClient::instance().setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9/api/app/v1"));
-    QTemporaryDir dir;
-    LocalStorageService::setDirectoryOverride(dir.path());
-    LocalStorageService::instance().init();
-    ConnectivityService::instance().reportUnreachable();
-    vlog::setSink([](const QString&) {});
-    fillStores();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Singletons::resetAll();
-    return 0;
-}
+VELORANE_OFFLINE_BENCHMARK_MAIN(fillStores)

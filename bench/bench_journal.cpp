@@ -3,23 +3,16 @@
 // list, and the past reflections filtered for one search keystroke over
 // 1,500 journal entries.
 
-#include "base/log.h"
+#include "bench_main.h"
 #include "base/singleton.h"
-#include "core/api_client.h"
-#include "core/connectivity_service.h"
-#include "core/local_storage_service.h"
 #include "journal/domain/journal_rules.h"
 #include "journal/domain/revision_service.h"
 #include "journal/domain/revision_store.h"
 #include "journal/views/journal_cards.h"
 #include "ui/layouts.h"
-#include "ui/animation.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -146,20 +139,4 @@ BENCHMARK(BM_PastListKeystrokeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELORANE_TEST_RUN", "1");
-    QApplication app(argc, argv);
-    ui::Motion::setEnabled(false);
-    ApiClient::instance().setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9/api/app/v1"));
-    QTemporaryDir dir;
-    LocalStorageService::setDirectoryOverride(dir.path());
-    LocalStorageService::instance().init();
-    ConnectivityService::instance().reportUnreachable();
-    vlog::setSink([](const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Singletons::resetAll();
-    return 0;
-}
+VELORANE_OFFLINE_BENCHMARK_MAIN([] {})

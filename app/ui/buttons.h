@@ -103,6 +103,8 @@ public:
     void setBackground(AppColors::Role role);
     QColor background() const;
     void setDiameter(int px);
+    // Whether its focus ring shows (the keyboard brought the focus).
+    bool ringVisible() const { return m_ring.visible(this); }
 
     QSize sizeHint() const override;
 

@@ -13,20 +13,25 @@ namespace ui {
 namespace {
 
 // The widget that had the focus before the change now being made: Qt says
-// who gets the focus (the focus-in event) before it says who lost it.
+// who gets the focus (the focus-in event) before it says who lost it. The
+// watch starts with the first control that carries a ring, from the focus
+// as it stands then.
 QPointer<QWidget>& lastFocus() {
     static QPointer<QWidget> widget;
-    static const bool watching = [] {
+    static bool watching = false;
+    if (!watching) {
         if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            watching = true;
+            widget = QApplication::focusWidget();
             QObject::connect(app, &QApplication::focusChanged, app, [](QWidget*, QWidget* now) { widget = now; });
         }
-        return true;
-    }();
-    (void)watching;
+    }
     return widget;
 }
 
 }  // namespace
+
+FocusRingState::FocusRingState() { lastFocus(); }
 
 void FocusRingState::focusIn(const QFocusEvent* event) {
     const QWidget* before = lastFocus();

@@ -20,6 +20,7 @@ namespace ui {
 
 class FocusRingState {
 public:
+    FocusRingState();
     void focusIn(const QFocusEvent* event);
     // A press of the pointer on the control hides the ring until the
     // keyboard brings focus back.

@@ -15,6 +15,7 @@ inline void PrintTo(const WeeklyDay& d, std::ostream* os) { *os << d.toJson().du
 
 namespace analyticstest {
 
+// A local time zone set for one test.
 using testsupport::TimeZoneScope;
 
 // The analytics endpoints.

@@ -13,13 +13,11 @@
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
-#include "support/time_zone.h"
 #include "support/session.h"
+#include "support/time_zone.h"
 
 #include <QDateTime>
 #include <QTimeZone>
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>

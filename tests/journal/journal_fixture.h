@@ -11,6 +11,7 @@
 #include "journal/domain/journal_service.h"
 #include "journal/domain/revision_service.h"
 #include "journal/domain/revision_store.h"
+#include "revision_builders.h"
 #include "support/api_fixture.h"
 #include "support/json_text.h"
 #include "support/log_capture.h"
@@ -111,15 +112,9 @@ protected:
     ui::Route* topRoute() const { return navigator->topRoute(); }
     template <typename T = QWidget>
     T* inRoute(const QString& name = {}) const {
-        ui::Route* route = topRoute();
-        return route ? route->findChild<T*>(name) : nullptr;
+        return testsupport::inTopRoute<T>(navigator, name);
     }
-    void press(const QString& name) {
-        auto* button = inRoute<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        button->click();
-        testsupport::settle();
-    }
+    void press(const QString& name) { ASSERT_TRUE(testsupport::pressInTopRoute(navigator, name)) << name.toStdString(); }
     static void click(QWidget* root, const QString& name) {
         auto* button = root->findChild<QAbstractButton*>(name);
         ASSERT_NE(button, nullptr) << name.toStdString();

@@ -10,6 +10,7 @@
 #include "ui/month_grid.h"
 #include "ui/screen_scaffold.h"
 #include "ui/slider.h"
+#include "ui/search_field.h"
 #include "ui/text_field.h"
 
 using journal::StudyJournalScreen;
@@ -220,7 +221,7 @@ TEST_F(JournalScreen, ThePastListFiltersAsTheStudentTypesAndChooses) {
 
     past->searchField()->setText("EQUATION");
     EXPECT_EQ(past->title()->text(), "Past Reflections (1)");
-    EXPECT_TRUE(past->clearButton()->isVisible());
+    EXPECT_TRUE(past->searchField()->clearButton()->isVisible());
     click(past, "journalFilterBAD");
     EXPECT_EQ(screen->moodFilter(), "BAD");
     EXPECT_EQ(past->title()->text(), "Past Reflections (0)");
@@ -252,5 +253,15 @@ TEST_F(JournalScreen, WideAndNarrowLayouts) {
                screen->formCard()->mapTo(screen, QPoint()).y() + screen->formCard()->height() - 1;
     })) << "the calendar under the form";
     EXPECT_EQ(screen->formCard()->energyButtons().value(0)->diameter(), 34);
+    // Another day: the day and "Jump to Today" both whole, the pill on a line
+    // of its own.
+    click(screen->formCard(), "journalPreviousDay");
+    ASSERT_TRUE(testsupport::waitForLayout(navigator));
+    QAbstractButton* jump = screen->formCard()->jumpButton();
+    QAbstractButton* date = screen->formCard()->dateButton();
+    EXPECT_TRUE(jump->isVisible());
+    EXPECT_GE(jump->width(), jump->sizeHint().width());
+    EXPECT_GE(date->width(), date->sizeHint().width());
+    EXPECT_GT(jump->mapTo(screen, QPoint()).y(), date->mapTo(screen, QPoint()).y() + date->height() / 2);
     shot("journal_narrow");
 }

@@ -2,23 +2,17 @@
 // the stage toggle, and the revision screen's rules.
 #include "journal/domain/revision_rules.h"
 #include "journal/domain/revision_service.h"
+#include "revision_builders.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
+using journaltest::topicNamed;
+
 namespace {
 
 Json revisionJson(const char* text) { return *json::parse(std::string_view(text)); }
-
-RevisionTopic ruleTopic(const QString& name, std::initializer_list<RevisionStage> ticked,
-                        const QString& confidence = QStringLiteral("medium")) {
-    RevisionTopic t;
-    t.name = name;
-    t.confidence = confidence;
-    for (RevisionStage s : ticked) t.tick(s) = true;
-    return t;
-}
 
 RevisionSubtopic ruleSubtopic(const QString& name, std::initializer_list<RevisionStage> ticked) {
     RevisionSubtopic s;
@@ -97,29 +91,29 @@ TEST(RevisionRecords, AWronglyTypedValueFailsTheWholeRead) {
 
 TEST(RevisionRecords, ProgressAndStagesDone) {
     const auto progress = [](QList<RevisionTopic> topics) { return RevisionTracker::calcProgress(topics); };
-    RevisionTopic split = ruleTopic("Split", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
+    RevisionTopic split = topicNamed("Split", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
     split.subtopics << ruleSubtopic("a", {RS::r1, RS::r2}) << ruleSubtopic("b", {});
     EXPECT_EQ(split.stagesCompletedCount(), 2);
     EXPECT_EQ(progress({split}), 20) << "a topic with subtopics counts only theirs";
-    EXPECT_EQ(progress({ruleTopic("a", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone}), ruleTopic("b", {})}), 50);
-    EXPECT_EQ(progress({ruleTopic("a", {RS::testDone})}), 20);
+    EXPECT_EQ(progress({topicNamed("a", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone}), topicNamed("b", {})}), 50);
+    EXPECT_EQ(progress({topicNamed("a", {RS::testDone})}), 20);
     EXPECT_EQ(progress({}), 0);
     // Halves away from zero: 3 of 40 stages is 7.5, shown 8; 1 of 40 is 2.5, shown 3.
     QList<RevisionTopic> forty;
-    for (int i = 0; i < 8; ++i) forty << ruleTopic(QString::number(i), {});
-    forty[0] = ruleTopic("three", {RS::r1, RS::r2, RS::r3});
+    for (int i = 0; i < 8; ++i) forty << topicNamed(QString::number(i), {});
+    forty[0] = topicNamed("three", {RS::r1, RS::r2, RS::r3});
     EXPECT_EQ(progress(forty), 8);
-    forty[0] = ruleTopic("one", {RS::notesDone});
+    forty[0] = topicNamed("one", {RS::notesDone});
     EXPECT_EQ(progress(forty), 3);
 }
 
 TEST(RevisionRecords, LastReviewed) {
-    RevisionTopic t = ruleTopic("t", {});
+    RevisionTopic t = topicNamed("t", {});
     EXPECT_FALSE(t.lastReviewed());
     t.r1Date = QStringLiteral("2026-01-01T09:00:00.000");
     t.testDate = QStringLiteral("2026-01-04T09:00:00.000");
     EXPECT_EQ(t.lastReviewed(), QDateTime(QDate(2026, 1, 4), QTime(9, 0)));
-    RevisionTopic junk = ruleTopic("j", {});
+    RevisionTopic junk = topicNamed("j", {});
     junk.r2Date = QString();
     junk.notesDate = QStringLiteral("someday");
     EXPECT_FALSE(junk.lastReviewed());
@@ -132,20 +126,20 @@ TEST(RevisionToggle, StageRules) {
         return RevisionService::applyStageToggle(QString::fromLatin1(key), sub, t, now);
     };
 
-    const auto refusedR2 = toggle("r2", ruleTopic("t", {}));
+    const auto refusedR2 = toggle("r2", topicNamed("t", {}));
     EXPECT_EQ(refusedR2.message, "Complete R1 (1st Revision) first before marking R2!");
     EXPECT_FALSE(refusedR2.topic.r2);
-    EXPECT_EQ(toggle("r3", ruleTopic("t", {RS::r1})).message, "Complete R2 (2nd Revision) first before marking R3!");
+    EXPECT_EQ(toggle("r3", topicNamed("t", {RS::r1})).message, "Complete R2 (2nd Revision) first before marking R3!");
     // Unticking is never refused, even when earlier stages are open.
-    const auto offR2 = toggle("r2", ruleTopic("t", {RS::r2}));
+    const auto offR2 = toggle("r2", topicNamed("t", {RS::r2}));
     EXPECT_FALSE(offR2.message);
     EXPECT_FALSE(offR2.topic.r2);
 
-    const auto on = toggle("r1", ruleTopic("t", {}));
+    const auto on = toggle("r1", topicNamed("t", {}));
     EXPECT_TRUE(on.topic.r1);
     EXPECT_EQ(on.topic.r1Date, stamp);
 
-    RevisionTopic all = ruleTopic("t", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
+    RevisionTopic all = topicNamed("t", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
     for (RS s : revision::kStages) all.date(s) = QStringLiteral("2026-01-0%1T08:00:00.000").arg(static_cast<int>(s) + 1);
     const auto offR1 = toggle("r1", all).topic;
     EXPECT_FALSE(offR1.r1 || offR1.r2 || offR1.r3);
@@ -157,12 +151,12 @@ TEST(RevisionToggle, StageRules) {
     EXPECT_FALSE(offR2Cascade.r2 || offR2Cascade.r3);
 
     // Ticking then unticking the test leaves no date for the last review.
-    const auto tested = toggle("testDone", ruleTopic("t", {})).topic;
+    const auto tested = toggle("testDone", topicNamed("t", {})).topic;
     EXPECT_EQ(tested.lastReviewed(), now);
     EXPECT_FALSE(toggle("testDone", tested).topic.lastReviewed());
 
     // On a subtopic; an index past the end acts on the topic.
-    RevisionTopic parent = ruleTopic("p", {});
+    RevisionTopic parent = topicNamed("p", {});
     parent.subtopics << ruleSubtopic("a", {}) << ruleSubtopic("b", {RS::r1});
     const auto subOn = toggle("r2", parent, 1).topic;
     EXPECT_TRUE(subOn.subtopics[1].r2);
@@ -179,13 +173,13 @@ TEST(RevisionScreenRules, SelectionMetricsAndFilters) {
     ssc.id = "1";
     ssc.exam = " SSC CGL ";
     ssc.subject = "Mathematics";
-    ssc.topics << ruleTopic("Algebra", {RS::r1, RS::r2, RS::r3}) << ruleTopic("Geometry", {}, "high");
+    ssc.topics << topicNamed("Algebra", {RS::r1, RS::r2, RS::r3}) << topicNamed("Geometry", {}, "high");
     RevisionTracker bank;
     bank.id = "2";
     bank.exam = "Bank PO";
     bank.subject = "Math";
     bank.parentSubject = "Quant";
-    RevisionTopic split = ruleTopic("Ratios", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
+    RevisionTopic split = topicNamed("Ratios", {RS::r1, RS::r2, RS::r3, RS::testDone, RS::notesDone});
     split.subtopics << ruleSubtopic("Simple", {RS::r1}) << ruleSubtopic("Compound", {}) << ruleSubtopic("Mixed", {});
     bank.topics << split;
     RevisionTracker lower;
@@ -220,7 +214,7 @@ TEST(RevisionScreenRules, SelectionMetricsAndFilters) {
     EXPECT_EQ(revision::metricsOf({}).retentionText(), "0%");
     // One subtopic tick of fifteen: the tracker rounds to 7, retention cuts to 6.
     RevisionTracker one;
-    RevisionTopic fifteen = ruleTopic("f", {});
+    RevisionTopic fifteen = topicNamed("f", {});
     fifteen.subtopics << ruleSubtopic("a", {RS::r1}) << ruleSubtopic("b", {}) << ruleSubtopic("c", {});
     one = one.copyWith({fifteen});
     EXPECT_EQ(one.progress, 7);

@@ -15,30 +15,14 @@
 using journal::RevisionScreen;
 using journal::TrackerCard;
 using journaltest::JournalScreenTest;
+using journaltest::topicNamed;
+using journaltest::trackerJson;
 using testsupport::Reply;
 using testsupport::waitUntil;
 
 namespace {
 
 using RS = RevisionStage;
-
-RevisionTopic screenTopic(const QString& name, std::initializer_list<RS> ticked = {}, const QString& confidence = "medium") {
-    RevisionTopic t;
-    t.name = name;
-    t.confidence = confidence;
-    for (RS s : ticked) t.tick(s) = true;
-    return t;
-}
-
-Json screenTrackerJson(const QString& id, const QString& exam, const QString& subject, const QList<RevisionTopic>& topics,
-                 const QString& parent = {}) {
-    RevisionTracker t;
-    t.id = id;
-    t.exam = exam;
-    t.subject = subject;
-    t.parentSubject = parent;
-    return t.copyWith(topics).toJson();
-}
 
 class RevisionScreenTest : public JournalScreenTest {
 protected:
@@ -72,15 +56,15 @@ protected:
     }
     void serve(const Json& trackers) { api.on("GET", "/revision-tracker", Reply::json(trackers)); }
     Json twoExams() {
-        return Json::array({screenTrackerJson("s1", "SSC CGL", "Mathematics", {screenTopic("Algebra", {RS::r1, RS::r2, RS::r3})}),
-                            screenTrackerJson("s2", "Bank PO", "English", {screenTopic("Grammar")}, "Verbal")});
+        return Json::array({trackerJson("s1", "SSC CGL", "Mathematics", {topicNamed("Algebra", {RS::r1, RS::r2, RS::r3})}),
+                            trackerJson("s2", "Bank PO", "English", {topicNamed("Grammar")}, "Verbal")});
     }
 };
 
 }  // namespace
 
 TEST_F(RevisionScreenTest, CachedTrackersShowAtOnceAndTheFetchReplacesThem) {
-    RevisionStore::saveRevisions(Json::array({screenTrackerJson("s1", "SSC CGL", "Cached", {screenTopic("A", {RS::r1})})}));
+    RevisionStore::saveRevisions(Json::array({trackerJson("s1", "SSC CGL", "Cached", {topicNamed("A", {RS::r1})})}));
     api.on("GET", "/revision-tracker", Reply::held());
     auto* screen = openRevision();
     EXPECT_FALSE(screen->isLoading());
@@ -137,7 +121,7 @@ TEST_F(RevisionScreenTest, ExamAndSubjectNarrowTheCardsAndMetrics) {
     // A reload that no longer has the exam or the subject falls back to all.
     screen->selectExam("SSC CGL");
     screen->selectSubject("Math");
-    serve(Json::array({screenTrackerJson("s2", "Bank PO", "English", {})}));
+    serve(Json::array({trackerJson("s2", "Bank PO", "English", {})}));
     ASSERT_TRUE(loaded(screen));
     EXPECT_EQ(screen->selectedExam(), "All Exams");
     EXPECT_EQ(screen->selectedSubject(), "All");
@@ -145,7 +129,7 @@ TEST_F(RevisionScreenTest, ExamAndSubjectNarrowTheCardsAndMetrics) {
 }
 
 TEST_F(RevisionScreenTest, StageTapsShowAtOnceAndRefusalsChangeNothing) {
-    serve(Json::array({screenTrackerJson("s1", "SSC CGL", "Mathematics", {screenTopic("Algebra")})}));
+    serve(Json::array({trackerJson("s1", "SSC CGL", "Mathematics", {topicNamed("Algebra")})}));
     auto* screen = openRevision();
     ASSERT_TRUE(loaded(screen));
 
@@ -172,7 +156,7 @@ TEST_F(RevisionScreenTest, StageTapsShowAtOnceAndRefusalsChangeNothing) {
 }
 
 TEST_F(RevisionScreenTest, DialogsIgnoreEmptyEntriesAndMakeTheirChanges) {
-    serve(Json::array({screenTrackerJson("s1", "SSC CGL", "Mathematics", {screenTopic("Algebra")})}));
+    serve(Json::array({trackerJson("s1", "SSC CGL", "Mathematics", {topicNamed("Algebra")})}));
     auto* screen = openRevision();
     ASSERT_TRUE(loaded(screen));
 

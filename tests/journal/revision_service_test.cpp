@@ -8,6 +8,8 @@
 
 using journaltest::JournalServiceTest;
 using journaltest::parsed;
+using journaltest::topicNamed;
+using journaltest::trackerJson;
 using testsupport::Reply;
 using testsupport::RecordedRequest;
 using testsupport::run;
@@ -15,23 +17,6 @@ using testsupport::run;
 namespace {
 
 using RS = RevisionStage;
-
-RevisionTopic serviceTopic(const QString& name, std::initializer_list<RS> ticked = {}) {
-    RevisionTopic t;
-    t.name = name;
-    for (RS s : ticked) t.tick(s) = true;
-    return t;
-}
-
-Json serviceTrackerJson(const QString& id, const QString& exam, const QString& subject, const QString& parent = {},
-                 const QList<RevisionTopic>& topics = {}) {
-    RevisionTracker t;
-    t.id = id;
-    t.exam = exam;
-    t.subject = subject;
-    t.parentSubject = parent;
-    return t.copyWith(topics).toJson();
-}
 
 QStringList serviceIdsOf(const QList<RevisionTracker>& trackers) {
     QStringList out;
@@ -91,9 +76,9 @@ private:
 }  // namespace
 
 TEST_F(RevisionServiceTest, FetchMergesTheServerWithTrackersMadeHere) {
-    seed(Json::array({serviceTrackerJson("old", "SSC", "Maths"), serviceTrackerJson("local_rev_1", "UPSC", "Polity"),
-                      serviceTrackerJson("local_rev_2", "Bank PO", "English"), serviceTrackerJson("local_rev_3", "bank po", "English "),
-                      serviceTrackerJson("local_rev_4", "SSC", "GK")}));
+    seed(Json::array({trackerJson("old", "SSC", "Maths"), trackerJson("local_rev_1", "UPSC", "Polity"),
+                      trackerJson("local_rev_2", "Bank PO", "English"), trackerJson("local_rev_3", "bank po", "English "),
+                      trackerJson("local_rev_4", "SSC", "GK")}));
     api.on("GET", "/revision-tracker",
            Reply::json(parsed(R"([{"id": "s1", "exam": "Bank PO", "subject": "English", "parentSubject": "",
                                    "progress": 40, "topics": []}, "skip", {"id": "s2", "exam": "SSC", "subject": "GK"}])")));
@@ -111,12 +96,12 @@ TEST_F(RevisionServiceTest, FetchMergesTheServerWithTrackersMadeHere) {
 }
 
 TEST_F(RevisionServiceTest, AFetchThatCannotBeUsedKeepsTheStore) {
-    seed(Json::array({serviceTrackerJson("s1", "SSC", "Maths")}));
+    seed(Json::array({trackerJson("s1", "SSC", "Maths")}));
     const struct {
         Reply reply;
         bool logged;
     } cases[] = {
-        {Reply::json({{"data", Json::array({serviceTrackerJson("x", "A", "B")})}}), false},
+        {Reply::json({{"data", Json::array({trackerJson("x", "A", "B")})}}), false},
         {Reply::json(nullptr), false},
         {Reply::json(parsed(R"([{"id": "x", "topics": [{"name": "A", "r1": "true"}]}])")), true},
         {Reply::json(parsed(R"([{"id": "x", "progress": "50"}])")), true},
@@ -134,7 +119,7 @@ TEST_F(RevisionServiceTest, AFetchThatCannotBeUsedKeepsTheStore) {
 TEST_F(RevisionServiceTest, CreateOnlineSendsTrimmedValuesAndTakesTheServersTracker) {
     QSignalSpy replaced(&revisions(), &RevisionService::trackerIdReplaced);
     const auto created =
-        run(revisions().createTracker("  UPSC ", " Polity ", " GS2 ", {serviceTopic("Preamble", {RS::r1})}));
+        run(revisions().createTracker("  UPSC ", " Polity ", " GS2 ", {topicNamed("Preamble", {RS::r1})}));
     EXPECT_TRUE(created.write.sent());
     EXPECT_EQ(created.tracker.id, "S1");
     EXPECT_EQ(created.tracker.exam, "UPSC");
@@ -152,7 +137,7 @@ TEST_F(RevisionServiceTest, CreateOnlineSendsTrimmedValuesAndTakesTheServersTrac
 
 TEST_F(RevisionServiceTest, CreateOfflineQueuesUnderItsCreationIdAndCoalesces) {
     goOffline();
-    const auto first = run(revisions().createTracker(" UPSC ", "Polity", "", {serviceTopic("A")}));
+    const auto first = run(revisions().createTracker(" UPSC ", "Polity", "", {topicNamed("A")}));
     EXPECT_TRUE(first.tracker.id.startsWith("local_rev_"));
     EXPECT_EQ(first.write.outcome, WriteResult::Outcome::Queued);
     EXPECT_TRUE(log.has("[Revision createTracker offline fallback]: "));
@@ -166,7 +151,7 @@ TEST_F(RevisionServiceTest, CreateOfflineQueuesUnderItsCreationIdAndCoalesces) {
 
     // A second creation of the same exam, parent and subject replaces it.
     clock.clock.advance(5);
-    const auto second = run(revisions().createTracker("UPSC", "Polity", "", {serviceTopic("B")}));
+    const auto second = run(revisions().createTracker("UPSC", "Polity", "", {topicNamed("B")}));
     ASSERT_EQ(outbox().size(), 1u);
     EXPECT_EQ(outbox()[0].localId, second.tracker.id);
     EXPECT_EQ(trackersStored().size(), 2u);
@@ -184,10 +169,10 @@ TEST_F(RevisionServiceTest, ARefusedCreateLeavesNothingBehind) {
 }
 
 TEST_F(RevisionServiceTest, AddTopicFindsItsTrackerOrMakesOne) {
-    seed(Json::array({serviceTrackerJson("s1", "SSC CGL", "Maths", "Quant", {serviceTopic("Algebra", {RS::r1})})}));
+    seed(Json::array({trackerJson("s1", "SSC CGL", "Maths", {topicNamed("Algebra", {RS::r1})}, "Quant")}));
     api.on("POST", "/revision-tracker/add-topic", [](const RecordedRequest& r) {
-        return Reply::json({{"tracker", serviceTrackerJson("s1", "SSC CGL", "Maths", "Quant",
-                                                    {serviceTopic("Algebra", {RS::r1}), serviceTopic("Server")})}});
+        return Reply::json({{"tracker", trackerJson("s1", "SSC CGL", "Maths",
+                                                    {topicNamed("Algebra", {RS::r1}), topicNamed("Server")}, "Quant")}});
     });
     // By its id, sent with it.
     run(revisions().addTopic("SSC CGL", "Maths", "Quant", "  Ratios ", "high", QStringLiteral("s1")));
@@ -225,58 +210,58 @@ TEST_F(RevisionServiceTest, AddTopicFindsItsTrackerOrMakesOne) {
 }
 
 TEST_F(RevisionServiceTest, UpdateAndDeleteOnlineAndOffline) {
-    seed(Json::array({serviceTrackerJson("s/1", "SSC", "Maths", "", {serviceTopic("A")}), serviceTrackerJson("", "X", "Y")}));
-    run(revisions().updateTrackerTopics("s/1", {serviceTopic("A", {RS::r1})}));
+    seed(Json::array({trackerJson("s/1", "SSC", "Maths", {topicNamed("A")}, ""), trackerJson("", "X", "Y")}));
+    run(revisions().updateTrackerTopics("s/1", {topicNamed("A", {RS::r1})}));
     ASSERT_EQ(api.count("PATCH", "/revision-tracker/*"), 1);
     const RecordedRequest patch = api.requests("PATCH", "/revision-tracker/*").value(0);
     EXPECT_EQ(patch.path, "/api/app/v1/revision-tracker/s%2F1") << "the id is one path segment";
-    EXPECT_EQ(patch.json(), (Json{{"topics", Json::array({serviceTopic("A", {RS::r1}).toJson()})}}));
+    EXPECT_EQ(patch.json(), (Json{{"topics", Json::array({topicNamed("A", {RS::r1}).toJson()})}}));
     EXPECT_EQ(revisions().getCached()[0].progress, 20);
 
     // Offline, topic changes coalesce into one waiting PATCH with the latest list.
     goOffline();
-    run(revisions().updateTrackerTopics("s/1", {serviceTopic("A", {RS::r1, RS::r2})}));
-    run(revisions().updateTrackerTopics("s/1", {serviceTopic("A", {RS::r1, RS::r2, RS::r3})}));
+    run(revisions().updateTrackerTopics("s/1", {topicNamed("A", {RS::r1, RS::r2})}));
+    run(revisions().updateTrackerTopics("s/1", {topicNamed("A", {RS::r1, RS::r2, RS::r3})}));
     ASSERT_EQ(outbox().size(), 1u);
     EXPECT_EQ(outbox()[0].id, "update_revision_topics_s/1");
     EXPECT_EQ((*outbox()[0].payload)["topics"][0]["r3"], true);
 
     // A fetch now keeps the waiting topics over the server's older copy.
     goOnline();
-    api.on("GET", "/revision-tracker", Reply::json(Json::array({serviceTrackerJson("s/1", "SSC", "Maths", "", {serviceTopic("A")})})));
+    api.on("GET", "/revision-tracker", Reply::json(Json::array({trackerJson("s/1", "SSC", "Maths", {topicNamed("A")}, "")})));
     const auto fetched = run(revisions().fetch());
     ASSERT_EQ(fetched.size(), 1);
     EXPECT_TRUE(fetched[0].topics[0].r3);
     EXPECT_EQ(fetched[0].progress, 60);
 
     // Back online, a newer change replaces the waiting one and is sent.
-    run(revisions().updateTrackerTopics("s/1", {serviceTopic("A", {RS::testDone})}));
+    run(revisions().updateTrackerTopics("s/1", {topicNamed("A", {RS::testDone})}));
     EXPECT_TRUE(outbox().empty());
     EXPECT_EQ(api.count("PATCH", "/revision-tracker/*"), 2);
 
     // No id: the store only.
     api.clearRequests();
-    seed(Json::array({serviceTrackerJson("", "X", "Y")}));
-    run(revisions().updateTrackerTopics("", {serviceTopic("Z")}));
+    seed(Json::array({trackerJson("", "X", "Y")}));
+    run(revisions().updateTrackerTopics("", {topicNamed("Z")}));
     EXPECT_EQ(serviceNamesOf(revisions().getCached()[0].topics), QStringList({"Z"}));
     run(revisions().deleteTracker(""));
     EXPECT_TRUE(trackersStored().empty());
     EXPECT_TRUE(sent("/revision-tracker").isEmpty());
 
     // Delete offline waits under its id; the fetch leaves the tracker out.
-    seed(Json::array({serviceTrackerJson("s2", "SSC", "GK")}));
+    seed(Json::array({trackerJson("s2", "SSC", "GK")}));
     goOffline();
     run(revisions().deleteTracker("s2"));
     EXPECT_TRUE(trackersStored().empty());
     EXPECT_TRUE(action("delete_revision_s2"));
     goOnline();
-    api.on("GET", "/revision-tracker", Reply::json(Json::array({serviceTrackerJson("s2", "SSC", "GK")})));
+    api.on("GET", "/revision-tracker", Reply::json(Json::array({trackerJson("s2", "SSC", "GK")})));
     EXPECT_TRUE(run(revisions().fetch()).isEmpty());
 }
 
 TEST_F(RevisionServiceTest, ATrackerMadeOfflineKeepsItsWorkThroughTheReplay) {
     goOffline();
-    const auto created = run(revisions().createTracker("UPSC", "Polity", "GS2", {serviceTopic("Preamble")}));
+    const auto created = run(revisions().createTracker("UPSC", "Polity", "GS2", {topicNamed("Preamble")}));
     const QString local = created.tracker.id;
     ASSERT_TRUE(local.startsWith("local_rev_"));
     const auto ticked = RevisionService::applyStageToggle("r1", std::nullopt, created.tracker.topics[0]);
@@ -304,8 +289,8 @@ TEST_F(RevisionServiceTest, ATrackerMadeOfflineKeepsItsWorkThroughTheReplay) {
 
 TEST_F(RevisionServiceTest, DeletingATrackerNeverSentSendsNothing) {
     goOffline();
-    const auto created = run(revisions().createTracker("UPSC", "Polity", "", {serviceTopic("A")}));
-    run(revisions().updateTrackerTopics(created.tracker.id, {serviceTopic("A", {RS::r1})}));
+    const auto created = run(revisions().createTracker("UPSC", "Polity", "", {topicNamed("A")}));
+    run(revisions().updateTrackerTopics(created.tracker.id, {topicNamed("A", {RS::r1})}));
     ASSERT_EQ(outbox().size(), 2u);
     run(revisions().deleteTracker(created.tracker.id));
     EXPECT_TRUE(outbox().empty());
@@ -318,12 +303,12 @@ TEST_F(RevisionServiceTest, DeletingATrackerNeverSentSendsNothing) {
 
 TEST_F(RevisionServiceTest, ChangesMadeWhileACreateIsOnItsWayFollowIt) {
     api.on("POST", "/revision-tracker", Reply::held());
-    auto creating = revisions().createTracker("UPSC", "Polity", "", {serviceTopic("A")});
+    auto creating = revisions().createTracker("UPSC", "Polity", "", {topicNamed("A")});
     ASSERT_TRUE(api.waitForRequests(1));
     const QString local = revisions().getCached()[0].id;
-    run(revisions().updateTrackerTopics(local, {serviceTopic("A", {RS::r1})}));
+    run(revisions().updateTrackerTopics(local, {topicNamed("A", {RS::r1})}));
     EXPECT_TRUE(sent("/revision-tracker/").isEmpty()) << "a tracker the server does not know yet gets no request";
-    api.release("POST", "/revision-tracker", Reply::json(serviceTrackerJson("S9", "UPSC", "Polity", "", {serviceTopic("A")}), 201));
+    api.release("POST", "/revision-tracker", Reply::json(trackerJson("S9", "UPSC", "Polity", {topicNamed("A")}, ""), 201));
     const auto created = run(std::move(creating));
     EXPECT_EQ(created.tracker.id, "S9");
     EXPECT_TRUE(created.tracker.topics[0].r1);

@@ -11,6 +11,7 @@
 #include "ui/buttons.h"
 #include "ui/snack_bar.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -143,6 +144,37 @@ TEST_F(Scaffold, EveryControlLeadsWhereItShould) {
     testsupport::settle();
     ASSERT_NE(navigator->topRoute(), nullptr);
     EXPECT_EQ(navigator->topRoute()->objectName(), "notificationSheet");
+}
+
+// Crossing the layouts with nothing typed leaves no focus ring on the bar:
+// the focus goes with the screen it was in.
+TEST_F(Scaffold, ResizingAcrossTheLayoutsShowsNoFocusRing) {
+    navigator->resize(1280, 720);
+    frame = new ResponsiveNavigationScaffold(
+        kHome, [](int) {}, [] {},
+        [](int) {
+            auto* screen = new QWidget;
+            auto* field = new QLineEdit(screen);
+            field->setObjectName(QStringLiteral("screenField"));
+            field->setGeometry(10, 10, 200, 30);
+            return screen;
+        });
+    navigator->setHome(frame);
+    testsupport::settle();
+    auto* field = frame->findChild<QLineEdit*>(QStringLiteral("screenField"));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("Ohm"));
+    ASSERT_TRUE(field->hasFocus());
+    navigator->resize(700, 720);
+    testsupport::settle();
+    auto* menu = find<ui::IconButton>(QStringLiteral("menuButton"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->ringVisible());
+    navigator->resize(1280, 720);
+    testsupport::settle();
+    for (auto* button : frame->findChildren<ui::IconButton*>()) EXPECT_FALSE(button->ringVisible()) << button->objectName().toStdString();
+    for (auto* button : frame->findChildren<ui::PaintedButton*>()) EXPECT_FALSE(button->ringVisible()) << button->objectName().toStdString();
 }
 
 TEST_F(Scaffold, BellDotFollowsTheUnreadCount) {

@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QRect>
+#include <QAbstractButton>
 #include <QSize>
 #include <QWidget>
 
@@ -39,6 +40,24 @@ inline void closeNavigator(ui::RootNavigator* navigator) {
     delete navigator;
     settle();
     ui::Motion::setEnabled(true);
+}
+
+// A widget named `name` in the dialog, sheet or page on top of `navigator`
+// (the first of type T with no name given); null when nothing is on top.
+template <typename T = QWidget>
+T* inTopRoute(const ui::RootNavigator* navigator, const QString& name = {}) {
+    ui::Route* route = navigator->topRoute();
+    return route ? route->findChild<T*>(name) : nullptr;
+}
+
+// Clicks the button `name` of the route on top and lets what it queued run;
+// false when there is no such button.
+inline bool pressInTopRoute(const ui::RootNavigator* navigator, const QString& name) {
+    auto* button = inTopRoute<QAbstractButton>(navigator, name);
+    if (!button) return false;
+    button->click();
+    settle();
+    return true;
 }
 
 // Waits until the layout under `root` has settled: a pass of queued events

@@ -10,6 +10,7 @@
 #include "ui/label.h"
 #include "ui/month_grid.h"
 #include "ui/page_list.h"
+#include "ui/search_field.h"
 #include "ui/side_scroller.h"
 #include "ui/style.h"
 #include "ui/text_field.h"
@@ -346,22 +347,11 @@ PastReflectionsCard::PastReflectionsCard(QWidget* parent)
     column->addWidget(m_title);
     column->addSpacing(12);
 
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setSpacing(6);
-    m_search = new ui::TextField({.label = {}, .hint = tr("Search past thoughts & topics..."), .password = false, .prefixIcon = QStringLiteral("search"), .lines = 1});
+    m_search = new ui::SearchField(tr("Search past thoughts & topics..."));
     m_search->setObjectName(QStringLiteral("journalSearch"));
     m_search->setFocusColor(pal::violet());
-    searchRow->addWidget(m_search, 1);
-    m_clear = new ui::IconButton(QStringLiteral("close"), tr("Clear search"), 18);
-    m_clear->setObjectName(QStringLiteral("journalSearchClear"));
-    m_clear->hide();
-    searchRow->addWidget(m_clear, 0, Qt::AlignVCenter);
-    column->addLayout(searchRow);
-    connect(m_search, &ui::TextField::textChanged, this, [this](const QString& text) {
-        m_clear->setVisible(!text.isEmpty());
-        Q_EMIT searchChanged(text);
-    });
-    connect(m_clear, &QAbstractButton::clicked, this, &PastReflectionsCard::clearSearch);
+    column->addWidget(m_search);
+    connect(m_search, &ui::SearchField::textChanged, this, &PastReflectionsCard::searchChanged);
     column->addSpacing(10);
 
     // The filter chips: all moods, then each.
@@ -434,7 +424,7 @@ void PastReflectionsCard::show(const QList<StudyJournalEntryModel>& rows, const 
     m_emptyText->setText(emptyText);
 }
 
-void PastReflectionsCard::clearSearch() { m_search->setText(QString()); }
+void PastReflectionsCard::clearSearch() { m_search->clear(); }
 
 QString PastReflectionsCard::searchText() const { return m_search->text(); }
 

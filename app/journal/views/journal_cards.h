@@ -21,7 +21,7 @@ class IconButton;
 class Label;
 class MonthGrid;
 class PageList;
-class TextField;
+class SearchField;
 }  // namespace ui
 
 namespace journal {
@@ -106,8 +106,7 @@ public:
 
     const QList<StudyJournalEntryModel>& rows() const { return m_model.items(); }
     ui::Label* title() const { return m_title; }
-    ui::TextField* searchField() const { return m_search; }
-    ui::IconButton* clearButton() const { return m_clear; }
+    ui::SearchField* searchField() const { return m_search; }
     const QList<ui::Chip*>& filterChips() const { return m_chips; }
     ui::VirtualList* list() const;
     ui::Label* emptyLabel() const { return m_emptyText; }
@@ -121,8 +120,7 @@ Q_SIGNALS:
 
 private:
     ui::Label* m_title;
-    ui::TextField* m_search;
-    ui::IconButton* m_clear;
+    ui::SearchField* m_search;
     QList<ui::Chip*> m_chips;
     ui::ItemListModel<StudyJournalEntryModel> m_model;
     std::unique_ptr<PastReflectionDelegate> m_delegate;

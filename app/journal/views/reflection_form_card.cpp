@@ -56,6 +56,26 @@ protected:
     }
 };
 
+// A box of the form with its caption and value at the top; the box's column
+// for what goes under them.
+QVBoxLayout* captionedBox(const QString& name, const QString& caption, ui::Label* value, QWidget** box) {
+    auto* frame = new FormBox;
+    frame->setObjectName(name);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(10);
+    column->addLayout(captionRow(caption, value));
+    *box = frame;
+    return column;
+}
+
+ui::Label* figureLabel(const QString& name, const QColor& color) {
+    auto* label = new ui::Label(QString(), ui::TextStyles::Label, 800, AppColors::Role::TextPrimary);
+    label->setObjectName(name);
+    label->setColor(color);
+    return label;
+}
+
 }  // namespace
 
 // --- Energy button -------------------------------------------------------------
@@ -134,10 +154,16 @@ ReflectionFormCard::ReflectionFormCard(QWidget* parent) : ui::Card(parent) {
     jump->setRadius(999);
     jump->setPadding(QMargins(12, 5, 12, 5));
     jump->setTextStyle(ui::TextStyles::Caption, 800);
+    jump->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(jump, &QAbstractButton::clicked, this, &ReflectionFormCard::jumpToTodayClicked);
     m_jump = jump;
+    m_dayRow = dayRow;
     dayRow->addWidget(jump, 0, Qt::AlignVCenter);
     column->addLayout(dayRow);
+    // On a narrow form the pill takes a line of its own under the day.
+    m_jumpRow = new QHBoxLayout;
+    m_jumpRow->setContentsMargins(8, 2, 0, 0);
+    column->addLayout(m_jumpRow);
     // The label the tests and the screen read: the day's text alone.
     m_day = new ui::Label(QString(), ui::TextStyles::Label, this);
     m_day->setObjectName(QStringLiteral("journalDayText"));
@@ -167,15 +193,10 @@ ReflectionFormCard::ReflectionFormCard(QWidget* parent) : ui::Card(parent) {
     column->addSpacing(16);
 
     // Energy and productivity.
-    auto* energyBox = new FormBox;
-    energyBox->setObjectName(QStringLiteral("journalEnergyBox"));
-    auto* energyColumn = new QVBoxLayout(energyBox);
-    energyColumn->setContentsMargins(14, 12, 14, 12);
-    energyColumn->setSpacing(10);
-    m_energyValue = new ui::Label(QString(), ui::TextStyles::Label, 800, AppColors::Role::TextPrimary);
-    m_energyValue->setObjectName(QStringLiteral("journalEnergyValue"));
-    m_energyValue->setColor(pal::green());
-    energyColumn->addLayout(captionRow(tr("Energy Level"), m_energyValue));
+    QWidget* energyBox = nullptr;
+    m_energyValue = figureLabel(QStringLiteral("journalEnergyValue"), pal::green());
+    QVBoxLayout* energyColumn =
+        captionedBox(QStringLiteral("journalEnergyBox"), tr("Energy Level"), m_energyValue, &energyBox);
     auto* dots = new QHBoxLayout;
     dots->setSpacing(6);
     for (int level = 1; level <= 5; ++level) {
@@ -188,15 +209,10 @@ ReflectionFormCard::ReflectionFormCard(QWidget* parent) : ui::Card(parent) {
     dots->addStretch(1);
     energyColumn->addLayout(dots);
 
-    auto* productivityBox = new FormBox;
-    productivityBox->setObjectName(QStringLiteral("journalProductivityBox"));
-    auto* productivityColumn = new QVBoxLayout(productivityBox);
-    productivityColumn->setContentsMargins(14, 12, 14, 12);
-    productivityColumn->setSpacing(10);
-    m_productivityValue = new ui::Label(QString(), ui::TextStyles::Label, 800, AppColors::Role::TextPrimary);
-    m_productivityValue->setObjectName(QStringLiteral("journalProductivityValue"));
-    m_productivityValue->setColor(pal::sky());
-    productivityColumn->addLayout(captionRow(tr("Productivity Score"), m_productivityValue));
+    QWidget* productivityBox = nullptr;
+    m_productivityValue = figureLabel(QStringLiteral("journalProductivityValue"), pal::sky());
+    QVBoxLayout* productivityColumn = captionedBox(QStringLiteral("journalProductivityBox"), tr("Productivity Score"),
+                                                   m_productivityValue, &productivityBox);
     m_productivity = new ui::Slider;
     m_productivity->setObjectName(QStringLiteral("journalProductivity"));
     m_productivity->setRange(1, 10);
@@ -288,15 +304,26 @@ void ReflectionFormCard::setSaveState(bool saving, bool dayHasEntry) {
 
 void ReflectionFormCard::arrange(bool stacked) {
     m_stacked = stacked;
+    m_dayRow->removeWidget(m_jump);
+    m_jumpRow->removeWidget(m_jump);
+    if (stacked) {
+        m_jumpRow->addWidget(m_jump, 0, Qt::AlignLeft);
+    } else {
+        m_dayRow->addWidget(m_jump, 0, Qt::AlignVCenter);
+    }
     m_boxes->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_boxes->setSpacing(stacked ? 10 : 12);
     for (EnergyButton* b : m_energy) b->setDiameter(stacked ? kEnergyStacked : kEnergyWide);
 }
 
+void ReflectionFormCard::fitWidth(int cardWidth) {
+    const bool stacked = cardWidth - 2 * kCardPadding < kStackBelow;
+    if (stacked != m_stacked) arrange(stacked);
+}
+
 void ReflectionFormCard::resizeEvent(QResizeEvent* event) {
     ui::Card::resizeEvent(event);
-    const bool stacked = event->size().width() - 2 * kCardPadding < kStackBelow;
-    if (stacked != m_stacked) arrange(stacked);
+    fitWidth(event->size().width());
 }
 
 }  // namespace journal

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QHBoxLayout;
 namespace ui {
 class Button;
 class Chip;
@@ -65,6 +66,10 @@ public:
     void setSaveState(bool saving, bool dayHasEntry);
 
     bool isStacked() const { return m_stacked; }
+    // Lays the boxes out for a card `cardWidth` wide (the page knows the
+    // width it will give before the card has it: side by side the boxes
+    // would not let the card be narrower).
+    void fitWidth(int cardWidth);
     ui::Label* dayLabel() const { return m_day; }
     QAbstractButton* jumpButton() const { return m_jump; }
     ui::IconButton* previousButton() const { return m_previous; }
@@ -107,6 +112,8 @@ private:
     ui::Label* m_productivityValue;
     ui::Slider* m_productivity;
     QBoxLayout* m_boxes;
+    QHBoxLayout* m_dayRow;
+    QHBoxLayout* m_jumpRow;
     ui::TextField* m_learned;
     ui::TextField* m_wentWell;
     ui::TextField* m_toImprove;

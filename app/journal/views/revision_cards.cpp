@@ -252,6 +252,7 @@ QWidget* TrackerCard::buildTopicRow(const RevisionTopic& topic, int topicIndex, 
         auto* reviewed = new ui::Label(tr("Last reviewed: ") + revision::formatDate(last), ui::TextStyles::Caption,
                                        AppColors::Role::TextMuted);
         reviewed->setObjectName(QStringLiteral("revisionLastReviewed"));
+        reviewed->setWordWrap(true);
         texts->addWidget(reviewed);
     }
     line->addLayout(texts, 1);
@@ -264,6 +265,7 @@ QWidget* TrackerCard::buildTopicRow(const RevisionTopic& topic, int topicIndex, 
     badge->setRadius(999);
     badge->setPadding(QMargins(10, 4, 10, 4));
     badge->setTextStyle(ui::TextStyles::Caption, 800);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QString current = topic.confidence;
     connect(badge, &QAbstractButton::clicked, this, [this, badge, current, topicIndex] {
         QMenu menu(badge);

@@ -34,6 +34,34 @@ QList<ui::DialogAction> dialogActions(const QString& actionId, const QString& ac
             {actionId, actionText, ui::DialogAction::Style::Primary, name + QStringLiteral("Action")}};
 }
 
+// A dialog of the tracker: its title and icon, its form and its two actions.
+ui::DialogSetup formDialog(const QString& title, const QString& icon, QWidget* form, const QString& actionId,
+                           const QString& actionText, const QString& name, int maxWidth) {
+    ui::DialogSetup setup;
+    setup.title = title;
+    setup.icon = icon;
+    setup.content = form;
+    setup.actions = dialogActions(actionId, actionText, name);
+    setup.maxWidth = maxWidth;
+    setup.objectName = name + QStringLiteral("Dialog");
+    return setup;
+}
+
+// The guard of a form dialog: its action closes it only when `read` finds
+// the form complete, and keeps what it read in `result`; any other way out
+// closes it.
+template <typename Form, typename Input>
+std::function<bool(const QString&)> keepingWhatIsRead(Form* form, const QString& actionId,
+                                                      std::shared_ptr<std::optional<Input>> result,
+                                                      std::function<std::optional<Input>(const Form&)> read) {
+    return [guarded = QPointer<Form>(form), actionId, result, read](const QString& id) {
+        if (id != actionId) return true;
+        if (!guarded) return false;
+        *result = read(*guarded);
+        return result->has_value();
+    };
+}
+
 // The new-tracker form.
 class NewTrackerForm : public QWidget {
 public:
@@ -231,22 +259,15 @@ QCoro::Task<std::optional<NewTrackerInput>> showNewTrackerDialog(const QWidget* 
                                                                 QStringList suggestions) {
     auto* form = new NewTrackerForm(exam, suggestions);
     auto result = std::make_shared<std::optional<NewTrackerInput>>();
-    ui::DialogSetup setup;
-    setup.title = QObject::tr("New Subject Revision Tracker");
-    setup.icon = QStringLiteral("create_new_folder");
-    setup.content = form;
-    setup.actions = dialogActions(QStringLiteral("create"), QObject::tr("Create Tracker"), QStringLiteral("revisionNew"));
-    setup.maxWidth = 480;
-    setup.objectName = QStringLiteral("revisionNewDialog");
-    QPointer<NewTrackerForm> guarded(form);
-    setup.guard = [guarded, result](const QString& id) {
-        if (id != QLatin1String("create")) return true;
-        if (!guarded) return false;
-        const NewTrackerInput v = guarded->values();
-        if (v.exam.isEmpty() || v.subject.isEmpty()) return false;
-        *result = v;
-        return true;
-    };
+    ui::DialogSetup setup = formDialog(QObject::tr("New Subject Revision Tracker"), QStringLiteral("create_new_folder"),
+                                       form, QStringLiteral("create"), QObject::tr("Create Tracker"),
+                                       QStringLiteral("revisionNew"), 480);
+    setup.guard = keepingWhatIsRead<NewTrackerForm, NewTrackerInput>(
+        form, QStringLiteral("create"), result, [](const NewTrackerForm& f) -> std::optional<NewTrackerInput> {
+            const NewTrackerInput v = f.values();
+            if (v.exam.isEmpty() || v.subject.isEmpty()) return std::nullopt;
+            return v;
+        });
     const std::optional<QString> answer = co_await ui::showDialogSetup(context, std::move(setup));
     if (answer != QStringLiteral("create")) co_return std::nullopt;
     co_return *result;
@@ -257,44 +278,36 @@ QCoro::Task<std::optional<AddTopicInput>> showAddTopicDialog(const QWidget* cont
                                                              QString startExam, QList<RevisionTracker> trackers) {
     auto* form = new AddTopicForm(target, startExam, trackers);
     auto result = std::make_shared<std::optional<AddTopicInput>>();
-    ui::DialogSetup setup;
-    setup.title = target ? QObject::tr("Add Topic to %1").arg(target->subject) : QObject::tr("Add Revision Topic");
-    setup.icon = QStringLiteral("add_task");
-    setup.content = form;
-    setup.actions = dialogActions(QStringLiteral("add"), QObject::tr("Add Topic"), QStringLiteral("revisionAddTopic"));
-    setup.maxWidth = 440;
-    setup.objectName = QStringLiteral("revisionAddTopicDialog");
-    QPointer<AddTopicForm> guarded(form);
-    setup.guard = [guarded, result](const QString& id) {
-        if (id != QLatin1String("add")) return true;
-        if (!guarded || guarded->name().isEmpty()) return false;
-        *result = guarded->values();
-        return true;
-    };
+    const QString title = target ? QObject::tr("Add Topic to %1").arg(target->subject) : QObject::tr("Add Revision Topic");
+    ui::DialogSetup setup = formDialog(title, QStringLiteral("add_task"), form, QStringLiteral("add"),
+                                       QObject::tr("Add Topic"), QStringLiteral("revisionAddTopic"), 440);
+    setup.guard = keepingWhatIsRead<AddTopicForm, AddTopicInput>(
+        form, QStringLiteral("add"), result, [](const AddTopicForm& f) -> std::optional<AddTopicInput> {
+            if (f.name().isEmpty()) return std::nullopt;
+            return f.values();
+        });
     const std::optional<QString> answer = co_await ui::showDialogSetup(context, std::move(setup));
     if (answer != QStringLiteral("add")) co_return std::nullopt;
     co_return *result;
 }
 
 QCoro::Task<std::optional<QString>> showAddSubtopicDialog(const QWidget* context, QString topicName) {
-    auto* field = new ui::TextField({.label = QObject::tr("Subtopic Name"), .hint = QObject::tr("e.g. Key Amendments, Exceptions..."), .password = false, .prefixIcon = {}, .lines = 1});
+    auto* field = new ui::TextField({.label = QObject::tr("Subtopic Name"),
+                                     .hint = QObject::tr("e.g. Key Amendments, Exceptions..."),
+                                     .password = false,
+                                     .prefixIcon = {},
+                                     .lines = 1});
     field->setObjectName(QStringLiteral("revisionSubtopicNameField"));
-    auto result = std::make_shared<QString>();
-    ui::DialogSetup setup;
-    setup.title = QObject::tr("Add Subtopic");
+    auto result = std::make_shared<std::optional<QString>>();
+    ui::DialogSetup setup = formDialog(QObject::tr("Add Subtopic"), QString(), field, QStringLiteral("add"),
+                                       QObject::tr("Add Subtopic"), QStringLiteral("revisionAddSubtopic"), 400);
     setup.body = QObject::tr("Under \"%1\"").arg(topicName);
-    setup.content = field;
-    setup.actions =
-        dialogActions(QStringLiteral("add"), QObject::tr("Add Subtopic"), QStringLiteral("revisionAddSubtopic"));
-    setup.maxWidth = 400;
-    setup.objectName = QStringLiteral("revisionAddSubtopicDialog");
-    QPointer<ui::TextField> guarded(field);
-    setup.guard = [guarded, result](const QString& id) {
-        if (id != QLatin1String("add")) return true;
-        if (!guarded || guarded->text().trimmed().isEmpty()) return false;
-        *result = guarded->text().trimmed();
-        return true;
-    };
+    setup.guard = keepingWhatIsRead<ui::TextField, QString>(
+        field, QStringLiteral("add"), result, [](const ui::TextField& f) -> std::optional<QString> {
+            const QString name = f.text().trimmed();
+            if (name.isEmpty()) return std::nullopt;
+            return name;
+        });
     // The name takes the keyboard as the dialog opens.
     QPointer<QWidget> editor(field->editor());
     QMetaObject::invokeMethod(field, [editor] {
@@ -316,21 +329,15 @@ QCoro::Task<std::optional<EditTopicInput>> showEditTopicDialog(const QWidget* co
         if (guarded) guarded->askToRemove();
     });
     auto result = std::make_shared<std::optional<EditTopicInput>>();
-    ui::DialogSetup setup;
-    setup.title = QObject::tr("Edit Topic");
+    ui::DialogSetup setup = formDialog(QObject::tr("Edit Topic"), QString(), form, QStringLiteral("save"),
+                                       QObject::tr("Save Changes"), QStringLiteral("revisionEdit"), 420);
     setup.titleTrailing = bin;
-    setup.content = form;
-    setup.actions = dialogActions(QStringLiteral("save"), QObject::tr("Save Changes"), QStringLiteral("revisionEdit"));
-    setup.maxWidth = 420;
-    setup.objectName = QStringLiteral("revisionEditDialog");
-    setup.guard = [guarded, result](const QString& id) {
-        if (id != QLatin1String("save")) return true;
-        if (!guarded) return false;
-        const EditTopicInput v = guarded->values();
-        if (v.name.isEmpty()) return false;
-        *result = v;
-        return true;
-    };
+    setup.guard = keepingWhatIsRead<EditTopicForm, EditTopicInput>(
+        form, QStringLiteral("save"), result, [](const EditTopicForm& f) -> std::optional<EditTopicInput> {
+            const EditTopicInput v = f.values();
+            if (v.name.isEmpty()) return std::nullopt;
+            return v;
+        });
     const std::optional<QString> answer = co_await ui::showDialogSetup(context, std::move(setup));
     if (answer == QStringLiteral("remove")) co_return EditTopicInput{true, {}, {}};
     if (answer != QStringLiteral("save")) co_return std::nullopt;

@@ -16,6 +16,7 @@
 #include "ui/layouts.h"
 #include "ui/screen_scaffold.h"
 #include "ui/screen_slots.h"
+#include "ui/search_field.h"
 #include "ui/side_scroller.h"
 #include "ui/snack_bar.h"
 #include "ui/stat_tile.h"
@@ -25,6 +26,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -256,11 +258,11 @@ QWidget* RevisionScreen::buildHeader() {
 }
 
 QWidget* RevisionScreen::buildMetrics() {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("revisionMetrics"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("revisionMetrics"));
+    m_metricsGrid = new QGridLayout(box);
+    m_metricsGrid->setContentsMargins(0, 0, 0, 0);
+    m_metricsGrid->setSpacing(8);
     const struct {
         QString label;
         const char* icon;
@@ -273,10 +275,9 @@ QWidget* RevisionScreen::buildMetrics() {
     for (const auto& t : tiles) {
         auto* tile = new ui::StatTile(t.label, QString::fromLatin1(t.icon), t.color);
         tile->setObjectName(QStringLiteral("revisionMetric"));
-        layout->addWidget(tile, 1);
         m_metrics << tile;
     }
-    return row;
+    return box;
 }
 
 QWidget* RevisionScreen::buildSearchAndFilters() {
@@ -284,19 +285,11 @@ QWidget* RevisionScreen::buildSearchAndFilters() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setSpacing(6);
-    m_search = new ui::TextField({.label = {}, .hint = tr("Search revision topics, subtopics, subjects..."), .password = false, .prefixIcon = QStringLiteral("search"), .lines = 1});
+    m_search = new ui::SearchField(tr("Search revision topics, subtopics, subjects..."));
     m_search->setObjectName(QStringLiteral("revisionSearch"));
     m_search->setFocusColor(pal::violet());
-    searchRow->addWidget(m_search, 1);
-    m_clear = new ui::IconButton(QStringLiteral("close"), tr("Clear search"), 18);
-    m_clear->setObjectName(QStringLiteral("revisionSearchClear"));
-    m_clear->hide();
-    searchRow->addWidget(m_clear, 0, Qt::AlignVCenter);
-    column->addLayout(searchRow);
-    connect(m_search, &ui::TextField::textChanged, this, &RevisionScreen::setSearchText);
-    connect(m_clear, &QAbstractButton::clicked, this, [this] { m_search->setText(QString()); });
+    column->addWidget(m_search);
+    connect(m_search, &ui::SearchField::textChanged, this, &RevisionScreen::setSearchText);
 
     auto* strip = new QWidget;
     auto* chips = new QHBoxLayout(strip);
@@ -332,20 +325,46 @@ QWidget* RevisionScreen::buildSearchAndFilters() {
 QWidget* RevisionScreen::buildLegend() {
     auto* card = new ui::Card;
     card->setObjectName(QStringLiteral("revisionLegend"));
-    auto* row = card->row(14, 6);
+    auto* column = card->column(12, 0);
+    m_legend = new QGridLayout;
+    m_legend->setHorizontalSpacing(8);
+    m_legend->setVerticalSpacing(8);
+    column->addLayout(m_legend);
     const QString labels[] = {tr("R1 (24h)"), tr("R2 (7d)"), tr("R3 (21d)"), tr("Test / PYQ"), tr("Notes")};
     for (int i = 0; i < 5; ++i) {
         const QColor color = pal::stageColor(revision::kStages[static_cast<size_t>(i)]);
-        row->addStretch(1);
-        auto* dot = new ui::Icon(QStringLiteral("circle"), 10);
+        auto* item = new QWidget;
+        auto* row = new QHBoxLayout(item);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(5);
+        auto* dot = new ui::Icon(QStringLiteral("circle"), 9);
         dot->setColor(color);
         row->addWidget(dot, 0, Qt::AlignVCenter);
         auto* label = new ui::Label(labels[i], ui::TextStyles::Caption, 800, AppColors::Role::TextPrimary);
         label->setColor(color);
         row->addWidget(label, 0, Qt::AlignVCenter);
+        m_legendItems << item;
     }
-    row->addStretch(1);
     return card;
+}
+
+void RevisionScreen::placeMetrics(bool wide) {
+    for (ui::StatTile* tile : m_metrics) m_metricsGrid->removeWidget(tile);
+    // Five in a row on a wide page; three and two on a narrow one, where five
+    // would cut their captions.
+    const int columns = wide ? 5 : 3;
+    for (int i = 0; i < m_metrics.size(); ++i) m_metricsGrid->addWidget(m_metrics[i], i / columns, i % columns);
+    for (int c = 0; c < 5; ++c) m_metricsGrid->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+void RevisionScreen::placeLegend(bool wide) {
+    for (QWidget* item : m_legendItems) m_legend->removeWidget(item);
+    // Five across a wide page, three and two on a narrow one.
+    const int columns = wide ? 5 : 3;
+    for (int i = 0; i < m_legendItems.size(); ++i) {
+        m_legend->addWidget(m_legendItems[i], i / columns, i % columns, Qt::AlignCenter);
+    }
+    for (int c = 0; c < 5; ++c) m_legend->setColumnStretch(c, c < columns ? 1 : 0);
 }
 
 QWidget* RevisionScreen::buildEmptyState() {
@@ -409,7 +428,6 @@ void RevisionScreen::selectFilter(const QString& filter) {
 
 void RevisionScreen::setSearchText(const QString& text) {
     m_searchQuery = text.toLower();
-    m_clear->setVisible(!text.isEmpty());
     if (m_search->text() != text) {
         const QSignalBlocker quiet(m_search);
         m_search->setText(text);
@@ -660,6 +678,8 @@ void RevisionScreen::arrange(bool wide) {
     m_wide = wide;
     m_wideHeader->setVisible(wide);
     m_narrowHeader->setVisible(!wide);
+    placeMetrics(wide);
+    placeLegend(wide);
     const int side = wide ? 28 : 16;
     m_page->body()->setContentsMargins(side, 14, side, 14);
 }

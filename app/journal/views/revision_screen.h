@@ -18,16 +18,16 @@
 
 class QBoxLayout;
 class QComboBox;
+class QGridLayout;
 class QVBoxLayout;
 namespace ui {
 class Chip;
 class DropdownField;
-class IconButton;
 class Label;
 class PageColumn;
 class ScreenScaffold;
+class SearchField;
 class StatTile;
-class TextField;
 }  // namespace ui
 
 namespace journal {
@@ -77,7 +77,7 @@ public:
     ui::PageColumn* page() const { return m_page; }
     QComboBox* examSelector() const;
     QComboBox* subjectSelector() const;
-    ui::TextField* searchField() const { return m_search; }
+    ui::SearchField* searchField() const { return m_search; }
     const QList<ui::StatTile*>& metricTiles() const { return m_metrics; }
     QList<TrackerCard*> cards() const;
     QWidget* emptyState() const { return m_empty; }
@@ -106,6 +106,8 @@ private:
     QWidget* buildSearchAndFilters();
     QWidget* buildMetrics();
     QWidget* buildLegend();
+    void placeLegend(bool wide);
+    void placeMetrics(bool wide);
     QWidget* buildEmptyState();
     void refresh();
     void refreshSelectors();
@@ -130,10 +132,12 @@ private:
     ui::DropdownField* m_examNarrow = nullptr;
     ui::DropdownField* m_subject = nullptr;
     QWidget* m_subjectBox = nullptr;
-    ui::TextField* m_search = nullptr;
-    ui::IconButton* m_clear = nullptr;
+    ui::SearchField* m_search = nullptr;
     QList<ui::Chip*> m_filterChips;
     QList<ui::StatTile*> m_metrics;
+    QGridLayout* m_metricsGrid = nullptr;
+    QGridLayout* m_legend = nullptr;
+    QList<QWidget*> m_legendItems;
     QVBoxLayout* m_cardsColumn = nullptr;
     QWidget* m_empty = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "ui/layouts.h"
 #include "ui/screen_scaffold.h"
 #include "ui/screen_slots.h"
+#include "ui/search_field.h"
 #include "ui/shared_views.h"
 #include "ui/snack_bar.h"
 #include "ui/text_field.h"
@@ -346,8 +347,13 @@ void StudyJournalScreen::arrange(bool wide) {
 
 void StudyJournalScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool wide = event->size().width() >= kWideFrom;
+    const int width = event->size().width();
+    const bool wide = width >= kWideFrom;
     if (wide != m_wide) arrange(wide);
+    // The form's share of the page: 6 of 11 beside the side column, or all.
+    const int side = wide ? 28 : 16;
+    const int cards = width - 2 * side;
+    m_form->fitWidth(wide ? (cards - kJournalCardGap) * 6 / 11 : cards);
 }
 
 }  // namespace journal
