@@ -56,6 +56,13 @@ void BM_RevisionStoreWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_RevisionStoreWrite)->Unit(benchmark::kMillisecond);
 
+// The other half of a change to the stored list: reading it back.
+void BM_RevisionStoreRead(benchmark::State& state) {
+    RevisionStore::saveRevisions(trackersToJson(bigStore()));
+    for (auto _ : state) benchmark::DoNotOptimize(RevisionStore::getRevisions().size());
+}
+BENCHMARK(BM_RevisionStoreRead)->Unit(benchmark::kMillisecond);
+
 // A tap on a subtopic's stage: the toggle, the tracker's topic list copied
 // with the changed topic, its progress, and the service's store write.
 void BM_StageTick(benchmark::State& state) {

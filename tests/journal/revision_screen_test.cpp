@@ -150,8 +150,12 @@ TEST_F(RevisionScreenTest, StageTapsShowAtOnceAndRefusalsChangeNothing) {
     EXPECT_EQ(api.requests("PATCH", "/revision-tracker/*").value(0).json()["topics"][0]["r1"], true);
     EXPECT_TRUE(RevisionService::instance().getCached().value(0).topics.value(0).r1);
 
-    screen->onChangeConfidence(screen->trackers().value(0), "high", 0);
-    EXPECT_EQ(screen->trackers().value(0).topics.value(0).confidence, "high");
+    // The badge's menu: the current value checked; a choice is stored.
+    click(screen->cards().value(0), "revisionConfidence");
+    ASSERT_NE(inRoute<QWidget>("revisionConfidenceItem_medium"), nullptr);
+    press("revisionConfidenceItem_high");
+    ASSERT_TRUE(waitUntil([&] { return screen->trackers().value(0).topics.value(0).confidence == "high"; }));
+    EXPECT_EQ(screen->cards().value(0)->findChild<QAbstractButton*>("revisionConfidence")->text(), "⭐⭐⭐ High");
     ASSERT_TRUE(waitUntil([&] { return api.count("PATCH", "/revision-tracker/*") == 2; }));
 }
 

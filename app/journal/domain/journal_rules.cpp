@@ -187,11 +187,15 @@ ReflectionForm formFor(const QDateTime& selectedDate, const std::optional<StudyJ
 
 QList<StudyJournalEntryModel> pastEntries(const QList<StudyJournalEntryModel>& entries, const QString& moodFilter,
                                           const QString& searchQuery) {
-    // Latest first, each date read once (a comparison of two local dates
-    // converts both).
+    // Latest first by each date's own day and time (the fields the day keys
+    // come from), read once: comparing local dates as instants asks the
+    // system's zone for every one.
     std::vector<std::pair<qint64, qsizetype>> order;
     order.reserve(static_cast<size_t>(entries.size()));
-    for (qsizetype i = 0; i < entries.size(); ++i) order.emplace_back(entries[i].date.toMSecsSinceEpoch(), i);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QDateTime& d = entries[i].date;
+        order.emplace_back(d.date().toJulianDay() * 86'400'000 + d.time().msecsSinceStartOfDay(), i);
+    }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     const bool allMoods = moodFilter == QLatin1String("ALL");
     const QString query = searchQuery.trimmed().toLower();

@@ -9,12 +9,12 @@
 #include "ui/focus_ring.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/menu.h"
 #include "ui/progress_bar.h"
 #include "ui/style.h"
 #include "ui/text_styles.h"
 
 #include <QBoxLayout>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -267,17 +267,8 @@ QWidget* TrackerCard::buildTopicRow(const RevisionTopic& topic, int topicIndex, 
     badge->setTextStyle(ui::TextStyles::Caption, 800);
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QString current = topic.confidence;
-    connect(badge, &QAbstractButton::clicked, this, [this, badge, current, topicIndex] {
-        QMenu menu(badge);
-        for (const QString& value : revision::confidenceValues()) {
-            QAction* item = menu.addAction(revision::confidenceMenuText(value));
-            item->setData(value);
-            item->setCheckable(true);
-            item->setChecked(revision::confidenceTone(current) == revision::confidenceTone(value));
-        }
-        QAction* chosen = menu.exec(badge->mapToGlobal(QPoint(0, badge->height())));
-        if (chosen) Q_EMIT confidenceChosen(m_tracker, chosen->data().toString(), topicIndex);
-    });
+    connect(badge, &QAbstractButton::clicked, this,
+            [this, badge, current, topicIndex] { chooseConfidence(badge, current, topicIndex); });
     line->addWidget(badge, 0, Qt::AlignTop);
     auto* addSub = smallIconButton(QStringLiteral("playlist_add"), tr("Add Subtopic"), pal::violet(),
                                    QStringLiteral("revisionAddSubtopic"));
@@ -301,6 +292,27 @@ QWidget* TrackerCard::buildTopicRow(const RevisionTopic& topic, int topicIndex, 
         column->addWidget(guide);
     }
     return row;
+}
+
+ui::ViewTask TrackerCard::chooseConfidence(QWidget* badge, QString current, int topicIndex) {
+    QList<ui::MenuItem> items;
+    for (const QString& value : revision::confidenceValues()) {
+        ui::MenuItem item;
+        item.id = value;
+        item.text = revision::confidenceMenuText(value);
+        item.checked = revision::confidenceTone(current) == revision::confidenceTone(value);
+        item.objectName = QStringLiteral("revisionConfidenceItem_") + value;
+        items << item;
+    }
+    ui::MenuOptions options;
+    options.within = this;
+    options.objectName = QStringLiteral("revisionConfidenceMenu");
+    ui::MenuRoute* menu = ui::showMenu(badge, items, options);
+    if (!menu) co_return;
+    ui::RouteResult answer = menu->result();
+    const std::optional<QVariant> picked = co_await answer;
+    // Also the current value: the list is stored again.
+    if (picked) Q_EMIT confidenceChosen(m_tracker, picked->toString(), topicIndex);
 }
 
 QWidget* TrackerCard::buildSubtopicRow(const RevisionSubtopic& subtopic, int subtopicIndex, int topicIndex) {

@@ -7,6 +7,7 @@
 // the screen's state and says what the student did; it keeps nothing.
 
 #include "journal/domain/revision_models.h"
+#include "ui/mounted.h"
 #include "ui/surface.h"
 
 #include <QAbstractButton>
@@ -73,6 +74,8 @@ private:
     QWidget* buildHeader(bool collapsed);
     QWidget* buildTopicRow(const RevisionTopic& topic, int topicIndex, bool expanded);
     QWidget* buildSubtopicRow(const RevisionSubtopic& subtopic, int subtopicIndex, int topicIndex);
+    // The confidence menu under the topic's badge.
+    ui::ViewTask chooseConfidence(QWidget* badge, QString current, int topicIndex);
     QWidget* buildStagePills(const RevisionStages& stages, bool compact, int topicIndex,
                              std::optional<int> subtopicIndex);
 

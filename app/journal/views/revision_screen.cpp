@@ -36,8 +36,7 @@ namespace pal = journal::palette;
 
 namespace {
 
-constexpr int kRevisionGap = 16;
-constexpr int kRevisionEndSpace = 90;
+constexpr int kRevisionGap = ui::Space::inset;
 constexpr int kExamSelectorMax = 220;
 
 // The page's mark: an icon on a violet-tinted rounded square.
@@ -110,7 +109,8 @@ RevisionScreen::RevisionScreen(QWidget* parent)
     m_scaffold->setOnRefresh([this]() -> QCoro::Task<void> { return loadRevision(); });
     root->addWidget(m_scaffold);
 
-    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(16, 14, 16, 14));
+    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(ui::Space::pageNarrow, ui::Space::pageTop,
+                                                          ui::Space::pageNarrow, ui::Space::pageTop));
     m_page->setObjectName(QStringLiteral("revisionPage"));
     m_page->addWidget(buildHeader());
     m_page->addSpacing(kRevisionGap);
@@ -128,7 +128,7 @@ RevisionScreen::RevisionScreen(QWidget* parent)
     m_page->addWidget(cards);
     m_empty = buildEmptyState();
     m_page->addWidget(m_empty);
-    m_page->addSpacing(kRevisionEndSpace);
+    m_page->addSpacing(ui::Space::bottomClearPortrait);
     m_page->addStretch();
     m_scaffold->setContent(m_page);
 
@@ -680,8 +680,8 @@ void RevisionScreen::arrange(bool wide) {
     m_narrowHeader->setVisible(!wide);
     placeMetrics(wide);
     placeLegend(wide);
-    const int side = wide ? 28 : 16;
-    m_page->body()->setContentsMargins(side, 14, side, 14);
+    const int side = ui::Space::pageSide(wide);
+    m_page->body()->setContentsMargins(side, ui::Space::pageTop, side, ui::Space::pageTop);
 }
 
 void RevisionScreen::resizeEvent(QResizeEvent* event) {

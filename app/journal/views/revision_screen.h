@@ -8,6 +8,7 @@
 
 #include "journal/domain/revision_models.h"
 #include "ui/mounted.h"
+#include "ui/tokens.h"
 
 #include <QList>
 #include <QSet>
@@ -39,7 +40,7 @@ class RevisionScreen : public QWidget {
 public:
     explicit RevisionScreen(QWidget* parent = nullptr);
 
-    static constexpr int kWideFrom = 820;
+    static constexpr int kWideFrom = ui::Breakpoint::kWideCharts;
     bool isWide() const { return m_wide; }
 
     bool isLoading() const { return m_isLoading; }

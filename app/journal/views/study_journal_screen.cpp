@@ -27,8 +27,6 @@ namespace pal = journal::palette;
 namespace {
 
 constexpr int kJournalCardGap = 20;
-constexpr int kJournalEndSpace = 90;
-constexpr int kJournalTopBottom = 14;
 
 QDateTime nowMoment() { return Clock::current().now(); }
 QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
@@ -47,7 +45,8 @@ StudyJournalScreen::StudyJournalScreen(QWidget* parent)
     m_scaffold->setOnRefresh([this]() -> QCoro::Task<void> { return loadAllJournalData(false); });
     root->addWidget(m_scaffold);
 
-    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(16, kJournalTopBottom, 16, kJournalTopBottom));
+    m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(ui::Space::pageNarrow, ui::Space::pageTop, ui::Space::pageNarrow,
+                                                          ui::Space::pageTop));
     m_page->setObjectName(QStringLiteral("journalPage"));
 
     auto* header = new SectionHeader(tr("Study  >  Journal & Reflection"), tr("Study Journal"),
@@ -84,7 +83,7 @@ StudyJournalScreen::StudyJournalScreen(QWidget* parent)
     m_cards->addWidget(m_form, 6, Qt::AlignTop);
     m_cards->addWidget(m_side, 5, Qt::AlignTop);
     m_page->addWidget(cards);
-    m_page->addSpacing(kJournalEndSpace);
+    m_page->addSpacing(ui::Space::bottomClearPortrait);
     m_page->addStretch();
     m_scaffold->setContent(m_page);
 
@@ -341,8 +340,8 @@ void StudyJournalScreen::refreshPast() {
 void StudyJournalScreen::arrange(bool wide) {
     m_wide = wide;
     m_cards->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    const int side = wide ? 28 : 16;
-    m_page->body()->setContentsMargins(side, kJournalTopBottom, side, kJournalTopBottom);
+    const int side = ui::Space::pageSide(wide);
+    m_page->body()->setContentsMargins(side, ui::Space::pageTop, side, ui::Space::pageTop);
 }
 
 void StudyJournalScreen::resizeEvent(QResizeEvent* event) {
@@ -351,8 +350,7 @@ void StudyJournalScreen::resizeEvent(QResizeEvent* event) {
     const bool wide = width >= kWideFrom;
     if (wide != m_wide) arrange(wide);
     // The form's share of the page: 6 of 11 beside the side column, or all.
-    const int side = wide ? 28 : 16;
-    const int cards = width - 2 * side;
+    const int cards = width - 2 * ui::Space::pageSide(wide);
     m_form->fitWidth(wide ? (cards - kJournalCardGap) * 6 / 11 : cards);
 }
 

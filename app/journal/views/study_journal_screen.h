@@ -7,6 +7,7 @@
 
 #include "journal/domain/journal_rules.h"
 #include "ui/mounted.h"
+#include "ui/tokens.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,7 +34,7 @@ public:
 
     // The page is wide (the form beside the calendar and the past list) from
     // this width on.
-    static constexpr int kWideFrom = 820;
+    static constexpr int kWideFrom = ui::Breakpoint::kWideCharts;
     bool isWide() const { return m_wide; }
 
     bool isLoading() const { return m_isLoading; }
