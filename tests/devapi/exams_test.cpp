@@ -1,11 +1,7 @@
 // The stand-in's exams, syllabus tracker, catalogue and notice endpoints, run
 // as the real program and spoken to over HTTP.
-#include "core/http.h"
-#include "base/json.h"
 #include "standin_call.h"
-#include "support/devapi_process.h"
 #include "support/qt_print.h"
-#include "support/sandbox.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -23,11 +19,7 @@ std::string inDays(int days) {
 class ExamsStandin : public ::testing::Test {
 protected:
     Answer call(const QByteArray& verb, const QString& path, const Json& body = nullptr, const QString& token = {}) {
-        QNetworkRequest request(QUrl(api.baseUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return testsupport::run(standintest::sendRequest(request, verb, payload));
+        return standintest::call(api, verb, path, body, token);
     }
 
     QString signUp(const QString& email) {
