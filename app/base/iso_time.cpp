@@ -163,7 +163,7 @@ QDateTime startOfDay(QDate date) {
     return zone.isValid() ? date.startOfDay(zone) : date.startOfDay();
 }
 
-std::optional<QDateTime> parse(const QString& input) {
+std::optional<QDateTime> parseAsWritten(const QString& input) {
     const QString text = input.trimmed();
     Fields f;
     if (!parseCommon(text, f)) {
@@ -178,12 +178,21 @@ std::optional<QDateTime> parse(const QString& input) {
     if (f.zone == 'L') {
         result = localDateTime(date, time);
     } else if (f.zone == 'Z') {
-        result = toLocal(QDateTime(date, time, Qt::UTC));
+        result = QDateTime(date, time, Qt::UTC);
     } else {
-        result = toLocal(QDateTime(date, time, Qt::OffsetFromUTC, f.offsetSeconds));
+        result = QDateTime(date, time, Qt::OffsetFromUTC, f.offsetSeconds).toUTC();
     }
     if (!result.isValid()) return std::nullopt;
     return result;
+}
+
+std::optional<QDateTime> parse(const QString& input) {
+    const auto written = parseAsWritten(input);
+    if (!written) return std::nullopt;
+    if (written->timeSpec() != Qt::UTC) return written;
+    const QDateTime local = toLocal(*written);
+    if (!local.isValid()) return std::nullopt;
+    return local;
 }
 
 QString toLocalText(const QDateTime& time) {

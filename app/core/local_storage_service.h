@@ -161,7 +161,9 @@ public:
     QCoro::Task<std::shared_ptr<const Json>> readEntityListInBackground(QString key);
     Json getEntityList(const QString& key) const;
     void saveEntityList(const QString& key, const Json& value);
-    void saveEntity(const QString& key, const Json& map);
+    // Puts `map` in place of the record with its id, else first (or, with
+    // `appendNew`, last).
+    void saveEntity(const QString& key, const Json& map, bool appendNew = false);
     void deleteEntity(const QString& key, const QString& id);
     std::optional<Json> getGenericJson(const QString& key) const;
 
