@@ -27,6 +27,7 @@ inline QColor ink(const QColor& accent, const QWidget* context) {
 inline QColor ink(QRgb accent, const QWidget* context) { return ink(QColor::fromRgba(accent), context); }
 
 // Page geometry.
+constexpr int kPageMaxWidth = 100000;  // the page column is as wide as the window
 constexpr int kWideFrom = 820;
 constexpr int kWideMargin = 28;
 constexpr int kNarrowMargin = 16;
