@@ -17,6 +17,7 @@
 #include "ui/toggles.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 using namespace examtest;
 using testsupport::Reply;
@@ -159,6 +160,13 @@ TEST_F(ExamScreenTest, AddingAnExamChecksTheNameKeepsSubjectsOnceAndSortsTheRows
         press("examSubjectAdd");
     }
     EXPECT_EQ(inRoute<ui::TextField>("examSubjectField")->text(), "") << "the last one was added";
+    // Enter in the subject field neither adds it nor saves the exam.
+    inRoute<ui::TextField>("examSubjectField")->setText("History");
+    QTest::keyClick(inRoute<ui::TextField>("examSubjectField")->lineEdit(), Qt::Key_Return);
+    testsupport::settle();
+    ASSERT_NE(inRoute<QWidget>("examSubjectChips"), nullptr) << "the dialog stays";
+    EXPECT_EQ(inRoute<ui::TextField>("examSubjectField")->text(), "History");
+    inRoute<ui::TextField>("examSubjectField")->setText("");
     EXPECT_EQ(inRoute<QWidget>("examSubjectChips")->findChildren<ui::Chip*>().size(), 2);
     inRoute<ui::Switch>("examPrimarySwitch")->setChecked(true);
     press("addExamDialogActionSave");

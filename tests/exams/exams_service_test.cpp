@@ -1,9 +1,13 @@
 // Changing and deleting exams: the cache first, then the server or the
 // outbox; an exam that exists only on this device changes and goes in the
-// outbox alone, and a fetch keeps it while its create waits.
+// outbox alone, and a fetch keeps it while its create waits. Hostile
+// replies to every read of the feature keep what the device holds.
 #include "core/connectivity_service.h"
 #include "core/sync_service.h"
+#include "exams/domain/exam_checklist_service.h"
+#include "exams/domain/exam_notices_service.h"
 #include "exams/domain/exams_service.h"
+#include "exams/domain/syllabus_service.h"
 #include "exams_fixture.h"
 #include "support/time_zone.h"
 
@@ -118,4 +122,45 @@ TEST_F(ExamChangesTest, TheServersIdReachesTheCacheAndIsAnnounced) {
     EXPECT_EQ(api.requests("POST", "/exams").last().json()["clientRequestId"], made->id.toStdString());
     EXPECT_EQ(cached()[0]["id"], "srv7");
     EXPECT_EQ(announced, (QStringList{made->id, "srv7"}));
+}
+
+// Replies nested past any reader's depth, that are no JSON, or that carry a
+// field of the wrong kind never cost what the device holds.
+TEST_F(ExamChangesTest, HostileRepliesNeverCostTheStoredExamsSyllabusOrNotices) {
+    cache(Json::array({gate}));
+    store().saveEntityList(QString::fromLatin1(SyllabusService::kStoreKey),
+                           parsed(R"([{"id": "s1", "exam": "GATE", "subject": "Maths", "topics": [{"name": "Algebra"}]}])"));
+    ExamNoticesService::instance().store(notices::builtIn(QDateTime::currentDateTime()));
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    struct Case {
+        QByteArray reply;
+        bool noticesToo;  // no notice can be read from it either
+    };
+    const Case cases[] = {
+        {QByteArray::fromStdString(R"({"items":)" + deep + "}"), true},
+        {QByteArray::fromStdString(deep), true},
+        {"not json at all", true},
+        {R"([{"id": "x", "isPrimary": "true", "topics": [{"name": "T", "isCompleted": "yes"}]}])", false},
+        {R"({"items": [{"id": "n", "totalVacancies": "many"}]})", true},
+        {R"([{"id": "x", "syllabusProgress": "42", "subjects": "Maths", "topics": {"name": "T"}}])", false},
+        {"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.left(60).toStdString());
+        for (const char* path : {"/exams", "/syllabus-tracker", "/exam-notifications"})
+            api.on("GET", path, Reply::text(c.reply, 200, "application/json"));
+        const QList<ExamCountdown> exams = run(service().fetch());
+        ASSERT_EQ(exams.size(), 1);
+        EXPECT_EQ(exams[0].id, "g1");
+        EXPECT_EQ(cached()[0]["syllabusProgress"], 40);
+        const QList<SyllabusSubject> subjects = run(SyllabusService::instance().fetch());
+        ASSERT_EQ(subjects.size(), 1);
+        EXPECT_EQ(subjects[0].id, "s1");
+        // Nothing readable: no notices (the page keeps what it shows).
+        if (c.noticesToo) {
+            EXPECT_TRUE(run(ExamNoticesService::instance().fetch()).value_or(QList<ExamAlertItem>()).isEmpty());
+        }
+        EXPECT_EQ(ExamNoticesService::instance().stored().size(), 4);
+        EXPECT_FALSE(run(ExamChecklistService::instance().fetch("GATE")).has_value());
+    }
 }

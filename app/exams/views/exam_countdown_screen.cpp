@@ -416,7 +416,7 @@ QWidget* ExamCountdownScreen::buildExamCard(const ExamRow& row) {
         auto* tags = new QWidget;
         auto* flow = new ui::FlowLayout(tags, ui::Space::sm, ui::Space::sm);
         flow->setContentsMargins(0, 0, 0, 0);
-        for (const QString& subject : row.subjects) flow->addWidget(ui::Badge::tag(subject, rgba(AppColors::slate)));
+        for (const QString& subject : row.subjects) flow->addWidget(ui::Badge::tag(subject, pal::ink(AppColors::slate, this)));
         content->addWidget(tags);
     }
 

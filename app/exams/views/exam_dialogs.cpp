@@ -19,6 +19,7 @@
 #include "ui/tokens.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -135,6 +136,8 @@ public:
         m_field = new ui::TextField({.label = {}, .hint = QStringLiteral("Add subject (e.g. Reasoning)..."),
                                      .password = false, .prefixIcon = {}, .lines = 1});
         m_field->setObjectName(QStringLiteral("examSubjectField"));
+        // Enter here does nothing: it neither adds the subject nor saves the exam.
+        m_field->lineEdit()->installEventFilter(this);
         row->addWidget(m_field, 1);
         auto* add = new ui::Button(QStringLiteral("Add"));
         add->setObjectName(QStringLiteral("examSubjectAdd"));
@@ -151,6 +154,15 @@ public:
         if (!examrules::addSubject(m_subjects, m_field->text())) return;
         m_field->setText(QString());
         showChips();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_field->lineEdit() && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+        }
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
