@@ -3,6 +3,7 @@
 #include "base/iso_time.h"
 #include "dashboard/domain/todo_model.h"
 #include "dashboard_fixture.h"
+#include "support/json_text.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 }  // namespace
 

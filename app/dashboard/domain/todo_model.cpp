@@ -31,7 +31,7 @@ QString todoPriorityName(TodoPriority priority) {
 }
 
 QString isoWithLocalOffset(const QDateTime& time) {
-    const QDateTime local = time.toLocalTime();
+    const QDateTime local = isodate::toLocal(time);
     const int offset = local.offsetFromUtc();
     // The ISO form writes hours and minutes of the offset only; the seconds
     // of a zone's local mean time of old ("+00:53:28" in Berlin before 1893)
