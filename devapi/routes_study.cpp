@@ -83,7 +83,7 @@ void DevApiServer::addStudyRoutes() {
                 if (s.value("clientRequestId", Json()) == requestId.toStdString()) return Reply{200, {{"data", s}}};
             }
             // One that was deleted since stays deleted.
-            refuseDeletedRequest(kSessions, r.userId, requestId, QStringLiteral("This study session was deleted."));
+            refuseDeletedRequest(api::kSessions, r.userId, requestId, QStringLiteral("This study session was deleted."));
         }
         Json session = Json::object();
         session["subject"] = subject.toStdString();
