@@ -243,7 +243,10 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
                            : index == kWallet        ? "walletBack"
                            : index == kExamNotices   ? "examAlertsBack"
                            : index == kNotes         ? "notesBack"
-                                                     : "placeholderBack";
+                           : index == kFlashcards || index == kFormulaSheets || index == kCurrentAffairs ||
+                                   index == kDoubts
+                               ? "scaffoldBack"
+                               : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;
         back->click();
