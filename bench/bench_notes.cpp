@@ -5,7 +5,8 @@
 //    as one picture; a frame adds the live stroke), at twice the density;
 //  - the first paint of the same pad (the picture is made);
 //  - one keystroke in a text block of 3,000 styled lines: the edit, its
-//    restyling and the layout of the grown field.
+//    restyling, the layout of the grown field and the paint of the part of
+//    it the page's scroll area shows.
 
 #include "bench_main.h"
 #include "notes/views/handwriting_canvas.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTextCursor>
 #include <cmath>
 
@@ -93,22 +95,33 @@ void BM_KeystrokeInAThreeThousandLineBlock(benchmark::State& state) {
     QStringList lines;
     const char* kinds[] = {"# Heading %1", "- item **%1** and `code`", "plain line %1 with ==mark==", "> quote %1",
                            "- [x] done %1", "1. step %1", "---"};
-    for (int i = 0; i < 3000; ++i) lines << QString::fromLatin1(kinds[i % 7]).arg(i);
-    notesui::MarkdownTextEdit edit;
-    edit.resize(800, 600);
-    edit.setMarkdown(lines.join(QLatin1Char('\n')));
-    edit.show();
+    for (int i = 0; i < 3000; ++i) {
+        const QString kind = QString::fromLatin1(kinds[i % 7]);
+        lines << (kind.contains(QLatin1String("%1")) ? kind.arg(i) : kind);
+    }
+    // As in the editor: the field grows with its text inside the page's
+    // scroll area, which shows 600 pixels of it around the caret.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    page.resize(800, 600);
+    auto* edit = new notesui::MarkdownTextEdit;
+    page.setWidget(edit);
+    edit->setMarkdown(lines.join(QLatin1Char('\n')));
+    page.show();
     QCoreApplication::processEvents();
-    QTextCursor cursor = edit.textCursor();
+    QTextCursor cursor = edit->textCursor();
     cursor.setPosition(lines.join(QLatin1Char('\n')).size() / 2);
-    edit.setTextCursor(cursor);
+    edit->setTextCursor(cursor);
+    const QRect caret = edit->cursorRect();
+    page.ensureVisible(caret.center().x(), caret.center().y(), 0, 300);
+    QCoreApplication::processEvents();
     QElapsedTimer clock;
     qint64 ns = 0;
     for (auto _ : state) {
         clock.start();
-        edit.insertPlainText(QStringLiteral("x"));
+        edit->insertPlainText(QStringLiteral("x"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        edit.viewport()->repaint();
+        page.viewport()->repaint();
         ns += clock.nsecsElapsed();
     }
     report(state, ns);

@@ -4,7 +4,6 @@
 #include "account/views/profile_screen.h"
 #include "content/domain/content_domain.h"
 #include "content/views/content_feature.h"
-#include "core/legacy_kinds.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
 #include "exams/domain/exams_domain.h"
@@ -15,6 +14,8 @@
 #include "notes/domain/notes_domain.h"
 #include "notes/views/notes_feature.h"
 #include "shell/app_drawer.h"
+#include "planner/domain/planner_domain.h"
+#include "planner/views/planner_feature.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -38,6 +39,7 @@ constexpr Feature kFeatures[] = {
     {journal::registerDomain, journal::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, content::registerFeature},
+    {planner::registerDomain, planner::registerFeature},
     {exams::registerDomain, exams::registerFeature},
     {notes::registerDomain, notes::registerFeature},
 };
@@ -48,8 +50,6 @@ void registerFeatures() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // Habits, until the planner brings its own.
-    legacykinds::registerLocalIdKinds();
     registerUpcomingSlots();
     for (const Feature& feature : kFeatures) {
         if (feature.domain) feature.domain();

@@ -13,6 +13,7 @@
 #include "ui/app_theme.h"
 #include "ui/buttons.h"
 #include "ui/label.h"
+#include "ui/menu.h"
 #include "ui/shared_views.h"
 #include "ui/skeletons.h"
 #include "ui/snack_bar.h"
@@ -289,6 +290,21 @@ TEST_F(ScreensTest, SheetsOfTheEditor) {
     ASSERT_TRUE(waitUntil([&] { return !routeShown("rawMarkdownRoute"); }));
     EXPECT_EQ(static_cast<int>(editor->model().document.blocks.size()), blocks);
 
+    // The menu pins the note and opens the sheets.
+    press("noteMenu");
+    ASSERT_TRUE(waitUntil([&] { return routeShown("noteMenuPopup"); }));
+    ASSERT_NE(find<QAbstractButton>("menuItem_pin"), nullptr);
+    EXPECT_EQ(find<QAbstractButton>("menuItem_pin")->text(), "Pin Note");
+    press("menuItem_pin");
+    ASSERT_TRUE(waitUntil([&] { return editor->model().isPinned() && !routeShown("noteMenuPopup"); }));
+    press("noteMenu");
+    ASSERT_TRUE(waitUntil([&] { return find("menuItem_raw_md") != nullptr; }));
+    EXPECT_EQ(find<QAbstractButton>("menuItem_pin")->text(), "Unpin Note");
+    press("menuItem_raw_md");
+    ASSERT_TRUE(waitUntil([&] { return routeShown("rawMarkdownRoute"); }));
+    navigator->pop();
+    ASSERT_TRUE(waitUntil([&] { return !routeShown("rawMarkdownRoute"); }));
+
     editor->shareNote();
     EXPECT_EQ(QApplication::clipboard()->text(),
               "T\nSubject: Physics\n\n" + QString(40, QLatin1Char('-')) + "\none\n\n<!--drawing:d-->\n\ntwo\n");
@@ -359,9 +375,19 @@ TEST_F(ScreensTest, CardsOpenTheEditorAndTheirMenusActOnTheNote) {
     ASSERT_TRUE(waitUntil([&] { return api.count("GET", "/notes/folders") == 1; }));
     testsupport::drainSync();
 
+    // The card's menu: its four choices in order, "Delete" apart and in red.
     api.on("PATCH", "/notes/S1", Reply::json(noteJson("S1")));
-    testsupport::run(screen->runAction(screen->notes()[0], "pin"));
-    EXPECT_TRUE(screen->notes()[0].isPinned);
+    screen->cards()[0]->menuButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return routeShown("noteActionsMenu"); }));
+    const QList<ui::MenuItem> choices = static_cast<ui::MenuRoute*>(navigator->topRoute())->items();
+    QStringList shown;
+    for (const ui::MenuItem& item : choices) shown << item.text;
+    EXPECT_EQ(shown, QStringList({"Pin to top", "Duplicate", "Archive", "Delete"}));
+    EXPECT_TRUE(choices.value(3).separatorBefore && choices.value(3).destructive);
+    EXPECT_FALSE(choices.value(0).destructive);
+    press("menuItem_pin");
+    ASSERT_TRUE(waitUntil([&] { return screen->notes()[0].isPinned; }));
+    EXPECT_EQ(api.requests("PATCH", "/notes/S1").value(0).json(), Json({{"isPinned", true}}));
     api.on("PATCH", "/notes/S1", Reply::json({{"message", "Locked."}}, 409));
     testsupport::run(screen->runAction(screen->notes()[0], "archive"));
     EXPECT_TRUE(snacks.contains("Locked."));

@@ -3,6 +3,7 @@
 #include "notes/views/handwriting_canvas.h"
 #include "notes/views/handwriting_painter.h"
 #include "support/navigator.h"
+#include "ui/menu.h"
 #include "support/recording_haptics.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
@@ -226,6 +227,18 @@ TEST_F(PadWidget, TheEraserRowReplacesThePaletteAndItsSizesFollowTheMode) {
     EXPECT_EQ(haptics.count(Haptics::Feedback::SelectionClick), 2);
     click(canvas, "padToolPen");
     EXPECT_TRUE(find(canvas, "padPalette")->isVisibleTo(canvas));
+
+    // The paper menu: the current paper checked, a choice changes the chip.
+    click(canvas, "padPaperStyle");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return find(navigator, "menuItem_PaperStyle.grid") != nullptr; }));
+    auto* menu = static_cast<ui::MenuRoute*>(navigator->topRoute());
+    ASSERT_EQ(menu->objectName(), "padPaperMenu");
+    QStringList labels;
+    for (const ui::MenuItem& item : menu->items()) labels << item.text + (item.checked ? "*" : "");
+    EXPECT_EQ(labels, QStringList({"Ruled Lines Paper*", "Grid / Graph Paper", "Dot Grid Paper", "Blank Paper"}));
+    click(navigator, "menuItem_PaperStyle.grid");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return canvas->pad().paperStyle() == PaperStyle::grid; }));
+    EXPECT_EQ(find<QAbstractButton>(canvas, "padPaperStyle")->text(), "Grid");
 }
 
 TEST_F(PadWidget, ScrollModeAndAClosedPadTakeATapAsActivation) {

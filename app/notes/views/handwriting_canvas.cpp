@@ -8,13 +8,13 @@
 #include "ui/divider.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/menu.h"
 #include "ui/mounted.h"
 #include "ui/side_scroller.h"
 #include "ui/slider.h"
 #include "ui/text_styles.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -64,15 +64,6 @@ ui::IconButton* padIconButton(const QString& icon, const QString& tip, QWidget* 
     auto* b = new ui::IconButton(icon, tip, 20, parent);
     b->setDiameter(32);
     return b;
-}
-
-QIcon menuIcon(const QString& name, const QColor& color) {
-    QPixmap pixmap(QSize(36, 36));
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    ui::Icon::paint(p, QRectF(0, 0, 18, 18), name, 18, color);
-    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -616,21 +607,25 @@ void HandwritingCanvas::onRippleTick() {
 // ---------------------------------------------------------------------------
 // Menus and dialogs
 
-void HandwritingCanvas::showPaperMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("padPaperMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QColor ink = AppColors::getTextPrimary(this);
+ui::ViewTask HandwritingCanvas::showPaperMenu() {
+    QList<ui::MenuItem> items;
     for (PaperStyle style : {PaperStyle::ruled, PaperStyle::grid, PaperStyle::dots, PaperStyle::blank}) {
-        QAction* action = menu->addAction(menuIcon(paperIcon(style), ink), paperMenuLabel(style));
-        action->setCheckable(true);
-        action->setChecked(m_pad.paperStyle() == style);
-        connect(action, &QAction::triggered, this, [this, style] {
-            m_pad.setPaperStyle(style);
-            refresh();
-        });
+        ui::MenuItem item = ui::MenuItem::of(toText(style), paperMenuLabel(style), paperIcon(style));
+        item.checked = m_pad.paperStyle() == style;
+        items.append(item);
     }
-    menu->popup(m_paperChip->mapToGlobal(QPoint(0, m_paperChip->height())));
+    ui::MenuOptions options;
+    options.objectName = QStringLiteral("padPaperMenu");
+    ui::MenuRoute* menu = ui::showMenu(m_paperChip, items, options);
+    if (!menu) co_return;
+    ui::RouteResult answer = menu->result();
+    const std::optional<QVariant> picked = co_await answer;
+    if (!picked) co_return;
+    for (PaperStyle style : {PaperStyle::ruled, PaperStyle::grid, PaperStyle::dots, PaperStyle::blank}) {
+        if (picked->toString() != toText(style)) continue;
+        m_pad.setPaperStyle(style);
+        refresh();
+    }
 }
 
 QCoro::Task<void> HandwritingCanvas::clearCanvas() {

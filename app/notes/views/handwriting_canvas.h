@@ -12,6 +12,7 @@
 #include "notes/domain/handwriting_input.h"
 #include "notes/domain/handwriting_pad.h"
 #include "notes/views/handwriting_painter.h"
+#include "ui/mounted.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -92,7 +93,7 @@ private:
     void onStrokeStart(QPointF position);
     void onStrokeUpdate(QPointF position);
     void onRippleTick();
-    void showPaperMenu();
+    ui::ViewTask showPaperMenu();
     bool drawing() const { return m_editing && m_pad.isDrawMode(); }
 
     HandwritingPad m_pad;

@@ -15,6 +15,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/menu.h"
 #include "ui/mounted.h"
 #include "ui/side_scroller.h"
 #include "ui/snack_bar.h"
@@ -26,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -547,35 +547,29 @@ void NoteEditorScreen::insertRawMarkdown() {
 // ---------------------------------------------------------------------------
 // Menu, sharing, deleting
 
-QCoro::Task<void> NoteEditorScreen::openMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("noteMenuPopup"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QColor ink = AppColors::getTextPrimary(this);
-    const auto icon = [](const QString& name, const QColor& color) {
-        QPixmap pixmap(QSize(36, 36));
-        pixmap.setDevicePixelRatio(2);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        ui::Icon::paint(p, QRectF(0, 0, 18, 18), name, 18, color);
-        return QIcon(pixmap);
-    };
+ui::ViewTask NoteEditorScreen::openMenu() {
     const bool pinned = m_model->isPinned();
-    QAction* pin = menu->addAction(icon(QStringLiteral("push_pin"), pinned ? amber() : ink),
-                                   pinned ? tr("Unpin Note") : tr("Pin Note"));
-    pin->setObjectName(QStringLiteral("pin"));
-    QAction* options = menu->addAction(icon(QStringLiteral("tune"), ink), tr("Note Details && Folder"));
-    options->setObjectName(QStringLiteral("options"));
-    QAction* templates = menu->addAction(icon(QStringLiteral("auto_awesome"), ink), tr("Study Templates"));
-    templates->setObjectName(QStringLiteral("templates"));
-    QAction* raw = menu->addAction(icon(QStringLiteral("code"), ink), tr("View as Raw Markdown"));
-    raw->setObjectName(QStringLiteral("raw_md"));
-    connect(pin, &QAction::triggered, this, [this] { m_model->togglePinned(); });
-    connect(options, &QAction::triggered, this, [this] { openNoteOptionsSheet(); });
-    connect(templates, &QAction::triggered, this, [this] { openTemplates(); });
-    connect(raw, &QAction::triggered, this, [this] { openFullRawMarkdownSheet(); });
-    menu->popup(m_menu->mapToGlobal(QPoint(m_menu->width() - menu->sizeHint().width(), m_menu->height())));
-    co_return;
+    ui::MenuItem pin =
+        ui::MenuItem::of(QStringLiteral("pin"), pinned ? tr("Unpin Note") : tr("Pin Note"), QStringLiteral("push_pin"));
+    if (pinned) pin.iconColor = amber();
+    const QList<ui::MenuItem> items{
+        pin,
+        ui::MenuItem::of(QStringLiteral("options"), tr("Note Details & Folder"), QStringLiteral("tune")),
+        ui::MenuItem::of(QStringLiteral("templates"), tr("Study Templates"), QStringLiteral("auto_awesome")),
+        ui::MenuItem::of(QStringLiteral("raw_md"), tr("View as Raw Markdown"), QStringLiteral("code")),
+    };
+    ui::MenuOptions options;
+    options.objectName = QStringLiteral("noteMenuPopup");
+    ui::MenuRoute* menu = ui::showMenu(m_menu, items, options);
+    if (!menu) co_return;
+    ui::RouteResult answer = menu->result();
+    const std::optional<QVariant> picked = co_await answer;
+    if (!picked) co_return;
+    const QString choice = picked->toString();
+    if (choice == QLatin1String("pin")) m_model->togglePinned();
+    else if (choice == QLatin1String("options")) openNoteOptionsSheet();
+    else if (choice == QLatin1String("templates")) openTemplates();
+    else if (choice == QLatin1String("raw_md")) openFullRawMarkdownSheet();
 }
 
 void NoteEditorScreen::shareNote() {

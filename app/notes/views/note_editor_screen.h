@@ -9,6 +9,7 @@
 #include "core/image_picker.h"
 #include "notes/domain/note_editor_model.h"
 #include "notes/views/formatting_bar.h"
+#include "ui/mounted.h"
 
 #include <QHash>
 #include <QPointer>
@@ -60,7 +61,7 @@ public:
     void done();
     void applyFormat(FormattingBar::Action action);
     void shareNote();
-    QCoro::Task<void> openMenu();
+    ui::ViewTask openMenu();
     QCoro::Task<void> openTemplates();
     QCoro::Task<void> chooseTemplate(int index);
     QCoro::Task<void> showMediaSourceSheet();

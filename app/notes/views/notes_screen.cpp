@@ -12,6 +12,7 @@
 #include "ui/icon.h"
 #include "ui/label.h"
 #include "ui/lines_label.h"
+#include "ui/menu.h"
 #include "ui/mounted.h"
 #include "ui/network_image.h"
 #include "ui/pull_to_refresh.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -309,21 +309,25 @@ void NoteCard::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void NoteCard::showMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("noteActionsMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [this, menu](const QString& id, const QString& label) {
-        QAction* action = menu->addAction(label);
-        action->setObjectName(id);
-        connect(action, &QAction::triggered, this, [this, id] { emit actionChosen(id); });
+ui::ViewTask NoteCard::showMenu() {
+    ui::MenuItem remove = ui::MenuItem::of(QStringLiteral("delete"), tr("Delete"), QStringLiteral("delete_outline"));
+    remove.separatorBefore = true;
+    remove.destructive = true;
+    const QList<ui::MenuItem> items{
+        ui::MenuItem::of(QStringLiteral("pin"), m_note.isPinned ? tr("Unpin") : tr("Pin to top"),
+                         QStringLiteral("push_pin")),
+        ui::MenuItem::of(QStringLiteral("duplicate"), tr("Duplicate"), QStringLiteral("content_copy")),
+        ui::MenuItem::of(QStringLiteral("archive"), m_note.isArchived ? tr("Unarchive") : tr("Archive"),
+                         QStringLiteral("archive")),
+        remove,
     };
-    add(QStringLiteral("pin"), m_note.isPinned ? tr("Unpin") : tr("Pin to top"));
-    add(QStringLiteral("duplicate"), tr("Duplicate"));
-    add(QStringLiteral("archive"), m_note.isArchived ? tr("Unarchive") : tr("Archive"));
-    menu->addSeparator();
-    add(QStringLiteral("delete"), tr("Delete"));
-    menu->popup(m_menu->mapToGlobal(QPoint(0, m_menu->height())));
+    ui::MenuOptions options;
+    options.objectName = QStringLiteral("noteActionsMenu");
+    ui::MenuRoute* menu = ui::showMenu(m_menu, items, options);
+    if (!menu) co_return;
+    ui::RouteResult answer = menu->result();
+    const std::optional<QVariant> picked = co_await answer;
+    if (picked) Q_EMIT actionChosen(picked->toString());
 }
 
 // ---------------------------------------------------------------------------

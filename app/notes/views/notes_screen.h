@@ -5,6 +5,7 @@
 // Cached notes show at once; the server's follow.
 
 #include "notes/domain/study_note.h"
+#include "ui/mounted.h"
 
 #include <QList>
 #include <QPointer>
@@ -112,7 +113,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void showMenu();
+    ui::ViewTask showMenu();
     StudyNote m_note;
     ui::IconButton* m_menu = nullptr;
 };
