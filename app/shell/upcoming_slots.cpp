@@ -10,7 +10,7 @@ namespace shell {
 namespace {
 
 // The skeletons drawn for screens still to come; a feature that lands brings
-// its own and drops its line here. Every screen has come.
+// its own and drops its line here. None is drawn at present.
 SkeletonSpec upcomingSkeleton(int) { return {}; }
 
 }  // namespace
