@@ -16,6 +16,7 @@
 #include "ui/buttons.h"
 #include "ui/fraction_area_chart.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/ring_chart.h"
 #include "ui/snack_bar.h"
 #include "ui/style.h"
@@ -24,6 +25,8 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace plannertest;
 using testsupport::Reply;
@@ -297,4 +300,64 @@ TEST_F(PlannerScreens, TheNewGoalButtonKeepsClearOfTheBottomBarOnANarrowWindow) 
     ASSERT_TRUE(waitUntil([&] { return screen->width() == 400 && gaps() == QPoint(16, 88); }))
         << gaps().x() << "," << gaps().y();
     EXPECT_TRUE(fab->isVisible());
+}
+
+TEST_F(PlannerScreens, TheWeeksMatrixFitsANarrowWindowBesideThePagesScrollBar) {
+    Json month = Json::array();
+    for (int i = 0; i < 6; ++i) {
+        month.push_back({{"id", "h" + std::to_string(i)}, {"name", "Habit " + std::to_string(i)}, {"days", Json::array()}});
+    }
+    store().saveEntityList(HabitsService::cacheKey(2024, 5), month);
+    auto* screen = mount(new HabitsScreen);
+    screen->window()->resize(370, 800);
+    // The seven days fit beside the names: nothing of them is cut off by the
+    // room the page's scroll bar takes.
+    const auto fits = [&] {
+        auto* days = screen->dayColumns();
+        QScrollArea* scroll = screen->dayScroll();
+        return screen->width() == 370 && screen->page()->verticalScrollBar()->isVisible() && days && scroll &&
+               days->width() <= scroll->viewport()->width();
+    };
+    ASSERT_TRUE(waitUntil(fits));
+    testsupport::waitForLayout(screen);
+    EXPECT_TRUE(fits()) << screen->dayColumns()->width();
+}
+
+TEST_F(PlannerScreens, LongTextsStayInsideANarrowWindow) {
+    const std::string unbroken(300, 'x');
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "revise polity ";
+    store().saveEntityList(GoalsService::kGoalsKey,
+                           Json::array({{{"id", "g1"}, {"title", unbroken}, {"targetValue", 2.0}},
+                                        {{"id", "g2"}, {"title", words}, {"targetValue", 2.0}, {"status", "COMPLETED"}}}));
+    api.on("GET", "/study-goals", Reply::json(store().getEntityList(GoalsService::kGoalsKey)));
+    auto* goals = mount(new GoalsScreen);
+    goals->window()->resize(370, 800);
+    ASSERT_TRUE(waitUntil([&] { return goals->width() == 370; }));
+    testsupport::waitForLayout(goals);
+    for (const char* id : {"goalCard_g1", "goalCard_g2"}) {
+        auto* card = goals->findChild<QWidget*>(QString::fromLatin1(id));
+        ASSERT_NE(card, nullptr) << id;
+        const QRect at(card->mapTo(goals, QPoint(0, 0)), card->size());
+        EXPECT_LE(at.right(), goals->width()) << id;
+        auto* title = card->findChild<ui::Label*>(QStringLiteral("goalTitle"));
+        ASSERT_NE(title, nullptr);
+        // Two lines at most, the rest cut with an ellipsis.
+        EXPECT_LE(title->height(), title->fontMetrics().lineSpacing() * 2 + 4) << id;
+        EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << id;
+    }
+
+    // A 20,000-character note scrolls inside its field.
+    navigator->setHome(new QWidget);
+    testsupport::settle();
+    auto* habits = mount(new HabitsScreen);
+    ASSERT_TRUE(waitUntil([&] { return habits->width() == 370; }));
+    QPlainTextEdit* note = habits->noteField()->textEdit();
+    const int height = note->height();
+    note->setPlainText(QString(20000, QLatin1Char('n')));
+    testsupport::waitForLayout(habits);
+    EXPECT_EQ(note->height(), height);
+    EXPECT_GT(note->verticalScrollBar()->maximum(), 0);
+    const QRect at(note->mapTo(habits, QPoint(0, 0)), note->size());
+    EXPECT_LE(at.right(), habits->width());
 }

@@ -95,6 +95,9 @@ HabitsScreen::HabitsScreen(QWidget* parent) : QWidget(parent), m_focusedDate(Clo
 
     m_page = new ui::PageColumn(QWIDGETSIZE_MAX, QMargins(kHabitsNarrowSide, kHabitsTopBottom, kHabitsNarrowSide, kHabitsTopBottom));
     m_page->setObjectName(QStringLiteral("habitsPage"));
+    // The page's scroll bar, when it comes or goes, changes the room the
+    // matrix has.
+    m_page->viewport()->installEventFilter(this);
     new ui::PullToRefresh(m_page, [this]() -> QCoro::Task<void> { return pullRefresh(); });
 
     auto* crumb = text(QStringLiteral("Study  >  Habits"), ui::TextStyles::Caption, AppColors::Role::TextMuted);
@@ -462,10 +465,20 @@ void HabitsScreen::resizeEvent(QResizeEvent* event) {
     if (!m_isCardsView && trackerWidth() != m_trackerWidth) renderTracker();
 }
 
-// The room inside the tracker card at the page's present width.
+bool HabitsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (m_page && watched == m_page->viewport() && event->type() == QEvent::Resize && !m_isCardsView &&
+        trackerWidth() != m_trackerWidth) {
+        renderTracker();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The room inside the tracker card at the page's present width (what its
+// scroll bar leaves of it).
 int HabitsScreen::trackerWidth() const {
     const int side = m_wide ? kHabitsWideSide : kHabitsNarrowSide;
-    const int content = width() - 2 * side;
+    const int pageWidth = m_page && m_page->viewport()->width() > 0 ? std::min(width(), m_page->viewport()->width()) : width();
+    const int content = pageWidth - 2 * side;
     const int column = m_wide ? (content - kHabitsColumnGap) * 6 / 11 : content;
     return std::max(200, column - 2 * kHabitsCardPadding);
 }

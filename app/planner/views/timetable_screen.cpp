@@ -430,13 +430,17 @@ void TimetableScreen::renderWeekMatrix(QVBoxLayout* into) {
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
         auto* hour = label(timetable::formatMatrixHour(h), ui::TextStyles::Caption, AppColors::Role::TextMuted);
-        // At least the column's width, and never narrower than its text.
-        hour->setFixedWidth(std::max(kHourColumn, hour->fontMetrics().horizontalAdvance(QStringLiteral("12:00 PM")) + 4));
-        hour->setContentsMargins(0, 6, 0, 0);
         if (today && now.time().hour() == h) {
             hour->setTextStyle(ui::TextStyles::Caption, 800);
             hour->setColor(QColor::fromRgba(AppColors::danger));
         }
+        // At least the column's width, and never narrower than its widest
+        // text in the heavy weight of the present hour, so every row lines up.
+        QFont heavy = hour->font();
+        heavy.setWeight(QFont::ExtraBold);
+        hour->setFixedWidth(
+            std::max(kHourColumn, QFontMetrics(heavy).horizontalAdvance(QStringLiteral("12:00 PM")) + 4));
+        hour->setContentsMargins(0, 6, 0, 0);
         line->addWidget(hour, 0, Qt::AlignTop);
         auto* cards = new QVBoxLayout;
         cards->setSpacing(6);
