@@ -119,7 +119,8 @@ TEST_F(MainNavigation, PlaceholderTitlesAreTheDrawerLabels) {
             ++checked;
         }
     }
-    EXPECT_GT(checked, 5);
+    // The mock-test screens are still to come.
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
@@ -153,11 +154,15 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     EXPECT_EQ(app->currentIndex(), kHome);
     EXPECT_EQ(app->screenEpoch(), 4);
 
-    // A slot still waiting for its screen names it.
-    app->_setScreenIndex(kFlashcards);
-    auto* placeholder = qobject_cast<ScreenPlaceholder*>(app->currentScreen());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->title(), "Smart Flashcards");
+    // A slot still waiting for its screen names it as its row.
+    for (const navigation::ScreenRow& row : navigation::screenRows()) {
+        if (row.slot == kUnused || !navigation::slot(row.slot).placeholder) continue;
+        app->_setScreenIndex(row.slot);
+        auto* placeholder = qobject_cast<ScreenPlaceholder*>(app->currentScreen());
+        ASSERT_NE(placeholder, nullptr) << row.slot;
+        EXPECT_EQ(placeholder->title(), row.title);
+        break;
+    }
     app->_setScreenIndex(kSessionHistory);
     EXPECT_NE(qobject_cast<SessionHistoryScreen*>(app->currentScreen()), nullptr);
     app->_setScreenIndex(kUnused);
