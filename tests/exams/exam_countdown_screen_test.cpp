@@ -8,7 +8,9 @@
 #include "exams/views/exam_checklist_widget.h"
 #include "exams/views/exam_countdown_screen.h"
 #include "exams_screens_fixture.h"
+#include "support/time_zone.h"
 #include "ui/buttons.h"
+#include "ui/date_picker.h"
 #include "ui/label.h"
 #include "ui/lines_label.h"
 #include "ui/progress_bar.h"
@@ -271,4 +273,31 @@ TEST_F(ExamScreenTest, AnOpenChecklistStaysWithItsExamAndMovesTheCardsPercentage
     click(card(screen, "b"), "examChecklistToggle");
     EXPECT_EQ(screen->checklistOf("b"), nullptr);
     EXPECT_TRUE(screen->openChecklists().isEmpty());
+}
+
+TEST_F(ExamScreenTest, DatesShowAndArePickedInLocalTimeEastOfUtc) {
+    testsupport::TimeZoneScope zone("Asia/Kolkata");
+    // 00:30 on 1 February in India, sent in UTC.
+    Json late = exam("k", "SSC CGL", 30 * kDay);
+    late["examDate"] = "2027-01-31T19:00:00.000Z";
+    api.on("GET", "/exams", Reply::json(Json::array({late})));
+    api.on("PATCH", "/exams/k", Reply::json(Json::object()));
+    ExamCountdownScreen* screen = open();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->rows().size() == 1; }));
+    EXPECT_EQ(text(card(screen, "k"), "examDate"), "Monday, February 1, 2027");
+
+    click(card(screen, "k"), "examEdit");
+    EXPECT_EQ(inRoute<ui::Label>("examDateText")->text(), "Monday, February 1, 2027");
+    inRoute<QAbstractButton>("examDateBox")->click();
+    testsupport::settle();
+    auto* picker = inRoute<ui::DatePicker>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->selectedDate(), QDate(2027, 2, 1));
+    ASSERT_TRUE(picker->pickForTesting(QDate(2027, 2, 3)));
+    testsupport::settle();
+    EXPECT_EQ(inRoute<ui::Label>("examDateText")->text(), "Wednesday, February 3, 2027");
+    press("editExamDialogActionSave");
+    EXPECT_EQ(text(card(screen, "k"), "examDate"), "Wednesday, February 3, 2027");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return api.count("PATCH", "/exams/k") == 1; }));
+    EXPECT_EQ(api.requests("PATCH", "/exams/k")[0].json()["examDate"], "2027-02-02T18:30:00.000Z") << "local midnight in UTC";
 }
