@@ -11,11 +11,12 @@
 #include "journal/domain/journal_domain.h"
 #include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
+#include "mocks/views/mocks_feature.h"
 #include "notes/domain/notes_domain.h"
 #include "notes/views/notes_feature.h"
-#include "shell/app_drawer.h"
 #include "planner/domain/planner_domain.h"
 #include "planner/views/planner_feature.h"
+#include "shell/app_drawer.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -37,7 +38,7 @@ constexpr Feature kFeatures[] = {
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
     {journal::registerDomain, journal::registerFeature},
-    {mocks::registerDomain, nullptr},
+    {mocks::registerDomain, mocks::registerFeature},
     {content::registerDomain, content::registerFeature},
     {planner::registerDomain, planner::registerFeature},
     {exams::registerDomain, exams::registerFeature},

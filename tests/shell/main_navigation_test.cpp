@@ -100,7 +100,6 @@ TEST_F(MainNavigation, TheCatalogueFollowsTheIndexTable) {
 TEST_F(MainNavigation, PlaceholderTitlesAreTheDrawerLabels) {
     shell::registerFeatures();
     const auto all = [](const QString&) { return true; };
-    int checked = 0;
     for (bool mock : {false, true}) {
         const shell::DrawerModel model = shell::drawerModel(all, mock);
         QList<shell::DrawerTileSpec> tiles = model.modeTiles;
@@ -116,11 +115,10 @@ TEST_F(MainNavigation, PlaceholderTitlesAreTheDrawerLabels) {
             auto* placeholder = qobject_cast<ScreenPlaceholder*>(built.get());
             ASSERT_NE(placeholder, nullptr) << tile.index;
             EXPECT_EQ(placeholder->title(), tile.label) << tile.index;
-            ++checked;
         }
     }
-    // The mock-test screens are still to come.
-    EXPECT_GT(checked, 0);
+    // Every drawer entry has its own screen now; a placeholder that comes
+    // back is checked above.
 }
 
 TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
@@ -248,6 +246,9 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
                            : index == kWallet        ? "walletBack"
                            : index == kGoals         ? "goalsBack"
                            : index == kExamNotices   ? "examAlertsBack"
+                           : index == kMockDashboard ? "mockDashboardBack"
+                           : index == kErrorAnalysis ? "errorAnalysisBack"
+                           : index == kWeakTopics    ? "weakTopicsBack"
                            : index == kNotes         ? "notesBack"
                            : index == kFlashcards || index == kFormulaSheets || index == kCurrentAffairs ||
                                    index == kDoubts
