@@ -31,6 +31,8 @@ namespace {
 constexpr quint16 kDefaultPort = 8787;
 constexpr qint64 kMaxBodyBytes = 1024 * 1024;
 constexpr qint64 kNoteBodyBytes = 32LL * 1024 * 1024;
+// A scorecard screenshot and the fields and framing of its form.
+constexpr qint64 kScreenshotFormBytes = DevApiServer::kScreenshotBytes + 64 * 1024;
 const char* const kDatabaseFile = "devapi.sqlite3";
 // Descriptors kept free of connections: the database, the console, the
 // listening socket and connections being turned away.
@@ -159,7 +161,9 @@ int main(int argc, char** argv) {
     limits.maxBodyBytes = kMaxBodyBytes;
     // A note carries its photos inline.
     const QByteArray notes = QByteArray(DevApiServer::kPrefix) + "/notes";
-    limits.routeBodyLimits = {{"POST", notes, kNoteBodyBytes}, {"PATCH", notes + "/*", kNoteBodyBytes}};
+    limits.routeBodyLimits = {{"POST", notes, kNoteBodyBytes},
+                              {"PATCH", notes + "/*", kNoteBodyBytes},
+                              {"POST", QByteArray(DevApiServer::kPrefix) + "/mocks/analyze-image", kScreenshotFormBytes}};
     limits.maxConnections = connectionCap(*maxConnections);
     limits.headerTimeoutMs = *headerTimeout;
     limits.idleTimeoutMs = *idleTimeout;

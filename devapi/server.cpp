@@ -166,6 +166,7 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addAnalyticsRoutes();
     addExamRoutes();
     addNotesRoutes();
+    addMockRoutes();  // before the generic "mocks" collection
     addDevRoutes();
     addCollectionRoutes();  // last: specific routes above win
     m_pingTimer.setInterval(m_options.streamPingMs);

@@ -71,6 +71,8 @@ class DevApiServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
     static constexpr const char* kPrefix = "/api/app/v1";
+    // The largest scorecard screenshot the mock analysis takes.
+    static constexpr qint64 kScreenshotBytes = 10LL * 1024 * 1024;
 
     DevApiServer(Database& db, ServerOptions options = {}, QObject* parent = nullptr);
     ~DevApiServer() override;
@@ -113,6 +115,7 @@ private:
     void addAnalyticsRoutes();
     void addExamRoutes();
     void addNotesRoutes();
+    void addMockRoutes();
     void addCollectionRoutes();
     void addDevRoutes();
 

@@ -199,7 +199,7 @@ TEST_F(DevApi, ThePullCarriesWhatTheRoutesRegisteredForTheStudent) {
     QStringList keys;
     for (auto it = pull.body.begin(); it != pull.body.end(); ++it) keys << QString::fromStdString(it.key());
     keys.sort();
-    EXPECT_EQ(keys, QStringList({"branding", "doubts", "featureFlags", "mocks", "notes", "user"}));
+    EXPECT_EQ(keys, QStringList({"branding", "doubts", "featureFlags", "mockPresets", "mocks", "notes", "user"}));
     EXPECT_EQ(json::str(pull.body["user"], {"id"}), json::str(asha["user"], {"id"}));
     ASSERT_EQ(pull.body["mocks"].size(), 1u);
     EXPECT_EQ(json::str(pull.body["mocks"][0], {"title"}), "SSC Tier 1");
