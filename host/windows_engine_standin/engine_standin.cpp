@@ -198,8 +198,13 @@ struct EngineState {
         ::ReleaseDC(view_window, window_dc);
 
         ++frames_drawn;
-        const bool window_visible = ::IsWindowVisible(::GetAncestor(view_window, GA_ROOT)) != 0;
+        // What the host's window looked like when the frame was drawn.
+        HWND top_level = ::GetAncestor(view_window, GA_ROOT);
+        const bool window_visible = ::IsWindowVisible(top_level) != 0;
+        const bool big_icon = ::SendMessageW(top_level, WM_GETICON, ICON_BIG, 0) != 0;
+        const bool small_icon = ::SendMessageW(top_level, WM_GETICON, ICON_SMALL, 0) != 0;
         Trace("frame=" + std::to_string(frames_drawn) + " window-visible=" + (window_visible ? "yes" : "no") +
+              " big-icon=" + (big_icon ? "yes" : "no") + " small-icon=" + (small_icon ? "yes" : "no") +
               " size=" + std::to_string(size.cx) + "x" + std::to_string(size.cy));
         ::InvalidateRect(view_window, nullptr, FALSE);
 
