@@ -111,7 +111,7 @@ void DevApiServer::addCollectionRoutes() {
         const char* pullKey;  // the server pull's list of it; nullptr: not pulled
     };
     constexpr Collection kCollections[] = {
-        {"todos", nullptr},       {"habits", nullptr}, {"mocks", "mocks"},          {"doubts", "doubts"},
+        {"todos", nullptr},       {"habits", nullptr},     {"mocks", "mocks"},
         {"study-goals", nullptr}, {"timetables", nullptr},
     };
     for (const Collection& c : kCollections) addCollection(QString::fromLatin1(c.name), c.pullKey);

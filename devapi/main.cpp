@@ -161,9 +161,12 @@ int main(int argc, char** argv) {
     limits.maxBodyBytes = kMaxBodyBytes;
     // A note carries its photos inline.
     const QByteArray notes = QByteArray(DevApiServer::kPrefix) + "/notes";
+    // An upload's bytes (a report's screenshot is up to 10 MiB).
+    const QByteArray uploads = QByteArray(DevApiServer::kPrefix) + "/uploads/put/*";
     limits.routeBodyLimits = {{"POST", notes, kNoteBodyBytes},
                               {"PATCH", notes + "/*", kNoteBodyBytes},
-                              {"POST", QByteArray(DevApiServer::kPrefix) + "/mocks/analyze-image", kScreenshotFormBytes}};
+                              {"POST", QByteArray(DevApiServer::kPrefix) + "/mocks/analyze-image", kScreenshotFormBytes},
+                              {"PUT", uploads, DevApiServer::kScreenshotBytes}};
     limits.maxConnections = connectionCap(*maxConnections);
     limits.headerTimeoutMs = *headerTimeout;
     limits.idleTimeoutMs = *idleTimeout;

@@ -115,20 +115,32 @@ void DevApiServer::addAccountRoutes() {
 
     // Uploads: a student asks for a one-time upload address, PUTs the bytes
     // there without a token (as to a storage service), and reads the file
-    // back under its key; nobody else can read it.
+    // back under its key. An avatar only its owner can read; a report's
+    // screenshot is read by its random key alone (as the support team's
+    // tools and the app load it, without a token).
     route(M::Post, "/uploads/presign", Access::Student, [this](Request& r) {
         const Json body = r.object();
-        if (api::text(body, "purpose", 40).value_or(QString()) != QLatin1String("avatar"))
-            api::invalid("purpose", QStringLiteral("purpose must be avatar."));
+        const QString purpose = api::text(body, "purpose", 40).value_or(QString());
         const QString type = api::text(body, "contentType", 100).value_or(QString());
-        if (type != QLatin1String("image/jpeg") && type != QLatin1String("image/png"))
-            api::invalid("contentType", QStringLiteral("Only JPEG and PNG pictures can be uploaded."));
         const qint64 size = api::integer(body, "size").value_or(0);
-        if (size < 1 || size > kMaxUploadBytes)
-            api::invalid("size", QStringLiteral("The picture must be between 1 byte and 900 KB."));
         api::text(body, "filename", 200);
-        const QString key = QStringLiteral("avatars/%1/%2.%3")
-                                .arg(r.userId, security::newId(), type.endsWith(QLatin1String("png")) ? "png" : "jpg");
+        QString key;
+        if (purpose == QLatin1String("avatar")) {
+            if (type != QLatin1String("image/jpeg") && type != QLatin1String("image/png"))
+                api::invalid("contentType", QStringLiteral("Only JPEG and PNG pictures can be uploaded."));
+            if (size < 1 || size > kMaxUploadBytes)
+                api::invalid("size", QStringLiteral("The picture must be between 1 byte and 900 KB."));
+            key = QStringLiteral("avatars/%1/%2.%3")
+                      .arg(r.userId, security::newId(), type.endsWith(QLatin1String("png")) ? "png" : "jpg");
+        } else if (purpose == QLatin1String("bug_report_image")) {
+            if (type != QLatin1String("image/jpeg"))
+                api::invalid("contentType", QStringLiteral("A screenshot must be a JPEG picture."));
+            if (size < 1 || size > kScreenshotBytes)
+                api::invalid("size", QStringLiteral("The screenshot must be between 1 byte and 10 MB."));
+            key = QStringLiteral("reports/%1.jpg").arg(security::newToken());
+        } else {
+            api::invalid("purpose", QStringLiteral("purpose must be avatar or bug_report_image."));
+        }
         const QString token = security::newToken();
         m_db.run("INSERT INTO uploads (key, owner, token_hash, content_type, size, expires_at) "
                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
@@ -157,9 +169,22 @@ void DevApiServer::addAccountRoutes() {
         return Reply{200, {{"ok", true}, {"key", key.toStdString()}}};
     });
 
-    route(M::Get, "/uploads/file", Access::Student, [this](Request& r) {
-        auto row = m_db.query("SELECT content_type, data FROM uploads WHERE key = ?1 AND owner = ?2 AND data IS NOT NULL",
-                              r.queryValue(QStringLiteral("key")), r.userId);
+    route(M::Post, "/uploads/confirm", Access::Student, [this](Request& r) {
+        const QString key = api::requiredText(r.object(), "key", QStringLiteral("key"), 300);
+        auto row = m_db.query("SELECT 1 FROM uploads WHERE key = ?1 AND owner = ?2 AND data IS NOT NULL", key, r.userId);
+        if (!row.next()) api::notFound(QStringLiteral("No such upload."));
+        return Reply{200, {{"ok", true}, {"key", key.toStdString()}}};
+    });
+
+    route(M::Get, "/uploads/file", Access::Public, [this](Request& r) {
+        const QString key = r.queryValue(QStringLiteral("key"));
+        Statement row = [&] {
+            if (key.startsWith(QLatin1String("reports/")))
+                return m_db.query("SELECT content_type, data FROM uploads WHERE key = ?1 AND data IS NOT NULL", key);
+            authenticate(r);
+            return m_db.query("SELECT content_type, data FROM uploads WHERE key = ?1 AND owner = ?2 AND data IS NOT NULL",
+                              key, r.userId);
+        }();
         if (!row.next()) api::notFound();
         Reply reply;
         reply.contentType = row.text(0).toLatin1();

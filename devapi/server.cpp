@@ -167,7 +167,9 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addExamRoutes();
     addNotesRoutes();
     addMockRoutes();  // before the generic "mocks" collection
+    addContentRoutes();
     addDevRoutes();
+    addReportTeamRoutes();
     addCollectionRoutes();  // last: specific routes above win
     m_pingTimer.setInterval(m_options.streamPingMs);
     connect(&m_pingTimer, &QTimer::timeout, this, &DevApiServer::pingStreams);

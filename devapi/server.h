@@ -116,6 +116,8 @@ private:
     void addExamRoutes();
     void addNotesRoutes();
     void addMockRoutes();
+    void addContentRoutes();
+    void addReportTeamRoutes();
     void addCollectionRoutes();
     void addDevRoutes();
 

@@ -57,7 +57,7 @@ set(views_core
   core/feature_flag_service.h core/theme_controller.h
   core/notifications_service.h core/app_notification.h
   core/popup_service.h core/app_update_service.h
-  core/url_launcher.h core/image_picker.h)
+  core/url_launcher.h core/image_picker.h core/speech_recognition.h)
 
 # What views never name, even when a domain's header brings it in.
 set(views_never "ApiClient|ApiException|LocalStorageService|PreferencesStore|SyncService")

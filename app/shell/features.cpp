@@ -11,6 +11,7 @@
 #include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
 #include "notes/domain/notes_domain.h"
+#include "notes/views/notes_feature.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -35,7 +36,7 @@ constexpr Feature kFeatures[] = {
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
     {exams::registerDomain, exams::registerFeature},
-    {notes::registerDomain, nullptr},
+    {notes::registerDomain, notes::registerFeature},
 };
 
 }  // namespace

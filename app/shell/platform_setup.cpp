@@ -6,6 +6,7 @@
 #include "platform/image_picker.h"
 #include "platform/keychain_backend.h"
 #include "platform/push_messaging.h"
+#include "platform/speech_to_text.h"
 #include "platform/system_appearance.h"
 #include "platform/url_launcher.h"
 #include "shell/image_loader.h"
@@ -23,10 +24,12 @@ void installLocalPlatform() {
     static UnavailablePushMessaging push;
     static DesktopUrlLauncher launcher;
     static DesktopImagePicker picker;
+    static SpeechToText speech;
     static NetworkEventStream stream;
     PushMessaging::setCurrent(&push);
     UrlLauncher::setCurrent(&launcher);
     ImagePicker::setCurrent(&picker);
+    SpeechRecognizer::setCurrent(&speech);
     EventStreamTransport::install(&stream);
 }
 

@@ -432,8 +432,11 @@ QColor Chip::accent() const {
 }
 
 QSize Chip::sizeHint() const {
-    const QFontMetrics fm(ui::font(m_px, std::max(m_weight, m_selectedWeight)));
-    const int textW = fm.horizontalAdvance(text());
+    const QFont chipFont = ui::font(m_px, std::max(m_weight, m_selectedWeight));
+    const QFontMetrics fm(chipFont);
+    // Painting measures the text in fractions of a pixel: round up, so that
+    // a chip at its size hint never cuts its text short.
+    const int textW = int(std::ceil(QFontMetricsF(chipFont).horizontalAdvance(text())));
     if (!m_emoji.isEmpty() && m_emojiAbove) {
         const int emojiW = QFontMetrics(ui::font(22)).horizontalAdvance(m_emoji);
         return {std::max(textW, emojiW) + 16, 64};

@@ -117,6 +117,13 @@ void ColorPickerRow::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(c);
         p.drawEllipse(r);
+        // A swatch of nearly the surface's own colour (white on a white card)
+        // keeps a hairline so that it can be seen.
+        if (std::abs(c.lightnessF() - surface.lightnessF()) < 0.12 && std::abs(c.hslSaturationF() - surface.hslSaturationF()) < 0.2) {
+            p.setPen(QPen(AppColors::getCardBorder(this), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        }
         if (chosen) {
             // A ring of the surface inside an outer ring of the colour.
             p.setBrush(Qt::NoBrush);

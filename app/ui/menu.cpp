@@ -73,11 +73,14 @@ protected:
             p.drawRoundedRect(box, Radius::sm, Radius::sm);
         }
         const QColor accent = AppColors::getAccentInk(this);
-        const QColor ink = m_item.checked ? accent : AppColors::getTextPrimary(this);
+        const QColor danger = AppColors::getDanger(this);
+        const QColor ink = m_item.destructive ? danger : m_item.checked ? accent : AppColors::getTextPrimary(this);
         qreal x = Space::block;
         if (!m_item.icon.isEmpty()) {
             Icon::paint(p, QRectF(x, (height() - kIconPx) / 2.0, kIconPx, kIconPx), m_item.icon, kIconPx,
-                        AppColors::getTextSecondary(this));
+                        m_item.destructive          ? danger
+                        : m_item.iconColor.isValid() ? m_item.iconColor
+                                                     : AppColors::getTextSecondary(this));
             x += kIconPx + Space::md;
         }
         qreal right = width() - Space::md;

@@ -4,9 +4,9 @@
 // is no room below), kept inside the window and, when given, inside a box of
 // the page (the card the control sits in). A row may lead with an icon, the
 // chosen one reads in the accent with a check mark, and a row may carry a
-// small close button that asks to remove it. A tap outside or Escape closes
-// it without a choice. The rows are reached with Tab and the arrow keys and
-// chosen with Space or Enter.
+// small close button that asks to remove it; a row that deletes reads in the
+// danger colour. A tap outside or Escape closes it without a choice. The rows
+// are reached with Tab and the arrow keys and chosen with Space or Enter.
 //
 //   const ui::ViewGuard alive(this);
 //   ui::MenuRoute* menu = ui::showMenu(button, {{"high", tr("High"), {}, true},
@@ -16,6 +16,7 @@
 
 #include "ui/root_navigator.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -30,6 +31,17 @@ struct MenuItem {
     bool removable = false;   // a small close button: the menu yields "remove:" + id
     bool separatorBefore = false;
     QString objectName;       // default: "menuItem_" + id; the close button adds "Remove"
+    bool destructive = false; // a choice that removes something: text and icon in the danger colour
+    QColor iconColor = {};    // the icon's own colour; invalid: the secondary text colour
+
+    // A plain choice; set the other members on the result.
+    static MenuItem of(const QString& id, const QString& text, const QString& icon = {}) {
+        MenuItem item;
+        item.id = id;
+        item.text = text;
+        item.icon = icon;
+        return item;
+    }
 };
 
 struct MenuOptions {

@@ -279,6 +279,12 @@ SkeletonSpec list(int count) {
     return {QStringLiteral("genericListSkeleton"), column(std::move(items), QMargins(18, 12, 18, 12), Qt::AlignTop)};
 }
 
+SkeletonSpec list(int count, const QString& name) {
+    SkeletonSpec spec = list(count);
+    spec.name = name;
+    return spec;
+}
+
 }  // namespace skeleton
 
 // ---------------------------------------------------------------------------

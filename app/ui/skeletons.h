@@ -147,6 +147,8 @@ SkeletonBlock card(std::optional<qreal> width, std::optional<qreal> height, QMar
 
 // A list screen's placeholder: header line and chip, search box, `count` list cards.
 SkeletonSpec list(int count);
+// The same under a screen's own object name ("syllabusSkeleton").
+SkeletonSpec list(int count, const QString& name);
 }  // namespace skeleton
 
 // The one skeleton view: the blocks of `layout` under one shimmer, in a column

@@ -189,7 +189,7 @@ TEST_F(DevApi, ThePullCarriesWhatTheRoutesRegisteredForTheStudent) {
     const QString t = token(asha);
     const QString ravi = token(signUp("ravi@example.com"));
     ASSERT_EQ(call("POST", "/mocks", {{"title", "SSC Tier 1"}}, t).status, 201);
-    ASSERT_EQ(call("POST", "/doubts", {{"question", "Why?"}}, t).status, 201);
+    ASSERT_EQ(call("POST", "/doubts", {{"title", "Why?"}, {"content", "Ratios"}, {"category", "Quant"}}, t).status, 201);
     ASSERT_EQ(call("POST", "/todos", {{"title", "not pulled"}}, t).status, 201);
     ASSERT_EQ(call("POST", "/mocks", {{"title", "someone else's"}}, ravi).status, 201);
 
@@ -199,7 +199,8 @@ TEST_F(DevApi, ThePullCarriesWhatTheRoutesRegisteredForTheStudent) {
     QStringList keys;
     for (auto it = pull.body.begin(); it != pull.body.end(); ++it) keys << QString::fromStdString(it.key());
     keys.sort();
-    EXPECT_EQ(keys, QStringList({"branding", "doubts", "featureFlags", "mockPresets", "mocks", "notes", "user"}));
+    EXPECT_EQ(keys, QStringList({"branding", "currentAffairs", "doubts", "featureFlags", "flashcardDecks", "formulaSheets",
+                                 "mockPresets", "mocks", "notes", "user"}));
     EXPECT_EQ(json::str(pull.body["user"], {"id"}), json::str(asha["user"], {"id"}));
     ASSERT_EQ(pull.body["mocks"].size(), 1u);
     EXPECT_EQ(json::str(pull.body["mocks"][0], {"title"}), "SSC Tier 1");

@@ -1,10 +1,7 @@
 // The stand-in's exams, syllabus tracker, catalogue and notice endpoints, run
 // as the real program and spoken to over HTTP.
-#include "core/http.h"
-#include "base/json.h"
-#include "support/devapi_process.h"
+#include "standin_call.h"
 #include "support/qt_print.h"
-#include "support/sandbox.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -13,17 +10,7 @@ using testsupport::DevApiProcess;
 
 namespace {
 
-struct Answer {
-    int status = 0;  // 0: no server answered
-    Json body;
-    QString message() const { return json::str(body, {"message"}); }
-};
-
-QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray payload) {
-    const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
-    if (!reply) co_return Answer{};
-    co_return Answer{reply->status, json::parse(reply->body).value_or(Json())};
-}
+using standintest::Answer;
 
 std::string inDays(int days) {
     return QDateTime::currentDateTimeUtc().addDays(days).toString(Qt::ISODateWithMs).toStdString();
@@ -32,11 +19,7 @@ std::string inDays(int days) {
 class ExamsStandin : public ::testing::Test {
 protected:
     Answer call(const QByteArray& verb, const QString& path, const Json& body = nullptr, const QString& token = {}) {
-        QNetworkRequest request(QUrl(api.baseUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return testsupport::run(send(request, verb, payload));
+        return standintest::call(api, verb, path, body, token);
     }
 
     QString signUp(const QString& email) {

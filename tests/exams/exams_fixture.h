@@ -12,34 +12,12 @@
 #include "support/session.h"
 
 #include <QDateTime>
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace examtest {
 
 inline Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
-
-// Sets the process's local time zone for its lifetime, then puts the old one back.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_old = QByteArray(old);
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (m_old) qputenv("TZ", *m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-    TimeZoneScope(const TimeZoneScope&) = delete;
-    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
-
-private:
-    std::optional<QByteArray> m_old;
-};
 
 class ExamsTest : public ::testing::Test {
 protected:

@@ -9,7 +9,6 @@
 #include "ui/root_navigator.h"
 #include "ui/snack_bar.h"
 
-#include <QAbstractButton>
 
 namespace examtest {
 
@@ -50,20 +49,13 @@ protected:
     // A widget inside the dialog on top.
     template <typename T = QWidget>
     T* inRoute(const QString& name = {}) const {
-        ui::Route* route = navigator->topRoute();
-        return route ? route->findChild<T*>(name) : nullptr;
+        return testsupport::inTopRoute<T>(navigator, name);
     }
     void press(const QString& name) {
-        auto* button = inRoute<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        button->click();
-        testsupport::settle();
+        ASSERT_TRUE(testsupport::pressInTopRoute(navigator, name)) << name.toStdString();
     }
     static void click(QWidget* root, const QString& name) {
-        auto* button = root->findChild<QAbstractButton*>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        button->click();
-        testsupport::settle();
+        ASSERT_TRUE(testsupport::clickButton(root, name)) << name.toStdString();
     }
 };
 

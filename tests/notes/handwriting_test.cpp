@@ -30,7 +30,7 @@ class Pad : public ::testing::Test {
 protected:
     testsupport::FakeClockScope clock;
     testsupport::RecordingHaptics haptics;
-    HandwritingPad pad;
+    HandwritingPad pad{320, strokeArgb(0xFF, 0xEA, 0xB3, 0x08)};
     int changes = 0;
     void SetUp() override {
         pad.onChanged = [this] { ++changes; };
@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(Pad, EachToolBakesItsLookIntoTheStroke) {
-    pad.setColor(0xFFEAB308);
+    pad.setColor(strokeArgb(0xFF, 0xEA, 0xB3, 0x08));
     pad.setStrokeWidth(4);
     drawLine(pad, {0, 0}, {10, 10});
     pad.setTool(DrawingTool::pencil);
@@ -78,7 +78,7 @@ TEST_F(Pad, StandardEraserSplitsAStrokeWhereItTouches) {
     EXPECT_EQ(haptics.count(Feedback::LightImpact), 1);
     EXPECT_EQ(pad.ripples().size(), 1);
     EXPECT_DOUBLE_EQ(pad.ripples()[0].radius, 22 * 1.6);
-    EXPECT_EQ(pad.ripples()[0].color, 0xFFF43F5Eu);
+    EXPECT_EQ(pad.ripples()[0].eraser, EraserType::standard);
     EXPECT_FALSE(pad.eraserPosition().has_value());
 }
 
@@ -144,7 +144,7 @@ TEST_F(Pad, HistoryKeepsThirtyStepsAndANewStrokeClearsRedo) {
     EXPECT_TRUE(pad.strokes().isEmpty());
     pad.undo();
     EXPECT_EQ(pad.strokes().size(), 3);
-    HandwritingPad empty;
+    HandwritingPad empty(320, 0);
     empty.clear();
     EXPECT_FALSE(empty.canUndo());
 }

@@ -7,13 +7,10 @@
 
 namespace {
 
-const MarkdownTheme kDark{true, 0xFFFFFFFF, 0xFF64748B};
-const MarkdownTheme kLight{false, 0xFF0F172A, 0xFF64748B};
-
 // "text" for a visible run, "[text]" for a hidden one.
-QStringList runsOf(const QString& line, const MarkdownTheme& theme = kDark) {
+QStringList runsOf(const QString& line) {
     QStringList out;
-    for (const auto& r : markdown::styleLine(line, 0, QString(), theme).runs) {
+    for (const auto& r : markdown::styleLine(line, 0, QString()).runs) {
         out << (r.style.hidden ? "[" + r.shown + "]" : r.shown);
     }
     return out;
@@ -59,40 +56,39 @@ TEST(MarkdownStyling, LineRules) {
     for (const auto& c : cases) EXPECT_EQ(runsOf(QString::fromUtf8(c.line)), c.runs) << c.line;
 }
 
-TEST(MarkdownStyling, StylesFollowTheThemeAndTheLine) {
-    const auto h2 = markdown::styleLine(QStringLiteral("## **Key** idea"), 0, QString(), kDark);
+TEST(MarkdownStyling, StylesFollowTheLine) {
+    const auto h2 = markdown::styleLine(QStringLiteral("## **Key** idea"), 0, QString());
     EXPECT_EQ(runAt(h2.runs, "Key").style.size, 18);
     EXPECT_EQ(runAt(h2.runs, "Key").style.weight, 800);
-    EXPECT_EQ(runAt(h2.runs, "Key").style.color, 0xDDFFFFFFu);
-    EXPECT_EQ(runAt(h2.runs, " idea").style.color, 0xFFA78BFAu);
-    EXPECT_EQ(markdown::styleLine(QStringLiteral("## x"), 0, QString(), kLight).runs.back().style.color, 0xFF7C3AEDu);
+    EXPECT_EQ(runAt(h2.runs, "Key").style.color, MarkdownInk::strong);
+    EXPECT_EQ(runAt(h2.runs, " idea").style.color, MarkdownInk::heading2);
 
-    const auto h1 = markdown::styleLine(QStringLiteral("# Title"), 0, QString(), kDark);
+    const auto h1 = markdown::styleLine(QStringLiteral("# Title"), 0, QString());
     EXPECT_EQ(h1.runs[0].style.size, 0.01);
-    EXPECT_EQ(h1.runs[0].style.color, 0x00000000u);
+    EXPECT_EQ(h1.runs[0].style.color, MarkdownInk::transparent);
     EXPECT_EQ(h1.runs[1].style.size, 22);
     EXPECT_EQ(h1.runs[1].style.lineHeight, 1.4);
 
-    const auto ticked = markdown::styleLine(QStringLiteral("- [x] done"), 0, QString(), kLight);
+    const auto ticked = markdown::styleLine(QStringLiteral("- [x] done"), 0, QString());
     EXPECT_TRUE(ticked.runs[0].style.standalone);
     EXPECT_TRUE(ticked.runs[0].style.monospace);
-    EXPECT_EQ(ticked.runs[0].style.color, 0xFF38BDF8u);
+    EXPECT_EQ(ticked.runs[0].style.color, MarkdownInk::checkTicked);
     EXPECT_EQ(ticked.runs[1].style.strike, true);
-    EXPECT_EQ(ticked.runs[1].style.color, kLight.textMuted);
-    const auto open = markdown::styleLine(QStringLiteral("- [ ] todo"), 0, QString(), kLight);
-    EXPECT_EQ(open.runs[0].style.color, kLight.textMuted);
-    EXPECT_EQ(open.runs[1].style.color, kLight.textPrimary);
+    EXPECT_EQ(ticked.runs[1].style.color, MarkdownInk::textMuted);
+    const auto open = markdown::styleLine(QStringLiteral("- [ ] todo"), 0, QString());
+    EXPECT_EQ(open.runs[0].style.color, MarkdownInk::textMuted);
+    EXPECT_EQ(open.runs[1].style.color, MarkdownInk::textPrimary);
 
-    const auto divider = markdown::styleLine(QStringLiteral("  ---  "), 0, QStringLiteral("\n"), kDark);
+    const auto divider = markdown::styleLine(QStringLiteral("  ---  "), 0, QStringLiteral("\n"));
     ASSERT_EQ(divider.runs.size(), 1);  // the line and its end, one run
     EXPECT_EQ(divider.runs[0].shown, "  ---  \n");
     EXPECT_EQ(divider.runs[0].style.letterSpacing, 22);
 
-    const auto bullet = markdown::styleLine(QStringLiteral("- item"), 0, QString(), kDark);
-    EXPECT_EQ(bullet.runs[0].style.color, 0xFF38BDF8u);
+    const auto bullet = markdown::styleLine(QStringLiteral("- item"), 0, QString());
+    EXPECT_EQ(bullet.runs[0].style.color, MarkdownInk::bullet);
     EXPECT_EQ(bullet.runs[0].length, 2);
-    const auto code = markdown::styleLine(QStringLiteral("`c`"), 0, QString(), kLight);
-    EXPECT_EQ(code.runs[1].style.background, 0xFFE2E8F0u);
+    const auto code = markdown::styleLine(QStringLiteral("`c`"), 0, QString());
+    EXPECT_EQ(code.runs[1].style.background, MarkdownInk::codeBackground);
     EXPECT_TRUE(code.runs[1].style.monospace);
 }
 
@@ -104,7 +100,7 @@ TEST(MarkdownStyling, RunsRejoinToTheTextCharacterForCharacter) {
         QStringLiteral("**a** *b\n*c* `d\r\n` - e"),
     };
     for (const QString& text : texts) {
-        const auto lines = markdown::styleText(text, kDark);
+        const auto lines = markdown::styleText(text);
         QString joined;
         qsizetype position = 0;
         for (const auto& line : lines) {
@@ -120,8 +116,8 @@ TEST(MarkdownStyling, RunsRejoinToTheTextCharacterForCharacter) {
         EXPECT_EQ(joined, text);
     }
     // A text ending in a line break ends with an empty line.
-    const auto lines = markdown::styleText(QStringLiteral("a\n"), kDark);
+    const auto lines = markdown::styleText(QStringLiteral("a\n"));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines.back().text.isEmpty());
-    EXPECT_EQ(markdown::styleText(QString(), kDark).front().runs.size(), 1);
+    EXPECT_EQ(markdown::styleText(QString()).front().runs.size(), 1);
 }

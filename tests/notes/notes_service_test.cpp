@@ -231,3 +231,20 @@ TEST_F(NotesTest, TheFolderCacheBelongsToTheStudent) {
     EXPECT_TRUE(service().getCachedFolders().isEmpty());
     EXPECT_TRUE(service().getCached().isEmpty());
 }
+
+TEST_F(NotesTest, AFetchThatCrossesADeletionOrASaveKeepsThem) {
+    seed(Json::array({noteJson("S1", "Gone"), noteJson("S2", "Old title")}));
+    api.on("GET", "/notes", Reply::held());
+    auto fetching = service().fetch();
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("GET", "/notes") == 1; }));
+    api.on("DELETE", "/notes/S1", Reply::json({{"ok", true}}));
+    api.on("PATCH", "/notes/S2", Reply::json(noteJson("S2", "New title")));
+    run(service().deleteNote("S1"));
+    run(service().save(request("New title", "c", QStringLiteral("S2"))));
+    // The list was made before both.
+    ASSERT_TRUE(api.release("GET", "/notes", Reply::json(Json::array({noteJson("S1", "Gone"), noteJson("S2", "Old title")}))));
+    const auto notes = run(std::move(fetching));
+    ASSERT_EQ(idsOf(notes), QStringList{"S2"});
+    EXPECT_EQ(notes[0].title, "New title");
+    EXPECT_EQ(storedIds(), QStringList{"S2"});
+}

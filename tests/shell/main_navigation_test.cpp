@@ -242,6 +242,7 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
                            : index == kNotifications ? "notificationsBack"
                            : index == kWallet        ? "walletBack"
                            : index == kExamNotices   ? "examAlertsBack"
+                           : index == kNotes         ? "notesBack"
                                                      : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;

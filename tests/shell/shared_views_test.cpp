@@ -68,9 +68,9 @@ TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
         if (!navigation::slot(i).skeleton.isEmpty()) all.emplace_back(new ScreenSkeleton(navigation::slot(i).skeleton));
     }
     // The home, timer, timetable, AI coach, syllabus, revision, statistics,
-    // profile, study journal, habits, tutorials, notifications and exam
-    // alerts slots have one.
-    ASSERT_EQ(all.size(), 13u);
+    // profile, study journal, habits, tutorials, notifications, exam alerts
+    // and notes slots have one.
+    ASSERT_EQ(all.size(), 14u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);

@@ -13,6 +13,7 @@
 #include "ui/animation.h"
 #include "ui/root_navigator.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QList>
@@ -50,14 +51,20 @@ T* inTopRoute(const ui::RootNavigator* navigator, const QString& name = {}) {
     return route ? route->findChild<T*>(name) : nullptr;
 }
 
-// Clicks the button `name` of the route on top and lets what it queued run;
+// Clicks the button named `name` below `root` and lets what it started run;
 // false when there is no such button.
-inline bool pressInTopRoute(const ui::RootNavigator* navigator, const QString& name) {
-    auto* button = inTopRoute<QAbstractButton>(navigator, name);
+inline bool clickButton(const QWidget* root, const QString& name) {
+    auto* button = root ? root->findChild<QAbstractButton*>(name) : nullptr;
     if (!button) return false;
     button->click();
     settle();
     return true;
+}
+
+// Clicks the button `name` of the route on top and lets what it queued run;
+// false when there is no such button.
+inline bool pressInTopRoute(const ui::RootNavigator* navigator, const QString& name) {
+    return clickButton(navigator->topRoute(), name);
 }
 
 // Waits until the layout under `root` has settled: a pass of queued events

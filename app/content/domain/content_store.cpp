@@ -18,3 +18,13 @@ void ContentStore::saveFlashcards(const Json& list) { store().saveEntityList(key
 Json ContentStore::getFlashcards() { return store().getEntityList(key(kFlashcards)); }
 void ContentStore::saveMyReports(const Json& list) { store().saveEntityList(key(kMyReports), list); }
 Json ContentStore::getMyReports() { return store().getEntityList(key(kMyReports)); }
+void ContentStore::savePlaylists(const Json& list) { store().saveEntityList(key(kPlaylists), list); }
+Json ContentStore::getPlaylists() { return store().getEntityList(key(kPlaylists)); }
+
+QStringList ContentStore::getCompletedLessons() {
+    return store().prefs().getStringList(key(kCompletedLessons)).value_or(QStringList());
+}
+
+void ContentStore::saveCompletedLessons(const QStringList& keys) {
+    store().prefs().setStringList(key(kCompletedLessons), keys);
+}

@@ -7,27 +7,16 @@
 
 namespace exams {
 
-namespace {
-
-// A list page's placeholder: header, search bar and `cards` cards.
-SkeletonSpec listSkeleton(const char* name, int cards) {
-    SkeletonSpec spec = skeleton::list(cards);
-    spec.name = QString::fromLatin1(name);
-    return spec;
-}
-
-}  // namespace
-
 void registerFeature() {
     navigation::registerScreen(
         navigation::kSyllabus, [](const navigation::ScreenRequest&) -> QWidget* { return new SubjectJournalScreen; },
-        listSkeleton("syllabusSkeleton", 4));
+        skeleton::list(4, QStringLiteral("syllabusSkeleton")));
     navigation::registerScreen(
         navigation::kExamNotices,
         [](const navigation::ScreenRequest& request) -> QWidget* {
             return new ExamNotificationsScreen(request.callbacks.onBack);
         },
-        listSkeleton("examAlertsSkeleton", 3));
+        skeleton::list(3, QStringLiteral("examAlertsSkeleton")));
 }
 
 }  // namespace exams

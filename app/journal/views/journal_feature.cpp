@@ -7,23 +7,13 @@
 
 namespace journal {
 
-namespace {
-
-SkeletonSpec listSkeleton(const char* name, int cards) {
-    SkeletonSpec spec = skeleton::list(cards);
-    spec.name = QString::fromLatin1(name);
-    return spec;
-}
-
-}  // namespace
-
 void registerFeature() {
     navigation::registerScreen(
         navigation::kStudyJournal, [](const navigation::ScreenRequest&) -> QWidget* { return new StudyJournalScreen; },
-        listSkeleton("journalSkeleton", 3));
+        skeleton::list(3, QStringLiteral("journalSkeleton")));
     navigation::registerScreen(
         navigation::kRevision, [](const navigation::ScreenRequest&) -> QWidget* { return new RevisionScreen; },
-        listSkeleton("revisionSkeleton", 4));
+        skeleton::list(4, QStringLiteral("revisionSkeleton")));
 }
 
 }  // namespace journal

@@ -19,6 +19,9 @@ const Json* pointMember(const Json& point, const char* key, const char* fallback
     return v ? v : json::member(point, fallback);
 }
 
+constexpr quint64 kLow32 = (quint64{1} << 32) - 1;
+constexpr quint32 kOpaque = quint32{0xFF} << 24;
+
 quint32 lowBitsOf(double value) {
     const double whole = std::trunc(value);
     double low = std::fmod(whole, 4294967296.0);
@@ -28,8 +31,8 @@ quint32 lowBitsOf(double value) {
 
 quint32 strokeColorOf(const Json* v) {
     if (!v) return DrawingStroke::kDefaultColor;
-    if (v->is_number_unsigned()) return static_cast<quint32>(v->get<quint64>() & 0xFFFFFFFFu);
-    if (v->is_number_integer()) return static_cast<quint32>(static_cast<quint64>(v->get<qint64>()) & 0xFFFFFFFFu);
+    if (v->is_number_unsigned()) return static_cast<quint32>(v->get<quint64>() & kLow32);
+    if (v->is_number_integer()) return static_cast<quint32>(static_cast<quint64>(v->get<qint64>()) & kLow32);
     if (v->is_number_float()) {
         const double d = v->get<double>();
         return std::isfinite(d) ? lowBitsOf(d) : DrawingStroke::kDefaultColor;
@@ -47,8 +50,8 @@ quint32 strokeColorOf(const Json* v) {
         if (!ok) return DrawingStroke::kDefaultColor;
         value = static_cast<quint64>(signedValue);
     }
-    if (text.size() > 6) return static_cast<quint32>(value & 0xFFFFFFFFu);
-    return static_cast<quint32>(value & 0xFFFFFFFFu) | 0xFF000000u;
+    if (text.size() > 6) return static_cast<quint32>(value & kLow32);
+    return static_cast<quint32>(value & kLow32) | kOpaque;
 }
 
 bool literalTrue(const Json& record, const char* key) {
@@ -95,15 +98,6 @@ QString toText(PaperStyle style) {
     case PaperStyle::blank: return QStringLiteral("PaperStyle.blank");
     }
     return {};
-}
-
-quint32 eraserModeColor(EraserType type) {
-    switch (type) {
-    case EraserType::precision: return 0xFF06B6D4;
-    case EraserType::standard: return 0xFFF43F5E;
-    case EraserType::stroke: return 0xFFF59E0B;
-    }
-    return 0xFFF43F5E;
 }
 
 DrawingStroke DrawingStroke::fromJson(const Json& record) {

@@ -26,11 +26,12 @@ QString toText(DrawingTool tool);
 QString toText(EraserType type);
 QString toText(PaperStyle style);
 
-// The colour of an eraser mode (cursor, ripples, toolbar), 0xAARRGGBB.
-quint32 eraserModeColor(EraserType type);
+// A colour as strokes store it: 0xAARRGGBB.
+constexpr quint32 strokeArgb(quint32 a, quint32 r, quint32 g, quint32 b) { return a << 24 | r << 16 | g << 8 | b; }
 
 struct DrawingStroke {
-    static constexpr quint32 kDefaultColor = 0xFF38BDF8;
+    // The stored colour of a record that has none that reads.
+    static constexpr quint32 kDefaultColor = strokeArgb(0xFF, 0x38, 0xBD, 0xF8);
     static constexpr double kDefaultWidth = 3.0;
 
     QList<QPointF> points;

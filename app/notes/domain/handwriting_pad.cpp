@@ -12,14 +12,14 @@ namespace {
 // `argb` with its alpha replaced by `alpha` (0..1).
 quint32 withAlpha(quint32 argb, double alpha) {
     const auto a = static_cast<quint32>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
-    return (argb & 0x00FFFFFFu) | (a << 24);
+    return (argb & 0xFFFFFFu) | (a << 24);
 }
 
 double padDistance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 }  // namespace
 
-HandwritingPad::HandwritingPad(double initialHeight) : m_height(initialHeight) {}
+HandwritingPad::HandwritingPad(double initialHeight, quint32 startColor) : m_color(startColor), m_height(initialHeight) {}
 
 void HandwritingPad::changed() {
     if (onChanged) onChanged();
@@ -233,7 +233,7 @@ bool HandwritingPad::performErase(QPointF p) {
 }
 
 void HandwritingPad::triggerEraseRipple(QPointF p, double radius) {
-    m_ripples.append({p, 1.6 * radius, Clock::current().monotonicMs(), eraserModeColor(m_eraserType)});
+    m_ripples.append({p, 1.6 * radius, Clock::current().monotonicMs(), m_eraserType});
 }
 
 bool HandwritingPad::pruneRipples(qint64 nowMs) {

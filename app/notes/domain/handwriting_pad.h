@@ -21,7 +21,7 @@ struct EraseRipple {
     QPointF center;
     double radius = 0;
     qint64 startMs = 0;  // monotonic clock (Clock::current()) at creation
-    quint32 color = 0;
+    EraserType eraser = EraserType::standard;  // its colour is the eraser mode's
 };
 
 class HandwritingPad {
@@ -32,11 +32,12 @@ public:
     static constexpr double kMaxHeight = 950;
     static constexpr double kMinEraserSize = 6;
     static constexpr double kMaxEraserSize = 60;
-    static constexpr quint32 kStartColor = 0xFFEAB308;
     static constexpr double kStartWidth = 3;
     static constexpr double kStartEraserSize = 22;
 
-    explicit HandwritingPad(double initialHeight = 320);
+    // `startColor`: the pen's colour when the pad opens (the first of the
+    // toolbar's swatches), 0xAARRGGBB.
+    explicit HandwritingPad(double initialHeight, quint32 startColor);
 
     // Called after every change of the committed strokes (a finished or
     // cancelled stroke, an erase pass that changed something, undo, redo, a
@@ -138,7 +139,7 @@ private:
     std::optional<QPointF> m_eraserPosition;
     bool m_eraseSnapshotTaken = false;
     QList<EraseRipple> m_ripples;
-    quint32 m_color = kStartColor;
+    quint32 m_color;
     double m_width = kStartWidth;
     bool m_drawMode = true;
     double m_height;

@@ -4,14 +4,10 @@
 
 namespace {
 
-constexpr quint32 kSky = 0xFF38BDF8;
-
-quint32 pick(const MarkdownTheme& theme, quint32 dark, quint32 light) { return theme.dark ? dark : light; }
-
 MarkdownStyle hiddenStyle() {
     MarkdownStyle s;
     s.hidden = true;
-    s.color = 0x00000000;
+    s.color = MarkdownInk::transparent;
     s.size = 0.01;
     s.letterSpacing = -0.5;
     return s;
@@ -36,7 +32,7 @@ struct RunList {
 };
 
 // The inline runs of `line` from `from` to its end, in the line's style.
-void inlineRuns(RunList& runs, qsizetype from, const MarkdownTheme& theme) {
+void inlineRuns(RunList& runs, qsizetype from) {
     const QString& line = runs.line;
     const QStringView rest = QStringView(line).mid(from);
     if (!rest.contains(QLatin1Char('*')) && !rest.contains(QLatin1Char('`')) && !rest.contains(QLatin1String("==")) &&
@@ -46,7 +42,6 @@ void inlineRuns(RunList& runs, qsizetype from, const MarkdownTheme& theme) {
     }
     static const QRegularExpression pattern(
         QStringLiteral(R"((\*\*\*[^*]+\*\*\*|\*\*[^*]+\*\*|\*[^*]+\*|==[^=]+==|~~[^~]+~~|`[^`]+`))"));
-    const quint32 strong = pick(theme, 0xDDFFFFFF, 0xDD000000);
     qsizetype cursor = from;
     auto it = pattern.globalMatch(line, from);
     while (it.hasNext()) {
@@ -65,31 +60,31 @@ void inlineRuns(RunList& runs, qsizetype from, const MarkdownTheme& theme) {
             marker = 3;
             inner.weight = 900;
             inner.italic = true;
-            inner.color = strong;
+            inner.color = MarkdownInk::strong;
         } else if (wraps(QLatin1String("**"))) {
             marker = 2;
             inner.weight = 800;
-            inner.color = strong;
+            inner.color = MarkdownInk::strong;
         } else if (wraps(QLatin1String("*"))) {
             marker = 1;
             inner.italic = true;
-            inner.color = pick(theme, 0xFFE2E8F0, 0xFF334155);
+            inner.color = MarkdownInk::italic;
         } else if (wraps(QLatin1String("~~"))) {
             marker = 2;
             inner.strike = true;
-            inner.color = pick(theme, 0xFF94A3B8, 0xFF64748B);
+            inner.color = MarkdownInk::strike;
         } else if (wraps(QLatin1String("=="))) {
             marker = 2;
             inner.weight = 600;
-            inner.color = pick(theme, 0xFFFDE047, 0xFF92400E);
-            inner.background = 0x59F59E0B;  // amber at 0.35
+            inner.color = MarkdownInk::highlight;
+            inner.background = MarkdownInk::highlightBackground;
         } else if (wraps(QLatin1String("`"))) {
             marker = 1;
             inner.monospace = true;
             inner.size = 13.5;
             inner.weight = 600;
-            inner.color = kSky;
-            inner.background = pick(theme, 0xFF1E293B, 0xFFE2E8F0);
+            inner.color = MarkdownInk::code;
+            inner.background = MarkdownInk::codeBackground;
         }
         if (marker == 0) {
             runs.plain(start, length);
@@ -123,7 +118,7 @@ MarkdownStyle MarkdownStyle::mergedWith(const MarkdownStyle& over) const {
 
 namespace markdown {
 
-MarkdownLine styleLine(const QString& line, qsizetype start, const QString& end, const MarkdownTheme& theme) {
+MarkdownLine styleLine(const QString& line, qsizetype start, const QString& end) {
     MarkdownLine out;
     out.start = start;
     out.text = line;
@@ -134,37 +129,37 @@ MarkdownLine styleLine(const QString& line, qsizetype start, const QString& end,
     static const QRegularExpression bullet(QStringLiteral(R"(^(\s*)([-*])(\s+))"));
     static const QRegularExpression numbered(QStringLiteral(R"(^(\s*\d+\.\s))"));
     const QString trimmed = line.trimmed();
-    const auto heading = [&](qsizetype marker, double size, int weight, quint32 color, std::optional<double> spacing) {
+    const auto heading = [&](qsizetype marker, double size, int weight, MarkdownInk color, std::optional<double> spacing) {
         lineStyle.size = size;
         lineStyle.weight = weight;
         lineStyle.color = color;
         lineStyle.letterSpacing = spacing;
         lineStyle.lineHeight = 1.4;
         runs.add(0, marker, hiddenStyle());
-        inlineRuns(runs, marker, theme);
+        inlineRuns(runs, marker);
     };
 
     if (line.startsWith(QLatin1String("# "))) {
-        heading(2, 22, 900, kSky, -0.3);
+        heading(2, 22, 900, MarkdownInk::heading1, -0.3);
     } else if (line.startsWith(QLatin1String("## "))) {
-        heading(3, 18, 800, pick(theme, 0xFFA78BFA, 0xFF7C3AED), -0.2);
+        heading(3, 18, 800, MarkdownInk::heading2, -0.2);
     } else if (line.startsWith(QLatin1String("### "))) {
-        heading(4, 16.5, 700, pick(theme, 0xFF2DD4BF, 0xFF0D9488), std::nullopt);
+        heading(4, 16.5, 700, MarkdownInk::heading3, std::nullopt);
     } else if (line.startsWith(QLatin1Char('>'))) {
         lineStyle.italic = true;
-        lineStyle.color = pick(theme, 0xFFCBD5E1, 0xFF334155);
-        lineStyle.background = pick(theme, 0x731E293B, 0xFFF1F5F9);
+        lineStyle.color = MarkdownInk::quote;
+        lineStyle.background = MarkdownInk::quoteBackground;
         const qsizetype marker = line.startsWith(QLatin1String("> ")) ? 2 : 1;
         runs.add(0, marker, hiddenStyle());
-        inlineRuns(runs, marker, theme);
+        inlineRuns(runs, marker);
     } else if (trimmed == QLatin1String("---") || trimmed == QLatin1String("***")) {
         // The whole line with its line end is one run, below.
         lineStyle.weight = 900;
         lineStyle.letterSpacing = 22;
         lineStyle.strike = true;
         lineStyle.decorationThickness = 2;
-        lineStyle.color = pick(theme, 0xFF334155, 0xFFCBD5E1);
-        lineStyle.decorationColor = pick(theme, 0xFF475569, 0xFF94A3B8);
+        lineStyle.color = MarkdownInk::divider;
+        lineStyle.decorationColor = MarkdownInk::dividerLine;
         MarkdownRun run;
         run.start = start;
         run.length = line.size() + end.size();
@@ -180,33 +175,33 @@ MarkdownLine styleLine(const QString& line, qsizetype start, const QString& end,
         marker.monospace = true;
         marker.size = 13;
         marker.weight = 700;
-        marker.color = ticked ? kSky : theme.textMuted;
+        marker.color = ticked ? MarkdownInk::checkTicked : MarkdownInk::textMuted;
         runs.add(0, markerEnd, marker);
         if (ticked) {
-            lineStyle.color = theme.textMuted;
+            lineStyle.color = MarkdownInk::textMuted;
             lineStyle.strike = true;
         } else {
-            lineStyle.color = theme.textPrimary;
+            lineStyle.color = MarkdownInk::textPrimary;
             lineStyle.strike = false;
         }
-        inlineRuns(runs, markerEnd, theme);
+        inlineRuns(runs, markerEnd);
     } else if (const auto b = bullet.match(line); b.hasMatch()) {
         runs.plain(0, b.capturedLength(1));
         MarkdownStyle dot;
-        dot.color = kSky;
+        dot.color = MarkdownInk::bullet;
         dot.weight = 700;
         dot.size = 16;
         runs.add(b.capturedStart(2), b.capturedLength(2) + b.capturedLength(3), dot,
                  QStringLiteral("•") + b.captured(3));
-        inlineRuns(runs, b.capturedEnd(0), theme);
+        inlineRuns(runs, b.capturedEnd(0));
     } else if (const auto n = numbered.match(line); n.hasMatch()) {
         MarkdownStyle number;
         number.weight = 700;
-        number.color = kSky;
+        number.color = MarkdownInk::bullet;
         runs.add(0, n.capturedLength(0), number);
-        inlineRuns(runs, n.capturedEnd(0), theme);
+        inlineRuns(runs, n.capturedEnd(0));
     } else {
-        inlineRuns(runs, 0, theme);
+        inlineRuns(runs, 0);
     }
     if (!end.isEmpty()) {
         MarkdownRun run;
@@ -219,7 +214,7 @@ MarkdownLine styleLine(const QString& line, qsizetype start, const QString& end,
     return out;
 }
 
-QList<MarkdownLine> styleText(const QString& text, const MarkdownTheme& theme) {
+QList<MarkdownLine> styleText(const QString& text) {
     QList<MarkdownLine> lines;
     if (text.isEmpty()) {
         MarkdownLine empty;
@@ -231,10 +226,10 @@ QList<MarkdownLine> styleText(const QString& text, const MarkdownTheme& theme) {
     while (true) {
         const qsizetype newline = text.indexOf(QLatin1Char('\n'), start);
         if (newline < 0) {
-            lines.append(styleLine(text.mid(start), start, QString(), theme));
+            lines.append(styleLine(text.mid(start), start, QString()));
             break;
         }
-        lines.append(styleLine(text.mid(start, newline - start), start, QStringLiteral("\n"), theme));
+        lines.append(styleLine(text.mid(start, newline - start), start, QStringLiteral("\n")));
         start = newline + 1;
     }
     return lines;

@@ -7,23 +7,47 @@
 // highlight and inline code get their styles; a bullet's "-" or "*" is drawn
 // as "•".
 //
-// A pure function of the text and the theme: the view applies the runs it
-// returns (positions in UTF-16 code units).
+// A pure function of the text: the view applies the runs it returns
+// (positions in UTF-16 code units) and gives each ink its colour in the look
+// in force.
 
 #include <QList>
 #include <QString>
 #include <optional>
 
+// What a run is drawn in; the view names the colour of each.
+enum class MarkdownInk {
+    transparent,          // hidden markers
+    heading1,
+    heading2,
+    heading3,
+    quote,
+    quoteBackground,
+    divider,
+    dividerLine,
+    checkTicked,          // a ticked checklist's marker
+    textPrimary,
+    textMuted,
+    bullet,               // bullets and item numbers
+    strong,               // bold and bold italic
+    italic,
+    strike,
+    highlight,
+    highlightBackground,
+    code,
+    codeBackground,
+};
+
 // A style relative to the text field's base style: a field left empty keeps
-// the base's (or the line's) value. Colours are 0xAARRGGBB.
+// the base's (or the line's) value.
 struct MarkdownStyle {
     std::optional<double> size;
     std::optional<int> weight;  // 100..900
-    std::optional<quint32> color;
-    std::optional<quint32> background;
+    std::optional<MarkdownInk> color;
+    std::optional<MarkdownInk> background;
     std::optional<double> letterSpacing;  // logical pixels
     std::optional<double> lineHeight;     // multiple of the size
-    std::optional<quint32> decorationColor;
+    std::optional<MarkdownInk> decorationColor;
     std::optional<double> decorationThickness;
     std::optional<bool> italic;
     std::optional<bool> strike;
@@ -54,19 +78,12 @@ struct MarkdownLine {
     QList<MarkdownRun> runs;  // the line's runs, then its line end as a run
 };
 
-// The theme's text colours the styling uses.
-struct MarkdownTheme {
-    bool dark = true;
-    quint32 textPrimary = 0xFFFFFFFF;
-    quint32 textMuted = 0xFF64748B;
-};
-
 namespace markdown {
 
 // One line (without its line end) starting at `start` in the whole text.
-MarkdownLine styleLine(const QString& line, qsizetype start, const QString& end, const MarkdownTheme& theme);
+MarkdownLine styleLine(const QString& line, qsizetype start, const QString& end);
 // Every line of `text` (split at "\n"; a text ending in "\n" has an empty
 // last line). Empty text gives one empty line with one empty run.
-QList<MarkdownLine> styleText(const QString& text, const MarkdownTheme& theme);
+QList<MarkdownLine> styleText(const QString& text);
 
 }  // namespace markdown

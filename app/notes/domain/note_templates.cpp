@@ -138,7 +138,8 @@ const char* const kErrorLogContent =
         "- [ ] Revise Chapter __\n"
         "- [ ] Practice 20 questions on __\n";
 
-NoteTemplateItem item(const char* id, const char* title, const char* description, const char* icon, quint32 color,
+NoteTemplateItem item(const char* id, const char* title, const char* description, const char* icon,
+                      NoteTemplateAccent color,
                       const char* category, const char* noteTitle, const char* subject, const char* content) {
     return {QString::fromUtf8(id),       QString::fromUtf8(title),     QString::fromUtf8(description),
             QString::fromUtf8(icon),     color,                        QString::fromUtf8(category),
@@ -151,16 +152,16 @@ const QList<NoteTemplateItem>& NoteTemplateItem::all() {
     static const QList<NoteTemplateItem> templates = {
         item("cornell", "Cornell Note-Taking System",
              "The gold standard for lecture retention: Cue Column + Main Notes + Synthesis Summary.",
-             "menu_book", 0xFF38BDF8, "Methodology", "Lecture Notes (Cornell Method)", "General Studies", kCornellContent),
+             "menu_book", NoteTemplateAccent::sky, "Methodology", "Lecture Notes (Cornell Method)", "General Studies", kCornellContent),
         item("cheat_sheet", "Exam Revision & Formula Sheet",
              "Ultra high-yield blueprint for fast last-minute revision, formula cramming, and mnemonics.",
-             "layers", 0xFFF97316, "Revision", "High-Yield Formula Blueprint", "Quantitative / Science", kCheatSheetContent),
+             "layers", NoteTemplateAccent::orange, "Revision", "High-Yield Formula Blueprint", "Quantitative / Science", kCheatSheetContent),
         item("feynman", "Feynman Technique Explainer",
              "Explain complex concepts so simply that a 5-year-old would understand it.",
-             "psychology", 0xFF8B5CF6, "Deep Learning", "Concept Mastery (Feynman)", "Core Concepts", kFeynmanContent),
+             "psychology", NoteTemplateAccent::violet, "Deep Learning", "Concept Mastery (Feynman)", "Core Concepts", kFeynmanContent),
         item("error_log", "Mock Test Error Analysis Log",
              "Turn every test mistake into permanent retention and avoid repeat traps on exam day.",
-             "fact_check", 0xFFEF4444, "Performance", "Error Log: [Mock Test #]", "Mock Analysis", kErrorLogContent),
+             "fact_check", NoteTemplateAccent::red, "Performance", "Error Log: [Mock Test #]", "Mock Analysis", kErrorLogContent),
     };
     return templates;
 }

@@ -5,12 +5,15 @@
 #include <QList>
 #include <QString>
 
+// A template's accent, which the sheet gives its colour.
+enum class NoteTemplateAccent { sky, orange, violet, red };
+
 struct NoteTemplateItem {
     QString id;
     QString title;        // shown in the sheet
     QString description;  // one line under the title
     QString icon;         // Material icon name of its tile
-    quint32 color = 0;    // accent, 0xAARRGGBB
+    NoteTemplateAccent color = NoteTemplateAccent::sky;  // accent of the tile
     QString category;     // short label beside the title
     QString noteTitle;    // the title a template gives a note it starts
     QString subject;      // the template's subject (not applied to the note)

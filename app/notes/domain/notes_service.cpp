@@ -151,6 +151,7 @@ bool NotesService::createQueued(const QString& localId) { return queuedCreateOf(
 QCoro::Task<QList<StudyNote>> NotesService::fetch() {
     QPointer<NotesService> self(this);
     const int mark = static_cast<int>(m_renameLog.size());
+    const int changeMark = static_cast<int>(m_changeLog.size());
     try {
         const Json reply = co_await ApiClient::instance().get(kCollection);
         if (!self) co_return QList<StudyNote>();
@@ -158,7 +159,8 @@ QCoro::Task<QList<StudyNote>> NotesService::fetch() {
         if (!list) co_return getCached();
         QHash<QString, QString> clientIds;
         const QList<StudyNote> server = notesrules::readServerNotes(*list, &clientIds);
-        const auto queued = notesrules::QueuedNoteChanges::of(SyncService::queuedForSession());
+        auto queued = notesrules::QueuedNoteChanges::of(SyncService::queuedForSession());
+        addChangesSince(changeMark, queued);
         const QList<StudyNote> merged =
             notesrules::mergeFetched(server, clientIds, getCached(), queued, renamedSince(mark));
         Json stored = Json::array();
@@ -260,6 +262,7 @@ QCoro::Task<StudyNote> NotesService::save(NoteSaveRequest request) {
         if (saved && !saved->id.isEmpty()) {
             if (isNew && saved->id != id) sync.adoptServerId(id, saved->id);
             cacheUpsert(*saved, isNew ? saved->id : id);
+            noteChanged(saved->id, false);
             co_return *saved;
         }
         // The server took it but its reply names no note: kept as a change
@@ -268,6 +271,7 @@ QCoro::Task<StudyNote> NotesService::save(NoteSaveRequest request) {
     }
     StudyNote local = notesrules::localCopy(id, body, request, Clock::current().now(), createdAt);
     cacheUpsert(local, id);
+    noteChanged(id, false);
     co_return local;
 }
 
@@ -294,6 +298,7 @@ QCoro::Task<StudyNote> NotesService::duplicate(StudyNote note) {
 QCoro::Task<void> NotesService::deleteNote(QString id) {
     const QString current = resolveId(id);
     removeFromCache({id, current});
+    noteChanged(current, true);
     auto& sync = SyncService::instance();
     if (StudyNote::isLocalId(current)) {
         if (current.isEmpty()) co_return;
@@ -337,6 +342,7 @@ QCoro::Task<StudyNote> NotesService::toggle(StudyNote note, Flag flag) {
             sync.reviseQueuedAction(*create, revised);
         }
         cacheUpsert(changed);
+        noteChanged(id, false);
         co_return changed;
     }
 
@@ -346,7 +352,10 @@ QCoro::Task<StudyNote> NotesService::toggle(StudyNote note, Flag flag) {
     change.customId = pin ? pinActionId(id) : archiveActionId(id);
     const WriteResult result = co_await sync.sendOrQueue(change);
     if (result.outcome == WriteResult::Outcome::Refused) throw NoteRefused(0, result.message);
-    if (self) cacheUpsert(changed);
+    if (self) {
+        cacheUpsert(changed);
+        noteChanged(id, false);
+    }
     co_return changed;
 }
 
@@ -357,6 +366,19 @@ QString NotesService::resolveId(const QString& id) const {
     QString current = id;
     for (int hops = 0; hops < 8 && m_renamed.contains(current); ++hops) current = m_renamed.value(current);
     return current;
+}
+
+void NotesService::noteChanged(const QString& id, bool deleted) { m_changeLog.append({id, deleted}); }
+
+void NotesService::addChangesSince(int mark, notesrules::QueuedNoteChanges& queued) const {
+    for (qsizetype i = mark; i < m_changeLog.size(); ++i) {
+        const auto& [id, deleted] = m_changeLog.at(i);
+        if (deleted) {
+            queued.deleted.insert(id);
+        } else if (!queued.edits.contains(id)) {
+            queued.edits.insert(id, {});
+        }
+    }
 }
 
 QSet<QString> NotesService::renamedSince(int mark) const {

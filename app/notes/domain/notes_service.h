@@ -96,9 +96,14 @@ private:
     static bool createQueued(const QString& localId);
     void onLocalIdReplaced(const QString& kind, const QString& oldId, const QString& newId);
     QSet<QString> renamedSince(int mark) const;
+    // A change made here while a fetch may be on its way: the fetch's list
+    // predates it, so the cache keeps the change (a deleted note stays out).
+    void noteChanged(const QString& id, bool deleted);
+    void addChangesSince(int mark, notesrules::QueuedNoteChanges& queued) const;
 
     QHash<QString, QString> m_renamed;           // local id -> server id
     QList<QPair<QString, QString>> m_renameLog;  // in order
     // Local notes deleted while their create may have been on its way.
     QSet<QString> m_deletedLocal;
+    QList<QPair<QString, bool>> m_changeLog;  // (id, deleted), in order
 };
