@@ -110,9 +110,11 @@ void DevApiServer::addCollectionRoutes() {
         const char* name;
         const char* pullKey;  // the server pull's list of it; nullptr: not pulled
     };
+    // Timetables, habits and study goals have routes of their own
+    // (routes_planner.cpp).
     constexpr Collection kCollections[] = {
-        {"todos", nullptr},       {"habits", nullptr},     {"mocks", "mocks"},
-        {"study-goals", nullptr}, {"timetables", nullptr},
+        {"todos", nullptr},
+        {"mocks", "mocks"},
     };
     for (const Collection& c : kCollections) addCollection(QString::fromLatin1(c.name), c.pullKey);
 }

@@ -164,6 +164,7 @@ DevApiServer::DevApiServer(Database& db, ServerOptions options, QObject* parent)
     addDashboardRoutes();
     addJournalRoutes();
     addAnalyticsRoutes();
+    addPlannerRoutes();
     addExamRoutes();
     addNotesRoutes();
     addMockRoutes();  // before the generic "mocks" collection

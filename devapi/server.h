@@ -113,6 +113,7 @@ private:
     void addDashboardRoutes();
     void addJournalRoutes();
     void addAnalyticsRoutes();
+    void addPlannerRoutes();
     void addExamRoutes();
     void addNotesRoutes();
     void addMockRoutes();

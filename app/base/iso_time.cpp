@@ -98,7 +98,7 @@ bool parseAny(const QString& text, Fields& f) {
 
 }  // namespace
 
-std::optional<QDateTime> parse(const QString& input) {
+std::optional<QDateTime> parseAsWritten(const QString& input) {
     const QString text = input.trimmed();
     Fields f;
     if (!parseCommon(text, f)) {
@@ -113,12 +113,21 @@ std::optional<QDateTime> parse(const QString& input) {
     if (f.zone == 'L') {
         result = QDateTime(date, time, Qt::LocalTime);
     } else if (f.zone == 'Z') {
-        result = QDateTime(date, time, Qt::UTC).toLocalTime();
+        result = QDateTime(date, time, Qt::UTC);
     } else {
-        result = QDateTime(date, time, Qt::OffsetFromUTC, f.offsetSeconds).toLocalTime();
+        result = QDateTime(date, time, Qt::OffsetFromUTC, f.offsetSeconds).toUTC();
     }
     if (!result.isValid()) return std::nullopt;
     return result;
+}
+
+std::optional<QDateTime> parse(const QString& input) {
+    const auto written = parseAsWritten(input);
+    if (!written) return std::nullopt;
+    if (written->timeSpec() == Qt::LocalTime) return written;
+    const QDateTime local = written->toLocalTime();
+    if (!local.isValid()) return std::nullopt;
+    return local;
 }
 
 QString toLocalText(const QDateTime& time) {

@@ -12,6 +12,10 @@ namespace isodate {
 // local time. The result is in local time; nullopt when the text does not parse.
 std::optional<QDateTime> parse(const QString& text);
 
+// The same, kept as written: a text with a zone ("Z", "+05:30") gives the
+// UTC moment (in UTC), a text without one local time.
+std::optional<QDateTime> parseAsWritten(const QString& text);
+
 // "2026-01-05T10:30:10.000": local time, milliseconds always, no zone.
 QString toLocalText(const QDateTime& time);
 

@@ -125,6 +125,15 @@ QCoro::Task<HttpReply> ApiClient::sendOnce(const QByteArray& method, const QStri
 
 QCoro::Task<Json> ApiClient::request(QByteArray method, QString path, std::optional<Json> body, Json query) {
     try {
+        // A segment "." or ".." (an id that is one, even percent-encoded: URLs
+        // read them as dots) would step through the path to another
+        // resource: such a request is refused here, as the server would.
+        for (const QString& part : path.section(QLatin1Char('?'), 0, 0).split(QLatin1Char('/'))) {
+            const QString decoded = QUrl::fromPercentEncoding(part.toUtf8());
+            if (decoded == QLatin1String(".") || decoded == QLatin1String("..")) {
+                throw ApiException(400, QStringLiteral("This address names no record."));
+            }
+        }
         QString url = m_baseUrl + path;
         if (method == "GET" && query.is_object() && !query.empty()) {
             QUrl u(url);

@@ -71,7 +71,8 @@ public:
     bool isAuthenticated() const;
 
     // An outside value (an id, a name) put into a path: percent-encoded as one
-    // path segment.
+    // path segment. A path with a segment "." or ".." is refused (400)
+    // before it is sent: it would step to another resource.
     static QString segment(const QString& value);
 
     // Time-out of each request, 20 s.

@@ -1,5 +1,10 @@
 #include "core/local_id_kinds.h"
 
+#include "core/api_client.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
 namespace localid {
 
 namespace {
@@ -13,7 +18,33 @@ bool isBoundary(const QString& text, qsizetype at) {
     return at == text.size() || text.at(at) == QLatin1Char('/') || text.at(at) == QLatin1Char('?');
 }
 
-QString collectionPath(const LocalIdKind& kind) { return kind.createEndpoint + QLatin1Char('/'); }
+// What follows an id in a path: the path goes on, a query starts, or it ends.
+const QString kIdEnd = QStringLiteral("(?=[/?]|$)");
+
+// The kind's collection as a pattern: its segments as they are, "*" any one
+// segment.
+QString collectionPattern(const LocalIdKind& kind) {
+    QStringList parts;
+    for (const QString& segment : kind.createEndpoint.split(QLatin1Char('/'))) {
+        parts << (segment == QLatin1String("*") ? QStringLiteral("[^/?]+") : QRegularExpression::escape(segment));
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// Compiled once per pattern (the outbox asks the same few again and again).
+const QRegularExpression& compiled(const QString& pattern) {
+    thread_local QHash<QString, QRegularExpression> cache;
+    auto it = cache.constFind(pattern);
+    if (it == cache.constEnd()) it = cache.insert(pattern, QRegularExpression(pattern));
+    return *it;
+}
+
+// Matches the path of `id` of `kind` (its collection, "/", the id) where a
+// path segment ends.
+const QRegularExpression& addressOf(const LocalIdKind& kind, const QString& id) {
+    return compiled(QLatin1Char('(') + collectionPattern(kind) + QStringLiteral(")/") + QRegularExpression::escape(id) +
+                    kIdEnd);
+}
 
 }  // namespace
 
@@ -43,7 +74,11 @@ const LocalIdKind* kindOfCreate(const QString& method, const QString& endpoint,
                                 const std::optional<QString>& localId) {
     if (!localId || method.compare(QLatin1String("POST"), Qt::CaseInsensitive) != 0) return nullptr;
     for (const auto& kind : registry()) {
-        if (endpoint == kind.createEndpoint && localId->startsWith(kind.prefix)) return &kind;
+        if (!localId->startsWith(kind.prefix)) continue;
+        if (endpoint == kind.createEndpoint ||
+            compiled(QLatin1Char('^') + collectionPattern(kind) + QLatin1Char('$')).match(endpoint).hasMatch()) {
+            return &kind;
+        }
     }
     return nullptr;
 }
@@ -51,13 +86,11 @@ const LocalIdKind* kindOfCreate(const QString& method, const QString& endpoint,
 std::vector<Reference> referencesOf(const QString& endpoint, const std::optional<Json>& payload) {
     std::vector<Reference> out;
     for (const auto& kind : registry()) {
-        const QString needle = collectionPath(kind) + kind.prefix;
-        const qsizetype at = endpoint.indexOf(needle);
-        if (at < 0) continue;
-        const qsizetype start = at + collectionPath(kind).size();
-        qsizetype end = start;
-        while (!isBoundary(endpoint, end)) ++end;
-        out.push_back({&kind, endpoint.mid(start, end - start)});
+        const QRegularExpression& re = compiled(collectionPattern(kind) + QStringLiteral("/(") +
+                                                QRegularExpression::escape(kind.prefix) + QStringLiteral("[^/?]*)") + kIdEnd);
+        const QRegularExpressionMatch found = re.match(endpoint);
+        if (!found.hasMatch()) continue;
+        out.push_back({&kind, found.captured(1)});
         break;
     }
     if (!payload || !payload->is_object()) return out;
@@ -73,11 +106,22 @@ std::vector<Reference> referencesOf(const QString& endpoint, const std::optional
 }
 
 bool addresses(const QString& endpoint, const LocalIdKind& kind, const QString& id) {
-    const QString needle = collectionPath(kind) + id;
-    for (qsizetype at = endpoint.indexOf(needle); at >= 0; at = endpoint.indexOf(needle, at + 1)) {
-        if (isBoundary(endpoint, at + needle.size())) return true;
+    return !id.isEmpty() && addressOf(kind, id).match(endpoint).hasMatch();
+}
+
+QString readdressed(const QString& endpoint, const LocalIdKind& kind, const QString& localId, const QString& serverId) {
+    if (localId.isEmpty()) return endpoint;
+    QString out;
+    qsizetype from = 0;
+    auto matches = addressOf(kind, localId).globalMatch(endpoint);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch m = matches.next();
+        out += endpoint.mid(from, m.capturedStart() - from);
+        out += m.captured(1) + QLatin1Char('/') + ApiClient::segment(serverId);
+        from = m.capturedEnd();
     }
-    return false;
+    out += endpoint.mid(from);
+    return out;
 }
 
 QString replacePathPart(const QString& text, const QString& needle, const QString& replacement) {

@@ -31,7 +31,8 @@ struct LocalIdKind {
     // What every local id of the kind starts with ("td_").
     QString prefix;
     // The collection: a POST here creates a record, "<collection>/<id>"
-    // addresses one ("/todos").
+    // addresses one ("/todos"). A segment "*" stands for any one path
+    // segment: "/timetables/*/slots" is the slots of every timetable.
     QString createEndpoint;
     // Store keys holding the kind's records as a JSON list of objects with an
     // "id", and prefixes of such keys ("vlr_cached_habits_" + a month).
@@ -73,6 +74,11 @@ std::vector<Reference> referencesOf(const QString& endpoint, const std::optional
 // Whether `endpoint` addresses the record `id` of `kind` (its path or a path
 // below it).
 bool addresses(const QString& endpoint, const LocalIdKind& kind, const QString& id);
+
+// `endpoint` with every path that addresses `localId` of `kind` (its path or
+// one below it) addressing `serverId` instead (put in as a path segment).
+QString readdressed(const QString& endpoint, const LocalIdKind& kind, const QString& localId,
+                    const QString& serverId);
 
 // `text` with every `needle` that ends at a path boundary ("/", "?" or the
 // end) replaced, so that "/mocks/mock_1" does not match in "/mocks/mock_12".

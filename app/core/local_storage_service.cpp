@@ -313,7 +313,7 @@ void LocalStorageService::saveEntityList(const QString& key, const Json& value) 
     prefs().setString(key, json::dump(value));
 }
 
-void LocalStorageService::saveEntity(const QString& key, const Json& map) {
+void LocalStorageService::saveEntity(const QString& key, const Json& map, bool appendNew) {
     Json list = getEntityList(key);
     const QString id = json::idOf(map);
     if (!id.isEmpty()) {
@@ -325,7 +325,8 @@ void LocalStorageService::saveEntity(const QString& key, const Json& map) {
             }
         }
     }
-    list.insert(list.begin(), map);
+    if (appendNew) list.push_back(map);
+    else list.insert(list.begin(), map);
     saveEntityList(key, list);
 }
 

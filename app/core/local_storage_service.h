@@ -130,7 +130,9 @@ public:
     // Generic record lists: a JSON array of objects under a key.
     Json getEntityList(const QString& key) const;
     void saveEntityList(const QString& key, const Json& value);
-    void saveEntity(const QString& key, const Json& map);
+    // Puts `map` in place of the record with its id, else first (or, with
+    // `appendNew`, last).
+    void saveEntity(const QString& key, const Json& map, bool appendNew = false);
     void deleteEntity(const QString& key, const QString& id);
     std::optional<Json> getGenericJson(const QString& key) const;
 

@@ -34,9 +34,9 @@ QString idQueryItemOf(const QString& pattern) {
 }  // namespace
 
 PendingOverlay& PendingOverlay::add(Kind kind, const QString& method, const QString& pattern, Edit edit,
-                                    Create create, Upsert upsert) {
+                                    Create create, Upsert upsert, Placement placement) {
     m_rules.push_back({kind, method.toUpper(), pathSegments(pattern), idQueryItemOf(pattern), std::move(edit),
-                       std::move(create), std::move(upsert)});
+                       std::move(create), std::move(upsert), placement});
     return *this;
 }
 
@@ -71,7 +71,8 @@ PendingOverlay& PendingOverlay::deletes(const QString& method, const QString& pa
     return add(Kind::Delete, method, pattern, {}, {});
 }
 
-PendingOverlay& PendingOverlay::creates(const QString& method, const QString& pattern, Create create) {
+PendingOverlay& PendingOverlay::creates(const QString& method, const QString& pattern, Create create,
+                                        Placement placement) {
     if (!create) {
         create = [](const Json& payload, const QString& localId) -> std::optional<Json> {
             if (!payload.is_object()) return std::nullopt;
@@ -80,7 +81,7 @@ PendingOverlay& PendingOverlay::creates(const QString& method, const QString& pa
             return record;
         };
     }
-    return add(Kind::Create, method, pattern, {}, std::move(create));
+    return add(Kind::Create, method, pattern, {}, std::move(create), {}, placement);
 }
 
 std::optional<PendingOverlay::Match> PendingOverlay::match(const SyncAction& action) const {
@@ -150,9 +151,16 @@ Json PendingOverlay::apply(Json records, const std::vector<SyncAction>& actions)
                 const QString localId = action.localId.value_or(QString());
                 if (localId.isEmpty()) break;
                 bool known = false;
-                for (const auto& record : records) known = known || json::idOf(record) == localId;
+                for (const auto& record : records) {
+                    const Json* requestId = json::member(record, "clientRequestId");
+                    known = known || json::idOf(record) == localId ||
+                            (requestId && requestId->is_string() && json::toText(*requestId) == localId);
+                }
                 if (known) break;
-                if (auto record = rule.create(payload, localId)) records.insert(records.begin(), std::move(*record));
+                if (auto record = rule.create(payload, localId)) {
+                    if (rule.placement == Placement::Last) records.push_back(std::move(*record));
+                    else records.insert(records.begin(), std::move(*record));
+                }
                 break;
             }
             case Kind::Upsert: {

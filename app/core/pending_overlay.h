@@ -57,9 +57,13 @@ public:
     // A queued call on `pattern` (with "{id}") removes the record it names.
     PendingOverlay& deletes(const QString& method, const QString& pattern);
     // A queued call on `pattern` creates a record under the action's local
-    // id; it is put first unless the list already holds that id. Without
-    // `create` the record is the object body with the local id as `id`.
-    PendingOverlay& creates(const QString& method, const QString& pattern, Create create = {});
+    // id; it is put first (or last) unless the list already holds it: a
+    // record with that id, or the server's copy of a create that reached it
+    // already (its clientRequestId is the local id). Without `create` the
+    // record is the object body with the local id as `id`.
+    enum class Placement { First, Last };
+    PendingOverlay& creates(const QString& method, const QString& pattern, Create create = {},
+                            Placement placement = Placement::First);
     // A queued call on `pattern` creates or replaces the record its body
     // names (by the key): in place, or first when the list has none. Without
     // `upsert` the body's members go over the existing record's.
@@ -87,13 +91,14 @@ private:
         Edit edit;
         Create create;
         Upsert upsert;
+        Placement placement = Placement::First;
     };
     struct Match {
         const Rule* rule = nullptr;
         QString id;  // the record the call names (decoded)
     };
     PendingOverlay& add(Kind kind, const QString& method, const QString& pattern, Edit edit, Create create,
-                        Upsert upsert = {});
+                        Upsert upsert = {}, Placement placement = Placement::First);
     std::optional<Match> match(const SyncAction& action) const;
     QString keyOf(const Json& record) const;
 

@@ -244,8 +244,21 @@ QCoro::Task<WriteResult> SyncService::sendOrQueue(ServerChange change) {
     if (localid::kindOfCreate(change.method, change.endpoint, change.localId)) {
         change.payload = localid::withClientRequestId(change.payload, *change.localId);
     }
-    auto& api = ApiClient::instance();
     WriteResult result;
+    // A change of a record that exists only on this device: the server does
+    // not know its id yet, so it waits in the outbox for the record's create
+    // and follows it to the server's id.
+    if (!localid::referencesOf(change.endpoint, change.payload).empty()) {
+        try {
+            recordMutation(change.endpoint, change.method, change.payload, change.localId, change.customId);
+        } catch (const std::exception& e) {
+            vlog::debug(change.outboxErrorTag, e);
+        }
+        result.outcome = WriteResult::Outcome::Queued;
+        result.message = savedForLaterText();
+        co_return result;
+    }
+    auto& api = ApiClient::instance();
     QString failure;
     try {
         if (change.method == QLatin1String("POST")) {
@@ -261,6 +274,7 @@ QCoro::Task<WriteResult> SyncService::sendOrQueue(ServerChange change) {
         co_return result;
     } catch (const ApiException& e) {
         failure = e.toString();
+        result.status = e.statusCode;
         if (isRefusal(e.statusCode)) {
             result.outcome = WriteResult::Outcome::Refused;
             result.message = e.message;
@@ -656,12 +670,10 @@ void SyncService::reconcile(const LocalIdKind& kind, const QString& localId, con
     // The queued changes of the record follow its new id, even when no store
     // holds it (they could never be sent under the local id): their paths
     // ("/todos/td_1" and below) and the payload fields that name it.
-    const QString from = kind.createEndpoint + QLatin1Char('/') + localId;
-    const QString to = kind.createEndpoint + QLatin1Char('/') + ApiClient::segment(serverId);
     auto actions = store.getOutbox();
     bool changed = false;
     for (auto& a : actions) {
-        const QString endpoint = localid::replacePathPart(a.endpoint, from, to);
+        const QString endpoint = localid::readdressed(a.endpoint, kind, localId, serverId);
         if (endpoint != a.endpoint) {
             a.endpoint = endpoint;
             changed = true;

@@ -62,6 +62,7 @@ struct WriteResult {
     Json reply;
     QString message;  // what the student is told: the queued note or the server's refusal
     QString failure;  // the error of a call that was not sent
+    int status = 0;   // the HTTP status of a refusal or failed reply (0: none)
     bool sent() const { return outcome == Outcome::Sent; }
     explicit operator bool() const { return sent(); }
 };
@@ -113,6 +114,9 @@ public:
     //                                         student's next session
     //   any other 4xx                         refused: nothing queued, the
     //                                         server's message
+    // A change that names a record still waiting for its create (a local id
+    // of a registered kind, see local_id_kinds.h) is queued without a call:
+    // it goes once the create has given the record the server's id.
     // A failure is logged under the change's failureTag. Never throws: an
     // outbox that cannot take the change is logged too.
     QCoro::Task<WriteResult> sendOrQueue(ServerChange change);

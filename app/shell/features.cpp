@@ -2,7 +2,6 @@
 
 #include "account/views/account_feature.h"
 #include "content/domain/content_domain.h"
-#include "core/legacy_kinds.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
 #include "exams/domain/exams_domain.h"
@@ -12,6 +11,8 @@
 #include "mocks/domain/mocks_domain.h"
 #include "notes/domain/notes_domain.h"
 #include "notes/views/notes_feature.h"
+#include "planner/domain/planner_domain.h"
+#include "planner/views/planner_feature.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -35,6 +36,7 @@ constexpr Feature kFeatures[] = {
     {journal::registerDomain, journal::registerFeature},
     {mocks::registerDomain, nullptr},
     {content::registerDomain, nullptr},
+    {planner::registerDomain, planner::registerFeature},
     {exams::registerDomain, exams::registerFeature},
     {notes::registerDomain, notes::registerFeature},
 };
@@ -45,8 +47,6 @@ void registerFeatures() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // Habits, until the planner brings its own.
-    legacykinds::registerLocalIdKinds();
     registerUpcomingSlots();
     for (const Feature& feature : kFeatures) {
         if (feature.domain) feature.domain();

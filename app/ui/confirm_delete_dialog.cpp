@@ -27,3 +27,17 @@ QCoro::Task<bool> showConfirmDeleteDialog(const QWidget* context, QString label,
     const std::optional<QString> answer = co_await ui::showDialogSetup(context, ConfirmDeleteDialog::question(label, message));
     co_return answer == QStringLiteral("delete");
 }
+
+ConfirmDeleteButton::ConfirmDeleteButton(QString label, QString message, const QString& toolTip, QWidget* parent)
+    : ui::IconButton(QStringLiteral("delete"), toolTip, 20, parent), m_label(std::move(label)), m_message(std::move(message)) {
+    setColor(QColor::fromRgba(AppColors::danger));
+    connect(this, &QAbstractButton::clicked, this, [this] { ask(); });
+}
+
+ui::ViewTask ConfirmDeleteButton::ask() {
+    const ui::ViewGuard alive(this);
+    const bool yes = co_await showConfirmDeleteDialog(this, m_label, m_message);
+    if (!alive || !yes) co_return;
+    ui::Route* route = ui::Route::of(this);
+    if (route && route->isActive()) route->complete(QVariant(QStringLiteral("delete")));
+}

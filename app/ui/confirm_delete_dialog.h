@@ -9,7 +9,9 @@
 //   const bool yes = co_await showConfirmDeleteDialog(this, tr("Note \"%1\"").arg(title), tr("This cannot be undone."));
 //   if (!alive || !yes) co_return;
 
+#include "ui/buttons.h"
 #include "ui/dialogs.h"
+#include "ui/mounted.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,3 +29,21 @@ public:
 };
 
 QCoro::Task<bool> showConfirmDeleteDialog(const QWidget* context, QString label, QString message);
+
+// The red bin of an edit dialog's title line: a tap asks the question above
+// over the dialog; "Delete" closes the dialog with "delete", "Cancel" leaves
+// it open.
+//
+//   auto* bin = new ConfirmDeleteButton(tr("Habit \"%1\"").arg(name), tr("Are you sure ...?"), tr("Delete habit"));
+//   dialog.titleTrailing(bin);   // the dialog yields "delete"
+class ConfirmDeleteButton : public ui::IconButton {
+    Q_OBJECT
+public:
+    ConfirmDeleteButton(QString label, QString message, const QString& toolTip, QWidget* parent = nullptr);
+    // The question, then the dialog's answer; returns when it is answered.
+    ui::ViewTask ask();
+
+private:
+    QString m_label;
+    QString m_message;
+};

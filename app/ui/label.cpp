@@ -1,5 +1,7 @@
 #include "ui/label.h"
 
+#include <algorithm>
+
 #include "ui/fonts.h"
 #include "ui/style.h"
 
@@ -97,6 +99,11 @@ void Label::setElide(Qt::TextElideMode mode) {
     update();
 }
 
+void Label::setShrinkToFit(qreal minScale) {
+    m_minScale = std::clamp(minScale, 0.1, 1.0);
+    setElide(Qt::ElideRight);
+}
+
 qreal Label::lineSpacing() const {
     const QFontMetricsF fm(font());
     return m_lineHeight > 0 ? m_lineHeight * QFontInfo(font()).pixelSize() : fm.lineSpacing();
@@ -159,7 +166,15 @@ void Label::paintEvent(QPaintEvent*) {
         // Measured with the fractional advances it is drawn with: whole-pixel
         // metrics can leave the text a little wider than the room, cut at the
         // edge instead of elided.
-        const QString shown = QFontMetricsF(font()).elidedText(text(), *m_elide, r.width());
+        QFont f = font();
+        const qreal full = QFontMetricsF(f).horizontalAdvance(text());
+        if (m_minScale < 1 && full > r.width() && full > 0) {
+            const qreal scale = std::max(m_minScale, r.width() / full);
+            if (f.pixelSize() > 0) f.setPixelSize(std::max(1, int(f.pixelSize() * scale)));
+            else f.setPointSizeF(std::max(1.0, f.pointSizeF() * scale));
+            p.setFont(f);
+        }
+        const QString shown = QFontMetricsF(f).elidedText(text(), *m_elide, r.width());
         p.drawText(r, int(alignment()) | Qt::TextSingleLine, shown);
         return;
     }

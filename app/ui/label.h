@@ -45,6 +45,10 @@ public:
     void setLineHeight(qreal factor);
     // One line, cut with an ellipsis where it does not fit.
     void setElide(Qt::TextElideMode mode);
+    // One line whose text is drawn smaller where it does not fit (down to
+    // `minScale` of its size), and cut with an ellipsis beyond that: a title
+    // or a date that reads whole on a narrow page.
+    void setShrinkToFit(qreal minScale = 0.6);
     // A label that acts on a click (a to-do's title opens its editor): a
     // pointing hand, and tapped() on a click.
     void setTappable(bool tappable);
@@ -68,6 +72,7 @@ private:
     std::optional<QColor> m_fixed;
     qreal m_lineHeight = 0;
     std::optional<Qt::TextElideMode> m_elide;
+    qreal m_minScale = 1;
     bool m_tappable = false;
 };
 

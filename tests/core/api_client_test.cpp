@@ -227,3 +227,19 @@ TEST(LogLines, SecretsNeverReachTheLog) {
     EXPECT_TRUE(redacted.contains("Asha"));
     EXPECT_TRUE(redacted.contains("x=1"));
 }
+
+TEST_F(ApiClientTest, ADotSegmentNeverStepsToAnotherResource) {
+    api.on("DELETE", "*", Reply::json({{"ok", true}}));
+    for (const QString& path : {QStringLiteral("/timetables/t1/slots/.."), QStringLiteral("/habits/%2E%2E"),
+                                QStringLiteral("/habits/./x"), "/habits/" + ApiClient::segment("..")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(refusal(client().del(path)).statusCode, 400);
+    }
+    EXPECT_TRUE(api.requests().isEmpty());
+    // Dots inside an id are the id's own.
+    api.on("DELETE", "/habits/*", Reply::json({{"ok", true}}));
+    run(client().del("/habits/" + ApiClient::segment("../admin")));
+    run(client().del("/habits/" + ApiClient::segment("a..b")));
+    EXPECT_EQ(api.count("DELETE", "/habits/..%2Fadmin"), 1);
+    EXPECT_EQ(api.count("DELETE", "/habits/a..b"), 1);
+}

@@ -106,6 +106,59 @@ TEST(LocalIdKinds, ReferencesOfAChange) {
     EXPECT_EQ(localid::withClientRequestId(Json::array({1}), "gl_1"), Json::array({1}));
 }
 
+// A kind whose records live below another record: "*" is any one segment.
+LocalIdKind slotKind() {
+    LocalIdKind kind;
+    kind.name = QStringLiteral("timetable-slot");
+    kind.prefix = QStringLiteral("ts_");
+    kind.createEndpoint = QStringLiteral("/timetables/*/slots");
+    kind.listKeys = {QStringLiteral("vlr_store_timetables")};
+    return kind;
+}
+
+TEST(LocalIdKinds, ACollectionBelowAnotherRecordMatchesAnyOfThem) {
+    localid::registerKind(slotKind());
+    const auto only = [](const char* endpoint) {
+        const auto refs = localid::referencesOf(QString::fromLatin1(endpoint), std::nullopt);
+        return refs.size() == 1 ? refs.front().id : QString();
+    };
+    EXPECT_EQ(only("/timetables/t%201/slots/ts_1"), "ts_1");
+    EXPECT_EQ(only("/timetables/t1/slots/ts_1/extra?x=1"), "ts_1");
+    EXPECT_EQ(only("/timetables/t1/slots"), "");
+    EXPECT_EQ(only("/timetables/t1/x/slots/ts_1"), "");  // "*" is one segment
+    EXPECT_EQ(only("/timetables//slots/ts_1"), "");
+    EXPECT_NE(localid::kindOfCreate("POST", "/timetables/t%2F1/slots", QStringLiteral("ts_1")), nullptr);
+    EXPECT_EQ(localid::kindOfCreate("POST", "/timetables/t1/slots/x", QStringLiteral("ts_1")), nullptr);
+    EXPECT_EQ(localid::kindOfCreate("POST", "/timetables/t1/slots", QStringLiteral("gl_1")), nullptr);
+    EXPECT_TRUE(localid::addresses("/timetables/t9/slots/ts_1?a=b", slotKind(), "ts_1"));
+    EXPECT_FALSE(localid::addresses("/timetables/t9/slots/ts_12", slotKind(), "ts_1"));
+    EXPECT_EQ(localid::readdressed("/timetables/t9/slots/ts_1/x?y=/timetables/t9/slots/ts_12", slotKind(), "ts_1",
+                                   "s 9"),
+              "/timetables/t9/slots/s%209/x?y=/timetables/t9/slots/ts_12");
+}
+
+TEST_F(LocalIdKindsTest, AChangeOfARecordStillWaitingForItsCreateIsQueuedWithoutACall) {
+    localid::registerKind(slotKind());
+    store().saveEntityList("vlr_store_timetables", Json::parse(R"([{"id":"ts_1"}])"));
+    api.on("POST", "/timetables/*/slots", Reply::json({{"id", "s9"}}, 201));
+    api.on("PATCH", "/timetables/*/slots/*", Reply::json({{"ok", true}}));
+    ConnectivityService::instance().reportUnreachable();
+    queue("/timetables/t1/slots", "POST", Json{{"subject", "Maths"}}, QStringLiteral("ts_1"));
+    ServerChange edit;
+    edit.method = QStringLiteral("PATCH");
+    edit.endpoint = QStringLiteral("/timetables/t1/slots/ts_1");
+    edit.payload = Json{{"subject", "Physics"}};
+    const WriteResult result = run(sync().sendOrQueue(edit));
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Queued);
+    EXPECT_EQ(api.count("PATCH", "/timetables/t1/slots/ts_1"), 0);
+
+    ConnectivityService::instance().reportReachable();
+    pass();
+    EXPECT_EQ(api.count("PATCH", "/timetables/t1/slots/s9"), 1);
+    EXPECT_EQ(store().getEntityList("vlr_store_timetables"), Json::parse(R"([{"id":"s9"}])"));
+    EXPECT_TRUE(outbox().empty());
+}
+
 TEST_F(LocalIdKindsTest, TheCreateGivesTheServersIdToEveryPlaceTheLocalIdLives) {
     store().saveEntityList("vlr_store_goals", Json::parse(R"([{"id":"gl_1","t":"a"},{"id":"gl_12"}])"));
     store().saveEntityList("vlr_cached_goals_week1", Json::parse(R"([{"id":"x"},{"id":"gl_1"}])"));

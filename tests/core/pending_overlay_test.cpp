@@ -85,6 +85,16 @@ TEST(PendingOverlayTest, QueuedCallsChangeTheFetchedListInQueueOrder) {
     EXPECT_EQ(rules.apply(Json{{"items", 1}}, {queuedCall("DELETE", "/todos/1")}), (Json{{"items", 1}}));
 }
 
+TEST(PendingOverlayTest, ACreateTheServerHasSeenAddsNothingAndOneMayGoLast) {
+    const auto create = queuedCall("POST", "/todos", Json{{"title", "Essay"}}, QStringLiteral("td_9"));
+    // The server's copy of a create that reached it (its reply was lost): the
+    // record carries the create's request id; no second copy is shown.
+    const Json seen = Json::parse(R"([{"id":"s1","title":"Essay","clientRequestId":"td_9"}])");
+    EXPECT_EQ(todoRules().apply(seen, {create}), seen);
+    const PendingOverlay last = PendingOverlay().creates("POST", "/todos", {}, PendingOverlay::Placement::Last);
+    EXPECT_EQ(last.apply(fetchedTodos(), {create}).back(), (Json{{"title", "Essay"}, {"id", "td_9"}}));
+}
+
 TEST(PendingOverlayTest, RecordsKeyedByAnotherFieldAndNamedInTheQuery) {
     // Day entries identified by their day: a queued save creates or replaces
     // the day's record, a deletion names the day in its query.

@@ -3,7 +3,6 @@
 // store, the loopback API, captured log lines and a signed-in student.
 
 #include "core/auth_service.h"
-#include "core/legacy_kinds.h"
 #include "core/local_id_kinds.h"
 #include "base/json.h"
 #include "core/sync_service.h"
@@ -26,7 +25,8 @@ using LogCapture = testsupport::LogCapture;
 using testsupport::userJson;
 
 // The outbox's kinds of offline records these tests use, as their features
-// register them at start-up: to-dos ("td_", from the dashboard) and habits.
+// register them at start-up: to-dos ("td_", from the dashboard) and habits
+// ("hb_", from the planner).
 inline void registerTestKinds() {
     LocalIdKind todo;
     todo.name = QStringLiteral("todo");
@@ -35,7 +35,13 @@ inline void registerTestKinds() {
     todo.listKeys = {QStringLiteral("vlr_store_todos")};
     todo.replyMembers = {"data", "todo"};
     localid::registerKind(std::move(todo));
-    legacykinds::registerLocalIdKinds();
+    LocalIdKind habit;
+    habit.name = QStringLiteral("habit");
+    habit.prefix = QStringLiteral("hb_");
+    habit.createEndpoint = QStringLiteral("/habits");
+    habit.listKeyPrefixes = {QStringLiteral("vlr_cached_habits_")};
+    habit.payloadFields = {"habitId"};
+    localid::registerKind(std::move(habit));
 }
 
 class ServiceTest : public ::testing::Test {

@@ -381,8 +381,10 @@ TEST_F(Standin, TrendsCountCompletedToDosAndGoalsInTwelveBucketsOldestFirst) {
     }
     const QString otherTodo = createTodo(other, {{"title", "Not Asha's"}});
     call("PATCH", "/todos/" + otherTodo, {{"completed", true}}, other);
-    ASSERT_EQ(call("POST", "/study-goals", {{"title", "Daily 2h"}, {"status", "COMPLETED"}}, t).status, 201);
-    ASSERT_EQ(call("POST", "/study-goals", {{"title", "Weekly 10h"}, {"status", "ACTIVE"}}, t).status, 201);
+    const Answer daily = call("POST", "/study-goals", {{"title", "Daily 2h"}, {"targetValue", 2}}, t);
+    ASSERT_EQ(daily.status, 201);
+    ASSERT_EQ(call("POST", "/study-goals/" + json::str(daily.body, {"id"}) + "/manual-complete", nullptr, t).status, 200);
+    ASSERT_EQ(call("POST", "/study-goals", {{"title", "Weekly 10h"}, {"targetValue", 10}}, t).status, 201);
 
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     struct Case {

@@ -324,7 +324,9 @@ TEST_F(MockServiceTest, AFinalizeWhoseCreateWillNeverBeSentIsDroppedAndTheTestSt
         EXPECT_EQ(sync().pendingCount.value(), 0);
         EXPECT_TRUE(log.has("[MockService] Dropped a change of a test that never reached the server: /mocks/" + created.id +
                             "/finalize"));
-        EXPECT_EQ(api.count("POST", "/mocks/" + created.id + "/finalize"), 2) << "only the two first tries";
+        // Tried once directly; the queued finalize names a test still waiting for its create, so it goes
+        // into the outbox without a call, and once dropped it is never sent.
+        EXPECT_EQ(api.count("POST", "/mocks/" + created.id + "/finalize"), 1) << "only the first try";
         EXPECT_EQ(storedIds(), QStringList{created.id}) << "the test stays on the device";
         made << created.id;
     }

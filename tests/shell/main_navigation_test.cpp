@@ -154,10 +154,10 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     EXPECT_EQ(app->screenEpoch(), 4);
 
     // A slot still waiting for its screen names it.
-    app->_setScreenIndex(kHabits);
+    app->_setScreenIndex(kFlashcards);
     auto* placeholder = qobject_cast<ScreenPlaceholder*>(app->currentScreen());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->title(), "Habit Tracker");
+    EXPECT_EQ(placeholder->title(), "Smart Flashcards");
     app->_setScreenIndex(kSessionHistory);
     EXPECT_NE(qobject_cast<SessionHistoryScreen*>(app->currentScreen()), nullptr);
     app->_setScreenIndex(kUnused);
@@ -241,6 +241,7 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
         const char* name = index == kLeaderboard     ? "leaderboardBack"
                            : index == kNotifications ? "notificationsBack"
                            : index == kWallet        ? "walletBack"
+                           : index == kGoals         ? "goalsBack"
                            : index == kExamNotices   ? "examAlertsBack"
                            : index == kNotes         ? "notesBack"
                                                      : "placeholderBack";

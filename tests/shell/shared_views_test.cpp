@@ -69,8 +69,8 @@ TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
     }
     // The home, timer, timetable, AI coach, syllabus, revision, statistics,
     // profile, study journal, habits, tutorials, notifications, exam alerts
-    // and notes slots have one.
-    ASSERT_EQ(all.size(), 14u);
+    // goals and notes slots have one.
+    ASSERT_EQ(all.size(), 15u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);
