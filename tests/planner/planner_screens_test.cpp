@@ -322,3 +322,42 @@ TEST_F(PlannerScreens, TheWeeksMatrixFitsANarrowWindowBesideThePagesScrollBar) {
     testsupport::waitForLayout(screen);
     EXPECT_TRUE(fits()) << screen->dayColumns()->width();
 }
+
+TEST_F(PlannerScreens, LongTextsStayInsideANarrowWindow) {
+    const std::string unbroken(300, 'x');
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "revise polity ";
+    store().saveEntityList(GoalsService::kGoalsKey,
+                           Json::array({{{"id", "g1"}, {"title", unbroken}, {"targetValue", 2.0}},
+                                        {{"id", "g2"}, {"title", words}, {"targetValue", 2.0}, {"status", "COMPLETED"}}}));
+    api.on("GET", "/study-goals", Reply::json(store().getEntityList(GoalsService::kGoalsKey)));
+    auto* goals = mount(new GoalsScreen);
+    goals->window()->resize(370, 800);
+    ASSERT_TRUE(waitUntil([&] { return goals->width() == 370; }));
+    testsupport::waitForLayout(goals);
+    for (const char* id : {"goalCard_g1", "goalCard_g2"}) {
+        auto* card = goals->findChild<QWidget*>(QString::fromLatin1(id));
+        ASSERT_NE(card, nullptr) << id;
+        const QRect at(card->mapTo(goals, QPoint(0, 0)), card->size());
+        EXPECT_LE(at.right(), goals->width()) << id;
+        auto* title = card->findChild<ui::Label*>(QStringLiteral("goalTitle"));
+        ASSERT_NE(title, nullptr);
+        // Two lines at most, the rest cut with an ellipsis.
+        EXPECT_LE(title->height(), title->fontMetrics().lineSpacing() * 2 + 4) << id;
+        EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << id;
+    }
+
+    // A 20,000-character note scrolls inside its field.
+    navigator->setHome(new QWidget);
+    testsupport::settle();
+    auto* habits = mount(new HabitsScreen);
+    ASSERT_TRUE(waitUntil([&] { return habits->width() == 370; }));
+    QPlainTextEdit* note = habits->noteField()->textEdit();
+    const int height = note->height();
+    note->setPlainText(QString(20000, QLatin1Char('n')));
+    testsupport::waitForLayout(habits);
+    EXPECT_EQ(note->height(), height);
+    EXPECT_GT(note->verticalScrollBar()->maximum(), 0);
+    const QRect at(note->mapTo(habits, QPoint(0, 0)), note->size());
+    EXPECT_LE(at.right(), habits->width());
+}

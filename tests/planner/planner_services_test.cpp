@@ -4,6 +4,7 @@
 // then replayed, so that the server ends right with no duplicate and the
 // caches hold the server's ids.
 #include "core/api_client.h"
+#include "core/data_owner.h"
 #include "exams/domain/exams_service.h"
 #include "planner/domain/goals_service.h"
 #include "planner/domain/habits_service.h"
@@ -311,4 +312,16 @@ TEST_F(PlannerServices, HostileRepliesNeverCostTheCachedData) {
         EXPECT_EQ(goals[0].id, "g1");
         EXPECT_EQ(run(habitsService().fetchAnalytics(2024, 5)), HabitsAnalytics{});
     }
+}
+
+TEST_F(PlannerServices, AnotherStudentStartsWithoutThisOnesPlanner) {
+    store().prefs().setString(TimetableService::kActiveTimetableKey, "t1");
+    store().saveEntityList(kSlots, parsed(R"([{"id": "s1", "subject": "Maths"}])"));
+    store().saveEntityList(HabitsService::cacheKey(2024, 5), parsed(R"([{"id": "h1", "name": "Read"}])"));
+    store().saveEntityList(GoalsService::kGoalsKey, parsed(R"([{"id": "g1", "title": "2h", "targetValue": 2}])"));
+    ASSERT_TRUE(DataOwner::claim(QStringLiteral("u2")));
+    EXPECT_EQ(store().prefs().getString(TimetableService::kActiveTimetableKey), std::nullopt);
+    EXPECT_TRUE(store().getEntityList(kSlots).empty());
+    EXPECT_TRUE(store().getEntityList(HabitsService::cacheKey(2024, 5)).empty());
+    EXPECT_TRUE(store().getEntityList(GoalsService::kGoalsKey).empty());
 }

@@ -68,9 +68,10 @@ TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
         if (!navigation::slot(i).skeleton.isEmpty()) all.emplace_back(new ScreenSkeleton(navigation::slot(i).skeleton));
     }
     // The home, timer, timetable, AI coach, syllabus, revision, statistics,
-    // profile, study journal, habits, tutorials, notifications, exam alerts
-    // goals and notes slots have one.
-    ASSERT_EQ(all.size(), 15u);
+    // profile, study journal, habits, tutorials, notifications, exam alerts,
+    // exam countdowns, goals, notes, mock dashboard, error analysis and weak
+    // topics slots have one.
+    ASSERT_EQ(all.size(), 19u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);

@@ -4,7 +4,9 @@
 #include "base/hex_color.h"
 #include "base/log.h"
 #include "core/api_client.h"
+#include "core/local_id_kinds.h"
 #include "core/local_storage_service.h"
+#include "core/pending_overlay.h"
 #include "core/sync_service.h"
 
 #include <QPointer>
@@ -15,7 +17,40 @@ const QString kCache = QString::fromLatin1(ExamsService::kCacheKey);
 
 LocalStorageService& examStore() { return LocalStorageService::instance(); }
 
+QString examPath(const QString& id) { return QStringLiteral("/exams/") + ApiClient::segment(id); }
+
+// The student's queued exam changes over a fetched list: an exam made on
+// this device stays (after the server's) until its create has gone through.
+const PendingOverlay& queuedExams() {
+    static const PendingOverlay overlay = PendingOverlay()
+                                              .creates(QStringLiteral("POST"), QStringLiteral("/exams"), {},
+                                                       PendingOverlay::Placement::Last)
+                                              .edits(QStringLiteral("PATCH"), QStringLiteral("/exams/{id}"))
+                                              .deletes(QStringLiteral("DELETE"), QStringLiteral("/exams/{id}"));
+    return overlay;
+}
+
+// The cache without the exams of `id`, and whether one went.
+bool dropCached(const QString& id) {
+    const Json before = examStore().getEntityList(kCache);
+    Json kept = Json::array();
+    for (const Json& e : before) {
+        if (!e.is_object() || json::idOf(e) != id) kept.push_back(e);
+    }
+    if (kept.size() == before.size()) return false;
+    examStore().saveEntityList(kCache, kept);
+    return true;
+}
+
 }  // namespace
+
+ExamsService::ExamsService() {
+    connect(&SyncService::instance(), &SyncService::localIdReplaced, this,
+            [this](const QString&, const QString& oldId, const QString& newId) {
+                if (oldId.startsWith(QLatin1String(kLocalIdPrefix)) && !newId.isEmpty() && oldId != newId)
+                    emit examIdChanged(oldId, newId);
+            });
+}
 
 QString ExamsService::colorToHex(quint32 color) { return hexcolor::toText(color); }
 
@@ -39,12 +74,21 @@ QCoro::Task<QList<ExamCountdown>> ExamsService::fetch() {
         const Json reply = co_await ApiClient::instance().get(QStringLiteral("/exams"));
         if (!self) co_return {};
         if (reply.is_array()) {
+            // Every exam of the reply must read; then the changes still
+            // queued on this device go over them.
+            Json server = Json::array();
+            for (const Json& element : reply) {
+                if (element.is_object()) server.push_back(ExamCountdown::fromJson(element).toJson());
+            }
             QList<ExamCountdown> exams;
             Json cached = Json::array();
-            for (const Json& element : reply) {
-                if (!element.is_object()) continue;
-                exams.append(ExamCountdown::fromJson(element));
-                cached.push_back(exams.last().toJson());
+            for (const Json& element : queuedExams().apply(std::move(server))) {
+                try {
+                    exams.append(ExamCountdown::fromJson(element));
+                    cached.push_back(exams.last().toJson());
+                } catch (const std::exception& e) {
+                    vlog::debug(QStringLiteral("Exams queued change unreadable"), e);
+                }
             }
             examStore().saveEntityList(kCache, cached);
             co_return exams;
@@ -108,3 +152,56 @@ QCoro::Task<std::optional<ExamCountdown>> ExamsService::create(QString title, QD
 }
 
 void ExamsService::cacheUpsert(const ExamCountdown& exam) { examStore().saveEntity(kCache, exam.toJson(), true); }
+
+QCoro::Task<void> ExamsService::update(QString id, QString title, QDateTime examDate, bool isPrimary) {
+    QPointer<ExamsService> self(this);
+    title = title.trimmed();
+    Json body = Json::object();
+    body["title"] = json::ss(title);
+    body["examDate"] = json::ss(examdate::toText(examDate.toUTC()));
+    body["isPrimary"] = isPrimary;
+
+    Json cached = examStore().getEntityList(kCache);
+    for (Json& e : cached) {
+        if (!e.is_object() || json::idOf(e) != id) continue;
+        e["title"] = json::ss(title);
+        e["examDate"] = json::ss(examdate::toText(examDate));
+        e["isPrimary"] = isPrimary;
+        examStore().saveEntityList(kCache, cached);
+        break;
+    }
+    // An exam without an id is the device's alone.
+    if (id.isEmpty()) co_return;
+
+    ServerChange change;
+    change.method = QStringLiteral("PATCH");
+    change.endpoint = examPath(id);
+    change.payload = body;
+    change.failureTag = QStringLiteral("Update exam offline fallback");
+    change.outboxErrorTag = QStringLiteral("Update exam outbox unavailable");
+    const WriteResult result = co_await SyncService::instance().sendOrQueue(change);
+    if (!self) co_return;
+    if (result.outcome == WriteResult::Outcome::Refused)
+        vlog::debug(QStringLiteral("Update exam rejected %1").arg(result.status), result.message);
+}
+
+QCoro::Task<void> ExamsService::remove(QString id) {
+    QPointer<ExamsService> self(this);
+    dropCached(id);
+    if (id.isEmpty()) co_return;
+    // Never sent: its create and changes leave the outbox and the server
+    // hears nothing of it.
+    if (localid::kindOfId(id) && id.startsWith(QLatin1String(kLocalIdPrefix))) {
+        SyncService::instance().removeQueuedByLocalId(id);
+        co_return;
+    }
+    ServerChange change;
+    change.method = QStringLiteral("DELETE");
+    change.endpoint = examPath(id);
+    change.failureTag = QStringLiteral("Delete exam offline fallback");
+    change.outboxErrorTag = QStringLiteral("Delete exam outbox unavailable");
+    const WriteResult result = co_await SyncService::instance().sendOrQueue(change);
+    if (!self) co_return;
+    if (result.outcome == WriteResult::Outcome::Refused)
+        vlog::debug(QStringLiteral("Delete exam rejected %1").arg(result.status), result.message);
+}

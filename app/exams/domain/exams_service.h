@@ -36,11 +36,27 @@ public:
     QCoro::Task<std::optional<ExamCountdown>> create(QString title, QDateTime examDate, quint32 color,
                                                      bool isPrimary, QStringList subjects);
 
+    // PATCH /exams/<id>: the cached exam takes the trimmed title, the date
+    // as held and the primary mark at once (an id the cache does not hold
+    // adds nothing), then the change is sent, or queued when the server
+    // cannot be reached. An exam still waiting for its create has its change
+    // queued behind it; an empty id changes the cache only.
+    QCoro::Task<void> update(QString id, QString title, QDateTime examDate, bool isPrimary);
+    // DELETE /exams/<id>: the exam leaves the cache at once, then the call is
+    // sent or queued. An exam whose create never reached the server takes its
+    // create and queued changes out of the outbox and sends nothing; an empty
+    // id changes the cache only.
+    QCoro::Task<void> remove(QString id);
+
     // "#RRGGBB" of a colour (alpha dropped).
     static QString colorToHex(quint32 color);
 
+Q_SIGNALS:
+    // An exam made on this device reached the server and has its id now.
+    void examIdChanged(const QString& oldId, const QString& newId);
+
 private:
-    ExamsService() = default;
+    ExamsService();
     // Puts the exam in the cache in place of the one with its id, else last.
     void cacheUpsert(const ExamCountdown& exam);
 };

@@ -1,6 +1,7 @@
 #include "exams/views/exams_feature.h"
 
 #include "core/screen_catalogue.h"
+#include "exams/views/exam_countdown_screen.h"
 #include "exams/views/exam_notifications_screen.h"
 #include "exams/views/subject_journal_screen.h"
 #include "ui/screen_slots.h"
@@ -8,6 +9,12 @@
 namespace exams {
 
 void registerFeature() {
+    navigation::registerScreen(
+        navigation::kExamCountdowns,
+        [](const navigation::ScreenRequest& request) -> QWidget* {
+            return new ExamCountdownScreen(request.callbacks.onNavigate);
+        },
+        skeleton::list(3, QStringLiteral("examCountdownSkeleton")));
     navigation::registerScreen(
         navigation::kSyllabus, [](const navigation::ScreenRequest&) -> QWidget* { return new SubjectJournalScreen; },
         skeleton::list(4, QStringLiteral("syllabusSkeleton")));

@@ -6,6 +6,7 @@
 #include "ui/dialogs.h"
 #include "ui/dropdown_field.h"
 #include "ui/label.h"
+#include "ui/lines_label.h"
 #include "ui/layouts.h"
 #include "ui/progress_bar.h"
 #include "ui/screen_scaffold.h"
@@ -121,14 +122,14 @@ QWidget* GoalsScreen::goalCard(const StudyGoal& goal) {
     auto* col = card->column(16, 10);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    auto* title = new ui::Label(goal.title, ui::TextStyles::Heading);
+    // At most two lines, cut with an ellipsis.
+    auto* title = new ui::LinesLabel(goal.title, ui::TextStyles::Heading, 2);
     title->setObjectName(QStringLiteral("goalTitle"));
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
     if (goal.isCompleted()) {
         QFont struck = title->font();
         struck.setStrikeOut(true);
         title->setFont(struck);
+        title->refit();
     }
     top->addWidget(title, 1);
     if (!goal.isCompleted()) {
