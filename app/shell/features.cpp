@@ -9,6 +9,7 @@
 #include "journal/domain/journal_domain.h"
 #include "journal/views/journal_feature.h"
 #include "mocks/domain/mocks_domain.h"
+#include "mocks/views/mocks_feature.h"
 #include "notes/domain/notes_domain.h"
 #include "notes/views/notes_feature.h"
 #include "planner/domain/planner_domain.h"
@@ -34,7 +35,7 @@ constexpr Feature kFeatures[] = {
     {nullptr, account::registerFeature},
     {dashboard::registerDomain, dashboard::registerFeature},
     {journal::registerDomain, journal::registerFeature},
-    {mocks::registerDomain, nullptr},
+    {mocks::registerDomain, mocks::registerFeature},
     {content::registerDomain, nullptr},
     {planner::registerDomain, planner::registerFeature},
     {exams::registerDomain, exams::registerFeature},

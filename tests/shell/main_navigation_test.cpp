@@ -243,6 +243,9 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
                            : index == kWallet        ? "walletBack"
                            : index == kGoals         ? "goalsBack"
                            : index == kExamNotices   ? "examAlertsBack"
+                           : index == kMockDashboard ? "mockDashboardBack"
+                           : index == kErrorAnalysis ? "errorAnalysisBack"
+                           : index == kWeakTopics    ? "weakTopicsBack"
                            : index == kNotes         ? "notesBack"
                                                      : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);

@@ -69,8 +69,9 @@ TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
     }
     // The home, timer, timetable, AI coach, syllabus, revision, statistics,
     // profile, study journal, habits, tutorials, notifications, exam alerts,
-    // exam countdowns, goals and notes slots have one.
-    ASSERT_EQ(all.size(), 16u);
+    // exam countdowns, goals, notes, mock dashboard, error analysis and weak
+    // topics slots have one.
+    ASSERT_EQ(all.size(), 19u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);
