@@ -394,7 +394,9 @@ protected:
         if (ringVisible()) paintFocusRing(p, r, 14, this);
         qreal x = 12;
         if (!m_option.icon.isEmpty()) {
-            const QColor tint = m_option.destructive ? QColor::fromRgba(AppColors::danger) : AppColors::primary(this);
+            const QColor tint = m_option.destructive    ? QColor::fromRgba(AppColors::danger)
+                                : m_option.tint.isValid() ? m_option.tint
+                                                          : AppColors::primary(this);
             const QRectF disc(x, (height() - 36) / 2.0, 36, 36);
             p.setPen(Qt::NoPen);
             p.setBrush(AppColors::withOpacity(tint, 0.14));

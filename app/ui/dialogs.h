@@ -24,6 +24,7 @@
 
 #include "ui/root_navigator.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -229,6 +230,7 @@ struct SheetOption {
     QString subtitle;
     bool destructive = false;
     QString objectName;  // default: the sheet's name, "Option" and the id
+    QColor tint = {};    // the icon and its disc; invalid: the primary colour
 };
 
 struct SheetSetup {

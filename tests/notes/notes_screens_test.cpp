@@ -221,6 +221,15 @@ TEST_F(ScreensTest, PhotosComeFromThePickerAsJpegAndFailuresSaySo) {
     emit editor->attachmentsStrip()->removeRequested(0);
     EXPECT_TRUE(editor->model().attachments().isEmpty());
     EXPECT_FALSE(editor->attachmentsStrip()->isVisibleTo(editor));
+
+    // The bar's "Photo" opens the sheet; its library row asks the library.
+    picker.next = PickedImage{QStringLiteral("a.jpg"), pictureBytes({40, 40}, "JPEG")};
+    static_cast<QAbstractButton*>(editor->formattingBar()->button(FormattingBar::Action::Photo))->click();
+    ASSERT_TRUE(waitUntil([&] { return find("attachmentSheetOptionLibrary") != nullptr; }));
+    press("attachmentSheetOptionLibrary");
+    ASSERT_TRUE(waitUntil([&] { return editor->model().attachments().size() == 1; }));
+    EXPECT_EQ(picker.asked.last(), "library 1600 85");
+    EXPECT_EQ(editor->model().attachments()[0].name, "a.jpg");
 }
 
 TEST_F(ScreensTest, AttachmentsOnlyFetchWebAddressesAndShowWhatFails) {

@@ -657,18 +657,22 @@ QCoro::Task<void> NoteEditorScreen::showMediaSourceSheet() {
     ui::SheetSetup setup;
     setup.title = tr("Add Attachment");
     setup.objectName = QStringLiteral("attachmentSheet");
-    const auto option = [](const char* id, const char* icon, const QString& text, const QString& subtitle) {
+    const auto option = [](const char* id, const char* icon, QRgb tint, const QString& text,
+                           const QString& subtitle) {
         ui::SheetOption o;
         o.id = QString::fromLatin1(id);
         o.icon = QString::fromLatin1(icon);
         o.text = text;
         o.subtitle = subtitle;
+        o.tint = QColor::fromRgba(tint);
         return o;
     };
     setup.options = {
-        option("camera", "camera_alt", tr("Take Photo"), tr("Capture document or whiteboard using camera")),
-        option("library", "photo_library", tr("Photo Library"), tr("Select image or diagram from gallery")),
-        option("drawing", "draw", tr("Insert Apple Pencil Drawing Block"),
+        option("camera", "camera_alt", AppColors::accent, tr("Take Photo"),
+               tr("Capture document or whiteboard using camera")),
+        option("library", "photo_library", AppColors::success, tr("Photo Library"),
+               tr("Select image or diagram from gallery")),
+        option("drawing", "draw", AppColors::yellow, tr("Insert Apple Pencil Drawing Block"),
                tr("Draw handwriting, equations, or diagrams in the text")),
     };
     ui::SheetOptions options = ui::SheetContent::optionsFor(setup);

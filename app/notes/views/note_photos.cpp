@@ -44,12 +44,21 @@ QString pictureKey(const QString& url, const QSize& bounds) {
            QString::number(bounds.width()) + QLatin1Char('x') + QString::number(bounds.height());
 }
 
-QImage decodePicture(const QByteArray& bytes, const QSize& bounds) {
+// A reader of picture bytes in memory that turns the picture as it was taken.
+struct PictureBytes {
+    explicit PictureBytes(const QByteArray& bytes) {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setAutoTransform(true);
+    }
     QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
+    QImageReader reader;
+};
+
+QImage decodePicture(const QByteArray& bytes, const QSize& bounds) {
+    PictureBytes source(bytes);
+    QImageReader& reader = source.reader;
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > kMostPixels) return {};
     if (bounds.isValid() && !bounds.isEmpty()) {
@@ -82,11 +91,8 @@ QImage dataUrlImage(const QString& url, const QSize& bounds) {
 }
 
 NoteAttachment photoAttachment(const QString& fileName, const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
+    PictureBytes source(bytes);
+    QImageReader& reader = source.reader;
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid()) throw std::runtime_error("the file is not a readable image");
     if (qint64(size.width()) * size.height() > kMostPickedPixels) throw std::runtime_error("the picture is too large to open");
