@@ -11,7 +11,8 @@
 // screen was built (built_ms), and the figure measured before the kit's speed
 // work (before_ms). Target: a median within one 16 ms frame.
 //
-// "history_5000" and "timer_5000": the same with 5,000 sessions in the cache:
+// "history_5000", "timer_5000" and "home_5000_400": the same with 5,000
+// sessions in the cache (and, for the home, 400 stored to-dos):
 // opened after the stored list changed ("cache_changed": every record parsed,
 // as the first time after start), after an earlier screen read it
 // ("cache_read"), and after a session was logged ("after_logging"), then the
@@ -36,6 +37,7 @@
 #include "core/local_storage_service.h"
 #include "core/screen_catalogue.h"
 #include "core/sync_service.h"
+#include "dashboard/domain/dashboard_service.h"
 #include "shell/connectivity_banner.h"
 #include "shell/features.h"
 #include "shell/main_navigation_app.h"
@@ -76,7 +78,9 @@ constexpr int kHistory = navigation::kSessionHistory;
 constexpr int kProfile = navigation::kProfile;
 constexpr int kNotifications = navigation::kNotifications;
 constexpr int kWallet = navigation::kWallet;
+constexpr int kLeaderboard = navigation::kLeaderboard;
 constexpr int kCachedSessions = 5000;
+constexpr int kStoredTodos = 400;
 
 // ---------------------------------------------------------------------------
 // The window
@@ -182,6 +186,7 @@ struct Harness {
     std::unique_ptr<RootWindow> window;
     Json seededSessions = Json::array();  // the cache after sign-up and logging
     Json manySessions = Json::array();    // the same with 5,000 more
+    Json manyTodos = Json::array();       // 400 to-dos over two months
 };
 Harness* g = nullptr;
 
@@ -273,6 +278,10 @@ void useCache(const Json& sessions) {
     LocalStorageService::instance().saveEntityList(QString::fromLatin1(FocusTimerService::kSessionsKey), sessions);
 }
 
+void useTodos(const Json& todos) {
+    LocalStorageService::instance().saveEntityList(QString::fromLatin1(DashboardService::kTodosKey), todos);
+}
+
 // The first placeholder slot (a screen nobody has built yet).
 int placeholderIndex() {
     for (int i = 0; i < navigation::kScreenCount; ++i) {
@@ -339,6 +348,7 @@ void logOneSession() {
 void BM_OpenWithManySessions(benchmark::State& state, int index, CacheState cache, double beforeMs,
                              double beforeRefreshMs) {
     useCache(g->manySessions);
+    useTodos(index == navigation::kHome ? g->manyTodos : Json::array());
     switchAndPaint(index);
     waitUntilQuiet();
     std::vector<double> painted, longest, busy, longestCpu;
@@ -488,6 +498,16 @@ bool setUp() {
 
     // 5,000 older sessions, as a long-time student's cache holds them.
     g->manySessions = g->seededSessions;
+    // 400 to-dos over the last and the next month, some done.
+    for (int i = 0; i < kStoredTodos; ++i) {
+        const QDate day = now.date().addDays(i % 60 - 30);
+        g->manyTodos.push_back(Json{{"id", QStringLiteral("td_%1").arg(i).toStdString()},
+                                    {"title", QStringLiteral("Revise chapter %1").arg(i % 40).toStdString()},
+                                    {"priority", i % 3 == 0 ? "HIGH" : "MEDIUM"},
+                                    {"completed", i % 4 == 0},
+                                    {"date", day.toString(QStringLiteral("yyyy-MM-dd")).toStdString()}});
+    }
+
     const QDateTime first = now.addDays(-400);
     for (int i = 0; i < kCachedSessions; ++i) {
         StudySessionModel s = session(i, first.addSecs(qint64(i) * 5400));
@@ -534,7 +554,9 @@ int main(int argc, char** argv) {
         int index;
         double beforeMs;
     };
-    const Screen screens[] = {{"timer", navigation::kTimer, 57},
+    const Screen screens[] = {{"home", navigation::kHome, 25.8},
+                              {"leaderboard", kLeaderboard, 0},
+                              {"timer", navigation::kTimer, 57},
                               {"profile", kProfile, 68},
                               {"session_history", kHistory, 57},
                               {"wallet", kWallet, 36},
@@ -560,6 +582,9 @@ int main(int argc, char** argv) {
         {"history_5000/after_logging", kHistory, CacheState::AfterLogging, 0, 0},
         {"timer_5000/cache_changed", navigation::kTimer, CacheState::Changed, 172, 368},
         {"timer_5000/cache_read", navigation::kTimer, CacheState::Read, 0, 0},
+        {"home_5000_400/cache_changed", navigation::kHome, CacheState::Changed, 75, 0},
+        {"home_5000_400/cache_read", navigation::kHome, CacheState::Read, 0, 0},
+        {"home_5000_400/after_logging", navigation::kHome, CacheState::AfterLogging, 0, 0},
     };
     for (const ManySessions& m : many) {
         benchmark::RegisterBenchmark(m.name, BM_OpenWithManySessions, m.index, m.cache, m.beforeMs, m.beforeRefreshMs)

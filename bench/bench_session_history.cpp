@@ -1,6 +1,10 @@
 // Loading a history of 5,000 sessions into the session history's figures:
 // reading and de-duplicating the cache, building the rows, and working out
 // the totals, the focus distribution and the mood share.
+//
+// "BM_ReadCachedSessionsCold/<n>": the first read of a cache of n sessions
+// (500, 5,000, 50,000) with its cost per record ("per_record", in seconds),
+// which stays flat when nothing in the read grows with the list.
 
 #include "core/local_storage_service.h"
 #include "base/log.h"
@@ -13,20 +17,21 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kSessions = 5000;
 
-void fillCache() {
+Json sessionList(int count) {
     const QStringList subjects = {"Mathematics",     "Reasoning", "English",    "General Awareness",
                                   "Current Affairs", "Mock Test", "Vocabulary", "Polity"};
     const QStringList types = {"POMODORO", "STOPWATCH", "TIMED"};
     const QStringList moods = {"Great", "GOOD", "Okay", "Bad", "TERRIBLE"};
     const QDateTime start(QDate(2025, 1, 1), QTime(6, 0), Qt::LocalTime);
     Json list = Json::array();
-    for (int i = 0; i < kSessions; ++i) {
+    for (int i = 0; i < count; ++i) {
         StudySessionModel s;
         s.id = i % 10 == 0 ? QStringLiteral("s_%1").arg(1'700'000'000'000LL + i) : QStringLiteral("srv_%1").arg(i);
         s.subject = subjects[i % subjects.size()];
@@ -39,20 +44,30 @@ void fillCache() {
         s.completedAt = start.addSecs(qint64(i) * 5400);
         s.createdAt = s.completedAt;
         s.xpEarned = 2 * s.durationMinutes;
-        list.insert(list.begin(), s.toJson());
+        list.push_back(s.toJson());
     }
-    LocalStorageService::instance().saveEntityList(FocusTimerService::kSessionsKey, list);
+    std::reverse(list.begin(), list.end());  // newest first
+    return list;
+}
+
+void fillCache(int count = kSessions) {
+    LocalStorageService::instance().saveEntityList(FocusTimerService::kSessionsKey, sessionList(count));
 }
 
 // The first read after start: every record parsed.
 void BM_ReadCachedSessionsCold(benchmark::State& state) {
+    const int count = int(state.range(0));
+    fillCache(count);
     for (auto _ : state) {
         FocusTimerService::resetInstance();
         auto sessions = FocusTimerService::instance().getCachedSessions();
         benchmark::DoNotOptimize(sessions.size());
     }
+    state.counters["per_record"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    fillCache();
 }
-BENCHMARK(BM_ReadCachedSessionsCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCachedSessionsCold)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // Later reads while the stored list is unchanged.
 void BM_ReadCachedSessionsWarm(benchmark::State& state) {

@@ -3,7 +3,12 @@
 // before the program was started to the map, and the program's peak resident
 // memory (VmHWM) at that moment. The program is then ended.
 //
-//   startup_probe [--timeout-ms N] <program> [arguments...]
+// With --until-logo, it then watches the middle of the window's upper half,
+// where the splash brings its logo in, and adds a third figure: the
+// milliseconds from the start to the first picture there that differs from
+// the window's first painted one (the logo become visible).
+//
+//   startup_probe [--timeout-ms N] [--until-logo] <program> [arguments...]
 //
 // Exit status 0 when a window was mapped, 1 otherwise. bench/startup.sh runs it.
 
@@ -19,6 +24,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,14 +49,66 @@ void stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// The pixels of the middle of the window's upper half (where the splash's
+// logo comes in), or nothing when the window cannot be read.
+std::vector<uint8_t> logoArea(xcb_connection_t* x, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+    if (!geometry) return {};
+    const int w = geometry->width, h = geometry->height;
+    std::free(geometry);
+    const int16_t left = int16_t(w / 2 - 60), top = int16_t(h * 30 / 100);
+    const uint16_t width = 120, height = uint16_t(h * 17 / 100);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, left, top, width, height, ~0u), nullptr);
+    if (!image) return {};
+    const uint8_t* data = xcb_get_image_data(image);
+    std::vector<uint8_t> out(data, data + xcb_get_image_data_length(image));
+    std::free(image);
+    return out;
+}
+
+// Milliseconds from `start` to the first picture of the logo area that
+// differs from the first painted one (not all black) by more than a faint
+// trace; -1 when none within the time-out.
+double waitForLogo(xcb_connection_t* x, xcb_window_t window, std::chrono::steady_clock::time_point start,
+                   long timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<uint8_t> painted;
+    while (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < timeoutMs) {
+        const std::vector<uint8_t> now = logoArea(x, window);
+        const bool blank = std::all_of(now.begin(), now.end(), [](uint8_t b) { return b == 0; });
+        if (!now.empty() && !blank) {
+            if (painted.empty()) {
+                painted = now;
+            } else if (now.size() == painted.size()) {
+                int changed = 0;
+                for (size_t i = 0; i < now.size(); ++i) {
+                    if (std::abs(int(now[i]) - int(painted[i])) >= 12) ++changed;
+                }
+                if (changed >= 16) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
+        }
+        usleep(2000);
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int first = 1;
     long timeoutMs = 60'000;
-    if (argc > 2 && std::strcmp(argv[1], "--timeout-ms") == 0) {
-        timeoutMs = std::strtol(argv[2], nullptr, 10);
-        first = 3;
+    bool untilLogo = false;
+    while (first < argc && argv[first][0] == '-') {
+        if (std::strcmp(argv[first], "--timeout-ms") == 0 && first + 1 < argc) {
+            timeoutMs = std::strtol(argv[first + 1], nullptr, 10);
+            first += 2;
+        } else if (std::strcmp(argv[first], "--until-logo") == 0) {
+            untilLogo = true;
+            ++first;
+        } else {
+            break;
+        }
     }
     if (first >= argc) {
         std::fprintf(stderr, "usage: %s [--timeout-ms N] <program> [arguments...]\n", argv[0]);
@@ -87,6 +145,7 @@ int main(int argc, char** argv) {
     bool mapped = false;
     double ms = 0;
     long rss = -1;
+    xcb_window_t shown = XCB_NONE;
     while (!mapped) {
         const long left = timeoutMs - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         if (left <= 0) break;
@@ -103,18 +162,29 @@ int main(int argc, char** argv) {
                     ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                     rss = peakRssKiB(pid);
                     mapped = true;
+                    shown = map->window;
                 }
             }
             std::free(event);
         }
         if (xcb_connection_has_error(x)) break;
     }
+    double logoMs = -1;
+    if (mapped && untilLogo) logoMs = waitForLogo(x, shown, start, timeoutMs);
     stop(pid);
     xcb_disconnect(x);
     if (!mapped) {
         std::fprintf(stderr, "startup_probe: no window within %ld ms\n", timeoutMs);
         return 1;
     }
-    std::printf("%.1f %ld\n", ms, rss);
+    if (untilLogo) {
+        if (logoMs < 0) {
+            std::fprintf(stderr, "startup_probe: no logo within %ld ms\n", timeoutMs);
+            return 1;
+        }
+        std::printf("%.1f %ld %.1f\n", ms, rss, logoMs);
+    } else {
+        std::printf("%.1f %ld\n", ms, rss);
+    }
     return 0;
 }

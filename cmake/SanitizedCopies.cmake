@@ -17,7 +17,8 @@ function(velorane_sanitized_copy original)
     add_library(${copy} STATIC ${sources})
   endif()
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS PRECOMPILE_HEADERS
-                   INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_DEFINITIONS)
+                   INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_DEFINITIONS
+                   UNITY_BUILD UNITY_BUILD_MODE UNITY_BUILD_BATCH_SIZE)
     get_target_property(value ${original} ${property})
     if(value)
       set_property(TARGET ${copy} PROPERTY ${property} "${value}")

@@ -13,12 +13,8 @@ namespace {
 
 using M = QHttpServerRequest::Method;
 
-const QString kSessions = QStringLiteral("study-sessions");
-const QString kTodos = QStringLiteral("todos");
 const QString kGoals = QStringLiteral("study-goals");
 constexpr int kTrendBuckets = 12;
-
-std::string stdText(const QString& s) { return s.toStdString(); }
 
 double rounded(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
@@ -33,8 +29,8 @@ struct DayTotal {
 };
 
 Json weekDay(QDate day, const DayTotal& total) {
-    return Json{{"date", stdText(days::key(day))},
-                {"dayName", stdText(days::dayName(day))},
+    return Json{{"date", api::stdText(days::key(day))},
+                {"dayName", api::stdText(days::dayName(day))},
                 {"totalStudySeconds", total.seconds},
                 {"totalSessions", total.sessions}};
 }
@@ -45,7 +41,7 @@ QDate bucketStart(QDate day, bool weeks) { return weeks ? days::weekStart(day) :
 }  // namespace
 
 void DevApiServer::addAnalyticsRoutes() {
-    const auto study = [this](const QString& userId) { return days::completed(records(kSessions, userId)); };
+    const auto study = [this](const QString& userId) { return days::completed(records(api::kSessions, userId)); };
 
     route(M::Get, "/analytics/streak", Access::Student, [study](Request& r) {
         const days::Streak streak = days::streakOf(days::activeDays(study(r.userId)), QDate::currentDate());
@@ -113,13 +109,13 @@ void DevApiServer::addAnalyticsRoutes() {
         Json breakdown = Json::array();
         for (const Slice& s : slices) {
             const double share = total > 0 ? static_cast<double>(s.seconds) * 100.0 / static_cast<double>(total) : 0.0;
-            breakdown.push_back({{"name", stdText(s.name)},
+            breakdown.push_back({{"name", api::stdText(s.name)},
                                  {"seconds", s.seconds},
                                  {"hours", hours(s.seconds)},
                                  {"percentage", rounded(share, 1)},
                                  {"sessions", s.sessions}});
         }
-        return Reply{200, {{"period", stdText(period)}, {"breakdown", breakdown}, {"totalSeconds", total}}};
+        return Reply{200, {{"period", api::stdText(period)}, {"breakdown", breakdown}, {"totalSeconds", total}}};
     });
 
     // The days of a year with study, in date order.
@@ -133,7 +129,7 @@ void DevApiServer::addAnalyticsRoutes() {
         qint64 total = 0;
         for (auto it = seconds.cbegin(); it != seconds.cend(); ++it) {
             // Four decimals: a day of a few seconds still reads as a day with study.
-            heatmap.push_back({{"date", stdText(days::key(it.key()))}, {"hours", hours(it.value(), 4)}});
+            heatmap.push_back({{"date", api::stdText(days::key(it.key()))}, {"hours", hours(it.value(), 4)}});
             total += it.value();
         }
         return Reply{200,
@@ -163,7 +159,7 @@ void DevApiServer::addAnalyticsRoutes() {
             if (start >= first && start <= current) ++counts[start];
         };
         if (metric == QLatin1String("todos")) {
-            for (const Json& todo : records(kTodos, r.userId)) {
+            for (const Json& todo : records(api::kTodos, r.userId)) {
                 if (todo.value("completed", Json()) != true) continue;
                 const auto at = days::momentOf(todo, "completedAt");
                 count(at ? at : days::momentOf(todo, "updatedAt"));
@@ -178,10 +174,10 @@ void DevApiServer::addAnalyticsRoutes() {
         for (int i = 0; i < kTrendBuckets; ++i) {
             const QDate start = step(first, i);
             const qint64 value = counts.value(start);
-            buckets.push_back({{"label", stdText(days::label(start, weeks ? "d MMM" : "MMM"))}, {"value", value}});
+            buckets.push_back({{"label", api::stdText(days::label(start, weeks ? "d MMM" : "MMM"))}, {"value", value}});
             total += value;
         }
         return Reply{200,
-                     {{"metric", stdText(metric)}, {"period", stdText(period)}, {"buckets", buckets}, {"totalValue", total}}};
+                     {{"metric", api::stdText(metric)}, {"period", api::stdText(period)}, {"buckets", buckets}, {"totalValue", total}}};
     });
 }

@@ -14,27 +14,18 @@ namespace {
 
 using M = QHttpServerRequest::Method;
 
-const QString kTodos = QStringLiteral("todos");
-const QString kSessions = QStringLiteral("study-sessions");
-
 constexpr qsizetype kMaxTitle = 500;
 constexpr qsizetype kMaxPriority = 50;
-constexpr qsizetype kMaxRequestId = 100;
 
 const QStringList kPeriods = {QStringLiteral("TODAY"), QStringLiteral("THIS_WEEK"), QStringLiteral("THIS_MONTH"),
                               QStringLiteral("ALL_TIME")};
 
-std::string stdText(const QString& s) { return s.toStdString(); }
-
-QString textOf(const Json& record, const char* key) {
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
+using api::textOf;
 
 // --- To-dos ---------------------------------------------------------------
 
 // Keys the server owns: a client cannot set them.
-const char* const kServerKeys[] = {"id",        "_id",       "userId",      "ownerId",
+const char* const kTodoServerKeys[] = {"id",        "_id",       "userId",      "ownerId",
                                    "createdAt", "updatedAt", "completedAt", "clientRequestId"};
 
 // The fields of a create (`creating`) or a change: the to-do's own fields
@@ -43,22 +34,22 @@ const char* const kServerKeys[] = {"id",        "_id",       "userId",      "own
 Json todoFields(const Json& body, bool creating) {
     Json out = Json::object();
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (std::none_of(std::begin(kServerKeys), std::end(kServerKeys), [&](const char* k) { return it.key() == k; }))
+        if (std::none_of(std::begin(kTodoServerKeys), std::end(kTodoServerKeys), [&](const char* k) { return it.key() == k; }))
             out[it.key()] = it.value();
     }
     for (const char* own : {"title", "priority", "customPriority", "completed", "date", "dueDate"}) out.erase(own);
     const auto title = checks::text(body, "title", kMaxTitle);
     if (creating || body.contains("title")) {
         if (!title || title->isEmpty()) checks::badRequest("title", QStringLiteral("Title is required."));
-        out["title"] = stdText(*title);
+        out["title"] = api::stdText(*title);
     }
     if (const auto priority = checks::text(body, "priority", kMaxPriority); priority && !priority->isEmpty())
-        out["priority"] = stdText(*priority);
+        out["priority"] = api::stdText(*priority);
     else if (creating)
         out["priority"] = "MEDIUM";
     if (body.contains("customPriority")) {
         const auto custom = checks::text(body, "customPriority", kMaxPriority);
-        out["customPriority"] = custom && !custom->isEmpty() ? Json(stdText(*custom)) : Json();
+        out["customPriority"] = custom && !custom->isEmpty() ? Json(api::stdText(*custom)) : Json();
     } else if (creating) {
         out["customPriority"] = nullptr;
     }
@@ -68,25 +59,25 @@ Json todoFields(const Json& body, bool creating) {
     } else if (creating) {
         out["completed"] = false;
     }
-    if (const auto day = checks::day(body, "date")) out["date"] = stdText(days::key(*day));
+    if (const auto day = checks::day(body, "date")) out["date"] = api::stdText(days::key(*day));
     if (body.contains("dueDate")) {
         const auto due = checks::text(body, "dueDate", 64);
         if (due && !due->isEmpty()) {
             const auto at = days::parseMoment(*due);
             if (!at) checks::badRequest("dueDate", QStringLiteral("dueDate must be an ISO-8601 date and time."));
-            out["dueDate"] = stdText(*due);
+            out["dueDate"] = api::stdText(*due);
             // A to-do belongs to its due day unless a day is given with it.
-            if (!out.contains("date")) out["date"] = stdText(days::key(days::localDay(*at)));
+            if (!out.contains("date")) out["date"] = api::stdText(days::key(days::localDay(*at)));
         } else {
             out["dueDate"] = nullptr;
         }
     } else if (creating) {
         out["dueDate"] = nullptr;
     }
-    if (creating && !out.contains("date")) out["date"] = stdText(days::key(QDate::currentDate()));
+    if (creating && !out.contains("date")) out["date"] = api::stdText(days::key(QDate::currentDate()));
     if (creating) {
-        const auto requestId = checks::text(body, "clientRequestId", kMaxRequestId);
-        out["clientRequestId"] = requestId && !requestId->isEmpty() ? Json(stdText(*requestId)) : Json();
+        const auto requestId = checks::text(body, "clientRequestId", api::kMaxRequestId);
+        out["clientRequestId"] = requestId && !requestId->isEmpty() ? Json(api::stdText(*requestId)) : Json();
     }
     return out;
 }
@@ -98,7 +89,7 @@ void applyTodoFields(Json& todo, const Json& fields) {
     if (!fields.contains("completed")) return;
     if (fields["completed"] == true) {
         if (!wasCompleted || !todo.contains("completedAt") || !todo["completedAt"].is_string())
-            todo["completedAt"] = stdText(api::isoUtc(api::nowMs()));
+            todo["completedAt"] = api::stdText(api::isoUtc(api::nowMs()));
     } else {
         todo["completedAt"] = nullptr;
     }
@@ -125,10 +116,10 @@ struct Standing {
 
 Json standingJson(const Standing& s, const QString& me) {
     return Json{{"rank", s.rank},
-                {"userId", stdText(s.id)},
-                {"name", stdText(s.name)},
-                {"avatarUrl", s.avatar.isEmpty() ? Json() : Json(stdText(s.avatar))},
-                {"targetExam", s.exam.isEmpty() ? Json() : Json(stdText(s.exam))},
+                {"userId", api::stdText(s.id)},
+                {"name", api::stdText(s.name)},
+                {"avatarUrl", s.avatar.isEmpty() ? Json() : Json(api::stdText(s.avatar))},
+                {"targetExam", s.exam.isEmpty() ? Json() : Json(api::stdText(s.exam))},
                 {"streak", s.streak},
                 {"totalStudySeconds", s.seconds},
                 {"isCurrentUser", s.id == me}};
@@ -142,7 +133,7 @@ void DevApiServer::addDashboardRoutes() {
     route(M::Get, "/todos", Access::Student, [this](Request& r) {
         const auto day = checks::queryDay(r, "date");
         Json out = Json::array();
-        for (Json& todo : records(kTodos, r.userId)) {
+        for (Json& todo : records(api::kTodos, r.userId)) {
             if (!day || onDay(todo, *day)) out.push_back(std::move(todo));
         }
         return Reply{200, out};
@@ -152,22 +143,22 @@ void DevApiServer::addDashboardRoutes() {
         const Json fields = todoFields(r.object(), true);
         // A create sent again (a reply lost on the way) gives back the first one.
         if (fields["clientRequestId"].is_string()) {
-            for (Json& todo : records(kTodos, r.userId)) {
+            for (Json& todo : records(api::kTodos, r.userId)) {
                 if (todo.value("clientRequestId", Json()) == fields["clientRequestId"]) return Reply{200, todo};
             }
         }
         Json todo = Json::object();
         applyTodoFields(todo, fields);
-        return Reply{201, insertRecord(kTodos, r.userId, todo)};
+        return Reply{201, insertRecord(api::kTodos, r.userId, todo)};
     });
 
     route(M::Patch, "/todos/:id", Access::Student, [this](Request& r) {
         const QString id = r.params.value(0);
-        Json todo = record(kTodos, id, r.userId);
+        Json todo = record(api::kTodos, id, r.userId);
         if (todo.is_null()) api::notFound(QStringLiteral("To-do not found."));
         applyTodoFields(todo, todoFields(r.object(), false));
-        updateRecord(kTodos, id, r.userId, todo);
-        return Reply{200, record(kTodos, id, r.userId)};
+        updateRecord(api::kTodos, id, r.userId, todo);
+        return Reply{200, record(api::kTodos, id, r.userId)};
     });
 
     // --- Today's check-in: whether, and since when, the student studied today.
@@ -175,15 +166,15 @@ void DevApiServer::addDashboardRoutes() {
     route(M::Get, "/checkin/today", Access::Student, [this](Request& r) {
         const QDate today = QDate::currentDate();
         std::optional<qint64> first;
-        for (const Json& s : records(kSessions, r.userId)) {
+        for (const Json& s : records(api::kSessions, r.userId)) {
             const auto at = days::momentOf(s, "completedAt");
             if (s.value("status", Json()) != "COMPLETED" || !at || days::localDay(*at) != today) continue;
             if (!first || *at < *first) first = at;
         }
         return Reply{200,
-                     {{"date", stdText(days::key(today))},
+                     {{"date", api::stdText(days::key(today))},
                       {"checkedIn", first.has_value()},
-                      {"checkedInAt", first ? Json(stdText(api::isoUtc(*first))) : Json()}}};
+                      {"checkedInAt", first ? Json(api::stdText(api::isoUtc(*first))) : Json()}}};
     });
 
     // --- Leaderboard: every student by completed study time in a period. ---
@@ -205,7 +196,7 @@ void DevApiServer::addDashboardRoutes() {
         }
 
         QHash<QString, std::vector<Json>> sessions;
-        auto rows = m_db.query("SELECT owner, data FROM records WHERE collection = ?1", kSessions);
+        auto rows = m_db.query("SELECT owner, data FROM records WHERE collection = ?1", api::kSessions);
         while (rows.next()) {
             Json data = Json::parse(rows.text(1).toStdString(), nullptr, false);
             if (data.is_object()) sessions[rows.text(0)].push_back(std::move(data));
@@ -248,7 +239,7 @@ void DevApiServer::addDashboardRoutes() {
         }
         return Reply{200,
                      {{"data",
-                       {{"period", stdText(period)},
+                       {{"period", api::stdText(period)},
                         {"rankings", rankings},
                         {"userRank", own},
                         {"total", static_cast<qint64>(standings.size())}}}}};

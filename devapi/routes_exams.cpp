@@ -20,26 +20,22 @@ const QString kExams = QStringLiteral("exams");
 const QString kTracker = QStringLiteral("syllabus-tracker");
 const QString kCustom = QStringLiteral("syllabus-custom");
 
-constexpr qsizetype kMaxTitle = 120;
+constexpr qsizetype kMaxExamTitle = 120;
 constexpr qsizetype kMaxName = 200;
-constexpr qsizetype kMaxRequestId = 100;
 constexpr qsizetype kMaxNotes = 5000;
 constexpr int kMaxSubjects = 50;
-constexpr int kMaxTopics = 1000;
-constexpr int kMaxSubtopics = 200;
+constexpr int kMaxSyllabusTopics = 1000;
+constexpr int kMaxSyllabusSubtopics = 200;
 
-std::string stdText(const QString& s) { return s.toStdString(); }
+using api::stdText;
 
-QString textOf(const Json& record, const char* key) {
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
+using api::textOf;
 
 // --- Exams ----------------------------------------------------------------
 
 // A required title of 1 to 120 characters.
 QString examTitle(const Json& body) {
-    const auto title = checks::text(body, "title", kMaxTitle);
+    const auto title = checks::text(body, "title", kMaxExamTitle);
     if (!title || title->isEmpty()) checks::badRequest("title", QStringLiteral("Title is required (1 to 120 characters)."));
     return *title;
 }
@@ -126,20 +122,20 @@ Json checklistItem(const Json& item, const char* field, bool withSubtopics) {
     if (!withSubtopics) return out;
     const auto subs = item.find("subtopics");
     if (subs == item.end() || subs->is_null()) return out;
-    if (!subs->is_array() || subs->size() > kMaxSubtopics)
-        checks::badRequest("subtopics", QStringLiteral("subtopics must be a list of at most %1 items.").arg(kMaxSubtopics));
+    if (!subs->is_array() || subs->size() > kMaxSyllabusSubtopics)
+        checks::badRequest("subtopics", QStringLiteral("subtopics must be a list of at most %1 items.").arg(kMaxSyllabusSubtopics));
     Json list = Json::array();
     for (const Json& s : *subs) list.push_back(checklistItem(s, "subtopics", false));
     out["subtopics"] = std::move(list);
     return out;
 }
 
-Json trackerTopics(const Json& body) {
+Json syllabusTopics(const Json& body) {
     const auto it = body.find("topics");
     Json out = Json::array();
     if (it == body.end() || it->is_null()) return out;
-    if (!it->is_array() || it->size() > kMaxTopics)
-        checks::badRequest("topics", QStringLiteral("topics must be a list of at most %1 topics.").arg(kMaxTopics));
+    if (!it->is_array() || it->size() > kMaxSyllabusTopics)
+        checks::badRequest("topics", QStringLiteral("topics must be a list of at most %1 topics.").arg(kMaxSyllabusTopics));
     for (const Json& t : *it) out.push_back(checklistItem(t, "topics", true));
     return out;
 }
@@ -319,7 +315,7 @@ void DevApiServer::addExamRoutes() {
 
     route(M::Post, "/exams", Access::Student, [this, withSyllabus, clearOtherPrimaries](Request& r) {
         const Json body = r.object();
-        const auto requestId = checks::text(body, "clientRequestId", kMaxRequestId);
+        const auto requestId = checks::text(body, "clientRequestId", api::kMaxRequestId);
         // A create sent again (its reply lost on the way) answers the exam it made.
         if (requestId && !requestId->isEmpty()) {
             for (Json& exam : records(kExams, r.userId)) {
@@ -384,7 +380,7 @@ void DevApiServer::addExamRoutes() {
     // Create or replace the entry of the exam, parent subject and subject.
     route(M::Post, "/syllabus-tracker", Access::Student, [this](Request& r) {
         const Json body = r.object();
-        const QString exam = exactText(body, "exam", kMaxTitle).value_or(QString());
+        const QString exam = exactText(body, "exam", kMaxExamTitle).value_or(QString());
         const QString subject = exactText(body, "subject", kMaxName).value_or(QString());
         const QString parent = exactText(body, "parentSubject", kMaxName).value_or(QString());
         if (exam.trimmed().isEmpty()) checks::badRequest("exam", QStringLiteral("exam is required."));
@@ -393,7 +389,7 @@ void DevApiServer::addExamRoutes() {
         entry["exam"] = stdText(exam);
         entry["subject"] = stdText(subject);
         entry["parentSubject"] = stdText(parent);
-        entry["topics"] = trackerTopics(body);
+        entry["topics"] = syllabusTopics(body);
         for (const Json& existing : records(kTracker, r.userId)) {
             if (textOf(existing, "exam") != exam || textOf(existing, "subject") != subject ||
                 textOf(existing, "parentSubject") != parent)
@@ -430,7 +426,7 @@ void DevApiServer::addExamRoutes() {
             checks::badRequest("type", QStringLiteral("type must be exam, subject or subsubject."));
         const QString name = checks::text(body, "name", kMaxName).value_or(QString());
         if (name.isEmpty()) checks::badRequest("name", QStringLiteral("name is required."));
-        const QString examName = checks::text(body, "examName", kMaxTitle).value_or(QString());
+        const QString examName = checks::text(body, "examName", kMaxExamTitle).value_or(QString());
         const QString parentName = checks::text(body, "parentName", kMaxName).value_or(QString());
         for (const Json& n : records(kCustom, r.userId)) {
             if (textOf(n, "type") == type && textOf(n, "name").toLower() == name.toLower() &&

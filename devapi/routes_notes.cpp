@@ -30,7 +30,7 @@ std::optional<std::string> longText(const Json& body, const char* key) {
     return it->get<std::string>();
 }
 
-std::optional<bool> flag(const Json& body, const char* key) {
+std::optional<bool> optionalFlag(const Json& body, const char* key) {
     const auto it = body.find(key);
     if (it == body.end() || it->is_null()) return std::nullopt;
     if (!it->is_boolean()) checks::badRequest(key, QStringLiteral("%1 must be true or false.").arg(QLatin1String(key)));
@@ -103,7 +103,7 @@ Json noteFields(const Json& body, bool creating) {
         out["color"] = value && !value->isEmpty() ? Json(noteText(*value)) : Json();
     }
     for (const char* key : {"isPinned", "isArchived"}) {
-        if (const auto value = flag(body, key)) out[key] = *value;
+        if (const auto value = optionalFlag(body, key)) out[key] = *value;
         else if (creating) out[key] = false;
     }
     if (body.contains("tags") || creating) out["tags"] = tagList(body);

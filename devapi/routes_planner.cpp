@@ -22,14 +22,14 @@ const QString kTimetables = QStringLiteral("timetables");
 const QString kSlots = QStringLiteral("timetable-slots");
 const QString kHabits = QStringLiteral("habits");
 const QString kTicks = QStringLiteral("habit-entries");
-const QString kNotes = QStringLiteral("habit-notes");
+const QString kHabitNotes = QStringLiteral("habit-notes");
 const QString kGoals = QStringLiteral("study-goals");
 const QString kSessions = QStringLiteral("study-sessions");
 
-constexpr qsizetype kMaxName = 200;
+constexpr qsizetype kMaxRecordName = 200;
 constexpr qsizetype kMaxText = 2000;
 constexpr qsizetype kMaxNote = 50000;
-constexpr qsizetype kMaxRequestId = 100;
+using api::kMaxRequestId;
 constexpr double kMaxTarget = 1'000'000;
 
 const QStringList kGoalTypes = {QStringLiteral("DAILY_HOURS"), QStringLiteral("WEEKLY_HOURS"),
@@ -39,12 +39,8 @@ const QStringList kFrequencies = {QStringLiteral("DAILY"), QStringLiteral("WEEKL
                                   QStringLiteral("ONE_TIME")};
 const QStringList kUnits = {QStringLiteral("hours"), QStringLiteral("sessions")};
 
-std::string stdText(const QString& s) { return s.toStdString(); }
-
-QString textOf(const Json& record, const char* key) {
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
+using api::stdText;
+using api::textOf;
 
 // Records in the order they were made (the store lists newest first).
 std::vector<Json> oldestFirst(std::vector<Json> records) {
@@ -102,7 +98,7 @@ bool flag(const Json& body, const char* key) {
 Json slotFields(const Json& body, bool creating) {
     Json out = Json::object();
     if (creating || body.contains("subject")) {
-        const QString subject = checks::text(body, "subject", kMaxName).value_or(QString());
+        const QString subject = checks::text(body, "subject", kMaxRecordName).value_or(QString());
         if (subject.isEmpty()) checks::badRequest("subject", QStringLiteral("Subject is required."));
         out["subject"] = stdText(subject);
     }
@@ -287,7 +283,7 @@ void DevApiServer::addPlannerRoutes() {
 
     route(M::Post, "/timetables", Access::Student, [this](Request& r) {
         const Json body = r.object();
-        QString name = checks::text(body, "name", kMaxName).value_or(QString());
+        QString name = checks::text(body, "name", kMaxRecordName).value_or(QString());
         if (name.isEmpty()) name = QStringLiteral("My Timetable");
         // The student's first timetable is the active one.
         const bool first = records(kTimetables, r.userId).empty();
@@ -363,7 +359,7 @@ void DevApiServer::addPlannerRoutes() {
             entries[stdText(it.key())] = list;
         }
         Json reply = {{"habits", habits}, {"entries", entries}};
-        for (const Json& note : records(kNotes, r.userId)) {
+        for (const Json& note : records(kHabitNotes, r.userId)) {
             if (note.value("year", 0) == year && note.value("month", 0) == month) {
                 reply["note"] = {{"id", note["id"]}, {"content", note.value("content", "")}};
                 break;
@@ -379,7 +375,7 @@ void DevApiServer::addPlannerRoutes() {
 
     route(M::Post, "/habits", Access::Student, [this](Request& r) {
         const Json body = r.object();
-        const QString name = checks::text(body, "name", kMaxName).value_or(QString());
+        const QString name = checks::text(body, "name", kMaxRecordName).value_or(QString());
         if (name.isEmpty()) checks::badRequest("name", QStringLiteral("Name is required."));
         const QString color = body.contains("color") && !body["color"].is_null() ? colorText(body, "color")
                                                                                    : QStringLiteral("#38BDF8");
@@ -419,21 +415,21 @@ void DevApiServer::addPlannerRoutes() {
         const qint64 year = checks::wholeNumber(body, "year", 2000, 2100).value_or(0);
         const qint64 month = checks::wholeNumber(body, "month", 1, 12).value_or(0);
         if (year == 0 || month == 0) checks::badRequest("month", QStringLiteral("year and month are required."));
-        for (Json note : records(kNotes, r.userId)) {
+        for (Json note : records(kHabitNotes, r.userId)) {
             if (note.value("year", 0) == year && note.value("month", 0) == month) {
                 note["content"] = stdText(content);
-                updateRecord(kNotes, textOf(note, "id"), r.userId, note);
+                updateRecord(kHabitNotes, textOf(note, "id"), r.userId, note);
                 return Reply{200, note};
             }
         }
-        return Reply{200, insertRecord(kNotes, r.userId, {{"year", year}, {"month", month}, {"content", stdText(content)}})};
+        return Reply{200, insertRecord(kHabitNotes, r.userId, {{"year", year}, {"month", month}, {"content", stdText(content)}})};
     });
 
     route(M::Patch, "/habits/:id", Access::Student, [this, ownHabit](Request& r) {
         Json habit = ownHabit(r.params.value(0), r.userId);
         const Json body = r.object();
         if (body.contains("name")) {
-            const QString name = checks::text(body, "name", kMaxName).value_or(QString());
+            const QString name = checks::text(body, "name", kMaxRecordName).value_or(QString());
             if (name.isEmpty()) checks::badRequest("name", QStringLiteral("Name is required."));
             habit["name"] = stdText(name);
         }
@@ -469,7 +465,7 @@ void DevApiServer::addPlannerRoutes() {
 
     route(M::Post, "/study-goals", Access::Student, [this, withProgress](Request& r) {
         const Json body = r.object();
-        const QString title = checks::text(body, "title", kMaxName).value_or(QString());
+        const QString title = checks::text(body, "title", kMaxRecordName).value_or(QString());
         if (title.isEmpty()) checks::badRequest("title", QStringLiteral("Title is required."));
         Json goal = Json::object();
         goal["title"] = stdText(title);
@@ -478,7 +474,7 @@ void DevApiServer::addPlannerRoutes() {
         goal["unit"] = stdText(choice(body, "unit", kUnits, QStringLiteral("hours")));
         goal["frequency"] = stdText(choice(body, "frequency", kFrequencies, QStringLiteral("DAILY")));
         goal["status"] = "ACTIVE";
-        const auto subject = checks::text(body, "subject", kMaxName);
+        const auto subject = checks::text(body, "subject", kMaxRecordName);
         goal["subject"] = subject && !subject->isEmpty() ? Json(stdText(*subject)) : Json();
         const auto requestId = requestIdOf(body);
         if (const auto before = madeBefore(records(kGoals, r.userId), requestId))

@@ -12,11 +12,8 @@ namespace {
 
 using M = QHttpServerRequest::Method;
 
-const QString kSessions = QStringLiteral("study-sessions");
 const QString kSubjects = QStringLiteral("subjects");
 const QStringList kTypes = {QStringLiteral("POMODORO"), QStringLiteral("STOPWATCH"), QStringLiteral("TIMED")};
-const QStringList kMoods = {QStringLiteral("GREAT"), QStringLiteral("GOOD"), QStringLiteral("OKAY"),
-                            QStringLiteral("BAD"), QStringLiteral("TERRIBLE")};
 constexpr qint64 kMaxSessionSeconds = 24 * 60 * 60;
 
 bool completed(const Json& s) { return s.value("status", "") == "COMPLETED"; }
@@ -39,7 +36,7 @@ Json DevApiServer::studySummary(const QString& userId) const {
     qint64 seconds = 0, minutes = 0, count = 0, xp = 0;
     Json distribution = Json::object();
     QSet<QDate> days;
-    for (const Json& s : records(kSessions, userId)) {
+    for (const Json& s : records(api::kSessions, userId)) {
         if (!completed(s)) continue;
         const QDate day = localDay(completedAtMs(s));
         days.insert(day);
@@ -82,7 +79,7 @@ void DevApiServer::addStudyRoutes() {
 
         // A create sent again (a replayed change) gives back the first one.
         if (!requestId.isEmpty()) {
-            for (const Json& s : records(kSessions, r.userId)) {
+            for (const Json& s : records(api::kSessions, r.userId)) {
                 if (s.value("clientRequestId", Json()) == requestId.toStdString()) return Reply{200, {{"data", s}}};
             }
         }
@@ -102,19 +99,19 @@ void DevApiServer::addStudyRoutes() {
         session["distractions"] = 0;
         session["xpEarned"] = 0;
         session["clientRequestId"] = requestId.isEmpty() ? Json() : Json(requestId.toStdString());
-        return Reply{201, {{"data", insertRecord(kSessions, r.userId, session)}}};
+        return Reply{201, {{"data", insertRecord(api::kSessions, r.userId, session)}}};
     });
 
     route(M::Patch, "/study-sessions/:id/complete", Access::Student, [this](Request& r) {
         const Json body = r.object();
         const QString id = r.params.value(0);
-        Json session = record(kSessions, id, r.userId);
+        Json session = record(api::kSessions, id, r.userId);
         if (session.is_null()) api::notFound(QStringLiteral("Study session not found."));
         const auto duration = api::integer(body, "duration");
         if (!duration || *duration < 1 || *duration > kMaxSessionSeconds)
             api::invalid("duration", QStringLiteral("duration must be 1 to 86400 seconds."));
         const QString mood = api::text(body, "mood", 20).value_or(QStringLiteral("GREAT")).trimmed().toUpper();
-        if (!kMoods.contains(mood))
+        if (!api::kMoods.contains(mood))
             api::invalid("mood", QStringLiteral("mood must be GREAT, GOOD, OKAY, BAD or TERRIBLE."));
         const auto notes = api::text(body, "notes", 2000);
         const qint64 pomodoros = api::integer(body, "pomodoroCount").value_or(0);
@@ -138,8 +135,8 @@ void DevApiServer::addStudyRoutes() {
         session["pomodoroCount"] = pomodoros;
         session["distractions"] = distractions;
         session["xpEarned"] = minutes * 2;
-        updateRecord(kSessions, id, r.userId, session);
-        return Reply{200, {{"data", record(kSessions, id, r.userId)}}};
+        updateRecord(api::kSessions, id, r.userId, session);
+        return Reply{200, {{"data", record(api::kSessions, id, r.userId)}}};
     });
 
     route(M::Get, "/study-sessions/today-summary", Access::Student,
@@ -156,7 +153,7 @@ void DevApiServer::addStudyRoutes() {
             if (!id.is_string() && !id.is_number_integer()) continue;
             const QString text = QString::fromStdString(id.is_string() ? id.get<std::string>() : id.dump());
             // Only the student's own sessions; anything else is skipped quietly.
-            m_db.run("DELETE FROM records WHERE collection = ?1 AND id = ?2 AND owner = ?3", kSessions, text, r.userId);
+            m_db.run("DELETE FROM records WHERE collection = ?1 AND id = ?2 AND owner = ?3", api::kSessions, text, r.userId);
             deleted += m_db.changes();
         }
         tx.commit();
@@ -172,7 +169,7 @@ void DevApiServer::addStudyRoutes() {
         const int limit = limitText.isEmpty() ? 30 : limitText.toInt(&ok);
         if (!ok || limit < 1 || limit > 100) throw HttpError{400, QStringLiteral("limit must be 1 to 100.")};
         std::vector<Json> list;
-        for (Json& s : records(kSessions, r.userId)) {
+        for (Json& s : records(api::kSessions, r.userId)) {
             if (completed(s)) list.push_back(std::move(s));
         }
         std::stable_sort(list.begin(), list.end(),
@@ -184,13 +181,13 @@ void DevApiServer::addStudyRoutes() {
     });
 
     route(M::Get, "/study-sessions/:id", Access::Student, [this](Request& r) {
-        const Json session = record(kSessions, r.params.value(0), r.userId);
+        const Json session = record(api::kSessions, r.params.value(0), r.userId);
         if (session.is_null()) api::notFound(QStringLiteral("Study session not found."));
         return Reply{200, {{"data", session}}};
     });
 
     route(M::Delete, "/study-sessions/:id", Access::Student, [this](Request& r) {
-        m_db.run("DELETE FROM records WHERE collection = ?1 AND id = ?2 AND owner = ?3", kSessions, r.params.value(0),
+        m_db.run("DELETE FROM records WHERE collection = ?1 AND id = ?2 AND owner = ?3", api::kSessions, r.params.value(0),
                  r.userId);
         if (m_db.changes() == 0) api::notFound(QStringLiteral("Study session not found."));
         return Reply{200, {{"ok", true}}};

@@ -177,6 +177,21 @@ private:
 // Helpers shared by the route files.
 namespace api {
 
+// Collections and session moods that several route files use.
+inline const QString kSessions = QStringLiteral("study-sessions");
+inline const QString kTodos = QStringLiteral("todos");
+inline const QStringList kMoods = {QStringLiteral("GREAT"), QStringLiteral("GOOD"), QStringLiteral("OKAY"),
+                                   QStringLiteral("BAD"), QStringLiteral("TERRIBLE")};
+
+inline std::string stdText(const QString& s) { return s.toStdString(); }
+// The text under `key` of a record, or an empty text when it holds none.
+inline QString textOf(const Json& record, const char* key) {
+    const auto it = record.find(key);
+    return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+// The longest client request id a create carries.
+inline constexpr qsizetype kMaxRequestId = 100;
+
 qint64 nowMs();
 QString isoUtc(qint64 ms);
 // Milliseconds since the epoch of an ISO-8601 text, or nullopt.

@@ -1,5 +1,7 @@
 #include "base/clock.h"
 
+#include "base/iso_time.h"
+
 #include <QElapsedTimer>
 
 #if defined(Q_OS_LINUX)
@@ -28,6 +30,8 @@ qint64 SystemClock::monotonicMs() const {
     }();
     return timer.elapsed();
 }
+
+QDateTime Clock::now() const { return isodate::fromMsecs(nowMs()); }
 
 Clock& Clock::current() {
     static SystemClock system;

@@ -14,7 +14,10 @@ public:
     // machine sleeps (unlike the wall clock, it ignores manual changes).
     virtual qint64 monotonicMs() const = 0;
 
-    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+    // nowMs() in local time (base/iso_time).
+    QDateTime now() const;
+    // The local calendar day of now().
+    QDate today() const { return now().date(); }
 
     // The clock in use; the system clock unless a test set another.
     static Clock& current();

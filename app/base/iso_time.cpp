@@ -1,11 +1,40 @@
 #include "base/iso_time.h"
 
+#include <QMutex>
 #include <QRegularExpression>
-#include <QTimeZone>
 
 namespace isodate {
 
 namespace {
+
+// The kept system zone, with the TZ value and zone name it was read under.
+struct ZoneCache {
+    QMutex mutex;
+    bool read = false;
+    QByteArray tz;
+    QByteArray id;
+    QTimeZone zone;
+};
+
+ZoneCache& zoneCache() {
+    static ZoneCache cache;
+    return cache;
+}
+
+// Reads the system zone into `cache` (its mutex held); true when it changed.
+bool readZone(ZoneCache& cache, const QByteArray& tz) {
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    const bool changed = !cache.read || id != cache.id || tz != cache.tz;
+    if (changed) {
+        QTimeZone zone(id);
+        if (!zone.isValid()) zone = QTimeZone::systemTimeZone();
+        cache.zone = zone;
+        cache.id = id;
+    }
+    cache.tz = tz;
+    cache.read = true;
+    return changed;
+}
 
 struct Fields {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
@@ -98,6 +127,42 @@ bool parseAny(const QString& text, Fields& f) {
 
 }  // namespace
 
+QTimeZone localZone() {
+    const QByteArray tz = qgetenv("TZ");
+    ZoneCache& cache = zoneCache();
+    const QMutexLocker lock(&cache.mutex);
+    if (!cache.read || tz != cache.tz) readZone(cache, tz);
+    return cache.zone;
+}
+
+bool refreshLocalZone() {
+    const QByteArray tz = qgetenv("TZ");
+    ZoneCache& cache = zoneCache();
+    const QMutexLocker lock(&cache.mutex);
+    return readZone(cache, tz);
+}
+
+QDateTime toLocal(const QDateTime& time) {
+    const QTimeZone zone = localZone();
+    return zone.isValid() ? time.toTimeZone(zone) : time.toLocalTime();
+}
+
+QDateTime fromMsecs(qint64 msecsSinceEpoch) {
+    const QTimeZone zone = localZone();
+    return zone.isValid() ? QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, zone)
+                          : QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
+}
+
+QDateTime localDateTime(QDate date, QTime time) {
+    const QTimeZone zone = localZone();
+    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time, Qt::LocalTime);
+}
+
+QDateTime startOfDay(QDate date) {
+    const QTimeZone zone = localZone();
+    return zone.isValid() ? date.startOfDay(zone) : date.startOfDay();
+}
+
 std::optional<QDateTime> parseAsWritten(const QString& input) {
     const QString text = input.trimmed();
     Fields f;
@@ -111,7 +176,7 @@ std::optional<QDateTime> parseAsWritten(const QString& input) {
 
     QDateTime result;
     if (f.zone == 'L') {
-        result = QDateTime(date, time, Qt::LocalTime);
+        result = localDateTime(date, time);
     } else if (f.zone == 'Z') {
         result = QDateTime(date, time, Qt::UTC);
     } else {
@@ -124,14 +189,14 @@ std::optional<QDateTime> parseAsWritten(const QString& input) {
 std::optional<QDateTime> parse(const QString& input) {
     const auto written = parseAsWritten(input);
     if (!written) return std::nullopt;
-    if (written->timeSpec() == Qt::LocalTime) return written;
-    const QDateTime local = written->toLocalTime();
+    if (written->timeSpec() != Qt::UTC) return written;
+    const QDateTime local = toLocal(*written);
     if (!local.isValid()) return std::nullopt;
     return local;
 }
 
 QString toLocalText(const QDateTime& time) {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return toLocal(time).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
 QString toUtcText(const QDateTime& time) {
@@ -139,7 +204,7 @@ QString toUtcText(const QDateTime& time) {
 }
 
 QString dayKey(const QDateTime& time) {
-    return time.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return toLocal(time).date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 }  // namespace isodate

@@ -1,11 +1,38 @@
 #pragma once
-// ISO-8601 date-times as the session records carry them.
+// ISO-8601 date-times as the session records carry them, and local time: the
+// one place where the app converts between instants and the local calendar.
+//
+// Local times are taken in the system's time zone as read once and kept
+// (QTimeZone's tables), not through the C library, which checks the zone
+// file again on every conversion. The kept zone follows a change of TZ at
+// once; a change of the system's zone file is found by refreshLocalZone(),
+// which the app runs once a minute and when it comes back to the
+// foreground. Thread-safe.
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTime>
+#include <QTimeZone>
 #include <optional>
 
 namespace isodate {
+
+// The system's time zone as last read (invalid only when the system names
+// none Qt knows; the conversions below then fall back to the C library).
+QTimeZone localZone();
+// Reads the system's zone again; true when it changed.
+bool refreshLocalZone();
+
+// `time` in the local zone.
+QDateTime toLocal(const QDateTime& time);
+// An instant, in milliseconds since the epoch, in the local zone.
+QDateTime fromMsecs(qint64 msecsSinceEpoch);
+// A local calendar day and wall time (a time a clock change skips moves on
+// by the length of the change).
+QDateTime localDateTime(QDate date, QTime time);
+// The first moment of a local calendar day.
+QDateTime startOfDay(QDate date);
 
 // Parses "2026-01-05", "2026-01-05T10:30", "2026-01-05 10:30:10.123456",
 // "…Z" or "…+05:30" (also without separators). A text without a zone is

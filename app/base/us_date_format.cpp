@@ -1,4 +1,5 @@
 #include "base/us_date_format.h"
+#include "base/iso_time.h"
 
 #include <QHash>
 #include <limits>
@@ -31,7 +32,7 @@ QString format(const QDateTime& time, const QString& pattern) {
         }
     }
     // The zone of the process may change (tests set TZ); follow the local one.
-    const QDateTime local = time.toLocalTime();
+    const QDateTime local = isodate::toLocal(time);
     const int offsetSeconds = local.offsetFromUtc();
     if (offsetSeconds != entry.offsetSeconds) {
         entry.offsetSeconds = offsetSeconds;

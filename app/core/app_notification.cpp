@@ -1,6 +1,7 @@
 #include "core/app_notification.h"
 
 #include "base/clock.h"
+#include "base/iso_time.h"
 
 #include <QRegularExpression>
 
@@ -24,7 +25,7 @@ std::optional<QDateTime> parse(const QString& raw) {
     if (!time.isValid()) return std::nullopt;
     const QString zone = m.captured(8);
     if (zone.isEmpty()) {
-        QDateTime local(date, time, Qt::LocalTime);
+        const QDateTime local = isodate::localDateTime(date, time);
         if (!local.isValid()) return std::nullopt;
         return local;
     }
@@ -44,7 +45,7 @@ QString format(const QDateTime& instant) {
     if (instant.timeSpec() == Qt::UTC) {
         return instant.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
     }
-    return instant.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return isodate::toLocalText(instant);
 }
 
 }  // namespace isotime

@@ -1,14 +1,14 @@
 #include "core/local_notifications.h"
 
 namespace {
-LocalNotifications* g_backend = nullptr;
+LocalNotifications* g_localNotifications = nullptr;
 }
 
 LocalNotifications& LocalNotifications::current() {
     static InertLocalNotifications inert;
-    return g_backend ? *g_backend : inert;
+    return g_localNotifications ? *g_localNotifications : inert;
 }
 
 void LocalNotifications::setCurrent(LocalNotifications* backend) {
-    g_backend = backend;
+    g_localNotifications = backend;
 }

@@ -1,13 +1,17 @@
 #include "core/local_storage_service.h"
 
+#include "base/background.h"
 #include "base/clock.h"
 #include "base/log.h"
+#include "base/iso_time.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <qcoro/qcorofuture.h>
 #include <sqlite3.h>
+#include <algorithm>
 #include <sys/stat.h>
 
 // ---------------------------------------------------------------------------
@@ -59,7 +63,7 @@ PreferencesStore::PreferencesStore(const QString& filePath) : m_path(filePath) {
     sqlite3_busy_timeout(m_db, 5000);
     try {
         exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA synchronous=NORMAL");
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value BLOB)");
         reload();
     } catch (...) {
@@ -150,6 +154,25 @@ std::optional<bool> PreferencesStore::getBool(const QString& key) const {
     return it->value.toLongLong() != 0;
 }
 
+void PreferencesStore::setDurable(const QString& key) { m_durable.insert(key); }
+
+// A commit of a durable key, flushed to the disk before it returns.
+class PreferencesStore::DurableCommit {
+public:
+    DurableCommit(PreferencesStore& store, bool on) : m_store(store), m_on(on) {
+        if (m_on) m_store.exec("PRAGMA synchronous=FULL");
+    }
+    ~DurableCommit() {
+        if (m_on) sqlite3_exec(m_store.m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+    DurableCommit(const DurableCommit&) = delete;
+    DurableCommit& operator=(const DurableCommit&) = delete;
+
+private:
+    PreferencesStore& m_store;
+    bool m_on;
+};
+
 void PreferencesStore::write(const QString& key, Type type, const QVariant& value) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1, &stmt,
@@ -178,6 +201,7 @@ void PreferencesStore::write(const QString& key, Type type, const QVariant& valu
     auto previous = m_values.constFind(key) != m_values.constEnd() ? std::optional<Entry>(m_values.value(key))
                                                                     : std::nullopt;
     m_values.insert(key, Entry{type, value});
+    const DurableCommit durable(*this, m_durable.contains(key));
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
@@ -205,6 +229,7 @@ void PreferencesStore::remove(const QString& key) {
     auto previous = m_values.constFind(key) != m_values.constEnd() ? std::optional<Entry>(m_values.value(key))
                                                                     : std::nullopt;
     m_values.remove(key);
+    const DurableCommit durable(*this, m_durable.contains(key));
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
@@ -214,6 +239,7 @@ void PreferencesStore::remove(const QString& key) {
 }
 
 void PreferencesStore::clear() {
+    const DurableCommit durable(*this, true);
     exec("DELETE FROM kv");
     m_values.clear();
 }
@@ -237,7 +263,18 @@ void LocalStorageService::setDirectoryOverride(const QString& dir) { g_dirOverri
 
 void LocalStorageService::init() {
     if (m_prefs) return;
-    m_prefs = std::make_unique<PreferencesStore>(storageDirectory() + QLatin1Char('/') + storeFileName());
+    m_prefs = openStore();
+}
+
+std::shared_ptr<PreferencesStore> LocalStorageService::openStore() {
+    auto store = std::make_shared<PreferencesStore>(storageDirectory() + QLatin1Char('/') + storeFileName());
+    // Changes the server has not seen yet survive a power cut.
+    store->setDurable(QString::fromLatin1(kSyncOutbox));
+    return store;
+}
+
+void LocalStorageService::adopt(std::shared_ptr<PreferencesStore> store) {
+    if (!m_prefs) m_prefs = std::move(store);
 }
 
 PreferencesStore& LocalStorageService::prefs() const {
@@ -266,7 +303,7 @@ std::optional<QString> LocalStorageService::getAvatarSourceUrl() const { return 
 std::optional<QDateTime> LocalStorageService::getAvatarLastSyncTime() const {
     auto ms = prefs().getInt(kAvatarCachedAt);
     if (!ms) return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*ms);
+    return isodate::fromMsecs(*ms);
 }
 
 void LocalStorageService::setCustomAvatarData(const std::optional<QString>& data,
@@ -284,30 +321,113 @@ void LocalStorageService::setCustomAvatarData(const std::optional<QString>& data
     if (sourceUrl && !sourceUrl->isEmpty()) p.setString(kAvatarSourceUrl, *sourceUrl);
 }
 
-Json LocalStorageService::getEntityList(const QString& key) const {
-    const auto text = prefs().getString(key);
-    if (!text || text->isEmpty()) return Json::array();
-    json::ParseFailure failure{};
-    auto parsed = json::parse(*text, &failure);
-    if (!parsed) {
-        vlog::line(QStringLiteral("Error reading store ") + key + QStringLiteral(": ") + json::describe(failure));
-        return Json::array();
-    }
-    if (!parsed->is_array()) return Json::array();
-    // An element that is not a record is left out (and logged) rather than
-    // emptying the whole list, so the next save keeps the readable records.
-    Json records = Json::array();
-    int skipped = 0;
-    for (auto& element : *parsed) {
-        if (element.is_object()) records.push_back(std::move(element));
-        else ++skipped;
-    }
-    if (skipped > 0) {
-        vlog::line(QStringLiteral("Error reading store ") + key +
-                   QStringLiteral(": %1 element(s) are not JSON objects").arg(skipped));
-    }
-    return records;
+namespace {
+// The one empty list every missing or unreadable key reads as.
+const std::shared_ptr<const Json>& noRecords() {
+    static const auto none = std::make_shared<const Json>(Json::array());
+    return none;
 }
+}  // namespace
+
+LocalStorageService::Parsed LocalStorageService::parseText(const QString& text, Reading reading) {
+    Parsed out;
+    out.text = text;
+    if (reading == Reading::List) {
+        if (text.isEmpty()) {
+            out.value = noRecords();
+            return out;
+        }
+        json::ParseFailure failure{};
+        auto parsed = json::parse(text, &failure);
+        if (!parsed) {
+            out.problem = json::describe(failure);
+            out.value = noRecords();
+            return out;
+        }
+        if (!parsed->is_array()) {
+            out.value = noRecords();
+            return out;
+        }
+        // An element that is not a record is left out (and logged) rather
+        // than emptying the whole list, so the next save keeps the readable
+        // records.
+        const auto skipped = std::count_if(parsed->begin(), parsed->end(), [](const Json& e) { return !e.is_object(); });
+        if (skipped > 0) {
+            Json records = Json::array();
+            for (auto& element : *parsed) {
+                if (element.is_object()) records.push_back(std::move(element));
+            }
+            *parsed = std::move(records);
+            out.problem = QStringLiteral("%1 element(s) are not JSON objects").arg(skipped);
+        }
+        out.value = std::make_shared<const Json>(std::move(*parsed));
+        return out;
+    }
+    auto parsed = json::parse(text);
+    if (parsed && parsed->is_object()) out.value = std::make_shared<const Json>(std::move(*parsed));
+    return out;
+}
+
+const LocalStorageService::Parsed* LocalStorageService::parsedOf(const QString& key, Reading reading) const {
+    QHash<QString, Parsed>& cache = reading == Reading::List ? m_lists : m_objects;
+    const std::optional<QString> text = prefs().getString(key);
+    if (!text) {
+        cache.remove(key);
+        return nullptr;
+    }
+    auto it = cache.find(key);
+    // The stored text's buffer is the same only while the key is unwritten:
+    // the kept copy holds it, so no later text can reuse its address.
+    if (it == cache.end() || it->text.constData() != text->constData() || it->text.size() != text->size()) {
+        it = cache.insert(key, parseText(*text, reading));
+    }
+    return &*it;
+}
+
+std::shared_ptr<const Json> LocalStorageService::readEntityList(const QString& key) const {
+    const Parsed* parsed = parsedOf(key, Reading::List);
+    if (!parsed) return noRecords();
+    if (!parsed->problem.isEmpty()) {
+        vlog::line(QStringLiteral("Error reading store ") + key + QStringLiteral(": ") + parsed->problem);
+    }
+    return parsed->value;
+}
+
+std::shared_ptr<const Json> LocalStorageService::readGenericJson(const QString& key) const {
+    const Parsed* parsed = parsedOf(key, Reading::Object);
+    return parsed ? parsed->value : nullptr;
+}
+
+bool LocalStorageService::isEntityListRead(const QString& key) const {
+    const std::optional<QString> text = prefs().getString(key);
+    if (!text || text->isEmpty()) return true;
+    auto it = m_lists.constFind(key);
+    return it != m_lists.constEnd() && it->text.constData() == text->constData() && it->text.size() == text->size();
+}
+
+QCoro::Task<std::shared_ptr<const Json>> LocalStorageService::readEntityListInBackground(QString key) {
+    if (!isEntityListRead(key)) {
+        const QString text = prefs().getString(key).value_or(QString());
+        auto work = background::run([text] { return parseText(text, Reading::List); });
+        Parsed parsed = co_await work;
+        // The service may have gone meanwhile (tests reset it): only the
+        // instance there is now is used from here on.
+        if (!exists() || !instance().isInitialized()) co_return noRecords();
+        LocalStorageService& store = instance();
+        // Kept when the store still holds what was parsed and no read has
+        // taken it meanwhile.
+        if (!store.isEntityListRead(key)) {
+            const std::optional<QString> stored = store.prefs().getString(key);
+            if (stored && stored->constData() == text.constData() && stored->size() == text.size()) {
+                store.m_lists.insert(key, std::move(parsed));
+            }
+        }
+        co_return store.readEntityList(key);
+    }
+    co_return readEntityList(key);
+}
+
+Json LocalStorageService::getEntityList(const QString& key) const { return *readEntityList(key); }
 
 void LocalStorageService::saveEntityList(const QString& key, const Json& value) {
     prefs().setString(key, json::dump(value));
@@ -340,11 +460,9 @@ void LocalStorageService::deleteEntity(const QString& key, const QString& id) {
 }
 
 std::optional<Json> LocalStorageService::getGenericJson(const QString& key) const {
-    const auto text = prefs().getString(key);
-    if (!text) return std::nullopt;
-    auto parsed = json::parse(*text);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    return parsed;
+    const std::shared_ptr<const Json> value = readGenericJson(key);
+    if (!value) return std::nullopt;
+    return *value;
 }
 
 QStringList LocalStorageService::outboxEntries() const {
@@ -356,14 +474,14 @@ void LocalStorageService::setOutboxEntries(const QStringList& entries) { prefs()
 std::optional<QDateTime> LocalStorageService::getLastSyncTime() const {
     auto ms = prefs().getInt(kLastSync);
     if (!ms) return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*ms);
+    return isodate::fromMsecs(*ms);
 }
 
 void LocalStorageService::setLastSyncTime(const QDateTime& time) { prefs().setInt(kLastSync, time.toMSecsSinceEpoch()); }
 
 void LocalStorageService::saveFeatureFlags(const Json& map) {
     prefs().setString(kFeatureFlags, json::dump(map));
-    prefs().setString(kFlagsUpdatedAt, Clock::current().now().toString(Qt::ISODateWithMs));
+    prefs().setString(kFlagsUpdatedAt, isodate::toLocalText(Clock::current().now()));
 }
 
 std::optional<Json> LocalStorageService::getFeatureFlags() const { return getGenericJson(kFeatureFlags); }

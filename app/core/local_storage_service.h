@@ -2,20 +2,27 @@
 // The typed front of the local key-value store.
 //
 // The store is SQLite under a full in-memory map: a write changes the map at
-// once and is committed to the file before the call returns, so a crash right
-// after a write loses nothing. Reads come from the map.
+// once and is committed to the file before the call returns, so a crash of
+// the program right after a write loses nothing. Reads come from the map.
+//
+// Commits go to the write-ahead log without waiting for the disk, except for
+// the keys marked durable (the outbox: changes the server has not seen yet),
+// whose commits are flushed to the disk before they return. A power cut may
+// so lose the last writes of a cache, never a queued change.
 
 #include "base/json.h"
 #include "base/singleton.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <qcoro/qcorotask.h>
 #include <vector>
 
 struct sqlite3;
@@ -66,7 +73,11 @@ public:
     // Re-reads every value from the file.
     void reload();
 
+    // Writes of `key` reach the disk before they return.
+    void setDurable(const QString& key);
+
 private:
+    class DurableCommit;
     enum class Type : int { String = 0, StringList = 1, Int = 2, Double = 3, Bool = 4 };
     void write(const QString& key, Type type, const QVariant& value);
     void exec(const char* sql);
@@ -78,6 +89,7 @@ private:
         QVariant value;
     };
     QHash<QString, Entry> m_values;
+    QSet<QString> m_durable;
 };
 
 class LocalStorageService : public Singleton<LocalStorageService> {
@@ -105,6 +117,12 @@ public:
 
     // Opens the store once; later calls do nothing. Throws StorageException.
     void init();
+    // The store file opened (created on a first start) without touching the
+    // service: what init() does, for a thread that is not the UI thread.
+    // Throws StorageException.
+    static std::shared_ptr<PreferencesStore> openStore();
+    // Takes a store opened by openStore(), unless the store is open already.
+    void adopt(std::shared_ptr<PreferencesStore> store);
     bool isInitialized() const { return m_prefs != nullptr; }
 
     // The opened store; throws StateError before init().
@@ -128,6 +146,19 @@ public:
                              const std::optional<QDateTime>& timestamp = std::nullopt);
 
     // Generic record lists: a JSON array of objects under a key.
+    //
+    // A list or object is parsed once per stored text and kept, shared and
+    // read-only, until its key is written again (through this service or
+    // prefs()): readers that only look take it with readEntityList() /
+    // readGenericJson(), and a screen and its service then share one parse.
+    // getEntityList() is the same list as a modifiable copy. A list that may
+    // grow without bound is read with readEntityListInBackground() on the UI
+    // thread, which parses it on the thread pool when it is not read yet.
+    std::shared_ptr<const Json> readEntityList(const QString& key) const;  // never null
+    std::shared_ptr<const Json> readGenericJson(const QString& key) const;  // null when none
+    // Whether readEntityList(key) answers without parsing.
+    bool isEntityListRead(const QString& key) const;
+    QCoro::Task<std::shared_ptr<const Json>> readEntityListInBackground(QString key);
     Json getEntityList(const QString& key) const;
     void saveEntityList(const QString& key, const Json& value);
     // Puts `map` in place of the record with its id, else first (or, with
@@ -171,5 +202,17 @@ public:
 
 private:
     LocalStorageService() = default;
-    std::unique_ptr<PreferencesStore> m_prefs;
+    // A stored text as read: the text (its buffer identifies it: a write
+    // stores another), its record-list or object reading, and what was wrong.
+    struct Parsed {
+        QString text;
+        std::shared_ptr<const Json> value;
+        QString problem;
+    };
+    enum class Reading { List, Object };
+    static Parsed parseText(const QString& text, Reading reading);
+    const Parsed* parsedOf(const QString& key, Reading reading) const;
+    std::shared_ptr<PreferencesStore> m_prefs;
+    mutable QHash<QString, Parsed> m_lists;
+    mutable QHash<QString, Parsed> m_objects;
 };

@@ -8,20 +8,18 @@
 
 namespace {
 
-bool signedIn() {
+bool holdsAccessToken() {
     const auto& token = ApiClient::instance().accessToken();
     return token && !token->isEmpty();
 }
-
-// Whether a root navigator is on screen to show the announcement over.
-bool rootShown() { return NavigationService::instance().navigatorKey.isShown(); }
 
 }  // namespace
 
 QCoro::Task<void> PopupService::checkAndPrompt() {
     if (m_showing) co_return;
-    if (!signedIn()) co_return;
-    if (!rootShown()) co_return;
+    if (!holdsAccessToken()) co_return;
+    // A root navigator is on screen to show the announcement over.
+    if (!NavigationService::instance().navigatorKey.isShown()) co_return;
 
     QPointer<PopupService> self(this);
     QString failure;
@@ -30,7 +28,8 @@ QCoro::Task<void> PopupService::checkAndPrompt() {
         const std::optional<AnnouncementPopup> popup = co_await fetchPending();
         if (!self || !popup) co_return;
         if (!popup->showEveryTime && m_shownIds.contains(popup->id)) co_return;
-        if (!rootShown()) co_return;
+        // A root navigator is on screen to show the announcement over.
+    if (!NavigationService::instance().navigatorKey.isShown()) co_return;
         if (!m_presenter) {
             vlog::line(QStringLiteral("[PopupService] No announcement dialog is installed; prompt skipped."));
             co_return;
@@ -56,7 +55,7 @@ QCoro::Task<void> PopupService::checkAndPrompt() {
 }
 
 QCoro::Task<std::optional<AnnouncementPopup>> PopupService::fetchPending() {
-    if (!signedIn()) co_return std::nullopt;
+    if (!holdsAccessToken()) co_return std::nullopt;
     try {
         const Json reply = co_await ApiClient::instance().get(QStringLiteral("/popups/pending"));
         const Json* popup = json::member(reply, "popup");

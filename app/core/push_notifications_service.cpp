@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("[PushNotificationsService] ");
+const QString kPushTag = QStringLiteral("[PushNotificationsService] ");
 
 QString orNull(const std::optional<QString>& text) { return text ? *text : QStringLiteral("null"); }
 
@@ -32,7 +32,7 @@ PushNotificationsService::PushNotificationsService() {
 QCoro::Task<void> PushNotificationsService::initialize() {
     if (m_initialized) co_return;
     if (!PushMessaging::isInstalled()) {
-        vlog::line(kTag + QStringLiteral("No push messaging client is installed; push messages stay off."));
+        vlog::line(kPushTag + QStringLiteral("No push messaging client is installed; push messages stay off."));
         m_initialized = true;
         co_return;
     }
@@ -57,7 +57,7 @@ QCoro::Task<void> PushNotificationsService::initialize() {
         const PushAuthorizationStatus status = co_await messaging.requestPermission(request);
         if (!self) co_return;
         if (!client) throw std::runtime_error("the messaging client went away");
-        vlog::line(kTag + QStringLiteral("Authorization status: ") + toText(status));
+        vlog::line(kPushTag + QStringLiteral("Authorization status: ") + toText(status));
         step = QStringLiteral("setForegroundPresentationOptions");
         co_await messaging.setForegroundPresentationOptions(true, true, true);
         if (!self) co_return;
@@ -72,7 +72,7 @@ QCoro::Task<void> PushNotificationsService::initialize() {
         takeInitialMessage();
 
         m_initialized = true;
-        vlog::line(kTag + QStringLiteral("Initialized successfully."));
+        vlog::line(kPushTag + QStringLiteral("Initialized successfully."));
         if (status == PushAuthorizationStatus::Authorized || status == PushAuthorizationStatus::Provisional) {
             syncDeviceToken();
         }
@@ -121,7 +121,7 @@ QCoro::Task<void> PushNotificationsService::syncDeviceToken() {
         const std::optional<QString> token = co_await PushMessaging::current().getToken();
         if (!self) co_return;
         if (!token || token->isEmpty()) {
-            vlog::line(kTag + QStringLiteral("FCM token is null or empty."));
+            vlog::line(kPushTag + QStringLiteral("FCM token is null or empty."));
             co_return;
         }
         m_deviceToken = *token;  // never written to the log
@@ -141,7 +141,7 @@ QCoro::Task<void> PushNotificationsService::syncDeviceToken() {
         body["deviceName"] = AppVersionInfo::hostName().toStdString();
         co_await ApiClient::instance().post(QStringLiteral("/push/devices"), std::move(body));
         if (!self) co_return;
-        vlog::line(kTag + QStringLiteral("Device token registered on backend."));
+        vlog::line(kPushTag + QStringLiteral("Device token registered on backend."));
     } catch (...) {
         failed = true;
         failure = vlog::describeCurrent();
@@ -167,7 +167,7 @@ QCoro::Task<void> PushNotificationsService::unregisterDeviceToken() {
             body["token"] = token->toStdString();
             co_await ApiClient::instance().del(QStringLiteral("/push/devices"), std::move(body));
             if (!self) co_return;
-            vlog::line(kTag + QStringLiteral("Device token unregistered from backend."));
+            vlog::line(kPushTag + QStringLiteral("Device token unregistered from backend."));
         }
         co_await PushMessaging::current().deleteToken();
         if (!self) co_return;

@@ -1,4 +1,5 @@
 #include "core/sync_action.h"
+#include "base/iso_time.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ Json SyncAction::toJson() const {
     out["endpoint"] = endpoint.toStdString();
     out["method"] = method.toStdString();
     out["payload"] = payload ? *payload : Json();
-    out["createdAt"] = createdAt.toString(Qt::ISODateWithMs).toStdString();
+    out["createdAt"] = isodate::toLocalText(createdAt).toStdString();
     out["localId"] = textOrNull(localId);
     out["attempts"] = attempts;
     out["lastError"] = textOrNull(lastError);

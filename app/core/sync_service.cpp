@@ -70,7 +70,7 @@ bool isOrphaned(const std::vector<localid::Reference>& refs, const std::vector<S
     return false;
 }
 
-std::optional<QString> textOf(const Json& object, std::string_view key) {
+std::optional<QString> memberText(const Json& object, std::string_view key) {
     const Json* v = json::member(object, key);
     if (!v) return std::nullopt;
     return json::toText(*v);
@@ -579,19 +579,19 @@ QCoro::Task<void> SyncService::send(const SyncAction& action) {
 
 QCoro::Task<void> SyncService::replayStudySession(const SyncAction& action) {
     const Json& p = *action.payload;
-    const QString type = textOf(p, "type").value_or(QStringLiteral("POMODORO")).toUpper();
-    std::optional<QString> clientRequestId = textOf(p, "clientRequestId");
+    const QString type = memberText(p, "type").value_or(QStringLiteral("POMODORO")).toUpper();
+    std::optional<QString> clientRequestId = memberText(p, "clientRequestId");
     if (!clientRequestId && action.localId) clientRequestId = action.localId;
     // Seconds; a number outside a qint64 reads as no length (no completion is sent).
     const qint64 duration = json::optInteger(p, {"duration"}).value_or(0);
-    const QString mood = textOf(p, "mood").value_or(QString());
-    const QString notes = textOf(p, "notes").value_or(QString());
+    const QString mood = memberText(p, "mood").value_or(QString());
+    const QString notes = memberText(p, "notes").value_or(QString());
 
     Json body = Json::object();
-    body["subject"] = textOf(p, "subject").value_or(QStringLiteral("General Study")).toStdString();
+    body["subject"] = memberText(p, "subject").value_or(QStringLiteral("General Study")).toStdString();
     body["type"] = type.toStdString();
     body["startedAt"] =
-        textOf(p, "startedAt").value_or(Clock::current().now().toUTC().toString(Qt::ISODateWithMs)).toStdString();
+        memberText(p, "startedAt").value_or(Clock::current().now().toUTC().toString(Qt::ISODateWithMs)).toStdString();
     // The server recognises a session it already created by this id.
     if (clientRequestId) body["clientRequestId"] = clientRequestId->toStdString();
 

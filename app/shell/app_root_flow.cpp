@@ -1,5 +1,6 @@
 #include "shell/app_root_flow.h"
 
+#include "base/iso_time.h"
 #include "core/auth_service.h"
 #include "core/connectivity_service.h"
 #include "shell/main_navigation_app.h"
@@ -87,6 +88,8 @@ void AppRootFlow::_triggerPrompts() {
 void AppRootFlow::didChangeAppLifecycleState(AppLifecycleState state) {
     switch (state) {
     case AppLifecycleState::Resumed:
+        // The machine may have moved to another time zone meanwhile.
+        isodate::refreshLocalZone();
         ConnectivityService::instance().probe();
         BackgroundTimerService::instance().syncOnResume();
         NotificationsService::instance().refreshUnreadCount();

@@ -11,6 +11,8 @@
 #include "platform/url_launcher.h"
 #include "shell/image_loader.h"
 
+#include <QDBusConnection>
+
 namespace shell {
 
 // Each lives as long as the process: the services hold them unowned.
@@ -42,6 +44,8 @@ void installDesktopServices() {
     // The theme may have started before the portal was there.
     if (SystemAppearance::exists()) SystemAppearance::instance().start();
 }
+
+void connectDesktopBus() { (void)QDBusConnection::sessionBus().isConnected(); }
 
 void installImageLoader() {
     static NetworkImageLoader loader;

@@ -19,6 +19,10 @@ void installLocalPlatform();
 // theme has already started without it).
 void installDesktopServices();
 
+// Connects the session bus the desktop services use (starting one when the
+// desktop has none): slow, and safe on any thread.
+void connectDesktopBus();
+
 // The loader that fetches the pictures of NetworkImages over the app's
 // network manager (with the session's token where it may go).
 void installImageLoader();

@@ -15,7 +15,7 @@
 namespace {
 
 const QColor kPage = QColor::fromRgba(AppColors::bg.dark);
-const QColor kAccent = QColor::fromRgba(AppColors::accent);
+const QColor kSplashAccent = QColor::fromRgba(AppColors::accent);
 
 constexpr qreal kLogo = 120;
 constexpr qreal kMargin = 24;
@@ -111,14 +111,14 @@ void SplashScreen::paintTitle(QPainter& p, const QRectF& box, qreal scale) {
     if (_titleGlow.isNull()) {
         QPainterPath path;
         path.addText(QPointF(startWidth, baseline), font, kTitleEnd);
-        _titleGlow = ui::renderPathShadow(path, BoxShadow{withAlpha(kAccent, 0.6), {}, 16, 0},
+        _titleGlow = ui::renderPathShadow(path, BoxShadow{withAlpha(kSplashAccent, 0.6), {}, 16, 0},
                                           devicePixelRatioF() * std::max<qreal>(scale, 0.25), &_titleGlowOrigin);
     }
     p.drawImage(_titleGlowOrigin, _titleGlow);
     p.setFont(font);
     p.setPen(AppColors::getOnColor());
     p.drawText(QPointF(0, baseline), kTitleStart);
-    p.setPen(kAccent);
+    p.setPen(kSplashAccent);
     p.drawText(QPointF(startWidth, baseline), kTitleEnd);
     p.restore();
 }
@@ -134,10 +134,13 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     const qreal shortest = std::min(area.width(), area.height());
     const QPointF centre(area.width() / 2, area.height() / 2 * (1 - 0.15));
     QRadialGradient glow(centre, 0.85 * shortest);
-    glow.setColorAt(0, withAlpha(kAccent, 0.18));
+    glow.setColorAt(0, withAlpha(kSplashAccent, 0.18));
     glow.setColorAt(0.5, withAlpha(QColor::fromRgba(AppColors::navy), 0.80));
     glow.setColorAt(1, kPage);
     p.fillRect(area, glow);
+    // The first frame of a start comes before the fonts: it is the backdrop
+    // alone (the logo and the title start fully faded out).
+    if (!ui::Fonts::isLoaded()) return;
 
     const Frame f = frame();
     const Layout l = layoutFor(area.size());
@@ -151,7 +154,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         p.translate(-l.logo.center());
         BoxDecoration circle;
         circle.radius = CornerRadii::all(kLogo / 2);
-        circle.shadows = {BoxShadow{withAlpha(kAccent, 0.40), {}, 36, 4}, BoxShadow{withAlpha(kAccent, 0.20), {}, 60, 10}};
+        circle.shadows = {BoxShadow{withAlpha(kSplashAccent, 0.40), {}, 36, 4}, BoxShadow{withAlpha(kSplashAccent, 0.20), {}, 60, 10}};
         ui::paintBoxShadows(p, l.logo, circle);
         BrandLogoImage::paint(p, l.logo, _logo->image(), true);
         p.restore();
@@ -168,13 +171,13 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         p.save();
         p.setOpacity(f.mottoFade);
         BoxDecoration pill;
-        pill.color = withAlpha(kAccent, 0.08);
+        pill.color = withAlpha(kSplashAccent, 0.08);
         pill.radius = CornerRadii::all(20);
-        pill.borderColor = withAlpha(kAccent, 0.30);
+        pill.borderColor = withAlpha(kSplashAccent, 0.30);
         pill.borderWidth = 1;
         ui::paintBoxBody(p, l.motto, pill);
         p.setFont(mottoFont());
-        p.setPen(kAccent);
+        p.setPen(kSplashAccent);
         const QFontMetricsF fm(mottoFont());
         p.drawText(QPointF(l.motto.left() + 14, l.motto.top() + 5 + fm.ascent()), kMotto);
         p.restore();
@@ -187,7 +190,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         p.save();
         p.setClipPath(clip);
         p.fillRect(l.progress, AppColors::light(0.08));
-        p.fillRect(QRectF(l.progress.topLeft(), QSizeF(l.progress.width() * f.progress, l.progress.height())), kAccent);
+        p.fillRect(QRectF(l.progress.topLeft(), QSizeF(l.progress.width() * f.progress, l.progress.height())), kSplashAccent);
         p.restore();
     }
 

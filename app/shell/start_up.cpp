@@ -20,11 +20,15 @@
 #include "timer/domain/pip_service.h"
 #include "ui/fonts.h"
 #include "ui/style.h"
+#include "shell/platform_setup.h"
+#include "base/background.h"
+#include "base/iso_time.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
+#include <qcoro/qcorofuture.h>
 #include <stdexcept>
 
 namespace {
@@ -39,13 +43,13 @@ QCoro::Task<void> runInBackground(StartUpStep step) {
     }
 }
 
-// Resolves once `root` has been painted while on screen (a paint while its
-// window is still hidden, as the engine draws its first frame offscreen, does
-// not count), or after `fallbackMs`, or when `root` goes.
+// Resolves once `root`, or a view inside it, has been painted while on
+// screen (the splash covers the root view itself, which so may never paint),
+// or after `fallbackMs`, or when `root` goes.
 class FirstFrameWatch : public QObject {
 public:
     FirstFrameWatch(QWidget* root, int fallbackMs) : m_root(root) {
-        root->installEventFilter(this);
+        qApp->installEventFilter(this);
         connect(root, &QObject::destroyed, this, &FirstFrameWatch::done);
         QTimer::singleShot(fallbackMs, this, &FirstFrameWatch::done);
     }
@@ -53,8 +57,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_root && event->type() == QEvent::Paint && m_root->isVisible()) {
+        if (event->type() != QEvent::Paint || m_painted || !m_root || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if ((widget == m_root || m_root->isAncestorOf(widget)) && widget->isVisible()) {
             // After this paint has reached the screen.
+            m_painted = true;
             QTimer::singleShot(0, this, &FirstFrameWatch::done);
         }
         return false;
@@ -64,17 +71,45 @@ private:
     void done() {
         if (m_done) return;
         m_done = true;
-        if (m_root) m_root->removeEventFilter(this);
+        qApp->removeEventFilter(this);
         if (onShown) onShown();
         deleteLater();
     }
+    bool m_painted = false;
     QPointer<QWidget> m_root;
     bool m_done = false;
 };
 
+// The waits of the steps after the first frame, on the thread pool and side
+// by side: the store file opened (created on a first start), the font files
+// read, the session bus reached. A store that cannot be opened here is tried
+// again by its step, whose failure then ends the start.
+QCoro::Task<void> prepareOffTheUiThread() {
+    auto store = background::run([]() -> std::shared_ptr<PreferencesStore> {
+        try {
+            return LocalStorageService::openStore();
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    });
+    auto fonts = background::run([] {
+        ui::Fonts::prepare();
+        return true;
+    });
+    auto bus = background::run([] {
+        shell::connectDesktopBus();
+        return true;
+    });
+    std::shared_ptr<PreferencesStore> opened = co_await store;
+    if (opened) LocalStorageService::instance().adopt(std::move(opened));
+    co_await fonts;
+    co_await bus;
+}
+
 QCoro::Task<void> runDeferredSteps(std::vector<StartUpStep> steps, std::function<void()> beforeRest) {
     QString failure;
     try {
+        co_await prepareOffTheUiThread();
         if (beforeRest) beforeRest();
         co_await runStartUpSteps(std::move(steps));
     } catch (...) {
@@ -191,6 +226,11 @@ QCoro::Task<void> startApplicationFirstFrameFirst(std::function<void(QWidget*)> 
     co_await runStartUpSteps(std::move(steps));
     DeferredStartUp::instance().setRunning(true);
     auto* root = new KelvaraApp;
+    // A change of the system's time zone reaches the shown times within a
+    // minute (and on every return to the foreground, AppRootFlow).
+    auto* zoneCheck = new QTimer(qApp);
+    QObject::connect(zoneCheck, &QTimer::timeout, qApp, [] { isodate::refreshLocalZone(); });
+    zoneCheck->start(60'000);
     auto* watch = new FirstFrameWatch(root, 1000);
     watch->onShown = [later = std::move(later), beforeRest = std::move(beforeRest)]() mutable {
         runDeferredSteps(std::move(later), std::move(beforeRest));

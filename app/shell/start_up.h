@@ -33,19 +33,21 @@ QCoro::Task<void> runStartUpSteps(std::vector<StartUpStep> steps);
 // caller mounts.
 QCoro::Task<QWidget*> startApplication();
 
-// How many of the standard steps the first frame needs: the toolkit, the
-// fonts, the theme and the store. The others (flags, connectivity, the
-// outbox, push, the stored session with the credential store, the timer
-// engine, branding) can wait until it is on screen.
-inline constexpr std::size_t kFirstFrameSteps = 4;
+// How many of the standard steps the first frame needs: the toolkit. The
+// first frame is the splash at its start, in its own dark look and with no
+// text yet, so the others wait until it is on screen: the fonts, the theme's
+// stored choice, the store, then flags, connectivity, the outbox, push, the
+// stored session with the credential store, the timer engine and branding.
+inline constexpr std::size_t kFirstFrameSteps = 1;
 
 // The program's start: runs the first frame's steps, builds the root view
-// and hands it to `mount`; once the root view has been drawn on screen (or
-// after a second, for a window that stays hidden), `beforeRest` runs and
-// then the other steps, in their order. The splash waits for them
-// (DeferredStartUp). A failure of the first frame's steps leaves here with
-// nothing mounted; a failure of a later awaited step is logged and ends the
-// start there.
+// and hands it to `mount`. Once the root view has been drawn on screen (or
+// after a second, for a window that stays hidden), what the later steps wait
+// on runs on the thread pool (the store file opened, the font files read,
+// the session bus reached), then `beforeRest` runs and the other steps, in
+// their order. The splash waits for them (DeferredStartUp). A failure of the
+// first frame's steps leaves here with nothing mounted; a failure of a later
+// awaited step is logged and ends the start there.
 QCoro::Task<void> startApplicationFirstFrameFirst(std::function<void(QWidget*)> mount,
                                                   std::function<void()> beforeRest);
 

@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QScreen>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <cmath>
 #include <dlfcn.h>
 
@@ -205,8 +208,8 @@ QString Fonts::outfitDirectory() {
     return library_directory() + QStringLiteral("/fonts/outfit");
 }
 
-QStringList Fonts::registerOutfit(const QString& dir, QStringList* problems) {
-    QStringList loaded;
+QList<Fonts::FontFile> Fonts::readOutfit(const QString& dir) {
+    QList<FontFile> out;
     const auto files = QDir(dir).entryInfoList({QStringLiteral("*.woff"), QStringLiteral("*.ttf"),
                                                 QStringLiteral("*.otf")},
                                                QDir::Files, QDir::Name);
@@ -215,22 +218,64 @@ QStringList Fonts::registerOutfit(const QString& dir, QStringList* problems) {
         QByteArray data;
         if (file.open(QIODevice::ReadOnly)) data = file.readAll();
         QByteArray sfnt = f.suffix().compare(QLatin1String("woff"), Qt::CaseInsensitive) == 0 ? woffToSfnt(data) : data;
-        int id = -1;
-        if (!sfnt.isEmpty()) id = QFontDatabase::addApplicationFontFromData(withTypographicFamily(sfnt, kOutfit));
+        out.append({f.fileName(), sfnt.isEmpty() ? QByteArray() : withTypographicFamily(sfnt, kOutfit)});
+    }
+    return out;
+}
+
+QStringList Fonts::registerFiles(const QList<FontFile>& files, QStringList* problems) {
+    QStringList loaded;
+    for (const FontFile& f : files) {
+        const int id = f.data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(f.data);
         if (id < 0) {
-            if (problems) *problems << f.fileName();
-            vlog::debug(QStringLiteral("Fonts"), QStringLiteral("cannot read the font file ") + f.fileName());
+            if (problems) *problems << f.name;
+            vlog::debug(QStringLiteral("Fonts"), QStringLiteral("cannot read the font file ") + f.name);
             continue;
         }
-        loaded << f.fileName();
+        loaded << f.name;
     }
     return loaded;
 }
 
+QStringList Fonts::registerOutfit(const QString& dir, QStringList* problems) {
+    return registerFiles(readOutfit(dir), problems);
+}
+
+namespace {
+
+// The Outfit files read ahead by Fonts::prepare(), until load() takes them.
+struct PreparedFonts {
+    QMutex mutex;
+    std::optional<QList<Fonts::FontFile>> files;
+};
+PreparedFonts& prepared() {
+    static PreparedFonts p;
+    return p;
+}
+std::atomic<bool> g_fontsLoaded{false};
+
+}  // namespace
+
+void Fonts::prepare() {
+    QList<FontFile> files = readOutfit(outfitDirectory());
+    PreparedFonts& p = prepared();
+    const QMutexLocker lock(&p.mutex);
+    p.files = std::move(files);
+}
+
+bool Fonts::isLoaded() { return g_fontsLoaded.load(std::memory_order_acquire); }
+
 const Fonts::Report& Fonts::load() {
     static Report report = [] {
         Report r;
-        r.loadedFiles = registerOutfit(outfitDirectory(), &r.problems);
+        std::optional<QList<FontFile>> files;
+        {
+            PreparedFonts& p = prepared();
+            const QMutexLocker lock(&p.mutex);
+            files = std::move(p.files);
+            p.files.reset();
+        }
+        r.loadedFiles = registerFiles(files ? *files : readOutfit(outfitDirectory()), &r.problems);
         const QStringList families = QFontDatabase::families();
         if (families.contains(kOutfit)) r.textFamily = kOutfit;
         else if (families.contains(kInter)) r.textFamily = kInter;
@@ -244,6 +289,7 @@ const Fonts::Report& Fonts::load() {
             r.iconFamily = QFontDatabase::applicationFontFamilies(id).first();
         else if (QFontDatabase::families().contains(kIconFamily))
             r.iconFamily = kIconFamily;
+        g_fontsLoaded.store(true, std::memory_order_release);
         return r;
     }();
     return report;

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,14 @@ public:
         QString emojiFamily;       // the colour emoji font, or empty when missing
     };
 
-    // Registers the fonts once; later calls return the first report.
+    // Registers the fonts once; later calls return the first report. Only
+    // on the UI thread.
     static const Report& load();
+    // Whether load() has run: until then nothing should measure or draw text.
+    static bool isLoaded();
+    // Reads and converts the Outfit files for load(), on any thread (the
+    // start-up does it on the thread pool while the first frame shows).
+    static void prepare();
     static QString textFamily() { return load().textFamily; }
     static QString iconFamily() { return load().iconFamily; }
     static QString emojiFamily() { return load().emojiFamily; }
@@ -38,6 +45,15 @@ public:
     // Registers every Outfit file of `dir`; returns the files registered and
     // adds unreadable ones to `problems`.
     static QStringList registerOutfit(const QString& dir, QStringList* problems = nullptr);
+
+    // An Outfit file of a folder, ready for the font database: its data
+    // converted to OpenType under the one family (empty when unreadable).
+    struct FontFile {
+        QString name;
+        QByteArray data;
+    };
+    static QList<FontFile> readOutfit(const QString& dir);
+    static QStringList registerFiles(const QList<FontFile>& files, QStringList* problems = nullptr);
 
     // A WOFF 1.0 file as a plain OpenType font; empty when malformed.
     static QByteArray woffToSfnt(const QByteArray& woff);

@@ -26,7 +26,7 @@ namespace {
 // The card's room around its rows, the gap to the control, the space kept
 // from the window's edges, and a row's look.
 constexpr int kPadding = 6;
-constexpr int kGap = 4;
+constexpr int kMenuGap = 4;
 constexpr int kEdge = 8;
 constexpr int kRowHeight = 36;
 constexpr int kIconPx = 16;
@@ -116,9 +116,9 @@ MenuRoute::MenuRoute(QWidget* anchor, const QList<MenuItem>& items, MenuOptions 
     column->setSpacing(0);
     for (const MenuItem& item : items) {
         if (item.separatorBefore) {
-            column->addSpacing(kGap);
+            column->addSpacing(kMenuGap);
             column->addWidget(new Divider(panel));
-            column->addSpacing(kGap);
+            column->addSpacing(kMenuGap);
         }
         auto* row = new MenuRow(item, panel);
         row->installEventFilter(this);
@@ -168,13 +168,13 @@ void MenuRoute::layoutContent() {
     x = std::clamp(x, across.left(), std::max(across.left(), across.right() + 1 - w));
     // Down: under the control, above it when the room below is short.
     const int natural = contentHeightFor(w);
-    const int below = area.bottom() + 1 - (anchor.bottom() + 1 + kGap);
-    const int above = anchor.top() - kGap - area.top();
+    const int below = area.bottom() + 1 - (anchor.bottom() + 1 + kMenuGap);
+    const int above = anchor.top() - kMenuGap - area.top();
     int h = natural;
-    int y = anchor.bottom() + 1 + kGap;
+    int y = anchor.bottom() + 1 + kMenuGap;
     if (natural > below && above > below) {
         h = std::min(natural, above);
-        y = anchor.top() - kGap - h;
+        y = anchor.top() - kMenuGap - h;
     } else {
         h = std::min(natural, std::max(below, 0));
     }

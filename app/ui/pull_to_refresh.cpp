@@ -18,9 +18,9 @@ namespace ui {
 namespace {
 
 // A round card under the spinner.
-class Badge : public QWidget {
+class SpinnerBadge : public QWidget {
 public:
-    explicit Badge(QWidget* parent) : QWidget(parent) {
+    explicit SpinnerBadge(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedSize(40, 40);
     }
@@ -41,7 +41,7 @@ protected:
 
 PullToRefresh::PullToRefresh(QAbstractScrollArea* area, std::function<QCoro::Task<void>()> onRefresh)
     : QObject(area), m_area(area), m_onRefresh(std::move(onRefresh)) {
-    m_badge = new Badge(area);
+    m_badge = new SpinnerBadge(area);
     m_badge->setObjectName(QStringLiteral("pullToRefreshIndicator"));
     auto* layout = new QVBoxLayout(m_badge);
     layout->setContentsMargins(9, 9, 9, 9);

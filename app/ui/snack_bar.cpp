@@ -24,7 +24,7 @@ constexpr int kPadH = 16;
 constexpr int kPadV = 14;
 constexpr int kIconSize = 20;
 constexpr int kIconGap = 12;
-constexpr int kActionGap = 8;
+constexpr int kSnackActionGap = 8;
 }  // namespace
 
 // The painted snack bar: box with shadow, optional icon, the text and the
@@ -82,7 +82,7 @@ public:
         if (m_bar.kind == SnackBar::Kind::Plain && !m_bar.background) return AppTheme::of(this).snackBar.actionText;
         return textColor();
     }
-    int actionWidth() const { return m_action ? m_action->sizeHint().width() + kActionGap : 0; }
+    int actionWidth() const { return m_action ? m_action->sizeHint().width() + kSnackActionGap : 0; }
     QFont textFont() const { return ui::font(13, m_bar.textWeight); }
     QMargins shadowMargins() const {
         const QMarginsF m = shadowExtent(decoration());

@@ -14,7 +14,7 @@ namespace ui {
 
 namespace {
 
-constexpr qreal kPad = 14;
+constexpr qreal kTilePad = 14;
 constexpr qreal kIcon = 28;
 constexpr qreal kValueMinPx = 11;
 constexpr qreal kLabelPx = 12;
@@ -107,23 +107,23 @@ void StatTile::setTrend(const QString& text, Trend trend) {
     update();
 }
 
-StatTileFit StatTile::fit() const { return fitStatTile(m_value, m_label, width() - 2 * kPad); }
+StatTileFit StatTile::fit() const { return fitStatTile(m_value, m_label, width() - 2 * kTilePad); }
 
 int StatTile::heightForWidth(int width) const {
-    const StatTileFit f = fitStatTile(m_value, m_label, width - 2 * kPad);
+    const StatTileFit f = fitStatTile(m_value, m_label, width - 2 * kTilePad);
     const qreal valueH = QFontMetricsF(ui::font(valueBasePx(), kValueWeight)).height();
     const qreal lineH = QFontMetricsF(ui::font(f.labelPx, kLabelWeight)).lineSpacing();
-    return int(std::ceil(kPad + kIcon + 4 + valueH + 2 + lineH * std::max<qsizetype>(1, f.labelLines.size()) + kPad - 2));
+    return int(std::ceil(kTilePad + kIcon + 4 + valueH + 2 + lineH * std::max<qsizetype>(1, f.labelLines.size()) + kTilePad - 2));
 }
 
 QSize StatTile::sizeHint() const { return {160, heightForWidth(160)}; }
-QSize StatTile::minimumSizeHint() const { return {int(2 * kPad + kIcon), heightForWidth(int(2 * kPad + kIcon))}; }
+QSize StatTile::minimumSizeHint() const { return {int(2 * kTilePad + kIcon), heightForWidth(int(2 * kTilePad + kIcon))}; }
 
 void StatTile::paintEvent(QPaintEvent* event) {
     Card::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF iconBox(kPad, kPad, kIcon, kIcon);
+    const QRectF iconBox(kTilePad, kTilePad, kIcon, kIcon);
     BoxDecoration tile;
     tile.color = AppColors::withOpacity(m_color, 0.15);
     tile.radius = CornerRadii::all(8);
@@ -142,7 +142,7 @@ void StatTile::paintEvent(QPaintEvent* event) {
         }
         const QFont noteFont = ui::font(10.5, 600);
         const qreal left = iconBox.right() + 8;
-        const qreal room = width() - kPad - left;
+        const qreal room = width() - kTilePad - left;
         // Where the note does not fit beside the icon, a trend keeps its arrow
         // and a plain note steps aside: a lone ellipsis says nothing.
         if (QFontMetricsF(noteFont).horizontalAdvance(note) > room)
@@ -150,7 +150,7 @@ void StatTile::paintEvent(QPaintEvent* event) {
         if (!note.isEmpty() && QFontMetricsF(noteFont).horizontalAdvance(note) <= room) {
             p.setFont(noteFont);
             p.setPen(ink);
-            p.drawText(QRectF(left, kPad, room, kIcon), Qt::AlignRight | Qt::AlignVCenter, note);
+            p.drawText(QRectF(left, kTilePad, room, kIcon), Qt::AlignRight | Qt::AlignVCenter, note);
         }
     }
 
@@ -158,7 +158,7 @@ void StatTile::paintEvent(QPaintEvent* event) {
     const qreal valueH = QFontMetricsF(ui::font(valueBasePx(), kValueWeight)).height();
     p.setFont(ui::font(f.valuePx, kValueWeight));
     p.setPen(AppColors::getTextPrimary(this));
-    p.drawText(QRectF(kPad, iconBox.bottom() + 4, width() - 2 * kPad, valueH), Qt::AlignLeft | Qt::AlignVCenter, m_value);
+    p.drawText(QRectF(kTilePad, iconBox.bottom() + 4, width() - 2 * kTilePad, valueH), Qt::AlignLeft | Qt::AlignVCenter, m_value);
 
     const QFont labelFont = ui::font(f.labelPx, kLabelWeight);
     const qreal lineH = QFontMetricsF(labelFont).lineSpacing();
@@ -166,7 +166,7 @@ void StatTile::paintEvent(QPaintEvent* event) {
     p.setPen(AppColors::getTextSecondary(this));
     qreal y = iconBox.bottom() + 4 + valueH + 2;
     for (const QString& line : f.labelLines) {
-        p.drawText(QRectF(kPad, y, width() - 2 * kPad + 1, lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
+        p.drawText(QRectF(kTilePad, y, width() - 2 * kTilePad + 1, lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineH;
     }
 }

@@ -17,7 +17,7 @@ namespace ui {
 namespace {
 
 constexpr qreal kHalo = 8;   // room around the indicator for its hover halo
-constexpr qreal kGap = 6;    // between the halo and the text
+constexpr qreal kLabelGap = 6;    // between the halo and the text
 constexpr qreal kErrorGap = 2;
 
 QRectF wrappedRect(const QFont& font, const QString& text, qreal width) {
@@ -81,14 +81,14 @@ ToggleControl::Parts ToggleControl::partsFor(int width) const {
     const QSizeF ind = indicatorSize();
     const QSizeF slot(ind.width() + kHalo, ind.height() + kHalo);
     const QFontMetricsF fm(textFont());
-    const qreal textWidth = std::max<qreal>(0, width - slot.width() - (text().isEmpty() ? 0 : kGap));
+    const qreal textWidth = std::max<qreal>(0, width - slot.width() - (text().isEmpty() ? 0 : kLabelGap));
     const QRectF textBox = wrappedRect(textFont(), text(), textWidth);
     // The indicator stands centred on the first line of text.
     const qreal firstLine = fm.lineSpacing();
     const qreal slotTop = std::max<qreal>(0, (firstLine - slot.height()) / 2);
     const qreal textTop = std::max<qreal>(0, (slot.height() - firstLine) / 2);
     const qreal slotLeft = m_trailing ? width - slot.width() : 0;
-    const qreal textLeft = m_trailing ? 0 : slot.width() + kGap;
+    const qreal textLeft = m_trailing ? 0 : slot.width() + kLabelGap;
     parts.slot = QRectF(QPointF(slotLeft, slotTop), slot);
     parts.text = text().isEmpty() ? QRectF() : QRectF(textLeft, textTop, textWidth, std::ceil(textBox.height()));
     qreal bottom = std::max(parts.slot.bottom(), parts.text.isNull() ? 0 : parts.text.bottom());
@@ -108,7 +108,7 @@ QSize ToggleControl::sizeHint() const {
     const QFontMetricsF fm(textFont());
     // As wide as the text on one line, up to a comfortable reading width.
     qreal w = ind.width() + kHalo;
-    if (!text().isEmpty()) w += kGap + std::min<qreal>(std::ceil(fm.horizontalAdvance(text())), 420);
+    if (!text().isEmpty()) w += kLabelGap + std::min<qreal>(std::ceil(fm.horizontalAdvance(text())), 420);
     if (!m_error.isEmpty()) w = std::max<qreal>(w, std::min<qreal>(QFontMetricsF(errorFont()).horizontalAdvance(m_error), 420));
     const int width = int(std::ceil(w));
     return {width, heightForWidth(width)};
@@ -116,7 +116,7 @@ QSize ToggleControl::sizeHint() const {
 
 QSize ToggleControl::minimumSizeHint() const {
     const QSizeF ind = indicatorSize();
-    const int w = int(std::ceil(ind.width() + kHalo + (text().isEmpty() ? 0 : kGap + 48)));
+    const int w = int(std::ceil(ind.width() + kHalo + (text().isEmpty() ? 0 : kLabelGap + 48)));
     return {w, int(std::ceil(ind.height() + kHalo))};
 }
 

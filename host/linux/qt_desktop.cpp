@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QTimer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -16,7 +21,9 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace winapi {
@@ -32,6 +39,12 @@ const QString kAppearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kColorSchemeKey = QStringLiteral("color-scheme");
 const QString kAccentColorKey = QStringLiteral("accent-color");
 constexpr int kPortalTimeoutMs = 1000;
+
+// The sizes of every icon group of the program's resources, one PNG each:
+// :/kelvara/icons/<id>/<size>.png.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+QString IconFile(int id, int size) { return QStringLiteral(":/kelvara/icons/%1/%2.png").arg(id).arg(size); }
 
 std::u16string Lower(std::u16string text) {
     for (char16_t& c : text) {
@@ -68,15 +81,7 @@ QScreen* ScreenAtNative(const QPoint& point, bool nearest) {
 
 // "color-scheme" of the desktop portal: 1 prefers dark, 2 prefers light,
 // 0 (or no portal) publishes no preference.
-std::optional<DWORD> PortalAppsUseLightTheme() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings,
-                                                       QStringLiteral("Read"));
-    call << kAppearanceGroup << kColorSchemeKey;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kPortalTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    QVariant value = reply.arguments().constFirst();
+std::optional<DWORD> AppsUseLightThemeOf(QVariant value) {
     while (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
     bool ok = false;
     const uint scheme = value.toUInt(&ok);
@@ -150,11 +155,6 @@ QApplication* EnsureApplication() {
 QtDesktop::QtDesktop() {
     EnsureApplication();
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { SendToTopLevelWindows(WM_FONTCHANGE); });
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-                    SLOT(PortalSettingChanged(QString, QString, QDBusVariant)));
-    }
 }
 
 QtDesktop::~QtDesktop() {
@@ -239,7 +239,6 @@ void QtDesktop::CreateSurface(HWND hwnd, const SurfaceSpec& request) {
         return;
     }
     widget->setWindowTitle(QString::fromUtf16(request.title.data(), static_cast<qsizetype>(request.title.size())));
-    if (request.classIcon) SetSurfaceIcons(hwnd, nullptr, nullptr);
     if (QScreen* screen = ScreenAtNative(QPoint(request.rect.left, request.rect.top), true)) widget->setScreen(screen);
     widget->setGeometry(ToLogical(hwnd, request.rect));
     widget->winId();
@@ -268,9 +267,17 @@ void QtDesktop::SetSurfaceGeometry(HWND hwnd, const RECT& rect) {
 void QtDesktop::SetSurfaceVisible(HWND hwnd, bool visible) {
     QWidget* widget = WidgetOf(hwnd);
     if (!widget) return;
+    const bool mapping = visible && widget->isWindow() && !widget->isVisible();
     widget->setVisible(visible);
     if (visible && widget->isWindow()) {
         widget->activateWindow();
+    }
+    if (mapping) {
+        // Once the map has gone out: the icons, then (once) the session bus.
+        QTimer::singleShot(0, this, [this, hwnd] {
+            ApplyIcons(hwnd);
+            StartDesktopBus();
+        });
     }
 }
 
@@ -281,20 +288,45 @@ void QtDesktop::SetSurfaceParent(HWND hwnd, HWND parent) {
 }
 
 void QtDesktop::SetSurfaceIcons(HWND hwnd, HICON big, HICON small) {
-    QWidget* widget = WidgetOf(hwnd);
-    if (!widget) return;
+    auto it = surfaces_.find(hwnd);
+    if (it == surfaces_.end()) return;
+    it->bigIcon = big;
+    it->smallIcon = small;
+    if (it->widget && it->widget->isVisible()) ApplyIcons(hwnd);
+}
+
+QIcon QtDesktop::IconOf(HICON handle) const {
+    const auto index = reinterpret_cast<std::uintptr_t>(handle);
+    if (index == 0 || index > icons_.size()) return {};
+    const IconResource& resource = icons_[index - 1];
     QIcon icon;
-    for (HICON handle : {big, small}) {
-        const auto index = reinterpret_cast<std::uintptr_t>(handle);
-        if (index == 0 || index > icons_.size()) continue;
-        const QIcon& source = icons_[index - 1];
-        for (const QSize& size : source.availableSizes()) icon.addPixmap(source.pixmap(size));
+    if (resource.width <= 0 || resource.height <= 0) {
+        for (int size : kIconSizes) icon.addFile(IconFile(resource.id, size), QSize(size, size));
+        return icon;
     }
-    if (icon.isNull()) {
-        const auto index = reinterpret_cast<std::uintptr_t>(surfaces_.value(hwnd).classIcon);
-        if (index > 0 && index <= icons_.size()) icon = icons_[index - 1];
+    // The smallest image that covers the size asked for, else the largest.
+    const int wanted = std::max(resource.width, resource.height);
+    int size = kIconSizes[std::size(kIconSizes) - 1];
+    for (int candidate : kIconSizes) {
+        if (candidate >= wanted) {
+            size = candidate;
+            break;
+        }
     }
-    widget->setWindowIcon(icon);
+    icon.addFile(IconFile(resource.id, size), QSize(size, size));
+    return icon;
+}
+
+void QtDesktop::ApplyIcons(HWND hwnd) {
+    auto it = surfaces_.constFind(hwnd);
+    if (it == surfaces_.constEnd() || !it->widget || !it->widget->isWindow() || !it->widget->isVisible()) return;
+    QIcon icon;
+    for (HICON handle : {it->bigIcon, it->smallIcon}) {
+        const QIcon part = IconOf(handle);
+        for (const QSize& size : part.availableSizes()) icon.addPixmap(part.pixmap(size));
+    }
+    if (icon.isNull()) icon = IconOf(it->classIcon);
+    if (!icon.isNull()) it->widget->setWindowIcon(icon);
 }
 
 void QtDesktop::FocusSurface(HWND hwnd) {
@@ -347,26 +379,16 @@ HMONITOR QtDesktop::MonitorFromPoint(POINT point, DWORD flags) {
 
 std::optional<DWORD> QtDesktop::ReadUserSetting(const std::u16string& subKey, const std::u16string& value) {
     if (Lower(subKey) != kPersonalizeKey || Lower(value) != kLightThemeValue) return std::nullopt;
-    return PortalAppsUseLightTheme();
+    return appsUseLightTheme_;
 }
 
 HICON QtDesktop::LoadIconResource(int id, int width, int height) {
-    const QDir folder(QStringLiteral(":/kelvara/icons/%1").arg(id));
-    QIcon group;
-    for (const QString& file : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-        group.addFile(folder.filePath(file));
-    }
-    if (group.isNull()) {
+    // A group exists when its smallest image does; nothing is decoded here.
+    if (!QFileInfo::exists(IconFile(id, kIconSizes[0]))) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
-    if (width > 0 && height > 0) {
-        QIcon sized;
-        sized.addPixmap(group.pixmap(QSize(width, height)));
-        icons_.push_back(sized);
-    } else {
-        icons_.push_back(group);
-    }
+    icons_.push_back(IconResource{id, width, height});
     return reinterpret_cast<HICON>(static_cast<std::uintptr_t>(icons_.size()));
 }
 
@@ -408,8 +430,57 @@ void QtDesktop::SurfaceScreenChanged(HWND hwnd) {
     ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 }
 
-void QtDesktop::PortalSettingChanged(const QString& group, const QString& key, const QDBusVariant&) {
-    if (group == kAppearanceGroup && (key == kColorSchemeKey || key == kAccentColorKey)) {
+bool QtDesktop::SessionBusReachable() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+void QtDesktop::StartDesktopBus() {
+    if (busStarted_) return;
+    busStarted_ = true;
+    // Without an address the bus library would start a daemon of its own.
+    if (!SessionBusReachable()) return;
+    // Connecting waits for the bus: on the thread pool, then back here.
+    QPointer<QtDesktop> self(this);
+    QThreadPool::globalInstance()->start([self] {
+        const bool connected = QDBusConnection::sessionBus().isConnected();
+        QMetaObject::invokeMethod(qApp, [self, connected] {
+            if (self) self->DesktopBusReady(connected);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void QtDesktop::DesktopBusReady(bool connected) {
+    if (!connected) return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+                SLOT(PortalSettingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings,
+                                                       QStringLiteral("Read"));
+    call << kAppearanceGroup << kColorSchemeKey;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kPortalTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, &QtDesktop::PortalReplied);
+}
+
+void QtDesktop::PortalReplied(QDBusPendingCallWatcher* watcher) {
+    watcher->deleteLater();
+    const QDBusMessage reply = watcher->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+    SetColorScheme(AppsUseLightThemeOf(reply.arguments().constFirst()));
+}
+
+void QtDesktop::SetColorScheme(std::optional<DWORD> appsUseLightTheme) {
+    if (appsUseLightTheme == appsUseLightTheme_) return;
+    appsUseLightTheme_ = appsUseLightTheme;
+    SendToTopLevelWindows(WM_DWMCOLORIZATIONCOLORCHANGED);
+}
+
+void QtDesktop::PortalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+    if (group != kAppearanceGroup) return;
+    if (key == kColorSchemeKey) {
+        SetColorScheme(AppsUseLightThemeOf(value.variant()));
+    } else if (key == kAccentColorKey) {
         SendToTopLevelWindows(WM_DWMCOLORIZATIONCOLORCHANGED);
     }
 }

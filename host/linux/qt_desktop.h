@@ -5,6 +5,12 @@
 // WM_FONTCHANGE and WM_DWMCOLORIZATIONCOLORCHANGED. The message loop waits in
 // the Qt event loop. The app-mode setting comes from the desktop's published
 // colour-scheme preference.
+//
+// Nothing here slows the first window down: a window's icons are decoded and
+// set once it has mapped (only the sizes asked for), and the session bus is
+// reached after that, off the UI thread, never starting a bus daemon of its
+// own. Until the desktop portal has answered, the app-mode setting reads as
+// absent; its answer then comes as WM_DWMCOLORIZATIONCOLORCHANGED.
 
 #include "linux/desktop.h"
 
@@ -12,9 +18,11 @@
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 class QApplication;
+class QDBusPendingCallWatcher;
 class QDBusVariant;
 class QEventLoop;
 class QScreen;
@@ -65,6 +73,10 @@ public:
     void SurfaceMoved(HWND hwnd);
     void SurfaceScreenChanged(HWND hwnd);
 
+    // Whether a session bus can be reached without starting one: its address
+    // is set, or the user's bus socket exists.
+    static bool SessionBusReachable();
+
 private slots:
     void PortalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
@@ -73,16 +85,35 @@ private:
         QPointer<QWidget> widget;
         bool owned = true;
         HICON classIcon = nullptr;
+        HICON bigIcon = nullptr;
+        HICON smallIcon = nullptr;
         UINT dpi = 96;
+    };
+    // An icon resource at a size (0 × 0: every size of the group), decoded
+    // only when a window shows it.
+    struct IconResource {
+        int id;
+        int width;
+        int height;
     };
 
     void SendToTopLevelWindows(UINT message);
     QRect ToLogical(HWND hwnd, const RECT& rect) const;
     RECT ToPhysical(HWND hwnd) const;
+    // Sets the window icon of a shown top-level surface from its handles.
+    void ApplyIcons(HWND hwnd);
+    QIcon IconOf(HICON handle) const;
+    // After the first window has mapped: the session bus, then the portal.
+    void StartDesktopBus();
+    void DesktopBusReady(bool connected);
+    void PortalReplied(QDBusPendingCallWatcher* watcher);
+    void SetColorScheme(std::optional<DWORD> appsUseLightTheme);
 
     QHash<HWND, Surface> surfaces_;
-    std::vector<QIcon> icons_;  // HICON n is icons_[n - 1]
+    std::vector<IconResource> icons_;  // HICON n is icons_[n - 1]
     QWidget* adopting_ = nullptr;
+    bool busStarted_ = false;
+    std::optional<DWORD> appsUseLightTheme_;
     QEventLoop* waitLoop_ = nullptr;
     bool woken_ = false;
 };

@@ -2,7 +2,12 @@
 // loads the application library, makes the engine's view (a widget that the
 // application mounts its root view into) and queues the application's entry
 // point on the event loop, so that it runs after the plug-ins are registered.
-// The first paint of the mounted root view is the engine's first frame.
+//
+// Frames are painted on screen only. While the view's window is still hidden
+// the engine's first frame is the mounted root view, polished and laid out:
+// the next-frame callback runs then, the host shows the window, and Qt paints
+// that frame in the expose that follows the map (it is never drawn offscreen
+// first). Every later frame is a paint of the root view.
 
 #include "engine_api.h"
 #include "linux/qt_desktop.h"
@@ -13,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -50,7 +56,7 @@ void Report(const QString& text) {
 }
 
 // The engine's view. Its child widgets (the application's root view) fill it;
-// frames are drawn on request, offscreen while the window is still hidden.
+// frames are drawn on request.
 class EngineView final : public QWidget {
 public:
     EngineView() {
@@ -63,8 +69,9 @@ public:
         userData_ = userData;
     }
 
-    // Draws a frame soon: offscreen while hidden, on screen once shown. With
-    // nothing mounted yet there is nothing to draw; mounting asks again.
+    // Draws a frame soon. Hidden, the frame is made ready (the root view
+    // polished and laid out) and painted when the window maps. With nothing
+    // mounted yet there is nothing to draw; mounting asks again.
     void ScheduleFrame() {
         if (frameScheduled_) return;
         frameScheduled_ = true;
@@ -73,9 +80,11 @@ public:
             if (!root_ || shutDown_) return;
             if (isVisible()) {
                 root_->update();
-            } else {
-                (void)grab();
+                return;
             }
+            root_->ensurePolished();
+            if (QLayout* layout = root_->layout()) layout->activate();
+            FrameDrawn();
         });
     }
 
@@ -220,7 +229,9 @@ EngineViewControllerRef EngineViewControllerCreate(int width, int height, const 
     }
 
     const QString libraryPath = ResolvePath(project->app_library_path);
-    void* library = ::dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
+    // Calls into other libraries are bound on first use: most of them are
+    // not made before the first frame, and some never.
+    void* library = ::dlopen(QFile::encodeName(libraryPath).constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!library) {
         Report(QStringLiteral("Cannot load the application library %1: %2")
                    .arg(libraryPath, QString::fromLocal8Bit(::dlerror())));

@@ -9,6 +9,12 @@
 
 int main(int argc, char** argv) {
     winapi::SetCommandLineFromArguments(argc, argv);
+    // With no session bus to reach, the bus library would start a bus daemon
+    // of its own the first time something asks for the bus (Qt's
+    // accessibility does, as the window shows), and leave it running after
+    // the program: nothing a desktop offers (notices, the portal, the
+    // credential store) would be on it. The program runs without a bus.
+    if (!winapi::QtDesktop::SessionBusReachable()) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QApplication* app = winapi::EnsureApplication();
     if (!app) return 1;
     int exitCode = 0;

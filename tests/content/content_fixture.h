@@ -12,13 +12,14 @@
 #include "support/qt_print.h"
 #include "support/sandbox.h"
 #include "support/session.h"
+#include "support/json_text.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace contenttest {
 
-inline Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 class ContentServiceTest : public ::testing::Test {
 protected:

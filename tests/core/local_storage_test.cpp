@@ -1,4 +1,6 @@
 #include "core/local_storage_service.h"
+#include "support/build_paths.h"
+#include "support/log_capture.h"
 #include "support/sandbox.h"
 
 #include <QFileInfo>
@@ -56,6 +58,59 @@ TEST(LocalStorage, StoredTextReadsLeniently) {
     store().prefs().setString("k", "not json");
     store().getEntityList("k");
     EXPECT_EQ(store().prefs().getString("k"), QString("not json"));
+}
+
+TEST(LocalStorage, AStoredListIsParsedOncePerTextAndSharedUntilItsKeyIsWritten) {
+    AppSandbox sandbox;
+    testsupport::LogCapture log;
+    store().saveEntityList("k", Json::parse(R"([{"id":1},{"id":2}])"));
+    const auto first = store().readEntityList("k");
+    ASSERT_EQ(first->size(), 2u);
+    EXPECT_EQ(store().readEntityList("k"), first) << "one parse, shared";
+    Json copy = store().getEntityList("k");
+    copy.push_back(Json{{"id", 3}});
+    EXPECT_EQ(store().readEntityList("k")->size(), 2u) << "a modified copy leaves the kept list as it was";
+
+    // Writes through the service or past it, and removals, are read afresh.
+    store().saveEntity("k", Json{{"id", 3}});
+    const auto second = store().readEntityList("k");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->size(), 3u);
+    EXPECT_EQ(first->size(), 2u) << "a reader's list stays as it was read";
+    store().prefs().setString("k", R"([{"id":9}])");
+    EXPECT_EQ(json::idOf(store().readEntityList("k")->at(0)), "9");
+    store().prefs().setString("k", R"({"id":9})");
+    EXPECT_TRUE(store().readEntityList("k")->empty());
+    ASSERT_TRUE(store().readGenericJson("k"));
+    EXPECT_EQ(store().readGenericJson("k"), store().readGenericJson("k"));
+    store().prefs().remove("k");
+    EXPECT_TRUE(store().readEntityList("k")->empty());
+    EXPECT_FALSE(store().readGenericJson("k"));
+
+    // An unreadable text is reported on every read, as before it was kept.
+    store().prefs().setString("k", "not json");
+    store().readEntityList("k");
+    store().readEntityList("k");
+    EXPECT_EQ(log.count(QStringLiteral("Error reading store k: ")), 2);
+}
+
+TEST(LocalStorage, ALongListIsReadOnTheThreadPoolAndAWriteMeanwhileWins) {
+    AppSandbox sandbox;
+    Json list = Json::array();
+    for (int i = 0; i < 2000; ++i) list.push_back(Json{{"id", i}, {"title", "Revise chapter"}});
+    store().saveEntityList("k", list);
+    EXPECT_FALSE(store().isEntityListRead("k"));
+    const auto read = testsupport::run(store().readEntityListInBackground("k"));
+    EXPECT_EQ(*read, list);
+    EXPECT_TRUE(store().isEntityListRead("k"));
+    EXPECT_EQ(store().readEntityList("k"), read) << "kept for the next reader";
+
+    store().saveEntityList("k", list);
+    auto reading = store().readEntityListInBackground("k");
+    const Json newer = Json::parse(R"([{"id":"new"}])");
+    store().saveEntityList("k", newer);
+    EXPECT_EQ(*testsupport::run(std::move(reading)), newer);
+    EXPECT_EQ(*store().readEntityList("k"), newer);
 }
 
 TEST(LocalStorage, UpsertMatchesIdsAsTextAndKeepsPosition) {
@@ -160,7 +215,7 @@ TEST(LocalStorageDurability, AWriteSurvivesAKillRightAfterItReturns) {
     env.insert("VELORANE_DURABILITY_DIR", dir.path());
     env.remove("VELORANE_DATA_DIR");
     child.setProcessEnvironment(env);
-    child.start(QStringLiteral(DURABILITY_WRITER), {});
+    child.start(QString::fromLocal8Bit(buildpaths::durabilityWriter), {});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
     while (!out.contains("written") && child.waitForReadyRead(20000)) out += child.readAllStandardOutput();

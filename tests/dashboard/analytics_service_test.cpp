@@ -13,17 +13,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+using namespace analyticstest;
 using testsupport::ApiFixture;
 using testsupport::Reply;
 using testsupport::run;
 
 namespace {
 
-const QString kWeekly = QStringLiteral("/analytics/weekly");
-const QString kSubjects = QStringLiteral("/analytics/subjects");
-const QString kStreak = QStringLiteral("/analytics/streak");
-const QString kHeatmap = QStringLiteral("/analytics/heatmap");
-const QString kTrends = QStringLiteral("/analytics/trends");
 
 class AnalyticsServiceTest : public ::testing::Test {
 protected:

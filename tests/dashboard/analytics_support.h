@@ -18,6 +18,13 @@ namespace analyticstest {
 // A local time zone set for one test.
 using testsupport::TimeZoneScope;
 
+// The analytics endpoints.
+inline const QString kWeekly = QStringLiteral("/analytics/weekly");
+inline const QString kSubjects = QStringLiteral("/analytics/subjects");
+inline const QString kStreak = QStringLiteral("/analytics/streak");
+inline const QString kHeatmap = QStringLiteral("/analytics/heatmap");
+inline const QString kTrends = QStringLiteral("/analytics/trends");
+
 inline std::vector<std::string> keysOf(const Json& object) {
     std::vector<std::string> keys;
     for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());

@@ -9,6 +9,7 @@
 #include "core/sync_service.h"
 #include "dashboard/domain/dashboard_service.h"
 #include "support/api_fixture.h"
+#include "support/json_text.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
@@ -23,10 +24,10 @@
 
 namespace dashtest {
 
-inline Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
-
-// Sets the process's local time zone for its lifetime, then puts the old one back.
+using testsupport::parsed;
 using testsupport::TimeZoneScope;
+
+inline const QString kTodos = QString::fromLatin1(DashboardService::kTodosKey);
 
 class DashboardTest : public ::testing::Test {
 protected:

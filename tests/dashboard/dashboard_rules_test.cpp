@@ -2,6 +2,7 @@
 // slots, revisions due, the four ways of the week, the texts and the days.
 #include "dashboard/domain/dashboard_rules.h"
 #include "dashboard/domain/hours_text.h"
+#include "support/json_text.h"
 #include "support/qt_print.h"
 
 #include <QTimeZone>
@@ -14,7 +15,7 @@ namespace {
 // A Wednesday.
 const QDate kToday(2026, 1, 7);
 
-Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 }  // namespace
 

@@ -15,8 +15,7 @@ namespace {
 const QString kSummaryCache = QString::fromLatin1(FocusTimerService::kTodaySummaryKey);
 const QString kSessionCache = QString::fromLatin1(FocusTimerService::kSessionsKey);
 const QString kStoreSessions = QString::fromLatin1(DashboardService::kStoreSessionsKey);
-const QString kGoals = QString::fromLatin1(DashboardService::kGoalsKey);
-const QString kTodos = QString::fromLatin1(DashboardService::kTodosKey);
+const QString kGoalsCache = QString::fromLatin1(DashboardService::kGoalsKey);
 
 Json session(const QString& completedAt, int minutes, const QString& subject = QStringLiteral("Maths")) {
     return Json{{"id", ("s-" + completedAt).toStdString()},
@@ -71,7 +70,7 @@ TEST_F(DashboardServiceTest, TheCachedRecordTakesTheHighestOfTodaysStoresAndTheH
     // date but is today here counts too.
     const QString lateUtc = QDateTime(today(), QTime(0, 20)).toUTC().toString(Qt::ISODateWithMs);
     seed(kSessionCache, Json::array({session(at(0, 8), 35), session(lateUtc, 25), session(at(-1, 9), 200)}));
-    seed(kGoals, Json::array({{{"type", "DAILY_HOURS"}, {"frequency", "DAILY"}, {"unit", "hours"}, {"targetValue", 3}}}));
+    seed(kGoalsCache, Json::array({{{"type", "DAILY_HOURS"}, {"frequency", "DAILY"}, {"unit", "hours"}, {"targetValue", 3}}}));
 
     const DashboardData d = service().getCachedDashboardData();
     EXPECT_EQ(d.todayMinutes, 90);
@@ -94,6 +93,26 @@ TEST_F(DashboardServiceTest, TheCachedRecordTakesTheHighestOfTodaysStoresAndTheH
     EXPECT_EQ(later.todaySessions, 2);
 }
 
+TEST_F(DashboardServiceTest, TheCachedRecordIsMadeOnThePoolOnceAndAgainOnlyWhenAListChanges) {
+    seed(kSessionCache, Json::array({session(at(0, 8), 35), session(at(-1, 9), 200)}));
+    seed(kTodos, Json::array({{{"id", "a"}, {"title", "Today"}, {"date", todayKey().toStdString()}}}));
+    EXPECT_FALSE(service().cachedDashboardDataIfReady()) << "nothing read yet";
+
+    const DashboardData read = run(service().readCachedDashboardData());
+    EXPECT_EQ(read.todayMinutes, 35);
+    ASSERT_EQ(read.todos.size(), 1);
+    const auto ready = service().cachedDashboardDataIfReady();
+    ASSERT_TRUE(ready) << "a later visit has it at once";
+    EXPECT_EQ(ready->todayMinutes, 35);
+    EXPECT_EQ(ready->weekActivity.size(), read.weekActivity.size());
+    EXPECT_EQ(service().getCachedDashboardData().todayMinutes, 35);
+
+    seed(kSessionCache, Json::array({session(at(0, 8), 50)}));
+    EXPECT_FALSE(service().cachedDashboardDataIfReady()) << "the sessions changed";
+    EXPECT_EQ(service().getCachedDashboardData().todayMinutes, 50);
+    EXPECT_EQ(run(service().readCachedDashboardData()).todayMinutes, 50);
+}
+
 TEST_F(DashboardServiceTest, TheCachedRecordShowsTodaysStoredToDosAndSamplesOnlyForAnEmptyStore) {
     Json todos = Json::array();
     todos.push_back({{"id", "a"}, {"title", "Today"}, {"date", todayKey().toStdString()}});
@@ -110,7 +129,7 @@ TEST_F(DashboardServiceTest, TheCachedRecordShowsTodaysStoredToDosAndSamplesOnly
 
 TEST_F(DashboardServiceTest, DamagedStoresGiveTheEmptyRecordAndNoFailure) {
     auto& prefs = store().prefs();
-    for (const QString& key : {kSummaryCache, kSessionCache, kStoreSessions, kGoals, kTodos})
+    for (const QString& key : {kSummaryCache, kSessionCache, kStoreSessions, kGoalsCache, kTodos})
         prefs.setString(key, QStringLiteral("{not json"));
     DashboardData d;
     EXPECT_NO_THROW(d = service().getCachedDashboardData());
@@ -120,7 +139,7 @@ TEST_F(DashboardServiceTest, DamagedStoresGiveTheEmptyRecordAndNoFailure) {
 
     seed(kSessionCache, parsed(R"([{"completedAt": 12, "durationMinutes": "x"}, {"completedAt": "2026-01-07T09:00:00",
                                    "durationMinutes": {"m": 1}, "durationSeconds": 1e300}])"));
-    seed(kGoals, parsed(R"([{"frequency": "DAILY", "targetValue": "ninety"}])"));
+    seed(kGoalsCache, parsed(R"([{"frequency": "DAILY", "targetValue": "ninety"}])"));
     EXPECT_NO_THROW(d = service().getCachedDashboardData());
     EXPECT_EQ(d.todaySessions, 1);
     EXPECT_EQ(d.todayMinutes, 0);
@@ -173,7 +192,7 @@ TEST_F(DashboardServiceTest, LoadTakesEachPartFromTheServer) {
 
 TEST_F(DashboardServiceTest, LoadFallsBackPartByPart) {
     seed(kSummaryCache, Json::array({{{"todayMinutes", 90}, {"sessionCount", 2}, {"day", todayKey().toStdString()}}}));
-    seed(kGoals, Json::array({{{"frequency", "DAILY"}, {"targetValue", 75}}}));
+    seed(kGoalsCache, Json::array({{{"frequency", "DAILY"}, {"targetValue", 75}}}));
     // A summary without minutes says 0, whatever the cache held.
     api.on("GET", "/study-sessions/today-summary", Reply::json({{"totalSessions", 1}}));
     // The first daily goal has no target: the cached target stays.

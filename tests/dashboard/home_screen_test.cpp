@@ -57,11 +57,14 @@ TEST_F(HomeScreenTest, DrawsFromTheCachesAtOnceThenFromTheRefresh) {
                                                      {"learned", "Fundamental rights"}}}}));
     (void)testsupport::run(JournalService::instance().fetchTodayJournal());
 
-    // The refresh waits on the server; the page is drawn already.
+    // The refresh waits on the server; the page is drawn from the caches
+    // already: at once when an earlier screen has read the stored lists, else
+    // once the thread pool has read them.
     api.on("GET", "/study-sessions/today-summary", Reply::held());
+    EXPECT_FALSE(DashboardService::instance().cachedDashboardDataIfReady()) << "the lists were written since";
     auto* screen = open();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->dashboardData().todayMinutes == 45; }));
     EXPECT_EQ(screen->refreshCount(), 0);
-    EXPECT_EQ(screen->dashboardData().todayMinutes, 45);
     EXPECT_EQ(screen->summaryCard()->figures().timeText, "0h 45m");
     EXPECT_EQ(screen->summaryCard()->figures().goalText, "/ 1h goal");
     EXPECT_EQ(screen->summaryCard()->figures().percent, 50);

@@ -9,13 +9,13 @@ using testsupport::run;
 
 namespace {
 
-Json entry(const QString& id, const QString& name, qint64 seconds) {
+Json rankEntry(const QString& id, const QString& name, qint64 seconds) {
     return Json{{"userId", id.toStdString()}, {"name", name.toStdString()}, {"totalStudySeconds", seconds}};
 }
 
 Json entries(int n) {
     Json list = Json::array();
-    for (int i = 1; i <= n; ++i) list.push_back(entry(QStringLiteral("u%1").arg(i), QStringLiteral("S%1").arg(i), 100 * i));
+    for (int i = 1; i <= n; ++i) list.push_back(rankEntry(QStringLiteral("u%1").arg(i), QStringLiteral("S%1").arg(i), 100 * i));
     return list;
 }
 
@@ -116,7 +116,7 @@ TEST(LeaderboardUser, DurationText) {
 TEST_F(LeaderboardTest, ReadsEveryReplyShape) {
     signIn("u2");
     api.on("GET", "/leaderboard",
-           Reply::json({{"data", {{"rankings", entries(3)}, {"userRank", entry("u2", "Own", 200)}, {"total", 120}}}}));
+           Reply::json({{"data", {{"rankings", entries(3)}, {"userRank", rankEntry("u2", "Own", 200)}, {"total", 120}}}}));
     LeaderboardResult r = run(board().fetchLeaderboard("THIS_MONTH"));
     EXPECT_EQ(names(r.users), QStringList({"S1", "S2", "S3"}));
     ASSERT_TRUE(r.currentUser);

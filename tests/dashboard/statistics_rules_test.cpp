@@ -142,7 +142,7 @@ TEST(StatisticsWeek, DaysKeepTheirBarAcrossAChangeOfDaylightSavingTime) {
             weekly.append(WeeklyDay::fromJson(Json{{"date", stats::dateKey(day).toStdString()}, {"totalStudySeconds", 3600 * (i + 1)}}));
         }
         EXPECT_EQ(weeklyHours(weekly, sunday), (QList<double>{1, 2, 3, 4, 5, 6, 7})) << zone;
-        EXPECT_EQ(weekMonday(sunday), QDate(2026, 3, 2)) << zone;
+        EXPECT_EQ(stats::weekMonday(sunday), QDate(2026, 3, 2)) << zone;
     }
 }
 

@@ -24,16 +24,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace analyticstest;
 using testsupport::ApiFixture;
 using testsupport::Reply;
 
 namespace {
 
-const QString kWeekly = QStringLiteral("/analytics/weekly");
-const QString kSubjects = QStringLiteral("/analytics/subjects");
-const QString kStreak = QStringLiteral("/analytics/streak");
-const QString kHeatmap = QStringLiteral("/analytics/heatmap");
-const QString kTrends = QStringLiteral("/analytics/trends");
 
 class StatisticsScreenTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The to-do record: its JSON form, lenient reading, priorities and local ids.
 #include "base/clock.h"
 #include "dashboard/domain/todo_model.h"
+#include "support/json_text.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 }  // namespace
 

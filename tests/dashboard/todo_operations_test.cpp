@@ -15,9 +15,8 @@ using testsupport::waitUntil;
 
 namespace {
 
-const QString kTodos = QString::fromLatin1(DashboardService::kTodosKey);
 
-QStringList keysOf(const Json& object) {
+QStringList keyList(const Json& object) {
     QStringList keys;
     for (auto it = object.begin(); it != object.end(); ++it) keys << QString::fromStdString(it.key());
     return keys;
@@ -57,7 +56,7 @@ TEST_F(TodoOperationsTest, AddStoresTheTrimmedToDoAndQueuesItsCreation) {
     EXPECT_EQ(a.localId, t.id);
     EXPECT_FALSE(a.id.startsWith("td_")) << "no custom id: every create is its own action";
     ASSERT_TRUE(a.payload);
-    EXPECT_EQ(keysOf(*a.payload), QStringList({"title", "date", "priority", "dueDate", "clientRequestId"}));
+    EXPECT_EQ(keyList(*a.payload), QStringList({"title", "date", "priority", "dueDate", "clientRequestId"}));
     EXPECT_EQ((*a.payload)["title"], "Revise Polity");
     EXPECT_EQ((*a.payload)["date"], todayKey().toStdString());
     EXPECT_EQ((*a.payload)["priority"], "REVISION");

@@ -3,39 +3,21 @@
 // analytics, and study goals counted from study sessions. Each student sees
 // only their own records; bad input is refused with a message; a create sent
 // again under its clientRequestId answers the first record.
-#include "core/http.h"
-#include "base/json.h"
-#include "support/devapi_process.h"
+#include "standin_call.h"
 #include "support/qt_print.h"
-#include "support/sandbox.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+using standintest::Answer;
 using testsupport::DevApiProcess;
 
 namespace {
 
-struct Answer {
-    int status = 0;
-    Json body;
-    QString message() const { return json::str(body, {"message"}); }
-};
-
-QCoro::Task<Answer> exchangeJson(QNetworkRequest request, QByteArray verb, QByteArray payload) {
-    const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
-    if (!reply) co_return Answer{};
-    co_return Answer{reply->status, json::parse(reply->body).value_or(Json())};
-}
-
 class PlannerStandin : public ::testing::Test {
 protected:
     Answer call(const QByteArray& verb, const QString& path, const Json& body = nullptr, const QString& token = {}) {
-        QNetworkRequest request(QUrl(api.baseUrl() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return testsupport::run(exchangeJson(request, verb, payload));
+        return standintest::call(api, verb, path, body, token);
     }
     QString signUp(const QString& email) {
         const Answer a = call("POST", "/auth/register",

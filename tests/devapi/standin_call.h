@@ -16,13 +16,15 @@ struct Answer {
     int status = 0;  // 0: no server answered
     Json body;
     QByteArray text;
+    QByteArray contentType;
     QString message() const { return json::str(body, {"message"}); }
 };
 
 inline QCoro::Task<Answer> sendRequest(QNetworkRequest request, QByteArray verb, QByteArray payload) {
     const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
     if (!reply) co_return Answer{};
-    co_return Answer{reply->status, json::parse(reply->body).value_or(Json()), reply->body};
+    co_return Answer{reply->status, json::parse(reply->body).value_or(Json()), reply->body,
+                     reply->header("Content-Type")};
 }
 
 // `verb` on `path` below the API base, with a JSON body unless it is null and

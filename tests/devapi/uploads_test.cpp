@@ -4,27 +4,16 @@
 // reads the file.
 #include "core/http.h"
 #include "base/json.h"
+#include "standin_call.h"
 #include "support/devapi_process.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
+using standintest::Answer;
 using testsupport::DevApiProcess;
 
 namespace {
-
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QByteArray contentType;
-    Json json() const { return json::parse(body).value_or(Json()); }
-};
-
-QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QByteArray payload) {
-    const std::optional<HttpReply> reply = co_await testsupport::exchange(request, verb, payload);
-    if (!reply) co_return Answer{};
-    co_return Answer{reply->status, reply->body, reply->header("Content-Type")};
-}
 
 class DevApiUploads : public ::testing::Test {
 protected:
@@ -35,7 +24,7 @@ protected:
         QNetworkRequest request{QUrl(url)};
         if (!type.isEmpty()) request.setRawHeader("Content-Type", type);
         if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        return testsupport::run(send(request, verb, body));
+        return testsupport::run(standintest::sendRequest(request, verb, body));
     }
     Answer json(const QByteArray& verb, const QString& path, const Json& body, const QString& token) {
         return call(verb, api.baseUrl() + path, QByteArray::fromStdString(body.dump()), "application/json", token);
@@ -46,7 +35,7 @@ protected:
                                {"password", "Secret!234"}, {"role", "STUDENT"}},
                               {});
         EXPECT_EQ(a.status, 201);
-        return json::str(a.json(), {"accessToken"});
+        return json::str(a.body, {"accessToken"});
     }
 };
 
@@ -69,8 +58,8 @@ TEST_F(DevApiUploads, OneTimeAddressesTypedAndSizedAndFilesOnlyForTheirStudent) 
 
     const Answer presign = json("POST", "/uploads/presign", good, asha);
     ASSERT_EQ(presign.status, 200);
-    const QString uploadUrl = json::str(presign.json(), {"uploadUrl"});
-    const QString key = json::str(presign.json(), {"key"});
+    const QString uploadUrl = json::str(presign.body, {"uploadUrl"});
+    const QString key = json::str(presign.body, {"key"});
     EXPECT_TRUE(uploadUrl.startsWith(api.origin() + "/api/app/v1/uploads/put/")) << uploadUrl.toStdString();
     EXPECT_TRUE(key.startsWith("avatars/")) << key.toStdString();
 
@@ -83,7 +72,7 @@ TEST_F(DevApiUploads, OneTimeAddressesTypedAndSizedAndFilesOnlyForTheirStudent) 
     const QString file = api.baseUrl() + "/uploads/file?key=" + QString::fromLatin1(QUrl::toPercentEncoding(key));
     const Answer mine = call("GET", file, {}, {}, asha);
     EXPECT_EQ(mine.status, 200);
-    EXPECT_EQ(mine.body, picture);
+    EXPECT_EQ(mine.text, picture);
     EXPECT_EQ(mine.contentType, "image/jpeg");
     EXPECT_EQ(call("GET", file, {}, {}, ravi).status, 404);
     EXPECT_EQ(call("GET", file, {}, {}).status, 401);
@@ -92,7 +81,7 @@ TEST_F(DevApiUploads, OneTimeAddressesTypedAndSizedAndFilesOnlyForTheirStudent) 
 
     const Answer patched = json("PATCH", "/user/profile", {{"avatar", file.toStdString()}}, asha);
     ASSERT_EQ(patched.status, 200);
-    EXPECT_EQ(json::str(patched.json()["user"], {"avatar"}), file);
+    EXPECT_EQ(json::str(patched.body["user"], {"avatar"}), file);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(ChecklistWidgetTest, AFailedSaveIsKeptAndSentOnTheNextLoadInsteadOfTheSer
     api.clearRequests();
     ExamChecklistWidget* again = open("CAT");
     ASSERT_TRUE(testsupport::waitUntil([&] { return posts() == 1; }));
-    testsupport::waitForReplies();
+    testsupport::waitForIdle();  // the save's answer is taken, not only received
     EXPECT_EQ(api.count("GET", "/syllabus-tracker"), 0);
     EXPECT_TRUE(again->topics()[0].isCompleted) << "the device's newer copy stays";
     EXPECT_FALSE(ExamChecklistService::instance().isUnsent("CAT"));

@@ -26,8 +26,8 @@ using testsupport::Reply;
 
 namespace {
 
-constexpr qint64 kHour = 3'600'000;
-constexpr qint64 kDay = 24 * kHour;
+constexpr qint64 kHourMs = 3'600'000;
+constexpr qint64 kDayMs = 24 * kHourMs;
 
 class ExamScreenTest : public ExamsScreenTest {
 protected:
@@ -75,7 +75,7 @@ protected:
 }  // namespace
 
 TEST_F(ExamScreenTest, CachedExamsShowAtOnceThenTheServersListAndTheWidthDecidesTheStrategyCard) {
-    cache(Json::array({exam("a", "SSC CGL", 90 * kDay), exam("b", "GATE 2027", 10 * kDay)}));
+    cache(Json::array({exam("a", "SSC CGL", 90 * kDayMs), exam("b", "GATE 2027", 10 * kDayMs)}));
     api.on("GET", "/exams", Reply::held());
     ExamCountdownScreen* screen = open({819, 700});
     EXPECT_FALSE(screen->isLoading()) << "no skeleton over cached exams";
@@ -92,7 +92,7 @@ TEST_F(ExamScreenTest, CachedExamsShowAtOnceThenTheServersListAndTheWidthDecides
     EXPECT_EQ(navigated, QList<int>{navigation::kSyllabus});
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return api.heldCount("GET", "/exams") == 1; }));
-    api.release("GET", "/exams", Reply::json(Json::array({exam("c", "SBI Clerk", 20 * kDay), exam("a", "SSC CGL", 90 * kDay)})));
+    api.release("GET", "/exams", Reply::json(Json::array({exam("c", "SBI Clerk", 20 * kDayMs), exam("a", "SSC CGL", 90 * kDayMs)})));
     ASSERT_TRUE(testsupport::waitUntil([&] { return ids(screen) == QStringList{"c", "a"}; }));
 }
 
@@ -119,7 +119,7 @@ TEST_F(ExamScreenTest, WithoutCacheOrServerTheSkeletonGivesWayToTheEmptyBlock) {
 }
 
 TEST_F(ExamScreenTest, DaysAndHoursAreRepaintedEveryMinute) {
-    cache(Json::array({exam("soon", "GATE 2027", 3 * kDay + 5 * kHour + 59 * 60'000), exam("past", "Old", -kDay)}));
+    cache(Json::array({exam("soon", "GATE 2027", 3 * kDayMs + 5 * kHourMs + 59 * 60'000), exam("past", "Old", -kDayMs)}));
     api.on("GET", "/exams", Reply::held());
     ExamCountdownScreen* screen = open();
     EXPECT_EQ(text(card(screen, "soon"), "examDays"), "3");
@@ -129,7 +129,7 @@ TEST_F(ExamScreenTest, DaysAndHoursAreRepaintedEveryMinute) {
     EXPECT_EQ(card(screen, "past")->findChild<ui::ProgressBar*>("examProgressBar")->color(), QColor(0xEF4444));
 
     // An hour later the card changes with the next repaint, not before.
-    clock.clock.advance(kHour);
+    clock.clock.advance(kHourMs);
     testsupport::settle();
     EXPECT_EQ(text(card(screen, "soon"), "examHoursLeft"), "days 5h left");
     ClockTimer::fireDue();
@@ -140,8 +140,8 @@ TEST_F(ExamScreenTest, DaysAndHoursAreRepaintedEveryMinute) {
 }
 
 TEST_F(ExamScreenTest, AddingAnExamChecksTheNameKeepsSubjectsOnceAndSortsTheRows) {
-    cache(Json::array({exam("a", "SSC CGL", 90 * kDay, true)}));
-    api.on("GET", "/exams", Reply::json(Json::array({exam("a", "SSC CGL", 90 * kDay, true)})));
+    cache(Json::array({exam("a", "SSC CGL", 90 * kDayMs, true)}));
+    api.on("GET", "/exams", Reply::json(Json::array({exam("a", "SSC CGL", 90 * kDayMs, true)})));
     api.on("POST", "/exams", [this](const testsupport::RecordedRequest& r) {
         Json made = r.json();
         made["id"] = "new1";
@@ -198,8 +198,8 @@ TEST_F(ExamScreenTest, AddingAnExamChecksTheNameKeepsSubjectsOnceAndSortsTheRows
 }
 
 TEST_F(ExamScreenTest, EditingKeepsThePlaceAndDeletingFromCardOrDialogAsksFirst) {
-    const Json list = Json::array({exam("a", "SSC CGL", 20 * kDay, true), exam("b", "GATE 2027", 40 * kDay),
-                                   exam("c", "SBI Clerk", 60 * kDay)});
+    const Json list = Json::array({exam("a", "SSC CGL", 20 * kDayMs, true), exam("b", "GATE 2027", 40 * kDayMs),
+                                   exam("c", "SBI Clerk", 60 * kDayMs)});
     api.on("GET", "/exams", Reply::json(list));
     api.on("PATCH", "/exams/b", Reply::json(Json::object()));
     api.on("DELETE", "/exams/a", Reply::empty());
@@ -241,7 +241,7 @@ TEST_F(ExamScreenTest, EditingKeepsThePlaceAndDeletingFromCardOrDialogAsksFirst)
 }
 
 TEST_F(ExamScreenTest, AnOpenChecklistStaysWithItsExamAndMovesTheCardsPercentage) {
-    const Json list = Json::array({exam("a", "SSC CGL", 20 * kDay), exam("b", "GATE 2027", 40 * kDay)});
+    const Json list = Json::array({exam("a", "SSC CGL", 20 * kDayMs), exam("b", "GATE 2027", 40 * kDayMs)});
     api.on("GET", "/exams", Reply::json(list));
     api.on("POST", "/syllabus-tracker", Reply::json(Json::object()));
     ExamCountdownScreen* screen = open();
@@ -262,7 +262,7 @@ TEST_F(ExamScreenTest, AnOpenChecklistStaysWithItsExamAndMovesTheCardsPercentage
     // A new exam dated first moves the cards; the view stays with its exam.
     screen->showAddExamDialog();
     testsupport::settle();
-    api.on("POST", "/exams", Reply::json(exam("n", "Early", 2 * kDay), 201));
+    api.on("POST", "/exams", Reply::json(exam("n", "Early", 2 * kDayMs), 201));
     inRoute<ui::TextField>("examNameField")->setText("Early");
     press("addExamDialogActionSave");
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->rows().size() == 3; }));
@@ -278,7 +278,7 @@ TEST_F(ExamScreenTest, AnOpenChecklistStaysWithItsExamAndMovesTheCardsPercentage
 TEST_F(ExamScreenTest, DatesShowAndArePickedInLocalTimeEastOfUtc) {
     testsupport::TimeZoneScope zone("Asia/Kolkata");
     // 00:30 on 1 February in India, sent in UTC.
-    Json late = exam("k", "SSC CGL", 30 * kDay);
+    Json late = exam("k", "SSC CGL", 30 * kDayMs);
     late["examDate"] = "2027-01-31T19:00:00.000Z";
     api.on("GET", "/exams", Reply::json(Json::array({late})));
     api.on("PATCH", "/exams/k", Reply::json(Json::object()));

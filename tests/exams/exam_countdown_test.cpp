@@ -10,6 +10,7 @@
 #include "support/sandbox.h"
 #include "support/session.h"
 #include "support/time_zone.h"
+#include "support/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using testsupport::run;
 
 namespace {
 
-Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 class ExamsServiceTest : public ::testing::Test {
 protected:

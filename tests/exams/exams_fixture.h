@@ -10,6 +10,7 @@
 #include "support/qt_print.h"
 #include "support/sandbox.h"
 #include "support/session.h"
+#include "support/json_text.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 
 namespace examtest {
 
-inline Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 class ExamsTest : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 // without an application library in its data folder, run under the offscreen
 // platform from another working directory.
 
+#include "support/build_paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,7 +24,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVARA_PROGRAM), Program()));
+        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(buildpaths::kelvaraProgram), Program()));
         QFile::setPermissions(Program(), QFile::permissions(Program()) | QFileDevice::ExeOwner);
     }
 
@@ -70,7 +72,7 @@ TEST_F(ProgramTest, EndsWithOneWhenTheApplicationLibraryIsMissing) {
 }
 
 TEST_F(ProgramTest, ShowsTheVeloraneWindowAndEndsWithZeroWhenItIsClosed) {
-    InstallApp(QStringLiteral(PROBE_APP_LIBRARY));
+    InstallApp(QString::fromLocal8Bit(buildpaths::probeAppLibrary));
     const ProgramRun run = Start({QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral("ünï")});
     EXPECT_FALSE(run.crashed) << run.errors.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -81,15 +83,16 @@ TEST_F(ProgramTest, ShowsTheVeloraneWindowAndEndsWithZeroWhenItIsClosed) {
     EXPECT_EQ(run.said.value(QStringLiteral("window")), QStringLiteral("1280x720"));
     EXPECT_EQ(run.said.value(QStringLiteral("title")), QStringLiteral("Velorane"));
     EXPECT_EQ(run.said.value(QStringLiteral("icon")), QStringLiteral("yes"));
-    EXPECT_EQ(run.said.value(QStringLiteral("visible-at-first-paint")), QStringLiteral("no"));
+    EXPECT_EQ(run.said.value(QStringLiteral("visible-at-first-paint")), QStringLiteral("yes"))
+        << "the first frame is painted on screen, never offscreen first";
     EXPECT_EQ(run.said.value(QStringLiteral("root")), QStringLiteral("probeRoot"));
     EXPECT_EQ(run.said.value(QStringLiteral("root-fills-window")), QStringLiteral("yes"));
 }
 
 TEST_F(ProgramTest, RunsTheApplicationLibraryOfTheBuild) {
-    InstallApp(QStringLiteral(PROBE_APP_LIBRARY));
+    InstallApp(QString::fromLocal8Bit(buildpaths::probeAppLibrary));
     QProcessEnvironment extra;
-    extra.insert(QStringLiteral("KELVARA_PROBE_APP"), QStringLiteral(APP_LIBRARY));
+    extra.insert(QStringLiteral("KELVARA_PROBE_APP"), QString::fromLocal8Bit(buildpaths::appLibrary));
     const ProgramRun run = Start({}, extra);
     EXPECT_FALSE(run.crashed) << run.errors.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -100,7 +103,7 @@ TEST_F(ProgramTest, RunsTheApplicationLibraryOfTheBuild) {
 }
 
 TEST_F(ProgramTest, EndsWithOneWhenTheApplicationRefusesToStart) {
-    InstallApp(QStringLiteral(PROBE_APP_LIBRARY));
+    InstallApp(QString::fromLocal8Bit(buildpaths::probeAppLibrary));
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("KELVARA_PROBE_REFUSE"), QStringLiteral("1"));
     const ProgramRun run = Start({}, extra);
@@ -111,7 +114,7 @@ TEST_F(ProgramTest, EndsWithOneWhenTheApplicationRefusesToStart) {
 }
 
 TEST(ApplicationLibraryTest, ExportsTheEntryPointTheEngineLooksFor) {
-    void* library = dlopen(APP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(buildpaths::appLibrary, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     EXPECT_NE(dlsym(library, "velorane_app_start"), nullptr);
     dlclose(library);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,14 +82,24 @@ TEST_F(QtDesktopTest, AWindowIsAHiddenTopLevelWidgetUntilShown) {
     EXPECT_TRUE(ShowWindow(hwnd, SW_SHOWNORMAL));
 }
 
-TEST_F(QtDesktopTest, TheWindowTakesTheProgramIcon) {
+TEST_F(QtDesktopTest, TheWindowTakesTheProgramIconsSizesOnceItHasMapped) {
     HWND hwnd = MakeWindow();
     HANDLE big = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR);
+    HANDLE small = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
     ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
     EXPECT_EQ(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(999), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR),
               nullptr);
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    EXPECT_FALSE(desktop.WidgetOf(hwnd)->windowIcon().isNull());
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    QWidget* widget = desktop.WidgetOf(hwnd);
+    EXPECT_TRUE(widget->windowIcon().isNull()) << "nothing is decoded before the window shows";
+
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !widget->windowIcon().isNull(); }));
+    QList<QSize> sizes = widget->windowIcon().availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32)})) << "only the two sizes asked for";
 }
 
 TEST_F(QtDesktopTest, ResizingTheWidgetSendsWmSize) {

@@ -11,7 +11,7 @@ std::map<HWND, std::string>& names() {
     return n;
 }
 
-LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT RecordingDestroyProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_DESTROY || message == WM_NCDESTROY) {
         fake::Events().push_back(names()[hwnd] + " " + fake::MessageName(message));
     }
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         WNDCLASSW recording{};
-        recording.lpfnWndProc = &RecordingProc;
+        recording.lpfnWndProc = &RecordingDestroyProc;
         recording.lpszClassName = L"Recording";
         ASSERT_NE(RegisterClassW(&recording), 0);
     }

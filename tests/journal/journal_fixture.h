@@ -13,6 +13,7 @@
 #include "journal/domain/revision_store.h"
 #include "revision_builders.h"
 #include "support/api_fixture.h"
+#include "support/json_text.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/sandbox.h"
@@ -23,7 +24,7 @@
 
 namespace journaltest {
 
-inline Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 class JournalServiceTest : public ::testing::Test {
 protected:

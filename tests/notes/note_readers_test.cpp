@@ -5,13 +5,14 @@
 #include "notes/domain/study_note.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
+#include "support/json_text.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 QString b64url(const QString& text) { return QString::fromLatin1(text.toUtf8().toBase64(QByteArray::Base64UrlEncoding)); }
 

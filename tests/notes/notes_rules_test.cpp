@@ -11,7 +11,7 @@ StudyNote note(const QString& id, const QString& title = QString()) {
     return StudyNote(id, title.isEmpty() ? id : title, QStringLiteral("c"));
 }
 
-QStringList idsOf(const QList<StudyNote>& notes) {
+QStringList noteIds(const QList<StudyNote>& notes) {
     QStringList out;
     for (const auto& n : notes) out << n.id;
     return out;
@@ -95,7 +95,7 @@ TEST(NoteSaveBody, AnOfflineCopyKeepsItsCreationTime) {
 
 TEST(NoteFetchMerge, LocalNotesFirstThenTheServersAndStaleOnesGo) {
     const auto merged = notesrules::mergeFetched({note("A"), note("B")}, {}, {note("nt_1"), note("A"), note("C")}, {});
-    EXPECT_EQ(idsOf(merged), (QStringList{"nt_1", "A", "B"}));
+    EXPECT_EQ(noteIds(merged), (QStringList{"nt_1", "A", "B"}));
 }
 
 TEST(NoteFetchMerge, QueuedChangesWinOverTheServersCopy) {
@@ -111,7 +111,7 @@ TEST(NoteFetchMerge, QueuedChangesWinOverTheServersCopy) {
     EXPECT_EQ(queued.creates, (QSet<QString>{"nt_9"}));
     EXPECT_EQ(queued.deleted, (QSet<QString>{"C"}));
     const auto merged = notesrules::mergeFetched({serverA, note("B"), note("C")}, {}, {cachedA}, queued);
-    ASSERT_EQ(idsOf(merged), (QStringList{"A", "B"}));
+    ASSERT_EQ(noteIds(merged), (QStringList{"A", "B"}));
     EXPECT_EQ(merged[0].title, "edited here");  // the cached copy
     EXPECT_TRUE(merged[1].isPinned);            // no cached copy: the queued body over the server's
 }
@@ -123,13 +123,13 @@ TEST(NoteFetchMerge, OneNoteForALocalNoteTheServerAlreadyHas) {
     // Its create still waits (a reply was lost): the local note stays, alone.
     notesrules::QueuedNoteChanges waiting;
     waiting.creates.insert("nt_5");
-    EXPECT_EQ(idsOf(notesrules::mergeFetched({server}, clientIds, {local}, waiting)), (QStringList{"nt_5"}));
+    EXPECT_EQ(noteIds(notesrules::mergeFetched({server}, clientIds, {local}, waiting)), (QStringList{"nt_5"}));
     // Nothing waits: the server's copy takes its place.
-    EXPECT_EQ(idsOf(notesrules::mergeFetched({server}, clientIds, {local}, {})), (QStringList{"S5"}));
+    EXPECT_EQ(noteIds(notesrules::mergeFetched({server}, clientIds, {local}, {})), (QStringList{"S5"}));
     // A local note deleted meanwhile does not come back.
     notesrules::QueuedNoteChanges deleted;
     deleted.deleted.insert("nt_7");
-    EXPECT_EQ(idsOf(notesrules::mergeFetched({}, {}, {note("nt_7")}, deleted)), QStringList());
+    EXPECT_EQ(noteIds(notesrules::mergeFetched({}, {}, {note("nt_7")}, deleted)), QStringList());
 }
 
 TEST(NoteFetchMerge, DrawingsAndRenamesSurvive) {
@@ -141,7 +141,7 @@ TEST(NoteFetchMerge, DrawingsAndRenamesSurvive) {
     server.drawingData = "[2]";
     EXPECT_EQ(notesrules::mergeFetched({server}, {}, {cached}, {}).front().drawingData, "[2]");
     // Renamed by the outbox while the fetch ran: kept though the list predates it.
-    EXPECT_EQ(idsOf(notesrules::mergeFetched({note("B")}, {}, {note("R1"), note("B")}, {}, {"R1"})),
+    EXPECT_EQ(noteIds(notesrules::mergeFetched({note("B")}, {}, {note("R1"), note("B")}, {}, {"R1"})),
               (QStringList{"R1", "B"}));
 }
 
@@ -154,7 +154,7 @@ TEST(NoteFetchMerge, RepliesOfOtherShapes) {
     const auto read = notesrules::readServerNotes(
         Json::array({Json{{"id", "S"}, {"clientRequestId", "nt_1"}}, 5, Json{{"id", "T"}, {"clientRequestId", 3}}}),
         &clientIds);
-    EXPECT_EQ(idsOf(read), (QStringList{"S", "T"}));
+    EXPECT_EQ(noteIds(read), (QStringList{"S", "T"}));
     EXPECT_EQ(clientIds, (QHash<QString, QString>{{"S", "nt_1"}}));
     EXPECT_THROW(notesrules::readServerNotes(Json::array({Json{{"tags", 1}}})), json::TypeError);
 }

@@ -21,7 +21,7 @@ using testsupport::waitUntil;
 
 namespace {
 
-const QString kStrokes =
+const QString kSentStrokes =
     QStringLiteral(R"([{"points":[[10.0,20.0],[30.5,40.0]],"color":4293571336,"strokeWidth":3.0,"isHighlighter":false,"isPencil":false,"isEraser":false}])");
 
 QCoro::Task<Json> listOnServer() { co_return co_await ApiClient::instance().get(QStringLiteral("/notes")); }
@@ -42,7 +42,7 @@ TEST(NotesAgainstTheStandIn, AnOfflineNoteWithADrawingAndAPhotoIsOneNoteAfterARe
     doc.load(std::nullopt);
     doc.blocks[0].value = {QStringLiteral("Lens formula"), 12, 12};
     doc.insertDrawingAtCursor(0);
-    doc.blocks[1].strokesJson = kStrokes;
+    doc.blocks[1].strokesJson = kSentStrokes;
     auto compiled = doc.compileForSave();
     NoteAttachment photo;
     photo.id = "att_1";
@@ -92,5 +92,5 @@ TEST(NotesAgainstTheStandIn, AnOfflineNoteWithADrawingAndAPhotoIsOneNoteAfterARe
     reopened.load(notes[0]);
     ASSERT_EQ(reopened.blocks.size(), 3);
     EXPECT_EQ(reopened.blocks[0].text(), "Lens formula");
-    EXPECT_EQ(reopened.blocks[1].strokesJson, kStrokes);
+    EXPECT_EQ(reopened.blocks[1].strokesJson, kSentStrokes);
 }

@@ -6,12 +6,13 @@
 #include "planner/domain/habits_service.h"
 #include "planner/domain/study_goal.h"
 #include "support/qt_print.h"
+#include "support/json_text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 HabitsAnalytics fullAnalytics() {
     HabitsAnalytics full;

@@ -5,6 +5,7 @@
 #include "planner/domain/timetable_texts.h"
 #include "support/qt_print.h"
 #include "support/time_zone.h"
+#include "support/json_text.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using namespace timetable;
 
 namespace {
 
-Json parsed(const char* text) { return *json::parse(std::string_view(text)); }
+using testsupport::parsed;
 
 TimetableSlot slotOf(const char* text) { return TimetableSlot::fromJson(parsed(text)); }
 

@@ -11,6 +11,7 @@
 #include "shell/announcement_popup_dialog.h"
 #include "core/link_targets.h"
 #include "ui/label.h"
+#include "recording_launcher.h"
 
 
 using testsupport::Reply;
@@ -86,13 +87,7 @@ TEST(AnnouncementLook, KindsAndImageLinks) {
     EXPECT_EQ(announcement::resolveImageUrl("https://cdn.example.org/b.png", base), "https://cdn.example.org/b.png");
 }
 
-class RecordingLauncher final : public UrlLauncher {
-public:
-    RecordingLauncher() { UrlLauncher::setCurrent(this); }
-    ~RecordingLauncher() override { UrlLauncher::setCurrent(nullptr); }
-    void openExternal(const QUrl& url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
+using shelltest::RecordingLauncher;
 
 Json poll(const QString& id) {
     return Json{{"id", id.toStdString()},

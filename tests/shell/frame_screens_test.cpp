@@ -23,18 +23,14 @@
 #include "ui/layouts.h"
 #include "ui/shimmer_effect.h"
 #include "ui/surface.h"
+#include "screens_dir.h"
 
 #include <QDir>
 #include <QVBoxLayout>
 
 namespace {
 
-QString screensDir() {
-    QString dir = qEnvironmentVariable("VELORANE_SCREENS_DIR");
-    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + "/../screens";
-    QDir().mkpath(dir);
-    return dir;
-}
+using shelltest::screensDir;
 
 // A stand-in screen built from the shared views.
 QWidget* sampleScreen(int index) {

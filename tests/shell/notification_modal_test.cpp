@@ -8,6 +8,7 @@
 #include "shell_fixture.h"
 #include "support/api_fixture.h"
 #include "ui/snack_bar.h"
+#include "recording_launcher.h"
 
 #include <QTest>
 #include <stdexcept>
@@ -16,17 +17,7 @@ namespace {
 
 using testsupport::Reply;
 
-class RecordingLauncher final : public UrlLauncher {
-public:
-    RecordingLauncher() { UrlLauncher::setCurrent(this); }
-    ~RecordingLauncher() override { UrlLauncher::setCurrent(nullptr); }
-    void openExternal(const QUrl& url) override {
-        attempts << url;
-        if (fail) throw std::runtime_error("no browser");
-    }
-    QList<QUrl> attempts;
-    bool fail = false;
-};
+using shelltest::RecordingLauncher;
 
 Json notification(const char* id, const char* type, bool read, const char* link = nullptr) {
     Json n = {{"id", id}, {"title", std::string("Title ") + id}, {"body", "Keep going, you are on track."},
@@ -158,7 +149,7 @@ TEST_F(Bell, TheMainButtonLeadsToTheScreenOrTheWebLink) {
     dialog = detail(sheet, "web");
     QTest::mouseClick(dialog->findChild<QAbstractButton*>("notificationDetailAction"), Qt::LeftButton);
     testsupport::settle();
-    EXPECT_EQ(launcher.attempts, QList<QUrl>{QUrl("https://example.org/notice")});
+    EXPECT_EQ(launcher.opened, QList<QUrl>{QUrl("https://example.org/notice")});
     EXPECT_TRUE(navigated.isEmpty());
 
     // A link the browser cannot open: the type's screen instead.
@@ -171,13 +162,13 @@ TEST_F(Bell, TheMainButtonLeadsToTheScreenOrTheWebLink) {
 
     // Anything but http and https never reaches the browser.
     launcher.fail = false;
-    launcher.attempts.clear();
+    launcher.opened.clear();
     navigated.clear();
     sheet = open();
     dialog = detail(sheet, "js");
     QTest::mouseClick(dialog->findChild<QAbstractButton*>("notificationDetailAction"), Qt::LeftButton);
     testsupport::settle();
-    EXPECT_TRUE(launcher.attempts.isEmpty());
+    EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_EQ(navigated, QList<int>{navigation::kNotifications});
 }
 

@@ -10,6 +10,7 @@
 #include "ui/pull_to_refresh.h"
 #include "ui/skeletons.h"
 #include "ui/label.h"
+#include "recording_launcher.h"
 
 using testsupport::Reply;
 using testsupport::run;
@@ -17,13 +18,7 @@ using testsupport::waitUntil;
 
 namespace {
 
-class RecordingLauncher final : public UrlLauncher {
-public:
-    RecordingLauncher() { UrlLauncher::setCurrent(this); }
-    ~RecordingLauncher() override { UrlLauncher::setCurrent(nullptr); }
-    void openExternal(const QUrl& url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
+using shelltest::RecordingLauncher;
 
 Json item(const char* id, bool read, const char* link = nullptr, const char* body = "Keep the streak alive") {
     Json n = {{"id", id}, {"title", std::string("Title ") + id}, {"body", body}, {"type", "STREAK"},

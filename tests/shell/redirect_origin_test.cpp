@@ -41,7 +41,7 @@ public:
     QByteArray received;
 };
 
-QByteArray pngBytes() {
+QByteArray smallPng() {
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QByteArray bytes;
@@ -151,7 +151,7 @@ TEST_F(RedirectTest, PicturesWithTheTokenAndThePhotoUploadStayWithTheirOrigin) {
            Reply::json({{"uploadUrl", (api.baseUrl() + "/put-here").toStdString()}, {"key", "avatars/u1.jpg"}}));
     api.on("PUT", "/put-here", redirect(307, elsewhere("/put-here")));
     auto& avatars = AvatarUploadService::instance();
-    avatars.stagePhoto(pngBytes(), QString());
+    avatars.stagePhoto(smallPng(), QString());
     const auto result = run(avatars.uploadPhoto());
     EXPECT_EQ(result.outcome, AvatarUploadService::Outcome::SavedForLater) << "kept to send again, not refused";
     EXPECT_EQ(api.count("PUT", "/put-here"), 1);

@@ -9,6 +9,7 @@
 #include "ui/sheet_widgets.h"
 #include "shell/update_dialogs.h"
 #include "ui/label.h"
+#include "recording_launcher.h"
 
 #include <QScrollArea>
 
@@ -18,13 +19,7 @@ using testsupport::waitUntil;
 
 namespace {
 
-class RecordingLauncher final : public UrlLauncher {
-public:
-    RecordingLauncher() { UrlLauncher::setCurrent(this); }
-    ~RecordingLauncher() override { UrlLauncher::setCurrent(nullptr); }
-    void openExternal(const QUrl& url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
+using shelltest::RecordingLauncher;
 
 Json answer(bool force, const char* title = "", const char* notes = "Faster timer\n- Dark mode fixes") {
     return Json{{"updateAvailable", true},       {"forceUpdate", force},

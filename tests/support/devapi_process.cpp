@@ -1,5 +1,6 @@
 #include "support/devapi_process.h"
 
+#include "support/build_paths.h"
 #include "core/api_client.h"
 
 #include <QDeadlineTimer>
@@ -19,7 +20,7 @@ DevApiProcess::DevApiProcess(bool autoStart) {
 
 DevApiProcess::~DevApiProcess() { stop(); }
 
-QString DevApiProcess::programPath() { return QStringLiteral(VELORANE_DEVAPI_PROGRAM); }
+QString DevApiProcess::programPath() { return QString::fromLocal8Bit(buildpaths::devapiProgram); }
 
 bool DevApiProcess::start(const QStringList& extraArgs) {
     if (isRunning()) return true;

@@ -91,7 +91,7 @@ TEST_F(SessionModelTest, IdsTimesAndTexts) {
                       "type":"stopwatch","notes":5,"mood":"Good","distractions":2.9,"xpEarned":7.5})");
     EXPECT_EQ(m.id, "42");
     EXPECT_EQ(m.completedAt, QDateTime(QDate(2026, 1, 5), QTime(10, 30, 10), Qt::UTC));
-    EXPECT_EQ(m.completedAt.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(m.completedAt.timeZone(), isodate::localZone()) << "read into local time";
     EXPECT_EQ(m.createdAt, QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC));
     EXPECT_EQ(m.type, "STOPWATCH");
     EXPECT_EQ(m.notes, "5");

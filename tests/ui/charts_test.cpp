@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr qreal kNaN = std::numeric_limits<qreal>::quiet_NaN();
+constexpr qreal kNotANumber = std::numeric_limits<qreal>::quiet_NaN();
 
 class Charts : public ::testing::Test {
 protected:
@@ -371,7 +371,7 @@ TEST_F(Charts, BarHeightsFollowTheRuleAndAnimateToIt) {
     EXPECT_TRUE(testsupport::waitUntil([&] { return chart->barRect(1).height() == 110.0; }));
 
     // Huge, negative and NaN values stay inside the track.
-    chart->setBars({{"a", 1e300, "big"}, {"b", -5, "neg"}, {"c", kNaN, "nan"}});
+    chart->setBars({{"a", 1e300, "big"}, {"b", -5, "neg"}, {"c", kNotANumber, "nan"}});
     EXPECT_TRUE(testsupport::waitUntil([&] { return chart->barRect(1).height() == 4.0; }));
     EXPECT_DOUBLE_EQ(chart->barRect(0).height(), 110);
     EXPECT_DOUBLE_EQ(chart->barRect(1).height(), 4);
@@ -387,7 +387,7 @@ TEST_F(Charts, AnAutomaticScaleIsARoundNumberAboveTheLargestBar) {
     EXPECT_EQ(chart->scale(), 4);  // all zero: a scale of its own, not 0
     chart->setScaleMax(0);        // a useless maximum falls back to the automatic one
     EXPECT_EQ(chart->scale(), 4);
-    chart->setScaleMax(kNaN);
+    chart->setScaleMax(kNotANumber);
     EXPECT_EQ(chart->scale(), 4);
 }
 
@@ -550,7 +550,7 @@ TEST_F(Charts, TheHeatmapSurvivesBadValues) {
     grid->setLastDay(QDate(2025, 3, 7));
     int n = 0;
     grid->setValueLookup([&n](const QDate&) {
-        const qreal bad[] = {kNaN, std::numeric_limits<qreal>::infinity(), -3, 1e300, 0};
+        const qreal bad[] = {kNotANumber, std::numeric_limits<qreal>::infinity(), -3, 1e300, 0};
         return bad[n++ % 5];
     });
     Stage stage(grid, 1280, false);
@@ -569,7 +569,7 @@ TEST_F(Charts, RingsClampTheirValue) {
     EXPECT_DOUBLE_EQ(r->arc().spanDeg, -360);
     r->setValue(-0.3);
     EXPECT_DOUBLE_EQ(r->arc().spanDeg, 0);
-    r->setValue(kNaN);
+    r->setValue(kNotANumber);
     EXPECT_EQ(r->value(), 0.0);
     r->setValue(0.25);
     EXPECT_DOUBLE_EQ(r->arc().spanDeg, -90);

@@ -33,11 +33,6 @@ QStringList overflowing(QWidget* root, int width) {
     return out;
 }
 
-struct Sample {
-    const char* name;
-    std::function<QWidget*()> make;
-};
-
 std::vector<Sample> allSamples() {
     return {
         {"checkbox", [] {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 class KitTest : public ::testing::Test {
@@ -17,6 +18,12 @@ protected:
     testsupport::AppSandbox sandbox;
     ui::RootNavigator* navigator = nullptr;
     QLabel* home = nullptr;
+};
+
+// A component built for a rendering check, and its name in failures.
+struct Sample {
+    const char* name;
+    std::function<QWidget*()> make;
 };
 
 // How many colours an image holds, counted up to nine: a drawn component has

@@ -24,11 +24,6 @@ namespace {
 
 using Surfaces = KitTest;
 
-struct Sample {
-    const char* name;
-    std::function<QWidget*()> make;
-};
-
 std::vector<Sample> samples() {
     return {
         {"titledCard", [] {

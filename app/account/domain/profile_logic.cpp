@@ -1,4 +1,5 @@
 #include "account/domain/profile_logic.h"
+#include "base/iso_time.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -111,7 +112,7 @@ std::optional<Json> withoutExamList(const Json& saveBody) {
 QString lastSyncedLine(const std::optional<QDateTime>& time) {
     if (!time || !time->isValid()) return QStringLiteral("Never synced");
     static const QLocale us(QLocale::English, QLocale::UnitedStates);
-    return QStringLiteral("Last synced: ") + us.toString(time->toLocalTime(), QStringLiteral("hh:mm AP, MMM d"));
+    return QStringLiteral("Last synced: ") + us.toString(isodate::toLocal(*time), QStringLiteral("hh:mm AP, MMM d"));
 }
 
 QString pendingLine(int count) {

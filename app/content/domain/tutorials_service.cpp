@@ -11,7 +11,7 @@ namespace {
 constexpr ColorRole kPlaylistHues[] = {ColorRole::Accent, ColorRole::Violet, ColorRole::Emerald,
                                        ColorRole::Amber,  ColorRole::Red,    ColorRole::Cyan};
 
-std::optional<QString> textOf(const Json& obj, std::string_view key) {
+std::optional<QString> playlistText(const Json& obj, std::string_view key) {
     const Json* v = json::member(obj, key);
     if (!v) return std::nullopt;
     return json::toText(*v);
@@ -111,9 +111,9 @@ QList<TutorialPlaylistModel> TutorialsService::toModels(const Json& playlists) c
     for (const Json& item : playlists) {
         if (!item.is_object()) continue;
         TutorialPlaylistModel p;
-        p.id = textOf(item, "id").value_or(QString());
-        p.title = textOf(item, "title").value_or(QStringLiteral("Untitled Playlist"));
-        const QString category = textOf(item, "targetExamCategory").value_or(QString());
+        p.id = playlistText(item, "id").value_or(QString());
+        p.title = playlistText(item, "title").value_or(QStringLiteral("Untitled Playlist"));
+        const QString category = playlistText(item, "targetExamCategory").value_or(QString());
         p.targetExamCategory = category.isEmpty() ? QString::fromLatin1(tutorials::kAllPlaylists) : category;
         p.color = kPlaylistHues[position % std::size(kPlaylistHues)];
         ++position;
@@ -122,15 +122,15 @@ QList<TutorialPlaylistModel> TutorialsService::toModels(const Json& playlists) c
             for (const Json& v : *videos) {
                 if (!v.is_object()) continue;
                 TutorialLessonModel lesson;
-                lesson.title = textOf(v, "title").value_or(QStringLiteral("Untitled"));
+                lesson.title = playlistText(v, "title").value_or(QStringLiteral("Untitled"));
                 // A duration that is no number reads as none.
                 const Json* secs = json::member(v, "durationSecs");
                 const std::optional<qint64> whole =
                     secs && secs->is_number() ? json::wholeNumber(secs->get<double>()) : std::nullopt;
                 lesson.duration = formatDuration(whole.value_or(0));
-                lesson.videoUrl = textOf(v, "videoUrl");
+                lesson.videoUrl = playlistText(v, "videoUrl");
                 lesson.isCompleted = done.contains(tutorials::completionKey(p.id, lesson.title));
-                lesson.description = textOf(v, "description").value_or(QString());
+                lesson.description = playlistText(v, "description").value_or(QString());
                 p.lessons.append(std::move(lesson));
             }
         }

@@ -106,7 +106,7 @@ void requireObject(const Json& json, const char* what) {
 std::optional<QDateTime> momentOf(const QString& text) {
     if (auto parsed = isodate::parse(text)) return parsed;
     const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
-    if (day.isValid()) return day.startOfDay();
+    if (day.isValid()) return isodate::startOfDay(day);
     return std::nullopt;
 }
 

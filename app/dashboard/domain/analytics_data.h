@@ -10,6 +10,7 @@
 // json::TypeError, naming the key; the callers decide what a failed read means.
 
 #include "base/json.h"
+#include "base/iso_time.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,7 +28,7 @@ struct WeeklyDay {
     qint64 totalSessions = 0;
 
     // The local calendar day of `date`.
-    QDate day() const { return date.toLocalTime().date(); }
+    QDate day() const { return isodate::toLocal(date).date(); }
 
     static WeeklyDay fromJson(const Json& json);
     Json toJson() const;

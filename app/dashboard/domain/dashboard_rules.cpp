@@ -74,7 +74,7 @@ QString upperText(const Json& object, std::string_view key) {
 WeeklyActivityDay dayOf(QDate day, int index) {
     WeeklyActivityDay d;
     d.dayLabel = weekDayLabel(index);
-    d.date = day.startOfDay();
+    d.date = isodate::startOfDay(day);
     return d;
 }
 
@@ -166,7 +166,7 @@ std::optional<QDate> localDayOf(const QString& stamp) {
     // A zone, or another ISO-8601 form.
     const auto parsed = isodate::parse(t);
     if (!parsed) return std::nullopt;
-    return parsed->toLocalTime().date();
+    return isodate::toLocal(*parsed).date();
 }
 
 std::optional<QDate> sessionDay(const Json& session, bool withDate) {
@@ -269,7 +269,7 @@ std::optional<QList<WeeklyActivityDay>> weekFromDaysList(const Json& reply, cons
         if (const Json* text = json::member(d, "date")) {
             if (auto t = dashread::scalarText(*text)) date = isodate::parse(*t);
         }
-        day.date = date.value_or(now).toLocalTime();
+        day.date = isodate::toLocal(date.value_or(now));
         const QString name = dashread::text(d, {"dayName"}).value_or(QString());
         day.dayLabel = name.isEmpty() ? QStringLiteral("M") : name.left(1).toUpper();
         const int seconds = countOf(d, {"totalStudySeconds", "totalSeconds"}, fromReply).value_or(0);

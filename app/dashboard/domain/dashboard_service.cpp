@@ -1,6 +1,7 @@
 #include "dashboard/domain/dashboard_service.h"
 
 #include "core/api_client.h"
+#include "base/background.h"
 #include "base/clock.h"
 #include "core/local_storage_service.h"
 #include "base/log.h"
@@ -13,6 +14,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -84,12 +86,72 @@ QList<WeeklyActivityDay> DashboardService::buildWeekActivityFromSessions(const J
 // ---------------------------------------------------------------------------
 // From the stores
 
+DashboardService::CachedLists DashboardService::cachedLists() const {
+    auto& s = store();
+    return {s.readEntityList(key(kTodosKey)), s.readEntityList(key(FocusTimerService::kTodaySummaryKey)),
+            s.readEntityList(key(kStoreSessionsKey)), s.readEntityList(key(FocusTimerService::kSessionsKey)),
+            s.readEntityList(key(kGoalsKey))};
+}
+
 DashboardData DashboardService::getCachedDashboardData() const {
-    DashboardData d;
-    const QDate today = Clock::current().now().date();
+    const QDate today = Clock::current().today();
+    CachedLists lists;
+    try {
+        lists = cachedLists();
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("Dashboard Cache Read Info"), e);
+        return dashboardDataFrom({}, today);
+    }
+    if (m_cachedRecord && std::get<0>(*m_cachedRecord) == lists && std::get<1>(*m_cachedRecord) == today) {
+        return std::get<2>(*m_cachedRecord);
+    }
+    DashboardData d = dashboardDataFrom(lists, today);
+    m_cachedRecord = std::make_tuple(lists, today, d);
+    return d;
+}
+
+std::optional<DashboardData> DashboardService::cachedDashboardDataIfReady() const {
     try {
         auto& s = store();
-        const Json todos = s.getEntityList(key(kTodosKey));
+        for (const char* name : {kTodosKey, FocusTimerService::kSessionsKey}) {
+            if (!s.isEntityListRead(key(name))) return std::nullopt;
+        }
+        if (!m_cachedRecord || std::get<0>(*m_cachedRecord) != cachedLists() ||
+            std::get<1>(*m_cachedRecord) != Clock::current().today()) {
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return std::get<2>(*m_cachedRecord);
+}
+
+QCoro::Task<DashboardData> DashboardService::readCachedDashboardData() {
+    QPointer<DashboardService> self(this);
+    if (auto ready = cachedDashboardDataIfReady()) co_return *ready;
+    const QDate today = Clock::current().today();
+    CachedLists lists;
+    try {
+        lists.todos = co_await store().readEntityListInBackground(key(kTodosKey));
+        lists.sessions = co_await store().readEntityListInBackground(key(FocusTimerService::kSessionsKey));
+        if (!self) co_return dashboardDataFrom({}, today);
+        lists = cachedLists();  // the short ones, and whatever was written meanwhile
+    } catch (const std::exception& e) {
+        vlog::debug(QStringLiteral("Dashboard Cache Read Info"), e);
+        co_return dashboardDataFrom({}, today);
+    }
+    auto making = background::run([lists, today] { return dashboardDataFrom(lists, today); });
+    const DashboardData d = co_await making;
+    if (self) self->m_cachedRecord = std::make_tuple(lists, today, d);
+    co_return d;
+}
+
+DashboardData DashboardService::dashboardDataFrom(const CachedLists& lists, QDate today) {
+    static const Json kNone = Json::array();
+    const auto listOf = [](const std::shared_ptr<const Json>& list) -> const Json& { return list ? *list : kNone; };
+    DashboardData d;
+    try {
+        const Json& todos = listOf(lists.todos);
         if (todos.empty()) {
             d.todos = defaultFallbackTodos();
         } else {
@@ -99,13 +161,12 @@ DashboardData DashboardService::getCachedDashboardData() const {
         }
 
         dashboard::TodayTotals totals;
-        if (auto cached = dashboard::storedSummaryOf(s.getEntityList(key(FocusTimerService::kTodaySummaryKey)), today))
-            totals = *cached;
-        if (auto last = dashboard::storedSummaryOf(s.getEntityList(key(kStoreSessionsKey)), today)) {
+        if (auto cached = dashboard::storedSummaryOf(listOf(lists.summary), today)) totals = *cached;
+        if (auto last = dashboard::storedSummaryOf(listOf(lists.lastSummary), today)) {
             totals.minutes = std::max(totals.minutes, last->minutes);
             totals.sessions = std::max(totals.sessions, last->sessions);
         }
-        const Json sessions = s.getEntityList(key(FocusTimerService::kSessionsKey));
+        const Json& sessions = listOf(lists.sessions);
         if (!sessions.empty()) {
             const auto counted = dashboard::todaysCachedSessions(sessions, today);
             totals.minutes = std::max(totals.minutes, counted.minutes);
@@ -114,7 +175,7 @@ DashboardData DashboardService::getCachedDashboardData() const {
         d.todayMinutes = totals.minutes;
         d.todaySessions = totals.sessions;
 
-        d.dailyTargetMinutes = dashboard::dailyTargetMinutes(s.getEntityList(key(kGoalsKey))).value_or(120);
+        d.dailyTargetMinutes = dashboard::dailyTargetMinutes(listOf(lists.goals)).value_or(120);
 
         d.weekActivity = sessions.empty() ? dashboard::emptyWeek(totals.minutes, today)
                                           : dashboard::weekFromSessions(sessions, totals.minutes, totals.sessions, today);
@@ -194,10 +255,17 @@ QCoro::Task<std::optional<QList<WeeklyActivityDay>>> DashboardService::weekFromS
     try {
         const Json reply = co_await ApiClient::instance().get(QStringLiteral("/study-sessions"));
         if (!self) co_return std::nullopt;
-        const Json joined =
-            joinSessions(sessionList(reply), store().getEntityList(key(FocusTimerService::kSessionsKey)));
-        if (joined.empty()) co_return std::nullopt;
-        co_return dashboard::weekFromSessions(joined, 0, 0, Clock::current().now().date());
+        const std::shared_ptr<const Json> cached =
+            co_await store().readEntityListInBackground(key(FocusTimerService::kSessionsKey));
+        if (!self) co_return std::nullopt;
+        // Matching thousands of sessions is done on the thread pool.
+        const QDate today = Clock::current().today();
+        auto joining = background::run([reply, cached, today]() -> std::optional<QList<WeeklyActivityDay>> {
+            const Json joined = joinSessions(sessionList(reply), *cached);
+            if (joined.empty()) return std::nullopt;
+            return dashboard::weekFromSessions(joined, 0, 0, today);
+        });
+        co_return co_await joining;
     } catch (...) {
         failure = vlog::describeCurrent();
     }
@@ -235,10 +303,14 @@ QCoro::Task<QList<WeeklyActivityDay>> DashboardService::fetchWeeklyActivitySafe(
     if (fromSessions) co_return *fromSessions;
     if (!self) co_return {};
 
-    const QDate today = Clock::current().now().date();
+    const QDate today = Clock::current().today();
     try {
-        const Json cached = store().getEntityList(key(FocusTimerService::kSessionsKey));
-        if (!cached.empty()) co_return dashboard::weekFromSessions(cached, 0, 0, today);
+        const std::shared_ptr<const Json> cached =
+            co_await store().readEntityListInBackground(key(FocusTimerService::kSessionsKey));
+        if (!cached->empty()) {
+            auto counting = background::run([cached, today] { return dashboard::weekFromSessions(*cached, 0, 0, today); });
+            co_return co_await counting;
+        }
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Weekly Activity Fetch Info"), e);
     }
@@ -247,7 +319,8 @@ QCoro::Task<QList<WeeklyActivityDay>> DashboardService::fetchWeeklyActivitySafe(
 
 QCoro::Task<DashboardData> DashboardService::loadDashboardData() {
     QPointer<DashboardService> self(this);
-    const DashboardData cached = getCachedDashboardData();
+    const DashboardData cached = co_await readCachedDashboardData();
+    if (!self) co_return cached;
 
     // All eight start now and run side by side; each catches its own failure.
     auto summaryRead = fetchTodaySummarySafe();

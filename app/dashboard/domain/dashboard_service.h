@@ -25,7 +25,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <qcoro/qcorotask.h>
 
 class DashboardService : public QObject, public Singleton<DashboardService> {
@@ -44,6 +46,12 @@ public:
 
     // From the local stores only, at once. Never throws.
     DashboardData getCachedDashboardData() const;
+    // The same when it can be had at once: the lists it is made of are read
+    // and unchanged since it was last made today. Never throws.
+    std::optional<DashboardData> cachedDashboardDataIfReady() const;
+    // The same with the long lists (to-dos, sessions) read, and the record
+    // made, on the thread pool. Never throws.
+    QCoro::Task<DashboardData> readCachedDashboardData();
     // The eight server reads at once, each falling back on its own; the
     // cached record when the whole load fails. Never throws.
     QCoro::Task<DashboardData> loadDashboardData();
@@ -115,6 +123,16 @@ private:
     QSet<QString> renamedSince(int mark) const;
     std::optional<TodoModel> changeStored(const QString& id, const std::optional<QString>& title,
                                           std::optional<TodoPriority> priority, std::optional<bool> completed);
+
+    // The stored lists the cached record is made of, shared with the store.
+    struct CachedLists {
+        std::shared_ptr<const Json> todos, summary, lastSummary, sessions, goals;
+        bool operator==(const CachedLists&) const = default;
+    };
+    CachedLists cachedLists() const;
+    static DashboardData dashboardDataFrom(const CachedLists& lists, QDate today);
+    // The record last made from the caches, with what it was made of.
+    mutable std::optional<std::tuple<CachedLists, QDate, DashboardData>> m_cachedRecord;
 
     QHash<QString, QString> m_renamed;           // local id -> server id
     QList<QPair<QString, QString>> m_renameLog;  // in order

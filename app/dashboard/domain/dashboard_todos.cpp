@@ -11,6 +11,7 @@
 #include "dashboard/domain/dashboard_service.h"
 #include "dashboard/domain/read_values.h"
 #include "dashboard/domain/todo_store.h"
+#include "base/iso_time.h"
 
 #include <QPointer>
 #include <QSet>
@@ -20,7 +21,7 @@ namespace {
 const QString kTodos = QString::fromLatin1(DashboardService::kTodosKey);
 const QString kLocalPrefix = QString::fromLatin1(DashboardService::kTodoLocalIdPrefix);
 
-LocalStorageService& store() { return LocalStorageService::instance(); }
+LocalStorageService& todoStore() { return LocalStorageService::instance(); }
 
 QString todoPath(const QString& id) { return QStringLiteral("/todos/") + ApiClient::segment(id); }
 
@@ -37,7 +38,7 @@ std::optional<Json> todoListOf(const Json& reply) {
 std::vector<SyncAction> queuedActions() {
     const QString owner = DataOwner::current();
     std::vector<SyncAction> mine;
-    for (SyncAction& a : store().getOutbox()) {
+    for (SyncAction& a : todoStore().getOutbox()) {
         if (!a.ownerId || a.ownerId->isEmpty() || *a.ownerId == owner) mine.push_back(std::move(a));
     }
     return mine;
@@ -61,7 +62,7 @@ int indexOfId(const Json& records, const QString& id) {
 // Writes `records` back after a failed step, keeping the step's own failure.
 void restore(const Json& records) {
     try {
-        store().saveEntityList(kTodos, records);
+        todoStore().saveEntityList(kTodos, records);
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Todo Store Restore Error"), e);
     }
@@ -90,7 +91,7 @@ TodoModel newTodo(const QString& id, const QString& title, TodoPriority priority
 }
 
 QDate dayOfNew(const TodoModel& todo) {
-    return todo.dueDate ? todo.dueDate->toLocalTime().date() : Clock::current().now().date();
+    return todo.dueDate ? isodate::toLocal(*todo.dueDate).date() : Clock::current().today();
 }
 
 // The creation of a new to-do for the outbox; the local id goes as
@@ -126,7 +127,7 @@ QList<TodoModel> DashboardService::defaultFallbackTodos() {
     };
 }
 
-QList<TodoModel> DashboardService::loadCachedTodos() const { return modelsOf(store().getEntityList(kTodos)); }
+QList<TodoModel> DashboardService::loadCachedTodos() const { return modelsOf(todoStore().getEntityList(kTodos)); }
 
 QString DashboardService::resolveTodoId(const QString& id) const {
     QString current = id;
@@ -146,7 +147,7 @@ void DashboardService::onLocalIdReplaced(const QString& kind, const QString& old
     // A day fetched before the creation's reply came back may already hold the
     // server's copy: one record per id stays, the renamed one.
     try {
-        const Json stored = store().getEntityList(kTodos);
+        const Json stored = todoStore().getEntityList(kTodos);
         Json unique = Json::array();
         bool seen = false;
         bool changed = false;
@@ -160,7 +161,7 @@ void DashboardService::onLocalIdReplaced(const QString& kind, const QString& old
             }
             unique.push_back(record);
         }
-        if (changed) store().saveEntityList(kTodos, unique);
+        if (changed) todoStore().saveEntityList(kTodos, unique);
     } catch (const std::exception& e) {
         vlog::debug(QStringLiteral("Todo Rename Info"), e);
     }
@@ -175,7 +176,7 @@ QSet<QString> DashboardService::renamedSince(int mark) const {
 
 QCoro::Task<QList<TodoModel>> DashboardService::fetchTodosForDate(QDateTime date) {
     QPointer<DashboardService> self(this);
-    const QDate day = date.toLocalTime().date();
+    const QDate day = isodate::toLocal(date).date();
     const QString dayText = dashboard::dayKey(day);
     const int renameMark = static_cast<int>(m_renameLog.size());
     QString failure;
@@ -183,11 +184,11 @@ QCoro::Task<QList<TodoModel>> DashboardService::fetchTodosForDate(QDateTime date
         const Json reply = co_await ApiClient::instance().get(QStringLiteral("/todos?date=") + dayText);
         if (!self) co_return {};
         if (const auto list = todoListOf(reply)) {
-            const Json stored = store().getEntityList(kTodos);
+            const Json stored = todoStore().getEntityList(kTodos);
             const auto merged = todostore::mergeFetchedDay(stored, *list, day,
                                                            todostore::QueuedTodoChanges::of(queuedActions()),
                                                            renamedSince(renameMark));
-            if (merged.store != stored) store().saveEntityList(kTodos, merged.store);
+            if (merged.store != stored) todoStore().saveEntityList(kTodos, merged.store);
             co_return modelsOf(merged.day);
         }
         failure = QStringLiteral("the reply holds no to-do list");
@@ -198,7 +199,7 @@ QCoro::Task<QList<TodoModel>> DashboardService::fetchTodosForDate(QDateTime date
     vlog::debug(QStringLiteral("Todos Fetch for ") + dayText + QStringLiteral(" Info"), failure);
     QList<TodoModel> cached;
     try {
-        for (const Json& record : store().getEntityList(kTodos)) {
+        for (const Json& record : todoStore().getEntityList(kTodos)) {
             if (todostore::showsOn(record, day)) cached.append(TodoModel::fromJson(record));
         }
     } catch (const std::exception& e) {
@@ -210,11 +211,11 @@ QCoro::Task<QList<TodoModel>> DashboardService::fetchTodosForDate(QDateTime date
 TodoModel DashboardService::addTodo(const QString& title, TodoPriority priority,
                                     const std::optional<QString>& customPriority,
                                     const std::optional<QDateTime>& dueDate) {
-    const Json before = store().getEntityList(kTodos);
+    const Json before = todoStore().getEntityList(kTodos);
     const TodoModel todo = newTodo(freshLocalId(before), title, priority, customPriority, dueDate);
     Json stored = Json::array({todostore::storedForm(todo, dayOfNew(todo))});
     for (const Json& record : before) stored.push_back(record);
-    store().saveEntityList(kTodos, stored);
+    todoStore().saveEntityList(kTodos, stored);
     try {
         const auto create = createOf(todo);
         SyncService::instance().recordMutation(create.endpoint, create.method, create.payload, create.localId);
@@ -231,7 +232,7 @@ QList<TodoModel> DashboardService::addRepeatedTodo(const QString& title, TodoPri
                                                    QDate lastDay) {
     const QList<QDate> days = dashboard::repeatDays(firstDay, lastDay);
     if (days.isEmpty()) return {};
-    const Json before = store().getEntityList(kTodos);
+    const Json before = todoStore().getEntityList(kTodos);
     QSet<QString> taken;
     for (const Json& record : before) taken.insert(json::idOf(record));
 
@@ -242,7 +243,7 @@ QList<TodoModel> DashboardService::addRepeatedTodo(const QString& title, TodoPri
         QString id = TodoModel::newLocalId(kLocalPrefix);
         while (taken.contains(id)) id = TodoModel::newLocalId(kLocalPrefix);
         taken.insert(id);
-        const TodoModel todo = newTodo(id, title, priority, customPriority, day.startOfDay());
+        const TodoModel todo = newTodo(id, title, priority, customPriority, isodate::startOfDay(day));
         added.append(todo);
         creates.push_back(createOf(todo));
     }
@@ -250,7 +251,7 @@ QList<TodoModel> DashboardService::addRepeatedTodo(const QString& title, TodoPri
     for (auto it = added.crbegin(); it != added.crend(); ++it) stored.push_back(todostore::storedForm(*it, dayOfNew(*it)));
     for (const Json& record : before) stored.push_back(record);
     // One write of the store and one of the outbox: a year of days in one go.
-    store().saveEntityList(kTodos, stored);
+    todoStore().saveEntityList(kTodos, stored);
     try {
         SyncService::instance().recordMutations(creates);
     } catch (...) {
@@ -264,14 +265,14 @@ std::optional<TodoModel> DashboardService::changeStored(const QString& id, const
                                                         std::optional<TodoPriority> priority,
                                                         std::optional<bool> completed) {
     const QString current = resolveTodoId(id);
-    Json stored = store().getEntityList(kTodos);
+    Json stored = todoStore().getEntityList(kTodos);
     const int index = indexOfId(stored, current);
     if (index < 0) return std::nullopt;
     const Json before = stored;
     const Json& previous = before[static_cast<size_t>(index)];
     const TodoModel changed = TodoModel::fromJson(previous).copyWith(title, priority, completed);
     stored[static_cast<size_t>(index)] = todostore::storedForm(changed, todostore::dateOf(previous));
-    store().saveEntityList(kTodos, stored);
+    todoStore().saveEntityList(kTodos, stored);
 
     Json payload = Json::object();
     if (title || priority) {
@@ -298,13 +299,13 @@ std::optional<TodoModel> DashboardService::toggleTodo(const QString& id, bool co
 
 void DashboardService::deleteTodo(const QString& id) {
     const QString current = resolveTodoId(id);
-    const Json stored = store().getEntityList(kTodos);
+    const Json stored = todoStore().getEntityList(kTodos);
     Json kept = Json::array();
     for (const Json& record : stored) {
         if (json::idOf(record) != current) kept.push_back(record);
     }
     const bool removed = kept.size() != stored.size();
-    if (removed) store().saveEntityList(kTodos, kept);
+    if (removed) todoStore().saveEntityList(kTodos, kept);
     try {
         SyncService::instance().recordMutation(todoPath(current), QStringLiteral("DELETE"));
     } catch (...) {

@@ -29,7 +29,7 @@ QString todoPriorityName(TodoPriority priority) {
 }
 
 QString isoWithLocalOffset(const QDateTime& time) {
-    const QDateTime local = time.toLocalTime();
+    const QDateTime local = isodate::toLocal(time);
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 

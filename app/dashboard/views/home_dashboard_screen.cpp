@@ -32,10 +32,8 @@ namespace sizes = dashboard::sizes;
 
 namespace {
 
-QDate today() { return Clock::current().now().date(); }
-
 // The week card's day on opening: today's weekday, Monday first.
-int todaysIndex() { return std::clamp(today().dayOfWeek() - 1, 0, 6); }
+int todaysIndex() { return std::clamp(Clock::current().today().dayOfWeek() - 1, 0, 6); }
 
 }  // namespace
 
@@ -63,7 +61,7 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     m_todo = new HomeTodoCard;
     // The card keeps the record's to-dos as it changes them.
     connect(m_todo, &HomeTodoCard::todosChanged, this, [this] {
-        if (m_todo->selectedDate() == today()) m_dashboardData = m_dashboardData.copyWith(m_todo->todos());
+        if (m_todo->selectedDate() == Clock::current().today()) m_dashboardData = m_dashboardData.copyWith(m_todo->todos());
     });
     m_week = new home::ThisWeekCard;
     connect(m_week, &home::ThisWeekCard::daySelected, this, &HomeDashboardScreen::selectWeekDay);
@@ -108,8 +106,14 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     m_page->addWidget(m_bottomGap);
     m_page->addStretch();
 
-    // From the caches at once, then the refresh.
-    m_dashboardData = DashboardService::instance().getCachedDashboardData();
+    // From the caches at once when their lists are read; else the thread pool
+    // reads them and the record follows in a moment. Then the refresh.
+    const std::optional<DashboardData> ready = DashboardService::instance().cachedDashboardDataIfReady();
+    if (ready) {
+        m_dashboardData = *ready;
+    } else {
+        m_dashboardData.weekActivity = DashboardService::defaultCurrentWeekActivity();
+    }
     if (auto cached = LeaderboardService::instance().getCachedLeaderboard(QStringLiteral("THIS_WEEK"))) {
         m_weeklyLeaderboard = std::move(cached);
     }
@@ -117,7 +121,7 @@ HomeDashboardScreen::HomeDashboardScreen(Callbacks callbacks, QWidget* parent)
     m_todo->setTodos(m_dashboardData.todos);
     arrange();
     showData();
-    startLoad();
+    startLoad(!ready);
 
     // The study tools follow the feature flags while the page is shown.
     connect(&FeatureFlagService::instance(), &FeatureFlagService::flagsChanged, this, [this] {
@@ -132,7 +136,19 @@ QString HomeDashboardScreen::greetingLine() const {
            QStringLiteral("! 👋");
 }
 
-ui::ViewTask HomeDashboardScreen::startLoad() { co_await loadDashboardData(); }
+ui::ViewTask HomeDashboardScreen::startLoad(bool cachesFirst) {
+    if (cachesFirst) co_await showCachedData();
+    co_await loadDashboardData();
+}
+
+QCoro::Task<void> HomeDashboardScreen::showCachedData() {
+    const ui::ViewGuard alive(this);
+    DashboardData data = co_await DashboardService::instance().readCachedDashboardData();
+    if (!alive) co_return;
+    m_dashboardData = std::move(data);
+    m_todo->setTodos(m_dashboardData.todos);
+    showData();
+}
 
 QCoro::Task<void> HomeDashboardScreen::loadDashboardData() {
     const ui::ViewGuard alive(this);
@@ -196,7 +212,7 @@ void HomeDashboardScreen::showData() {
 }
 
 void HomeDashboardScreen::showWeek() {
-    const QList<WeeklyActivityDay> week = home::shownWeek(m_dashboardData, today());
+    const QList<WeeklyActivityDay> week = home::shownWeek(m_dashboardData, Clock::current().today());
     const int selected = home::selectedDay(m_selectedWeekDayIndex, week.size());
     m_week->setWeek(week, selected, m_dashboardData.weekTotalHours, m_dashboardData.weekAverageHours);
 }

@@ -84,7 +84,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    ui::ViewTask startLoad();
+    // The refresh, after the record from the caches when the screen opened
+    // before they were read (`cachesFirst`).
+    ui::ViewTask startLoad(bool cachesFirst);
+    QCoro::Task<void> showCachedData();
     void askForAnnouncement();
     void showData();
     void showWeek();

@@ -24,6 +24,7 @@
 #include "ui/titled_card.h"
 #include "ui/toggles.h"
 #include "ui/tokens.h"
+#include "base/iso_time.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -43,8 +44,6 @@ constexpr int kBadgeTextMax = 78;
 const QDate kPickerFirst(2024, 1, 1);
 const QDate kPickerLast(2030, 1, 1);
 
-QDate today() { return Clock::current().now().date(); }
-QColor rgba(QRgb c) { return QColor::fromRgba(c); }
 
 // The meaning whose tone a priority badge takes: high red, medium amber, low
 // and every label of the student's own green.
@@ -70,7 +69,7 @@ ui::TapBox* tapRow() {
 }  // namespace
 
 HomeTodoCard::HomeTodoCard(QWidget* parent)
-    : ui::TitledCard(QStringLiteral("Daily To-Do"), QStringLiteral("checklist"), parent), m_selectedDate(today()) {
+    : ui::TitledCard(QStringLiteral("Daily To-Do"), QStringLiteral("checklist"), parent), m_selectedDate(Clock::current().today()) {
     setObjectName(QStringLiteral("homeTodoCard"));
     setIconColor(QColor::fromRgba(AppColors::accent));
     titleLabel()->setMinimumWidth(40);
@@ -192,7 +191,7 @@ void HomeTodoCard::setFixedCardHeight(std::optional<int> height) {
 }
 
 void HomeTodoCard::offerTodaysTodos(const QList<TodoModel>& todos) {
-    if (m_selectedDate != today()) return;
+    if (m_selectedDate != Clock::current().today()) return;
     ++m_fetchGeneration;  // a fetch of today under way gives way to the fresher list
     m_isLoading = false;
     setTodos(todos);
@@ -213,12 +212,12 @@ QString HomeTodoCard::dateText() const { return m_dateButton->text(); }
 QString HomeTodoCard::repeatText() const { return m_repeatLabel->text(); }
 
 void HomeTodoCard::updateHeader() {
-    m_dateButton->setText(dashboard::todoDateLabel(m_selectedDate, today()) + QStringLiteral("  ") +
+    m_dateButton->setText(dashboard::todoDateLabel(m_selectedDate, Clock::current().today()) + QStringLiteral("  ") +
                           home::doneCountText(m_todos));
     m_priorityButton->setText(m_selectedPriority);
     m_repeatBox->setChecked(m_repeatTillEnabled);
     if (m_repeatTillEnabled && m_repeatTillDate) {
-        m_repeatLabel->setText(QStringLiteral("Repeat till ") + dashboard::todoDateLabel(*m_repeatTillDate, today()));
+        m_repeatLabel->setText(QStringLiteral("Repeat till ") + dashboard::todoDateLabel(*m_repeatTillDate, Clock::current().today()));
         m_repeatLabel->setTextStyle(ui::TextStyles::Caption, 800);
         m_repeatLabel->setColor(QColor::fromRgba(AppColors::accent));
     } else {
@@ -358,7 +357,7 @@ QCoro::Task<void> HomeTodoCard::changeTodoDate(QDate date) {
     const int generation = ++m_fetchGeneration;
     updateHeader();
     rebuildList();
-    const QDateTime day = date.startOfDay();
+    const QDateTime day = isodate::startOfDay(date);
     QList<TodoModel> todos = co_await DashboardService::instance().fetchTodosForDate(day);
     if (!alive) co_return;
     // Only the latest change of day fills the card.
@@ -409,7 +408,7 @@ QCoro::Task<void> HomeTodoCard::addNewTodo() {
     auto& service = DashboardService::instance();
     try {
         if (!m_repeatTillEnabled || !m_repeatTillDate) {
-            const TodoModel added = service.addTodo(title, priority, custom, m_selectedDate.startOfDay());
+            const TodoModel added = service.addTodo(title, priority, custom, isodate::startOfDay(m_selectedDate));
             m_todos.prepend(added);
             showTodos();
             revealTodo(added.id);
@@ -423,7 +422,7 @@ QCoro::Task<void> HomeTodoCard::addNewTodo() {
         m_todos.prepend(added.first());
         showTodos();
         revealTodo(added.first().id);
-        ui::showSnackBar(this, ui::SnackBar::success(home::repeatMessage(int(added.size()), last, today())));
+        ui::showSnackBar(this, ui::SnackBar::success(home::repeatMessage(int(added.size()), last, Clock::current().today())));
     } catch (const std::exception& e) {
         // Nothing was kept: the text comes back so the student can try again.
         vlog::debug(QStringLiteral("Todo Add Error"), e);
@@ -517,7 +516,7 @@ QCoro::Task<void> HomeTodoCard::openEditTodoDialog(int index) {
         const QString text = QString::fromLatin1(name);
         auto* chip = new ui::Chip(text, ui::Chip::Variant::Choice);
         chip->setObjectName(QStringLiteral("editTodoChip_") + text);
-        chip->setAccent(rgba(color));
+        chip->setAccent(QColor::fromRgba(color));
         chip->setChecked(text == *chosen);
         group->append(chip);
         QObject::connect(chip, &QAbstractButton::clicked, chip, [chip, chosen, group, text] {

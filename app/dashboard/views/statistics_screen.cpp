@@ -61,10 +61,8 @@ constexpr qreal kCalendarNoStudyOpacity = 0.5;
 constexpr int kCalendarGap = 6;
 constexpr qreal kCalendarCellAspect = 0.8;
 
-QColor rgba(QRgb rgb) { return QColor::fromRgba(rgb); }
-
 QColor withOpacity(QRgb rgb, qreal opacity) {
-    QColor c = rgba(rgb);
+    QColor c = QColor::fromRgba(rgb);
     c.setAlphaF(opacity);
     return c;
 }
@@ -108,8 +106,6 @@ ui::DayMark calendarMark(const stats::CalendarCell& cell, bool dark) {
 }
 
 // Today's local date, read from the clock at each use.
-QDate today() { return Clock::current().now().toLocalTime().date(); }
-
 ui::Label* textLabel(const QString& text, ui::TextStyles::Name style, int weight, AppColors::Role role,
                      QWidget* parent = nullptr) {
     auto* label = new ui::Label(text, style, weight, role, parent);
@@ -129,7 +125,7 @@ ui::Label* styledLabel(const QString& text, ui::TextStyles::Name style, AppColor
 
 ui::Label* colouredLabel(const QString& text, ui::TextStyles::Name style, int weight, QRgb color) {
     auto* label = textLabel(text, style, weight, AppColors::Role::TextPrimary);
-    label->setColor(rgba(color));
+    label->setColor(QColor::fromRgba(color));
     return label;
 }
 
@@ -139,7 +135,7 @@ QHBoxLayout* cardHead(const QString& icon, QRgb iconColor, const QString& title,
     head->setSpacing(8);
     if (!icon.isEmpty()) {
         auto* glyph = new ui::Icon(icon, 18);
-        glyph->setColor(rgba(iconColor));
+        glyph->setColor(QColor::fromRgba(iconColor));
         head->addWidget(glyph);
     }
     head->addWidget(styledLabel(title, ui::TextStyles::Heading, AppColors::Role::TextPrimary), 1);
@@ -171,7 +167,7 @@ StatisticsScreen::StatisticsScreen(QWidget* parent) : QWidget(parent) {
         m_record = std::move(*cached);
         m_loading = false;
     }
-    const QDate now = today();
+    const QDate now = Clock::current().today();
     m_selectedDay = stats::todayIndex(now);
     m_selectedWeek = stats::currentWeekIndex(stats::monthlyWeeks(m_record, now));
 
@@ -259,7 +255,7 @@ void StatisticsScreen::selectBar(int index) {
     if (m_timeframe == Timeframe::Weekly) {
         m_selectedDay = std::clamp(index, 0, 6);
     } else {
-        const int weeks = int(stats::monthlyWeeks(m_record, today()).size());
+        const int weeks = int(stats::monthlyWeeks(m_record, Clock::current().today()).size());
         m_selectedWeek = std::clamp(index, 0, std::max(0, weeks - 1));
     }
     showBarChart();
@@ -432,7 +428,7 @@ QWidget* StatisticsScreen::buildStatCards() {
         auto* top = new QHBoxLayout;
         top->setSpacing(6);
         auto* icon = new ui::Icon(QString::fromLatin1(looks[i].second), 16);
-        icon->setColor(rgba(looks[i].first));
+        icon->setColor(QColor::fromRgba(looks[i].first));
         top->addWidget(icon);
         m_stat[i].title = textLabel(QString(), ui::TextStyles::Caption, 600, AppColors::Role::TextMuted);
         top->addWidget(m_stat[i].title, 1);
@@ -447,7 +443,7 @@ QWidget* StatisticsScreen::buildStatCards() {
 }
 
 void StatisticsScreen::showStatCards() {
-    const auto texts = stats::statCards(m_record, m_timeframe, today());
+    const auto texts = stats::statCards(m_record, m_timeframe, Clock::current().today());
     for (int i = 0; i < 4; ++i) {
         m_stat[i].title->setText(texts[i].title);
         m_stat[i].value->setText(texts[i].value.simplified());
@@ -513,7 +509,7 @@ ui::Card* StatisticsScreen::buildBarChartCard() {
 }
 
 void StatisticsScreen::showBarChart() {
-    const QDate today = ::today();
+    const QDate today = Clock::current().today();
     const bool weekly = m_timeframe == Timeframe::Weekly;
     const QList<stats::MonthWeek> weeks = stats::monthlyWeeks(m_record, today);
     QList<double> hours;
@@ -721,7 +717,7 @@ ui::Card* StatisticsScreen::buildHeatmapCard() {
 }
 
 void StatisticsScreen::showHeatmap() {
-    const QDate today = ::today();
+    const QDate today = Clock::current().today();
     m_heatmapTitle->setText(stats::heatmapTitle(today));
     m_heatmapActive->setText(stats::heatmapActiveDaysText(m_record.yearActiveDays));
     m_heatmap->setLastDay(today);
@@ -760,7 +756,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
         dot->setFixedSize(8, 8);
         dot->setDecoration([rgb = rgb](const QWidget* w) {
             BoxDecoration d;
-            const QColor c = rgb ? rgba(*rgb) : AppColors::cardSurfaceLight.pick(AppColors::isDark(w));
+            const QColor c = rgb ? QColor::fromRgba(*rgb) : AppColors::cardSurfaceLight.pick(AppColors::isDark(w));
             QColor edge = c;
             edge.setAlphaF(0.6);
             d.color = c;
@@ -800,7 +796,7 @@ ui::Card* StatisticsScreen::buildCalendarCard() {
 }
 
 void StatisticsScreen::showCalendar() {
-    const QDate today = ::today();
+    const QDate today = Clock::current().today();
     m_calendarBadge->setText(stats::calendarBadgeText(today));
     m_calendar->setToday(today);
     m_calendar->setMonth(today.year(), today.month());

@@ -26,7 +26,7 @@ constexpr int kArrowBox = 26;
 constexpr int kSubIndent = 34;
 constexpr int kRowGap = 6;
 
-QColor rgba(QRgb c) { return QColor::fromRgba(c); }
+using pal::rgba;
 
 ExamChecklistService& service() { return ExamChecklistService::instance(); }
 

@@ -41,13 +41,12 @@ ExamRow rowOf(const ExamCountdown& exam) {
 
 namespace {
 
-constexpr int kPageMaxWidth = 100000;
 constexpr int kStrategyShares = 4;
 constexpr int kCardsShares = 6;
 
-QColor rgba(QRgb c) { return QColor::fromRgba(c); }
+using pal::rgba;
 
-ui::Label* line(const QString& text, ui::TextStyles::Name style, AppColors::Role role) {
+ui::Label* plainLine(const QString& text, ui::TextStyles::Name style, AppColors::Role role) {
     auto* label = new ui::Label(text, style);
     label->setRole(role);
     label->setMinimumWidth(0);
@@ -72,7 +71,7 @@ ExamCountdownScreen::ExamCountdownScreen(std::function<void(int)> onNavigate, QW
     connect(&service, &ExamsService::examIdChanged, this, &ExamCountdownScreen::onExamIdChanged);
 
     m_wide = isWideWidth(width());
-    m_page = new ui::PageColumn(kPageMaxWidth, QMargins(ui::Space::pageSide(m_wide), pal::kPageTopBottom,
+    m_page = new ui::PageColumn(pal::kPageMaxWidth, QMargins(ui::Space::pageSide(m_wide), pal::kPageTopBottom,
                                                         ui::Space::pageSide(m_wide), pal::kPageTopBottom));
     m_page->setObjectName(QStringLiteral("examCountdownContent"));
     m_page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -386,7 +385,7 @@ QWidget* ExamCountdownScreen::buildExamCard(const ExamRow& row) {
     days->setColor(urgency);
     days->setAlignment(Qt::AlignHCenter);
     content->addWidget(days);
-    auto* hours = line(QStringLiteral("days %1h left").arg(left.hours), ui::TextStyles::Caption,
+    auto* hours = plainLine(QStringLiteral("days %1h left").arg(left.hours), ui::TextStyles::Caption,
                        AppColors::Role::TextSecondary);
     hours->setObjectName(QStringLiteral("examHoursLeft"));
     hours->setAlignment(Qt::AlignHCenter);
@@ -407,7 +406,7 @@ QWidget* ExamCountdownScreen::buildExamCard(const ExamRow& row) {
     content->addLayout(titleRow);
 
     // 4. The date as the student reads it.
-    auto* date = line(examdialogs::dateText(row.date), ui::TextStyles::Caption, AppColors::Role::TextMuted);
+    auto* date = plainLine(examdialogs::dateText(row.date), ui::TextStyles::Caption, AppColors::Role::TextMuted);
     date->setObjectName(QStringLiteral("examDate"));
     content->addWidget(date);
 
@@ -427,7 +426,7 @@ QWidget* ExamCountdownScreen::buildExamCard(const ExamRow& row) {
     auto* listIcon = new ui::Icon(QStringLiteral("checklist"), 16);
     listIcon->setRole(AppColors::Role::TextSecondary);
     progressRow->addWidget(listIcon);
-    progressRow->addWidget(line(QStringLiteral("Checklist progress"), ui::TextStyles::Caption,
+    progressRow->addWidget(plainLine(QStringLiteral("Checklist progress"), ui::TextStyles::Caption,
                                 AppColors::Role::TextSecondary));
     auto* toggle = new ui::IconButton(open ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
                                       open ? QStringLiteral("Hide checklist") : QStringLiteral("Show checklist"), 18);
@@ -437,7 +436,7 @@ QWidget* ExamCountdownScreen::buildExamCard(const ExamRow& row) {
     connect(toggle, &QAbstractButton::clicked, this, [this, id] { toggleChecklist(id); });
     progressRow->addWidget(toggle);
     progressRow->addStretch();
-    auto* percent = line(QString::number(examrules::progressPercent(row.progress)) + QLatin1Char('%'),
+    auto* percent = plainLine(QString::number(examrules::progressPercent(row.progress)) + QLatin1Char('%'),
                          ui::TextStyles::Label, AppColors::Role::TextPrimary);
     percent->setObjectName(QStringLiteral("examProgressPercent"));
     progressRow->addWidget(percent);
@@ -483,10 +482,10 @@ QWidget* ExamCountdownScreen::buildMilestone(const QString& title, const QString
     row->addWidget(mark);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(ui::Space::hair);
-    auto* heading = line(title, ui::TextStyles::Label, AppColors::Role::TextPrimary);
+    auto* heading = plainLine(title, ui::TextStyles::Label, AppColors::Role::TextPrimary);
     heading->setWordWrap(true);
     texts->addWidget(heading);
-    auto* sub = line(subtitle, ui::TextStyles::Caption, AppColors::Role::TextSecondary);
+    auto* sub = plainLine(subtitle, ui::TextStyles::Caption, AppColors::Role::TextSecondary);
     sub->setWordWrap(true);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
@@ -500,8 +499,8 @@ QWidget* ExamCountdownScreen::buildStrategyCard() {
     auto* column = card->column(ui::Space::wideInset, ui::Space::block);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(ui::Space::md);
-    titleRow->addWidget(line(QStringLiteral("🎯"), ui::TextStyles::Heading, AppColors::Role::TextPrimary));
-    titleRow->addWidget(line(QStringLiteral("Preparation Strategy"), ui::TextStyles::Heading, AppColors::Role::TextPrimary), 1);
+    titleRow->addWidget(plainLine(QStringLiteral("🎯"), ui::TextStyles::Heading, AppColors::Role::TextPrimary));
+    titleRow->addWidget(plainLine(QStringLiteral("Preparation Strategy"), ui::TextStyles::Heading, AppColors::Role::TextPrimary), 1);
     column->addLayout(titleRow);
     column->addWidget(buildMilestone(QStringLiteral("Sprint Review (Next 10 Days)"),
                                      QStringLiteral("Focus on weak chapters in Math & Physics"), rgba(AppColors::red)));

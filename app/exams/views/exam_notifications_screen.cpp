@@ -1,5 +1,6 @@
 #include "exams/views/exam_notifications_screen.h"
 
+#include "base/iso_time.h"
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/us_date_format.h"
@@ -30,7 +31,7 @@ namespace pal = exams::palette;
 
 namespace {
 
-QColor rgba(QRgb c) { return QColor::fromRgba(c); }
+using pal::rgba;
 
 QRgb accentColor(notices::Accent accent) {
     switch (accent) {
@@ -46,7 +47,7 @@ QRgb accentColor(notices::Accent accent) {
 // The date as the notice carries it: a date written with a zone shows that
 // zone's day, not the local one.
 QString noticeDate(const QDateTime& date) {
-    const QDateTime asWritten(date.date(), QTime(12, 0), Qt::LocalTime);
+    const QDateTime asWritten = isodate::localDateTime(date.date(), QTime(12, 0));
     return usdate::format(asWritten, QStringLiteral("MMM dd, yyyy"));
 }
 

@@ -9,6 +9,8 @@
 
 namespace exams::palette {
 
+inline QColor rgba(QRgb c) { return QColor::fromRgba(c); }
+
 // Opacities.
 constexpr qreal kTint = 0.15;         // icon tiles, yield tags
 constexpr qreal kSoftTint = 0.12;     // a chosen subject's box, notice type badges
@@ -25,6 +27,7 @@ inline QColor ink(const QColor& accent, const QWidget* context) {
 inline QColor ink(QRgb accent, const QWidget* context) { return ink(QColor::fromRgba(accent), context); }
 
 // Page geometry.
+constexpr int kPageMaxWidth = 100000;  // the page column is as wide as the window
 constexpr int kWideFrom = 820;
 constexpr int kWideMargin = 28;
 constexpr int kNarrowMargin = 16;

@@ -40,12 +40,11 @@ using namespace syllabuspage;
 
 namespace {
 
-constexpr int kPageMaxWidth = 100000;
 constexpr int kListShares = 2;
 constexpr int kHubShares = 3;
 constexpr int kTileGap = 8;
 
-QColor rgba(QRgb c) { return QColor::fromRgba(c); }
+using pal::rgba;
 
 QColor subjectColor(const SubjectView& s, const QWidget* context) {
     return AppColors::chartSeriesColor(s.colorIndex, context);
@@ -121,7 +120,7 @@ SubjectJournalScreen::SubjectJournalScreen(QWidget* parent) : QWidget(parent) {
         m_loading = false;
     }
 
-    m_page = new ui::PageColumn(kPageMaxWidth, QMargins(pal::kNarrowMargin, pal::kPageTopBottom, pal::kNarrowMargin,
+    m_page = new ui::PageColumn(pal::kPageMaxWidth, QMargins(pal::kNarrowMargin, pal::kPageTopBottom, pal::kNarrowMargin,
                                                         pal::kPageTopBottom));
     m_page->setObjectName(QStringLiteral("syllabusContent"));
     m_page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -29,7 +29,7 @@ namespace syllabusdialogs {
 
 namespace {
 
-QColor rgba(QRgb c) { return QColor::fromRgba(c); }
+using pal::rgba;
 
 // The three yield chips; the chosen label is never cleared by a tap.
 class YieldChips : public QWidget {

@@ -1,6 +1,7 @@
 #include "notes/domain/note_editor_model.h"
 
 #include "base/clock.h"
+#include "base/iso_time.h"
 #include "base/log.h"
 #include "notes/domain/notes_service.h"
 
@@ -233,7 +234,7 @@ QString NoteEditorModel::shareText() const {
 QString NoteEditorModel::formatNoteDate(const QDateTime& time) {
     static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
-    const QDateTime local = time.toLocalTime();
+    const QDateTime local = isodate::toLocal(time);
     const QDate d = local.date();
     const QTime t = local.time();
     const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;

@@ -8,6 +8,7 @@
 #include "core/navigation_service.h"
 #include "core/local_notifications.h"
 #include "timer/domain/focus_timer_service.h"
+#include "base/iso_time.h"
 
 #include <QPointer>
 #include <coroutine>
@@ -437,7 +438,7 @@ QCoro::Task<void> BackgroundTimerService::applyPendingNotificationAction() {
             prefs.remove(kPendingActionKey);
             prefs.remove(kPendingActionAtKey);
             std::optional<QDateTime> occurredAt;
-            if (atMs) occurredAt = QDateTime::fromMSecsSinceEpoch(*atMs);
+            if (atMs) occurredAt = isodate::fromMsecs(*atMs);
             handleTimerAction(action, occurredAt);
         }
     } catch (const std::exception& e) {
@@ -514,7 +515,7 @@ void BackgroundTimerService::scheduleAlarm(const QDateTime& at) {
         LocalNotifications& notifications = LocalNotifications::current();
         notifications.cancel(kAlarmNotificationId);
         const TimerState& s = state();
-        notifications.schedule(kAlarmNotificationId, at.toLocalTime(),
+        notifications.schedule(kAlarmNotificationId, isodate::toLocal(at),
                                s.isBreak ? QStringLiteral("Break finished") : QStringLiteral("Focus session complete"),
                                s.subject);
     } catch (const std::exception& e) {

@@ -281,7 +281,10 @@ void FocusTimerService::readCacheAhead() {
         vlog::debug(QStringLiteral("Study Cache Read Info"), e);
         return;
     }
-    if (text.size() < kReadAheadChars || (m_memoValid && text == m_memoText) || text == m_readingAhead) return;
+    if (text.size() < kReadAheadChars) return;
+    // The store's own reading of the list too: the home reads it there.
+    LocalStorageService::instance().readEntityListInBackground(QString::fromLatin1(kSessionsKey));
+    if ((m_memoValid && text == m_memoText) || text == m_readingAhead) return;
     readCacheAheadOf(text);
 }
 
@@ -355,7 +358,7 @@ TodaySessionSummaryModel FocusTimerService::getCachedTodaySummary() const {
     const QDate today = Clock::current().now().date();
     QList<StudySessionModel> todays;
     for (const StudySessionModel& s : getCachedSessions()) {
-        if (s.completedAt.toLocalTime().date() == today) todays.append(s);
+        if (isodate::toLocal(s.completedAt).date() == today) todays.append(s);
     }
 
     if (todays.isEmpty()) {

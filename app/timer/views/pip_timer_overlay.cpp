@@ -17,8 +17,8 @@
 namespace {
 
 // The time, from these sizes down to what fits the panel.
-constexpr qreal kTimePx = 42;
-constexpr qreal kTimeCompactPx = 32;
+constexpr qreal kOverlayTimePx = 42;
+constexpr qreal kOverlayTimeCompactPx = 32;
 using timerui::kPipGround;
 
 const TimerState& engineState() {
@@ -188,7 +188,7 @@ void PipTimerOverlay::paintEvent(QPaintEvent*) {
 
     // The time with a glow, its figures of equal width, scaled down when it does not fit.
     const QRectF box = timeRect().translated(-panel.topLeft());
-    const QFont timeFont = ui::fitFont(compact ? kTimeCompactPx : kTimePx, 800);
+    const QFont timeFont = ui::fitFont(compact ? kOverlayTimeCompactPx : kOverlayTimePx, 800);
     const QString time = timeText();
     for (const QPointF& d : {QPointF(0, 1.5), QPointF(0, -1.5), QPointF(1.5, 0), QPointF(-1.5, 0)}) {
         ui::paintTabularText(p, box.translated(d), time, timeFont, AppColors::withOpacity(accent, 0.30));

@@ -28,6 +28,7 @@
 #include "ui/surface.h"
 #include "ui/text_field.h"
 #include "ui/tokens.h"
+#include "base/iso_time.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -1048,7 +1049,7 @@ void TimerScreen::populateSessionLogs(const QList<StudySessionModel>& sessions) 
     m_sessionLogs.clear();
     const QDate today = Clock::current().now().date();
     for (const StudySessionModel& s : sessions) {
-        if (s.completedAt.toLocalTime().date() != today) continue;
+        if (isodate::toLocal(s.completedAt).date() != today) continue;
         SessionLogRow row;
         row.id = s.id;
         row.subject = s.title();
