@@ -1,5 +1,7 @@
 // The mock dashboard offline over 500 stored tests (4 sections and 100
-// attempts each), against only reading the stored list in the same run.
+// attempts each), against only reading the stored list in the same run; and
+// building and first painting one test's analysis with a grid of 200
+// questions (one frame is 16 ms).
 
 #include "base/log.h"
 #include "base/singleton.h"
@@ -8,10 +10,13 @@
 #include "core/local_storage_service.h"
 #include "mocks/domain/mock_service.h"
 #include "mocks/domain/mock_store.h"
+#include "mocks/views/mock_analysis_screen.h"
 #include "support/sandbox.h"
 #include "ui/animation.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -83,6 +88,38 @@ void BM_DashboardOffline(benchmark::State& state) {
     state.counters["attempts"] = kMocks * kAttemptsPerMock;
 }
 BENCHMARK(BM_DashboardOffline)->Unit(benchmark::kMillisecond);
+
+// The analysis page of a test with 200 questions, built, laid out at the
+// narrow width and painted once, as when the dashboard opens it.
+void BM_AnalysisGridFirstPaint(benchmark::State& state) {
+    mocks::MockTest mock = mocks::MockTest::fromJson(benchMock(0, QDateTime::currentDateTime()));
+    mock.id = QStringLiteral("not_stored");
+    const QList<mocks::MockAttempt> hundred = mock.attempts;
+    for (mocks::MockAttempt a : hundred) {
+        a.questionNumber += 100;
+        mock.attempts.append(a);
+    }
+    double gridNs = 0;
+    for (auto _ : state) {
+        auto* screen = new mocks::MockAnalysisScreen(mock.id, mock);
+        screen->resize(370, 800);
+        const QPixmap frame = screen->grab();
+        // The grid lies below the first screenful: paint its card too.
+        QElapsedTimer grid;
+        grid.start();
+        const QPixmap cells = screen->findChild<QWidget*>(QStringLiteral("mockGridCells"))->grab();
+        gridNs += double(grid.nsecsElapsed());
+        benchmark::DoNotOptimize(frame.cacheKey() + cells.cacheKey());
+        state.PauseTiming();
+        delete screen;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["questions"] = double(mock.attempts.size());
+    // The grid card's own painting, in milliseconds per page.
+    state.counters["gridMs"] = benchmark::Counter(gridNs / 1e6, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AnalysisGridFirstPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

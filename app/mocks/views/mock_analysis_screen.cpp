@@ -9,7 +9,6 @@
 #include "ui/app_colors.h"
 #include "ui/badge.h"
 #include "ui/buttons.h"
-#include "ui/flow_layout.h"
 #include "ui/icon.h"
 #include "ui/label.h"
 #include "ui/layouts.h"
@@ -22,7 +21,9 @@
 #include "ui/tokens.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mocks {
@@ -34,46 +35,89 @@ constexpr int kCellGap = 8;
 constexpr qreal kCellTextPx = 12;
 constexpr qreal kCellDot = 5;
 
-// One question of the grid: a square tinted in its outcome's colour with
-// "Q<n>" and, for an attempt with a mistake tag, a dot under it.
-class QuestionCell : public QWidget {
+// The question grid: one square per attempt, tinted in its outcome's
+// colour, "Q<n>" in it and, for an attempt with a mistake tag, a dot under
+// the text; the squares flow left to right and wrap onto as many lines as
+// the width needs. One painted widget, so that a test of 200 questions
+// opens within a frame.
+class QuestionGrid : public QWidget {
 public:
-    QuestionCell(const MockAttempt& attempt, QWidget* parent = nullptr)
-        : QWidget(parent),
-          m_text(QStringLiteral("Q") + QString::number(attempt.questionNumber)),
-          m_role(attemptRole(attempt.status)),
-          m_dot(attempt.mistakeTag.has_value()) {
-        setFixedSize(kCellSide, kCellSide);
-        setObjectName(QStringLiteral("questionCell"));
-        setAccessibleName(m_text);
+    struct Cell {
+        QString text;
+        ColorRole role;
+        bool dot;
+    };
+
+    explicit QuestionGrid(QWidget* parent = nullptr) : QWidget(parent) {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
-    QString text() const { return m_text; }
+
+    void setAttempts(const QList<MockAttempt>& attempts) {
+        m_cells.clear();
+        m_cells.reserve(attempts.size());
+        for (const MockAttempt& a : attempts) {
+            m_cells.append({QStringLiteral("Q") + QString::number(a.questionNumber), attemptRole(a.status),
+                            a.mistakeTag.has_value()});
+        }
+        updateGeometry();
+        update();
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const Cell& c : m_cells) out << c.text;
+        return out;
+    }
+
+    // How many squares fit across `width`.
+    static int columns(int width) { return std::max(1, (width + kCellGap) / (kCellSide + kCellGap)); }
+    static QRect cellRect(int index, int width) {
+        const int across = columns(width);
+        return QRect((index % across) * (kCellSide + kCellGap), (index / across) * (kCellSide + kCellGap), kCellSide,
+                     kCellSide);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        if (m_cells.isEmpty()) return 0;
+        const int rows = int((m_cells.size() + columns(width) - 1) / columns(width));
+        return rows * kCellSide + (rows - 1) * kCellGap;
+    }
+    QSize sizeHint() const override { return {kCellSide * 8 + kCellGap * 7, heightForWidth(kCellSide * 8 + kCellGap * 7)}; }
+    QSize minimumSizeHint() const override { return {kCellSide, 0}; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor color = AppColors::get(m_role, this);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(AppColors::withOpacity(color, 0.7), 1));
-        p.setBrush(AppColors::withOpacity(color, 0.14));
-        p.drawRoundedRect(box, ui::Radius::badge, ui::Radius::badge);
-        const QFont font = ui::fitFont(kCellTextPx, 800);
-        p.setFont(ui::fittedTo(font, m_text, width() - 6));
-        p.setPen(color);
-        const QRectF textBox = m_dot ? QRectF(0, 0, width(), height() - kCellDot * 2) : QRectF(rect());
-        p.drawText(textBox, Qt::AlignCenter, m_text);
-        if (m_dot) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(color);
-            p.drawEllipse(QPointF(width() / 2.0, height() - kCellDot * 2.2), kCellDot / 2, kCellDot / 2);
+        // One size for every square: the one the longest text fits at.
+        QString longest;
+        for (const Cell& c : m_cells) {
+            if (c.text.size() > longest.size()) longest = c.text;
+        }
+        p.setFont(ui::fittedTo(ui::fitFont(kCellTextPx, 800), longest, kCellSide - 6));
+        for (int i = 0; i < m_cells.size(); ++i) {
+            const QRect cell = cellRect(i, width());
+            if (!event->rect().intersects(cell)) continue;
+            const Cell& c = m_cells.at(i);
+            const QColor color = AppColors::get(c.role, this);
+            const QRectF box = QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5);
+            p.setPen(QPen(AppColors::withOpacity(color, 0.7), 1));
+            p.setBrush(AppColors::withOpacity(color, 0.14));
+            p.drawRoundedRect(box, ui::Radius::badge, ui::Radius::badge);
+            p.setPen(color);
+            const QRectF textBox = c.dot ? QRectF(cell).adjusted(0, 0, 0, -kCellDot * 2) : QRectF(cell);
+            p.drawText(textBox, Qt::AlignCenter, c.text);
+            if (c.dot) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(color);
+                p.drawEllipse(QPointF(cell.center().x() + 0.5, cell.bottom() - kCellDot * 2.2), kCellDot / 2, kCellDot / 2);
+            }
         }
     }
 
 private:
-    QString m_text;
-    ColorRole m_role;
-    bool m_dot;
+    QList<Cell> m_cells;
 };
 
 }  // namespace
@@ -112,7 +156,9 @@ MockAnalysisScreen::MockAnalysisScreen(const QString& mockId, std::optional<Mock
 
     ui::onThemeChange(this, [this] { refreshViews(); });
     refreshViews();
-    startLoad();
+    // The passed record is drawn first; the load (which reads the store)
+    // follows once the page is on screen.
+    QTimer::singleShot(0, this, [this] { startLoad(); });
 }
 
 ui::ViewTask MockAnalysisScreen::startLoad() { co_await loadAnalysis(); }
@@ -146,12 +192,7 @@ void MockAnalysisScreen::openRetest() {
 }
 
 QStringList MockAnalysisScreen::cellTexts() const {
-    QStringList out;
-    if (!m_grid) return out;
-    for (int i = 0; i < m_grid->count(); ++i) {
-        if (auto* cell = dynamic_cast<QuestionCell*>(m_grid->itemAt(i)->widget())) out << cell->text();
-    }
-    return out;
+    return m_grid ? static_cast<QuestionGrid*>(m_grid)->texts() : QStringList();
 }
 
 void MockAnalysisScreen::refreshViews() {
@@ -319,21 +360,18 @@ QWidget* MockAnalysisScreen::buildGrid() {
     chips->addStretch();
     card->body()->addWidget(new ui::SideScroller(strip));
     card->body()->addSpacing(ui::Space::block);
-    auto* cells = new QWidget;
-    cells->setObjectName(QStringLiteral("mockGridCells"));
-    m_grid = new ui::FlowLayout(cells, kCellGap, kCellGap);
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    card->body()->addWidget(cells);
+    auto* grid = new QuestionGrid;
+    grid->setObjectName(QStringLiteral("mockGridCells"));
+    m_grid = grid;
+    card->body()->addWidget(grid);
     return card;
 }
 
 void MockAnalysisScreen::refreshGrid() {
     if (!m_grid || !m_mock) return;
     for (ui::Chip* chip : std::as_const(m_chips)) chip->setChecked(chip->property("filter").toString() == m_selectedFilter);
-    m_grid->clear();
     const QList<MockAttempt> shown = shownAttempts(*m_mock, m_selectedFilter);
-    auto* parent = m_grid->parentWidget();
-    for (const MockAttempt& a : shown) m_grid->addWidget(new QuestionCell(a, parent));
+    static_cast<QuestionGrid*>(m_grid)->setAttempts(shown);
     m_shownCount->setText(QString::number(shown.size()) + QStringLiteral(" shown"));
 }
 

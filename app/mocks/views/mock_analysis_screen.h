@@ -16,7 +16,6 @@
 class QVBoxLayout;
 namespace ui {
 class Chip;
-class FlowLayout;
 class ScreenScaffold;
 }  // namespace ui
 
@@ -60,7 +59,7 @@ private:
 
     ui::ScreenScaffold* m_scaffold = nullptr;
     QVBoxLayout* m_body = nullptr;
-    ui::FlowLayout* m_grid = nullptr;
+    QWidget* m_grid = nullptr;  // the question grid
     class QLabel* m_shownCount = nullptr;
     QList<ui::Chip*> m_chips;
 };

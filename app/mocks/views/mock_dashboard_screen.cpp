@@ -231,11 +231,12 @@ QWidget* MockDashboardScreen::buildQuickActions() {
         r->addWidget(iconBox, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(ui::Space::hair);
+        // Two tiles share a narrow window: the texts wrap rather than cut.
         auto* t = new ui::Label(title, ui::TextStyles::Label, 800, AppColors::Role::TextPrimary);
-        t->setElide(Qt::ElideRight);
+        t->setWordWrap(true);
         texts->addWidget(t);
         auto* s = roleLabel(subtitle, ui::TextStyles::Small, ColorRole::TextSecondary);
-        s->setElide(Qt::ElideRight);
+        s->setWordWrap(true);
         texts->addWidget(s);
         r->addLayout(texts, 1);
         auto* chevron = new ui::Icon(QStringLiteral("chevron_right"), 20);
