@@ -1,7 +1,9 @@
 #include "shell/features.h"
 
 #include "account/views/account_feature.h"
+#include "account/views/profile_screen.h"
 #include "content/domain/content_domain.h"
+#include "content/views/content_feature.h"
 #include "dashboard/domain/dashboard_domain.h"
 #include "dashboard/views/dashboard_feature.h"
 #include "exams/domain/exams_domain.h"
@@ -14,6 +16,7 @@
 #include "notes/views/notes_feature.h"
 #include "planner/domain/planner_domain.h"
 #include "planner/views/planner_feature.h"
+#include "shell/app_drawer.h"
 #include "shell/upcoming_slots.h"
 #include "timer/domain/timer_domain.h"
 #include "timer/views/timer_feature.h"
@@ -36,7 +39,7 @@ constexpr Feature kFeatures[] = {
     {dashboard::registerDomain, dashboard::registerFeature},
     {journal::registerDomain, journal::registerFeature},
     {mocks::registerDomain, mocks::registerFeature},
-    {content::registerDomain, nullptr},
+    {content::registerDomain, content::registerFeature},
     {planner::registerDomain, planner::registerFeature},
     {exams::registerDomain, exams::registerFeature},
     {notes::registerDomain, notes::registerFeature},
@@ -53,6 +56,9 @@ void registerFeatures() {
         if (feature.domain) feature.domain();
         if (feature.views) feature.views();
     }
+    // The drawer's report entries and the profile's reports card.
+    AppDrawer::setReportOpener(&content::openReportSheet);
+    ProfileScreen::setReportsPageFactory(&content::makeReportsPage);
 }
 
 }  // namespace shell

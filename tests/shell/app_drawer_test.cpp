@@ -291,16 +291,17 @@ TEST_F(Drawer, ThemeButtonsSetTheModeAndStayOpen) {
     EXPECT_EQ(ThemeController::instance().themeMode.value(), ThemeMode::System);
 }
 
-TEST_F(Drawer, ReportEntriesDoNothingUntilTheReportSheetExists) {
+TEST_F(Drawer, ReportEntriesCloseTheDrawerAndOpenTheSheetOfTheirType) {
+    QStringList opened;
+    AppDrawer::setReportOpener([&](QWidget*, const QString& type) { opened << type; });
     AppDrawer* drawer = open(kHome);
     QTest::mouseClick(drawer->findChild<QAbstractButton*>("drawerReportBug"), Qt::LeftButton);
-    EXPECT_TRUE(route->isActive());
-    QString opened;
-    AppDrawer::setReportOpener([&](QWidget*, const QString& type) { opened = type; });
-    QTest::mouseClick(drawer->findChild<QAbstractButton*>("drawerSuggestFeature"), Qt::LeftButton);
-    AppDrawer::setReportOpener(nullptr);
-    EXPECT_EQ(opened, "SUGGESTION");
     EXPECT_FALSE(route->isActive());
+    drawer = open(kHome);
+    QTest::mouseClick(drawer->findChild<QAbstractButton*>("drawerSuggestFeature"), Qt::LeftButton);
+    EXPECT_FALSE(route->isActive());
+    AppDrawer::setReportOpener(nullptr);
+    EXPECT_EQ(opened, QStringList({"BUG", "SUGGESTION"}));
 }
 
 TEST_F(Drawer, LogOutAsksFirstAndWorksOffline) {

@@ -100,7 +100,6 @@ TEST_F(MainNavigation, TheCatalogueFollowsTheIndexTable) {
 TEST_F(MainNavigation, PlaceholderTitlesAreTheDrawerLabels) {
     shell::registerFeatures();
     const auto all = [](const QString&) { return true; };
-    int checked = 0;
     for (bool mock : {false, true}) {
         const shell::DrawerModel model = shell::drawerModel(all, mock);
         QList<shell::DrawerTileSpec> tiles = model.modeTiles;
@@ -116,10 +115,10 @@ TEST_F(MainNavigation, PlaceholderTitlesAreTheDrawerLabels) {
             auto* placeholder = qobject_cast<ScreenPlaceholder*>(built.get());
             ASSERT_NE(placeholder, nullptr) << tile.index;
             EXPECT_EQ(placeholder->title(), tile.label) << tile.index;
-            ++checked;
         }
     }
-    EXPECT_GT(checked, 5);
+    // Every drawer entry has its own screen now; a placeholder that comes
+    // back is checked above.
 }
 
 TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
@@ -153,11 +152,15 @@ TEST_F(MainNavigation, OpensAtTheCurrentTabAndBuildsAfreshOnEverySwitch) {
     EXPECT_EQ(app->currentIndex(), kHome);
     EXPECT_EQ(app->screenEpoch(), 4);
 
-    // A slot still waiting for its screen names it.
-    app->_setScreenIndex(kFlashcards);
-    auto* placeholder = qobject_cast<ScreenPlaceholder*>(app->currentScreen());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->title(), "Smart Flashcards");
+    // A slot still waiting for its screen names it as its row.
+    for (const navigation::ScreenRow& row : navigation::screenRows()) {
+        if (row.slot == kUnused || !navigation::slot(row.slot).placeholder) continue;
+        app->_setScreenIndex(row.slot);
+        auto* placeholder = qobject_cast<ScreenPlaceholder*>(app->currentScreen());
+        ASSERT_NE(placeholder, nullptr) << row.slot;
+        EXPECT_EQ(placeholder->title(), row.title);
+        break;
+    }
     app->_setScreenIndex(kSessionHistory);
     EXPECT_NE(qobject_cast<SessionHistoryScreen*>(app->currentScreen()), nullptr);
     app->_setScreenIndex(kUnused);
@@ -247,7 +250,10 @@ TEST_F(MainNavigation, BackCallbacksReturnHome) {
                            : index == kErrorAnalysis ? "errorAnalysisBack"
                            : index == kWeakTopics    ? "weakTopicsBack"
                            : index == kNotes         ? "notesBack"
-                                                     : "placeholderBack";
+                           : index == kFlashcards || index == kFormulaSheets || index == kCurrentAffairs ||
+                                   index == kDoubts
+                               ? "scaffoldBack"
+                               : "placeholderBack";
         auto* back = app->currentScreen()->findChild<QAbstractButton*>(name);
         ASSERT_NE(back, nullptr) << index;
         back->click();

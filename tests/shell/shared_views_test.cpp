@@ -68,10 +68,11 @@ TEST_F(SharedViews, EverySlotsSkeletonBuildsAndShimmers) {
         if (!navigation::slot(i).skeleton.isEmpty()) all.emplace_back(new ScreenSkeleton(navigation::slot(i).skeleton));
     }
     // The home, timer, timetable, AI coach, syllabus, revision, statistics,
-    // profile, study journal, habits, tutorials, notifications, exam alerts,
-    // exam countdowns, goals, notes, mock dashboard, error analysis and weak
-    // topics slots have one.
-    ASSERT_EQ(all.size(), 19u);
+    // profile, study journal, habits, tutorials, flashcards, formula sheets,
+    // current affairs, doubts, notifications, exam alerts, exam countdowns,
+    // goals, notes, mock dashboard, error analysis and weak topics slots have
+    // one.
+    ASSERT_EQ(all.size(), 23u);
     for (auto& s : all) {
         s->resize(400, 700);
         const QImage frame = s->shimmer()->frame(0.5);

@@ -1,0 +1,58 @@
+#include "content/views/content_widgets.h"
+
+#include "content/views/content_palette.h"
+#include "ui/app_theme.h"
+#include "ui/badge.h"
+#include "ui/label.h"
+#include "ui/shared_views.h"
+#include "ui/surface.h"
+#include "ui/tokens.h"
+
+#include <QLayout>
+
+namespace content {
+
+CategoryPillBar* categoryChips(const QStringList& categories, const QString& selected,
+                               std::function<void(const QString&)> onSelected) {
+    auto* bar = new CategoryPillBar(categories, selected, std::move(onSelected));
+    bar->setObjectName(QStringLiteral("contentCategories"));
+    return bar;
+}
+
+ui::Card* listCard(const QString& objectName) {
+    auto* card = new ui::Card;
+    card->setObjectName(objectName);
+    card->setDecoration([](const QWidget* w) {
+        BoxDecoration d = AppTheme::cardDecoration(w);
+        d.radius = CornerRadii::all(ui::Radius::tile);
+        return d;
+    });
+    return card;
+}
+
+ui::Badge* accentBadge(const QString& text, const QColor& color, const QWidget* context) {
+    return ui::Badge::tinted(text, palette::ink(color, context));
+}
+
+ui::Label* paragraph(const QString& text, const QString& objectName) {
+    auto* label = new ui::Label(text, ui::TextStyles::Body);
+    label->setRole(AppColors::Role::TextSecondary);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!objectName.isEmpty()) label->setObjectName(objectName);
+    return label;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
+}
+
+}  // namespace content
