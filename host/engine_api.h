@@ -11,10 +11,13 @@
 
 #include "windows_api.h"
 
+// The engine's library itself defines ENGINE_API to export these.
+#ifndef ENGINE_API
 #ifdef _WIN32
 #define ENGINE_API __declspec(dllimport)
 #else
 #define ENGINE_API
+#endif
 #endif
 
 extern "C" {

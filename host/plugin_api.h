@@ -9,11 +9,17 @@
 
 #include "engine_api.h"
 
+// A plug-in library itself defines PLUGIN_LIBRARY_API to export its function.
+#ifndef PLUGIN_LIBRARY_API
 #ifdef _WIN32
 #define PLUGIN_LIBRARY_API __declspec(dllimport)
-#define PROGRAM_EXPORT_API __declspec(dllexport)
 #else
 #define PLUGIN_LIBRARY_API
+#endif
+#endif
+#ifdef _WIN32
+#define PROGRAM_EXPORT_API __declspec(dllexport)
+#else
 #define PROGRAM_EXPORT_API __attribute__((visibility("default")))
 #endif
 
