@@ -76,6 +76,7 @@ void AnswerText::setPlainColor(const QColor& color) {
 }
 
 void AnswerText::rebuild() {
+    m_measuredWidth = -1;
     QTextDocument* doc = document();
     doc->clear();
     QTextCursor cursor(doc);
@@ -170,11 +171,15 @@ void AnswerText::rebuild() {
 }
 
 int AnswerText::heightForWidth(int width) const {
+    // Laying the text out is the costly part: the last answer is kept.
+    if (width == m_measuredWidth) return m_measuredHeight;
     QTextDocument* doc = document();
     const qreal old = doc->textWidth();
     doc->setTextWidth(qMax(1, width));
     const int h = qCeil(doc->size().height());
     doc->setTextWidth(old);
+    m_measuredWidth = width;
+    m_measuredHeight = h;
     return h;
 }
 

@@ -46,6 +46,9 @@ private:
     int m_weight = 0;
     std::optional<QColor> m_color;
     bool m_monospace = false;
+    // The last height measured for a width (-1: none).
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };
 
 }  // namespace content
