@@ -47,6 +47,10 @@ TEST_F(ExamChangesTest, UpdateChangesTheCacheAsHeldAndSendsUtc) {
     EXPECT_EQ(api.requests("PATCH", "/exams/g1")[0].json(),
               parsed(R"({"title": "GATE 2027", "examDate": "2027-02-28T18:30:00.000Z", "isPrimary": true})"));
 
+    // An exam without a colour is kept red.
+    EXPECT_EQ(ExamCountdown::fromJson(parsed(R"({"id": "r", "color": null})")).colorHex, "#EF4444");
+    EXPECT_EQ(ExamCountdown::fromJson(parsed(R"({"id": "r"})")).toJson()["color"], "#EF4444");
+
     // An exam the cache does not hold is not added; the change still goes.
     api.on("PATCH", "/exams/x9", Reply::json(Json::object()));
     run(service().update("x9", "Other", localDay(), false));

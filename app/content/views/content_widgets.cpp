@@ -4,10 +4,13 @@
 #include "ui/app_theme.h"
 #include "ui/badge.h"
 #include "ui/label.h"
+#include "ui/screen_scaffold.h"
+#include "ui/screen_slots.h"
 #include "ui/shared_views.h"
 #include "ui/surface.h"
 #include "ui/tokens.h"
 
+#include <QBoxLayout>
 #include <QLayout>
 
 namespace content {
@@ -17,6 +20,16 @@ CategoryPillBar* categoryChips(const QStringList& categories, const QString& sel
     auto* bar = new CategoryPillBar(categories, selected, std::move(onSelected));
     bar->setObjectName(QStringLiteral("contentCategories"));
     return bar;
+}
+
+ui::ScreenScaffold* listScaffold(QWidget* screen, const QString& title, int slot, std::function<void()> onBack) {
+    auto* scaffold = new ui::ScreenScaffold(title, screen);
+    if (onBack) scaffold->setOnBack(std::move(onBack));
+    scaffold->setSkeleton(navigation::slot(slot).skeleton);
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    return scaffold;
 }
 
 ui::Card* listCard(const QString& objectName) {

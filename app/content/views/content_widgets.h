@@ -14,10 +14,14 @@ namespace ui {
 class Badge;
 class Card;
 class Label;
+class ScreenScaffold;
 }  // namespace ui
 
 namespace content {
 
+// The scaffold a learning-content list fills `screen` with: its title, the
+// slot's loading placeholder and, when given, the back arrow.
+ui::ScreenScaffold* listScaffold(QWidget* screen, const QString& title, int slot, std::function<void()> onBack);
 // A row of choice chips, one per category; a tap on another chip calls
 // `onSelected` (the screen passes the new selection back with setSelected()).
 CategoryPillBar* categoryChips(const QStringList& categories, const QString& selected,

@@ -67,9 +67,7 @@ void AskDoubtSheet::setPosting(bool posting) {
 DoubtsScreen::DoubtsScreen(std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_feed(std::make_shared<ContentFeed<DoubtItem>>(content::doubtsKind())) {
     setObjectName(QStringLiteral("DoubtsScreen"));
-    m_scaffold = new ui::ScreenScaffold(QStringLiteral("Doubt Solver Community"), this);
-    if (onBack) m_scaffold->setOnBack(std::move(onBack));
-    m_scaffold->setSkeleton(navigation::slot(navigation::kDoubts).skeleton);
+    m_scaffold = content::listScaffold(this, QStringLiteral("Doubt Solver Community"), navigation::kDoubts, std::move(onBack));
 
     auto* page = new ui::PageColumn(720, QMargins(ui::Space::inset, ui::Space::block, ui::Space::inset, 0));
     page->setObjectName(QStringLiteral("doubtsPage"));
@@ -84,9 +82,6 @@ DoubtsScreen::DoubtsScreen(std::function<void()> onBack, QWidget* parent)
     page->addSpacing(pal::kFabClearance);
     page->addStretch();
     m_scaffold->setContent(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
 
     // Shown and usable in every state, loading included.
     m_ask = new ui::Button(QStringLiteral("Ask a Doubt"), ui::Button::Variant::Primary, this);

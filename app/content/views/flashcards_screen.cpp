@@ -25,9 +25,7 @@ namespace pal = content::palette;
 FlashcardsScreen::FlashcardsScreen(std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_feed(std::make_shared<ContentFeed<FlashcardItem>>(content::flashcardsKind())) {
     setObjectName(QStringLiteral("FlashcardsScreen"));
-    m_scaffold = new ui::ScreenScaffold(QStringLiteral("Smart Flashcards"), this);
-    if (onBack) m_scaffold->setOnBack(std::move(onBack));
-    m_scaffold->setSkeleton(navigation::slot(navigation::kFlashcards).skeleton);
+    m_scaffold = content::listScaffold(this, QStringLiteral("Smart Flashcards"), navigation::kFlashcards, std::move(onBack));
 
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("flashcardsPage"));
@@ -134,9 +132,6 @@ FlashcardsScreen::FlashcardsScreen(std::function<void()> onBack, QWidget* parent
     m_stack->addWidget(deckView);
 
     m_scaffold->setContent(body);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
 
     ui::onThemeChange(this, [this] { render(); });
     m_feed->readStore();

@@ -27,9 +27,7 @@ namespace pal = content::palette;
 FormulaSheetsScreen::FormulaSheetsScreen(std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_feed(std::make_shared<ContentFeed<FormulaItem>>(content::formulasKind())) {
     setObjectName(QStringLiteral("FormulaSheetsScreen"));
-    m_scaffold = new ui::ScreenScaffold(QStringLiteral("Quick Formula Sheets"), this);
-    if (onBack) m_scaffold->setOnBack(std::move(onBack));
-    m_scaffold->setSkeleton(navigation::slot(navigation::kFormulaSheets).skeleton);
+    m_scaffold = content::listScaffold(this, QStringLiteral("Quick Formula Sheets"), navigation::kFormulaSheets, std::move(onBack));
 
     auto* page = new ui::PageColumn(720, QMargins(ui::Space::inset, ui::Space::block, ui::Space::inset, 24));
     page->setObjectName(QStringLiteral("formulasPage"));
@@ -54,9 +52,6 @@ FormulaSheetsScreen::FormulaSheetsScreen(std::function<void()> onBack, QWidget* 
     page->addWidget(m_empty);
     page->addStretch();
     m_scaffold->setContent(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
 
     ui::onThemeChange(this, [this] { render(); });
     m_feed->readStore();

@@ -37,7 +37,7 @@ ExamCountdown ExamCountdown::fromJson(const Json& map) {
             if (!text.isEmpty()) exam.subjects << text;
         }
     }
-    exam.colorHex = textOr(map, "color", QString());
+    exam.colorHex = textOr(map, "color", QStringLiteral("#EF4444"));
     exam.notes = textOr(map, "notes", QString());
     if (const Json* progress = json::member(map, "syllabusProgress")) {
         if (!progress->is_number()) throw json::TypeError("syllabusProgress is not a number");

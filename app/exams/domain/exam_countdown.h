@@ -16,7 +16,7 @@ struct ExamCountdown {
     QDateTime examDate;
     bool isPrimary = false;
     QStringList subjects;
-    QString colorHex;  // "#RRGGBB"; empty when the server sent none
+    QString colorHex;  // "#RRGGBB"; fromJson reads red (#EF4444) when the server sent none
     QString notes;
     int syllabusProgress = 0;  // percent, as the server keeps it
 
