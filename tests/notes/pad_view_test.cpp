@@ -3,6 +3,7 @@
 #include "notes/views/handwriting_canvas.h"
 #include "notes/views/handwriting_painter.h"
 #include "support/navigator.h"
+#include "ui/color_picker_row.h"
 #include "ui/menu.h"
 #include "support/recording_haptics.h"
 #include "ui/buttons.h"
@@ -239,6 +240,19 @@ TEST_F(PadWidget, TheEraserRowReplacesThePaletteAndItsSizesFollowTheMode) {
     click(navigator, "menuItem_PaperStyle.grid");
     ASSERT_TRUE(testsupport::waitUntil([&] { return canvas->pad().paperStyle() == PaperStyle::grid; }));
     EXPECT_EQ(find<QAbstractButton>(canvas, "padPaperStyle")->text(), "Grid");
+}
+
+TEST_F(PadWidget, ANarrowPadScrollsItsPaletteSidewaysOnOneLine) {
+    testsupport::closeNavigator(navigator);
+    navigator = testsupport::showNavigator({330, 700});
+    HandwritingCanvas* canvas = open();
+    ASSERT_TRUE(testsupport::waitForLayout(navigator));
+    auto* colors = find<ui::ColorPickerRow>(canvas, "padColors");
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(colors->swatchRect(colors->count() - 1).top(), colors->swatchRect(0).top());
+    EXPECT_GE(colors->width(), colors->sizeHint().width());
+    auto* bold = find(canvas, "padWidthBold");
+    EXPECT_GE(bold->width(), bold->sizeHint().width());
 }
 
 TEST_F(PadWidget, ScrollModeAndAClosedPadTakeATapAsActivation) {

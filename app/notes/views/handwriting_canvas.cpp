@@ -401,6 +401,8 @@ QWidget* HandwritingCanvas::buildPalette() {
     m_colors = new ui::ColorPickerRow(colors, bar);
     m_colors->setObjectName(QStringLiteral("padColors"));
     m_colors->setSwatchSize(kPenSwatch);
+    // On one line: a narrow pad scrolls the row sideways instead.
+    m_colors->setMinimumWidth(m_colors->sizeHint().width());
     m_colors->setCurrentIndex(0);
     connect(m_colors, &ui::ColorPickerRow::colorChanged, this, [this](const QColor& c) { m_pad.setColor(c.rgba()); });
     row->addWidget(m_colors);
