@@ -540,6 +540,10 @@ TEST_F(StreamTest, NoReconnectWithoutASessionAndSessionHooksDriveTheStream) {
 
     // A reconnect that finds no token when its timer fires stays idle.
     open();
+    // A byte of the body first: a connection cut before any body byte is sent
+    // again by the network layer on its own, which would count as a request.
+    send(": ping\n\n");
+    ASSERT_TRUE(testsupport::waitForIdle());
     api.lastStream()->drop();
     ASSERT_TRUE(waitUntil([&] { return service().isReconnectPending(); }));
     const int sent = streamRequests();
@@ -548,7 +552,7 @@ TEST_F(StreamTest, NoReconnectWithoutASessionAndSessionHooksDriveTheStream) {
     ClockTimer::fireDue();
     ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_FALSE(service().isStreamConnecting());
-    EXPECT_EQ(streamRequests(), sent);
+    EXPECT_EQ(streamRequests(), sent) << log.all().toStdString();
 
     // And a failure while signed out schedules nothing.
     ApiClient::instance().setTokens("access-2");
