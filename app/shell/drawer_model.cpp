@@ -34,22 +34,22 @@ constexpr Tile kVault[] = {
 constexpr Tile kGrowth[] = {{kWallet, ColorRole::Green}};
 constexpr Tile kProfileTile{kProfile, ColorRole::Slate};
 
-DrawerTileSpec spec(const Tile& tile) {
+DrawerTileSpec tileFor(const Tile& tile) {
     const ScreenRow& row = screenRow(tile.screen);
     return {row.drawerLabel, row.flag, tile.screen, row.icon, tile.tint};
 }
 
 // The first tile and the profile tile are always listed and never badged.
-DrawerTileSpec fixedSpec(const Tile& tile) {
-    DrawerTileSpec out = spec(tile);
+DrawerTileSpec fixedTile(const Tile& tile) {
+    DrawerTileSpec out = tileFor(tile);
     out.flag.clear();
     return out;
 }
 
 template <size_t N>
-QList<DrawerTileSpec> specs(const Tile (&tiles)[N]) {
+QList<DrawerTileSpec> tilesFor(const Tile (&tiles)[N]) {
     QList<DrawerTileSpec> out;
-    for (const Tile& t : tiles) out.append(spec(t));
+    for (const Tile& t : tiles) out.append(tileFor(t));
     return out;
 }
 
@@ -63,7 +63,7 @@ QList<DrawerTileSpec> enabled(const QList<DrawerTileSpec>& tiles, const FlagLook
 
 }  // namespace
 
-DrawerTileSpec profileTile() { return fixedSpec(kProfileTile); }
+DrawerTileSpec profileTile() { return fixedTile(kProfileTile); }
 
 bool drawerStartsInMockMode(int currentIndex) {
     if (currentIndex == kMockFirst.screen) return true;
@@ -81,23 +81,23 @@ DrawerModel drawerModel(const FlagLookup& isEnabled, bool isMockMode) {
     if (!m.studyToolsEnabled && m.mockAnalysisEnabled && !isMockMode) m.correctedMockMode = true;
     if (m.studyToolsEnabled && !m.mockAnalysisEnabled && isMockMode) m.correctedMockMode = false;
 
-    m.firstTile = fixedSpec(isMockMode ? kMockFirst : kStudyFirst);
-    if (!isMockMode && m.studyToolsEnabled) m.modeTiles = enabled(specs(kStudyTools), isEnabled);
-    if (isMockMode && m.mockAnalysisEnabled) m.modeTiles = enabled(specs(kMockTools), isEnabled);
+    m.firstTile = fixedTile(isMockMode ? kMockFirst : kStudyFirst);
+    if (!isMockMode && m.studyToolsEnabled) m.modeTiles = enabled(tilesFor(kStudyTools), isEnabled);
+    if (isMockMode && m.mockAnalysisEnabled) m.modeTiles = enabled(tilesFor(kMockTools), isEnabled);
 
     if (isEnabled(QStringLiteral("learning_media"))) {
         // "Study Playlists" has no screen of its own: it opens the study coach.
         const DrawerTileSpec playlists{"Study Playlists", "playlists", kAiCoach, "headphones", ColorRole::Violet};
-        const auto tiles = enabled({spec({kTutorials, ColorRole::Red}), playlists}, isEnabled);
+        const auto tiles = enabled({tileFor({kTutorials, ColorRole::Red}), playlists}, isEnabled);
         if (!tiles.isEmpty())
             m.sections.append({"learning", "LEARNING & MEDIA", "play_circle_outline", ColorRole::Red, tiles});
     }
     if (isEnabled(QStringLiteral("academic_vault"))) {
-        const auto tiles = enabled(specs(kVault), isEnabled);
+        const auto tiles = enabled(tilesFor(kVault), isEnabled);
         if (!tiles.isEmpty()) m.sections.append({"vault", "ACADEMIC VAULT", "folder_special", ColorRole::Amber, tiles});
     }
     {
-        const auto tiles = enabled(specs(kGrowth), isEnabled);
+        const auto tiles = enabled(tilesFor(kGrowth), isEnabled);
         if (!tiles.isEmpty()) m.sections.append({"growth", "GROWTH & REWARDS", QString(), ColorRole::Green, tiles});
     }
     return m;

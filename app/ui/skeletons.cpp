@@ -280,9 +280,9 @@ SkeletonSpec list(int count) {
 }
 
 SkeletonSpec list(int count, const QString& name) {
-    SkeletonSpec spec = list(count);
-    spec.name = name;
-    return spec;
+    SkeletonSpec out = list(count);
+    out.name = name;
+    return out;
 }
 
 }  // namespace skeleton

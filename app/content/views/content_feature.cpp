@@ -19,9 +19,9 @@ using namespace skeleton;
 
 const QMargins kPage(18, 12, 18, 12);
 
-SkeletonSpec named(SkeletonSpec spec, const char* name) {
-    spec.name = QString::fromLatin1(name);
-    return spec;
+SkeletonSpec named(SkeletonSpec shape, const char* name) {
+    shape.name = QString::fromLatin1(name);
+    return shape;
 }
 
 // A row of category chips over cards of text.

@@ -457,7 +457,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
         const char* icon;
         QColor color;
     };
-    const Metric specs[] = {
+    const Metric figures[] = {
         {"metricSessions", "Sessions", "event_note", AppColors::getAccent()},
         {"metricTotalDuration", "Total Duration", "schedule", QColor::fromRgba(AppColors::success)},
         {"metricAverage", "Avg / Session", "av_timer", QColor::fromRgba(AppColors::orange)},
@@ -465,7 +465,7 @@ SessionHistoryScreen::SessionHistoryScreen(Navigate onNavigate, QWidget* parent)
     };
     // Stat tiles: at 370 wide the four share a row, and a tile shrinks its
     // figure and wraps its label rather than cutting them.
-    for (const Metric& m : specs) {
+    for (const Metric& m : figures) {
         auto* tile = new ui::StatTile(tr(m.label), QString::fromLatin1(m.icon), m.color);
         tile->setObjectName(QString::fromLatin1(m.name));
         m_metricValues << tile;
