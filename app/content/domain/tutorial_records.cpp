@@ -33,22 +33,36 @@ QStringList categoriesOf(const QList<TutorialPlaylistModel>& playlists) {
     return QStringList{QString::fromLatin1(kAllPlaylists)} + others;
 }
 
-bool matches(const TutorialPlaylistModel& playlist, const QString& q, const QString& category) {
-    if (category != QLatin1String(kAllPlaylists) && playlist.targetExamCategory != category) return false;
-    if (q.isEmpty()) return true;
-    if (playlist.title.toLower().contains(q) || playlist.targetExamCategory.toLower().contains(q)) return true;
-    return std::any_of(playlist.lessons.begin(), playlist.lessons.end(), [&](const TutorialLessonModel& l) {
-        return l.title.toLower().contains(q) || l.description.toLower().contains(q);
-    });
+SearchIndex SearchIndex::of(const QList<TutorialPlaylistModel>& playlists) {
+    SearchIndex index;
+    index.texts.reserve(playlists.size());
+    for (const TutorialPlaylistModel& p : playlists) {
+        QStringList texts;
+        texts.reserve(2 + 2 * p.lessons.size());
+        texts << p.title.toLower() << p.targetExamCategory.toLower();
+        for (const TutorialLessonModel& l : p.lessons) texts << l.title.toLower() << l.description.toLower();
+        index.texts.append(std::move(texts));
+    }
+    return index;
+}
+
+QList<int> filtered(const QList<TutorialPlaylistModel>& playlists, const SearchIndex& index, const QString& search,
+                    const QString& category) {
+    if (index.texts.size() != playlists.size()) return filtered(playlists, SearchIndex::of(playlists), search, category);
+    const QString q = search.trimmed().toLower();
+    const bool anyCategory = category == QLatin1String(kAllPlaylists);
+    QList<int> out;
+    for (int i = 0; i < playlists.size(); ++i) {
+        if (!anyCategory && playlists[i].targetExamCategory != category) continue;
+        const QStringList& texts = index.texts.at(i);
+        if (q.isEmpty() || std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(q); }))
+            out << i;
+    }
+    return out;
 }
 
 QList<int> filtered(const QList<TutorialPlaylistModel>& playlists, const QString& search, const QString& category) {
-    const QString q = search.trimmed().toLower();
-    QList<int> out;
-    for (int i = 0; i < playlists.size(); ++i) {
-        if (matches(playlists[i], q, category)) out << i;
-    }
-    return out;
+    return filtered(playlists, SearchIndex::of(playlists), search, category);
 }
 
 int countIn(const QList<TutorialPlaylistModel>& playlists, const QString& category) {

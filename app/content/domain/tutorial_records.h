@@ -49,11 +49,19 @@ QStringList builtInCategories();
 // "All Playlists", then the distinct other categories of `playlists`,
 // sorted by their UTF-16 code units.
 QStringList categoriesOf(const QList<TutorialPlaylistModel>& playlists);
+// What a search looks in, lower-cased once per list: per playlist, its
+// title, its category, and each lesson's title and description.
+struct SearchIndex {
+    QList<QStringList> texts;
+    static SearchIndex of(const QList<TutorialPlaylistModel>& playlists);
+};
 // The playlists the page shows for a search text and a pill, in their order:
 // the trimmed, lower-cased text found in the title, the category, or a
-// lesson's title or description; the pill matched exactly.
+// lesson's title or description; the pill matched exactly. `index` is the
+// list's own.
+QList<int> filtered(const QList<TutorialPlaylistModel>& playlists, const SearchIndex& index, const QString& search,
+                    const QString& category);
 QList<int> filtered(const QList<TutorialPlaylistModel>& playlists, const QString& search, const QString& category);
-bool matches(const TutorialPlaylistModel& playlist, const QString& loweredQuery, const QString& category);
 // The number of playlists under a pill ("All Playlists": all of them).
 int countIn(const QList<TutorialPlaylistModel>& playlists, const QString& category);
 // A playlist the page's manager adds: one lesson, never stored.

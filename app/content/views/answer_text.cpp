@@ -76,10 +76,14 @@ void AnswerText::setPlainColor(const QColor& color) {
 }
 
 void AnswerText::rebuild() {
-    m_measuredWidth = -1;
+    m_heights.clear();
+    m_idealWidth = -1;
+    m_measure.reset();
     QTextDocument* doc = document();
     doc->clear();
     QTextCursor cursor(doc);
+    // One layout for the whole text, not one per insertion.
+    cursor.beginEditBlock();
     const QColor primary = AppColors::getTextPrimary(this);
     const QColor secondary = AppColors::getTextSecondary(this);
     const QColor accent = AppColors::getAccent(this);
@@ -167,30 +171,40 @@ void AnswerText::rebuild() {
             }
         }
     }
+    cursor.endEditBlock();
     updateGeometry();
 }
 
+QTextDocument* AnswerText::measuring() const {
+    if (!m_measure) m_measure.reset(document()->clone());
+    return m_measure.get();
+}
+
 int AnswerText::heightForWidth(int width) const {
-    // Laying the text out is the costly part: the last answer is kept.
-    if (width == m_measuredWidth) return m_measuredHeight;
+    // Laying the text out is the costly part: each width is measured once,
+    // on the shown text when it is laid out at that width already.
+    width = qMax(1, width);
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend()) return *known;
     QTextDocument* doc = document();
-    const qreal old = doc->textWidth();
-    doc->setTextWidth(qMax(1, width));
+    if (doc->textWidth() != width) {
+        doc = measuring();
+        doc->setTextWidth(width);
+    }
     const int h = qCeil(doc->size().height());
-    doc->setTextWidth(old);
-    m_measuredWidth = width;
-    m_measuredHeight = h;
+    m_heights.insert(width, h);
     return h;
 }
 
 QSize AnswerText::sizeHint() const {
     // The width of the longest line unwrapped, whatever width it has now.
-    QTextDocument* doc = document();
-    const qreal old = doc->textWidth();
-    doc->setTextWidth(-1);
-    const int w = qCeil(doc->idealWidth()) + 2;
-    doc->setTextWidth(old);
-    return {w, heightForWidth(w)};
+    if (m_idealWidth < 0) {
+        QTextDocument* doc = measuring();
+        doc->setTextWidth(-1);
+        m_idealWidth = qCeil(doc->idealWidth()) + 2;
+        // Nothing wraps at that width: its height is the unwrapped one.
+        if (!m_heights.contains(m_idealWidth)) m_heights.insert(m_idealWidth, qCeil(doc->size().height()));
+    }
+    return {m_idealWidth, heightForWidth(m_idealWidth)};
 }
 
 QSize AnswerText::minimumSizeHint() const { return {1, heightForWidth(qMax(1, width()))}; }

@@ -8,7 +8,9 @@
 #include "content/domain/formatted_answer.h"
 #include "ui/text_styles.h"
 
+#include <QHash>
 #include <QTextEdit>
+#include <memory>
 
 namespace content {
 
@@ -38,6 +40,9 @@ protected:
 
 private:
     void rebuild();
+    // A copy of the text for measuring at widths other than the shown one,
+    // so the shown text is laid out once per width it takes.
+    QTextDocument* measuring() const;
 
     enum class Kind { Answer, Plain } m_kind = Kind::Plain;
     QString m_source;
@@ -46,9 +51,11 @@ private:
     int m_weight = 0;
     std::optional<QColor> m_color;
     bool m_monospace = false;
-    // The last height measured for a width (-1: none).
-    mutable int m_measuredWidth = -1;
-    mutable int m_measuredHeight = 0;
+    // Measured once per text: the height at each width asked for, and the
+    // width of the longest line unwrapped (-1: not yet).
+    mutable QHash<int, int> m_heights;
+    mutable int m_idealWidth = -1;
+    mutable std::unique_ptr<QTextDocument> m_measure;
 };
 
 }  // namespace content

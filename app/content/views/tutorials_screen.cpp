@@ -170,16 +170,19 @@ void TutorialsScreen::setSearch(const QString& text) {
 }
 
 QList<int> TutorialsScreen::filteredPlaylists() const {
-    return tutorials::filtered(m_playlists, m_query, m_selectedCategory);
+    return tutorials::filtered(m_playlists, m_index, m_query, m_selectedCategory);
 }
 
 void TutorialsScreen::rebuildCards() {
     // One card per playlist, made once a list; a search only places them.
+    m_index = tutorials::SearchIndex::of(m_playlists);
     for (content::PlaylistCard* card : std::as_const(m_cards)) {
         card->hide();
         card->deleteLater();
     }
     m_cards.clear();
+    m_placed.clear();
+    m_placedColumns = 0;
     for (int i = 0; i < m_playlists.size(); ++i) {
         auto* card = new content::PlaylistCard(m_playlists[i], m_grid);
         card->hide();
@@ -199,11 +202,22 @@ void TutorialsScreen::rebuildCards() {
 void TutorialsScreen::applyFilter() {
     m_wide = isWide();
     const QList<int> shown = filteredPlaylists();
-    while (m_gridLayout->count() > 0) delete m_gridLayout->takeAt(0);
     const int columns = m_wide ? 2 : 1;
-    QSet<int> visible(shown.begin(), shown.end());
+    m_empty->setVisible(shown.isEmpty());
+    if (shown == m_placed && columns == m_placedColumns && !m_cards.isEmpty()) {
+        m_grid->setVisible(!shown.isEmpty());
+        return;
+    }
+    m_placed = shown;
+    m_placedColumns = columns;
+    // The grid is placed while hidden: showing each card in a shown grid
+    // would lay the whole page out again card by card.
+    m_grid->hide();
+    while (m_gridLayout->count() > 0) delete m_gridLayout->takeAt(0);
+    QList<bool> visible(m_cards.size(), false);
+    for (int i : shown) visible[i] = true;
     for (int i = 0; i < m_cards.size(); ++i) {
-        if (!visible.contains(i)) m_cards[i]->hide();
+        if (!visible[i]) m_cards[i]->hide();
     }
     for (int n = 0; n < shown.size(); ++n) {
         content::PlaylistCard* card = m_cards[shown[n]];
@@ -212,7 +226,6 @@ void TutorialsScreen::applyFilter() {
     }
     for (int c = 0; c < 2; ++c) m_gridLayout->setColumnStretch(c, c < columns ? 1 : 0);
     m_grid->setVisible(!shown.isEmpty());
-    m_empty->setVisible(shown.isEmpty());
 }
 
 void TutorialsScreen::resizeEvent(QResizeEvent* event) {

@@ -83,7 +83,11 @@ private:
     QString m_selectedCategory = QString::fromLatin1(tutorials::kAllPlaylists);
     QStringList m_categories = tutorials::builtInCategories();
     QList<TutorialPlaylistModel> m_playlists;
+    tutorials::SearchIndex m_index;  // of m_playlists
     QString m_query;
+    // What the grid places now: the cards' positions and its columns.
+    QList<int> m_placed;
+    int m_placedColumns = 0;
     bool m_wide = false;
     QTimer m_refreshHold;
 
