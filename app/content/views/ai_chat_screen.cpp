@@ -1,6 +1,7 @@
 #include "content/views/ai_chat_screen.h"
 
 #include "base/log.h"
+#include "content/domain/assistant_service.h"
 #include "content/views/chat_widgets.h"
 #include "content/views/content_palette.h"
 #include "content/views/content_widgets.h"

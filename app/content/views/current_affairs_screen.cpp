@@ -239,6 +239,9 @@ void CurrentAffairsScreen::showQuiz() {
     }
 
     const QuizQuestion& q = m_quiz[m_position];
+    // A question that came without choices cannot be answered: it shows
+    // what it has and lets the student go on, scoring nothing.
+    if (q.options.isEmpty()) m_answered = true;
     auto* head = new QHBoxLayout;
     auto* counter = new ui::Label(QStringLiteral("Question %1 of %2").arg(m_position + 1).arg(n), ui::TextStyles::Label);
     counter->setObjectName(QStringLiteral("currentAffairsQuestionCounter"));
@@ -296,21 +299,23 @@ void CurrentAffairsScreen::showQuiz() {
     }
 
     if (!m_answered) return;
-    auto* box = new ui::Card;
-    box->setObjectName(QStringLiteral("currentAffairsExplanation"));
-    box->setDecoration([accent](const QWidget*) {
-        BoxDecoration d;
-        d.color = AppColors::withOpacity(accent, pal::kFlippedTint);
-        d.radius = CornerRadii::all(ui::Radius::inner);
-        return d;
-    });
-    auto* bc = box->column(ui::Space::block);
-    auto* explanation = new ui::Label(QStringLiteral("Explanation: ") + q.explanation.value_or(QString()),
-                                      ui::TextStyles::Body, AppColors::Role::TextSecondary);
-    explanation->setObjectName(QStringLiteral("currentAffairsExplanationText"));
-    explanation->setWordWrap(true);
-    bc->addWidget(explanation);
-    m_quizBody->addWidget(box);
+    // Without an explanation there is no box to show.
+    if (q.explanation) {
+        auto* box = new ui::Card;
+        box->setObjectName(QStringLiteral("currentAffairsExplanation"));
+        box->setDecoration([accent](const QWidget*) {
+            BoxDecoration d;
+            d.color = AppColors::withOpacity(accent, pal::kFlippedTint);
+            d.radius = CornerRadii::all(ui::Radius::inner);
+            return d;
+        });
+        auto* explanation = new ui::Label(QStringLiteral("Explanation: ") + *q.explanation, ui::TextStyles::Body,
+                                          AppColors::Role::TextSecondary);
+        explanation->setObjectName(QStringLiteral("currentAffairsExplanationText"));
+        explanation->setWordWrap(true);
+        box->column(ui::Space::block)->addWidget(explanation);
+        m_quizBody->addWidget(box);
+    }
     auto* next = new ui::Button(m_position + 1 < n ? QStringLiteral("Next Question") : QStringLiteral("Complete Quiz"));
     next->setObjectName(QStringLiteral("currentAffairsNext"));
     next->setColors(accent, AppColors::getOnPrimary(this));
