@@ -14,6 +14,7 @@
 #include "ui/divider.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/screen_slots.h"
 #include "ui/sheet_widgets.h"
 #include "ui/side_scroller.h"
@@ -27,7 +28,6 @@
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTextBoundaryFinder>
 
 namespace pal = content::palette;
@@ -407,12 +407,7 @@ void AIChatScreen::append(const ChatMessage& message) {
     refreshStream();
 }
 
-void AIChatScreen::scrollToBottom() {
-    QPointer<QScrollArea> stream(m_stream);
-    QTimer::singleShot(0, this, [stream] {
-        if (stream) stream->verticalScrollBar()->setValue(stream->verticalScrollBar()->maximum());
-    });
-}
+void AIChatScreen::scrollToBottom() { ui::scrollToEnd(m_stream); }
 
 void AIChatScreen::arrange() {
     m_wide = width() >= pal::kWideFrom;
