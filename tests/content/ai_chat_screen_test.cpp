@@ -13,6 +13,8 @@
 #include "ui/text_field.h"
 
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QScrollArea>
 
 using contenttest::ContentScreenTest;
@@ -245,4 +247,40 @@ TEST_F(CoachScreen, NarrowShowsPersonaPillsAndAPillSelects) {
     // No bubble is wider than the page.
     for (auto* bubble : s->bubbles()) EXPECT_LE(bubble->width(), 370);
     shot("coach-narrow");
+}
+
+TEST(AnswerTextMeasure, EachWidthIsMeasuredAsTheShownTextLaysOutThere) {
+    QStringList lines;
+    for (int i = 0; i < 40; ++i) {
+        lines << QStringLiteral("## Step %1").arg(i) << QStringLiteral("- **Key:** keep *ratios* in `a:b` form, then scale")
+              << QStringLiteral("%1. Solve ten questions on percentages and profit, then check them").arg(i) << QString();
+    }
+    for (bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "answer" : "plain");
+        content::AnswerText text;
+        if (answer) text.setAnswer(lines.join('\n'));
+        else text.setPlain(lines.join('\n'), ui::TextStyles::Label, AppColors::Role::TextPrimary);
+        // Measured before the text is shown at any of these widths.
+        const QSize hint = text.sizeHint();
+        QList<std::pair<int, int>> measured;
+        for (int width : {hint.width(), 180, 333, 520}) measured.append({width, text.heightForWidth(width)});
+        text.show();
+        for (const auto& [width, height] : measured) {
+            text.resize(width, height);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return text.document()->textWidth() == width; }));
+            EXPECT_EQ(qCeil(text.document()->size().height()), height) << width;
+            EXPECT_EQ(text.heightForWidth(width), height);
+        }
+        // At its hint's width nothing wraps.
+        text.resize(hint);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return text.document()->textWidth() == hint.width(); }));
+        EXPECT_EQ(qCeil(text.document()->size().height()), hint.height());
+        int wrapped = 0;
+        for (QTextBlock b = text.document()->begin(); b.isValid(); b = b.next()) wrapped += b.layout()->lineCount() > 1;
+        EXPECT_EQ(wrapped, 0);
+        // A new text is measured anew.
+        const int before = text.heightForWidth(333);
+        text.setPlain(QStringLiteral("short"), ui::TextStyles::Label, AppColors::Role::TextPrimary);
+        EXPECT_LT(text.heightForWidth(333), before);
+    }
 }

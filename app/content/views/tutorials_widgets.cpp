@@ -40,7 +40,45 @@ void paintTextLine(QPainter& p, const QRectF& rect, const QString& text, const Q
     p.drawText(rect, int(align | Qt::AlignVCenter), QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
 }
 
+QString lineKey(const QString& text, const QFont& font, qreal width) {
+    return font.key() + QChar(0x1F) + QString::number(width) + QChar(0x1F) + text;
+}
+
 }  // namespace
+
+// --- Painted lines -------------------------------------------------------------------
+
+void PaintedLines::paint(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+                         Qt::Alignment align) {
+    const QString key = lineKey(text, font, rect.width());
+    auto laid = m_lines.find(key);
+    if (laid == m_lines.end()) {
+        // Server texts are plain: the line is never read as rich text.
+        QStaticText line(QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
+        line.setTextFormat(Qt::PlainText);
+        line.prepare(QTransform(), font);
+        laid = m_lines.insert(key, line);
+    }
+    const qreal w = laid->size().width();
+    const qreal x = align & Qt::AlignRight ? rect.right() - w
+                    : align & Qt::AlignHCenter ? rect.left() + (rect.width() - w) / 2
+                                               : rect.left();
+    p.setFont(font);
+    p.setPen(color);
+    p.drawStaticText(QPointF(x, rect.top() + (rect.height() - QFontMetricsF(font).height()) / 2), *laid);
+}
+
+qreal PaintedLines::advance(const QString& text, const QFont& font) {
+    const QString key = lineKey(text, font, -1);
+    auto known = m_advances.constFind(key);
+    if (known == m_advances.cend()) known = m_advances.insert(key, QFontMetricsF(font).horizontalAdvance(text));
+    return *known;
+}
+
+void PaintedLines::clear() {
+    m_lines.clear();
+    m_advances.clear();
+}
 
 // --- The card ------------------------------------------------------------------------
 
@@ -74,6 +112,7 @@ void PlaylistCard::setPlaylist(const TutorialPlaylistModel& playlist) {
     m_color = playlist.color;
     m_deep = playlist.deepBanner;
     m_lessons = int(playlist.lessons.size());
+    m_lines.clear();
     m_watch->setColors(Qt::transparent, pal::ink(AppColors::getAccent(this), this));
     update();
 }
@@ -85,9 +124,12 @@ int PlaylistCard::heightForWidth(int width) const {
 QSize PlaylistCard::sizeHint() const { return {360, heightForWidth(360)}; }
 
 void PlaylistCard::resizeEvent(QResizeEvent*) {
+    // Lines laid out for another width are not drawn again.
+    if (width() != m_linesWidth) m_lines.clear();
+    m_linesWidth = width();
     const int footer = height() - 36;
-    m_delete->move(16 + QFontMetrics(ui::TextStyles::font(ui::TextStyles::Caption, 700))
-                            .horizontalAdvance(QStringLiteral("%1 Lessons").arg(m_lessons)) + 4,
+    m_delete->move(16 + qCeil(m_lines.advance(QStringLiteral("%1 Lessons").arg(m_lessons),
+                                              ui::TextStyles::font(ui::TextStyles::Caption, 700))) + 4,
                    footer + (28 - m_delete->height()) / 2);
     const QSize watch = m_watch->sizeHint();
     m_watch->setGeometry(width() - watch.width() - 10, footer + (28 - watch.height()) / 2, watch.width(), watch.height());
@@ -122,26 +164,26 @@ void PlaylistCard::paintEvent(QPaintEvent*) {
     const QColor white = AppColors::getOnColor(this);
     // The category chip at the top left, on a dark backing.
     const QFont chipFont = ui::TextStyles::font(ui::TextStyles::Small, 700);
-    const qreal chipW = qMin(banner.width() * 0.5, QFontMetricsF(chipFont).horizontalAdvance(m_category) + 16);
+    const qreal chipW = qMin(banner.width() * 0.5, m_lines.advance(m_category, chipFont) + 16);
     const QRectF chip(banner.left() + 12, banner.top() + 12, chipW, 20);
     p.setPen(Qt::NoPen);
     p.setBrush(AppColors::shade(0.45));
     p.drawRoundedRect(chip, ui::Radius::badge, ui::Radius::badge);
-    paintTextLine(p, chip.adjusted(8, 0, -8, 0), m_category, chipFont, m_deep ? white : hue.lighter(130), Qt::AlignLeft);
+    m_lines.paint(p, chip.adjusted(8, 0, -8, 0), m_category, chipFont, m_deep ? white : hue.lighter(130), Qt::AlignLeft);
 
     // The fixed texts at the right.
     const qreal right = banner.right() - 12;
     const QFont live = ui::TextStyles::font(ui::TextStyles::Small, 800);
     const QString liveText = QStringLiteral("🔥 LIVE NOW");
-    const qreal liveW = QFontMetricsF(live).horizontalAdvance(liveText) + 12;
+    const qreal liveW = m_lines.advance(liveText, live) + 12;
     const QRectF liveBox(right - liveW, banner.top() + 12, liveW, 18);
     p.setBrush(AppColors::get(AppColors::Role::Red, this));
     p.drawRoundedRect(liveBox, ui::Radius::mark, ui::Radius::mark);
-    paintTextLine(p, liveBox, liveText, live, white, Qt::AlignHCenter);
+    m_lines.paint(p, liveBox, liveText, live, white, Qt::AlignHCenter);
     const QFont heavy = ui::TextStyles::font(ui::TextStyles::Caption, 900);
     qreal y = liveBox.bottom() + 6;
     for (const QString& word : {QStringLiteral("EVERY"), QStringLiteral("ASPIRANT"), QStringLiteral("MUST USE")}) {
-        paintTextLine(p, QRectF(right - 120, y, 120, 15), word, heavy, AppColors::get(AppColors::Role::Gold, this),
+        m_lines.paint(p, QRectF(right - 120, y, 120, 15), word, heavy, AppColors::get(AppColors::Role::Gold, this),
                       Qt::AlignRight);
         y += 15;
     }
@@ -150,10 +192,10 @@ void PlaylistCard::paintEvent(QPaintEvent*) {
     const QString tagline = QStringLiteral("One Platform. Everything You Need.");
     const QFont badgeTitle = ui::TextStyles::font(ui::TextStyles::Caption, 800);
     const qreal badgeRight = banner.left() + 12 + 30 + 8 +
-                             QFontMetricsF(badgeTitle).horizontalAdvance(QStringLiteral("Velorane Masterclass"));
-    const qreal taglineW = qMin(QFontMetricsF(taglineFont).horizontalAdvance(tagline) + 2, right - badgeRight - 12);
+                             m_lines.advance(QStringLiteral("Velorane Masterclass"), badgeTitle);
+    const qreal taglineW = qMin(m_lines.advance(tagline, taglineFont) + 2, right - badgeRight - 12);
     if (taglineW > 0) {
-        paintTextLine(p, QRectF(right - taglineW, y + 2, taglineW, 14), tagline, taglineFont, AppColors::light(0.85),
+        m_lines.paint(p, QRectF(right - taglineW, y + 2, taglineW, 14), tagline, taglineFont, AppColors::light(0.85),
                       Qt::AlignRight);
     }
 
@@ -163,19 +205,19 @@ void PlaylistCard::paintEvent(QPaintEvent*) {
     p.setBrush(white);
     p.drawEllipse(disc);
     ui::Icon::paint(p, disc, QStringLiteral("school"), 18, m_deep ? AppColors::get(AppColors::Role::Indigo, this) : hue);
-    paintTextLine(p, QRectF(disc.right() + 8, disc.top() - 1, 160, 16), QStringLiteral("Velorane Masterclass"),
+    m_lines.paint(p, QRectF(disc.right() + 8, disc.top() - 1, 160, 16), QStringLiteral("Velorane Masterclass"),
                   ui::TextStyles::font(ui::TextStyles::Caption, 800), white, Qt::AlignLeft);
-    paintTextLine(p, QRectF(disc.right() + 8, disc.top() + 15, 160, 14), QStringLiteral("Official Prep Series"),
+    m_lines.paint(p, QRectF(disc.right() + 8, disc.top() + 15, 160, 14), QStringLiteral("Official Prep Series"),
                   ui::TextStyles::font(ui::TextStyles::Small, 500), AppColors::light(0.8), Qt::AlignLeft);
 
     // Below the banner.
     const qreal x = box.left() + 16;
     const qreal w = box.width() - 32;
-    paintTextLine(p, QRectF(x, banner.bottom() + 12, w, 22), m_title, ui::TextStyles::font(ui::TextStyles::Heading, 800),
+    m_lines.paint(p, QRectF(x, banner.bottom() + 12, w, 22), m_title, ui::TextStyles::font(ui::TextStyles::Heading, 800),
                   AppColors::getTextPrimary(this), Qt::AlignLeft);
-    paintTextLine(p, QRectF(x, banner.bottom() + 36, w, 18), m_detail, ui::TextStyles::font(ui::TextStyles::Caption),
+    m_lines.paint(p, QRectF(x, banner.bottom() + 36, w, 18), m_detail, ui::TextStyles::font(ui::TextStyles::Caption),
                   AppColors::getTextSecondary(this), Qt::AlignLeft);
-    paintTextLine(p, QRectF(x, height() - 36, w / 2, 28), QStringLiteral("%1 Lessons").arg(m_lessons),
+    m_lines.paint(p, QRectF(x, height() - 36, w / 2, 28), QStringLiteral("%1 Lessons").arg(m_lessons),
                   ui::TextStyles::font(ui::TextStyles::Caption, 700), AppColors::getTextMuted(this), Qt::AlignLeft);
 }
 

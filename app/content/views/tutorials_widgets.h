@@ -3,6 +3,8 @@
 
 #include "content/domain/tutorials_service.h"
 
+#include <QHash>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 
@@ -14,6 +16,21 @@ class Label;
 }  // namespace ui
 
 namespace content {
+
+// Lines of painted text laid out once for their text, font and width, and
+// the advances of texts: a card repaints without shaping its texts again.
+class PaintedLines {
+public:
+    // `text` elided to `rect`'s width, aligned in it, centred vertically.
+    void paint(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+               Qt::Alignment align);
+    qreal advance(const QString& text, const QFont& font);
+    void clear();
+
+private:
+    QHash<QString, QStaticText> m_lines;
+    QHash<QString, qreal> m_advances;
+};
 
 // A playlist's card: the gradient banner with its fixed texts, the title,
 // the first lesson's description, the lesson count with a delete button,
@@ -46,6 +63,8 @@ private:
     ColorRole m_color = ColorRole::Accent;
     bool m_deep = false;
     int m_lessons = 0;
+    PaintedLines m_lines;
+    int m_linesWidth = -1;  // the width m_lines were laid out for
     ui::Button* m_watch;
     ui::IconButton* m_delete;
 };
