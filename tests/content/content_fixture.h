@@ -58,64 +58,24 @@ protected:
 
 #include "core/connectivity_service.h"
 #include "support/navigator.h"
-#include "ui/app_theme.h"
-#include "ui/snack_bar.h"
-#include "ui/style.h"
-
-#include <QAbstractButton>
-#include <QDir>
 
 namespace contenttest {
 
 // A screen of the learning content on a root navigator at 1280×720 (or the
 // size given), with the snack bars it shows recorded and the sheets and
 // dialogs it opens at hand.
-class ContentScreenTest : public ContentServiceTest {
+class ContentScreenTest : public ContentServiceTest, protected testsupport::ScreenHost {
 protected:
     void SetUp() override {
         ContentServiceTest::SetUp();
-        ui::Theme::install();
-        navigator = testsupport::showNavigator(windowSize());
-        QObject::connect(navigator->messenger(), &ui::SnackBarMessenger::shown, navigator,
-                         [this](const QString& text) { shownSnacks << text; });
+        startNavigator(windowSize());
     }
     void TearDown() override {
-        testsupport::closeNavigator(navigator);
+        stopNavigator();
         ConnectivityService::instance().reportReachable();
         ContentServiceTest::TearDown();
     }
     virtual QSize windowSize() const { return {1280, 720}; }
-
-    // `screen` as the navigator's main view, laid out.
-    template <typename Screen>
-    Screen* open(Screen* screen) {
-        navigator->setHome(screen);
-        testsupport::settle();
-        return screen;
-    }
-    ui::Route* topRoute() const { return navigator->topRoute(); }
-    template <typename T = QWidget>
-    T* inRoute(const QString& name = {}) const {
-        return testsupport::inTopRoute<T>(navigator, name);
-    }
-    void press(const QString& name) { ASSERT_TRUE(testsupport::pressInTopRoute(navigator, name)) << name.toStdString(); }
-    static void click(const QWidget* root, const QString& name) {
-        ASSERT_TRUE(testsupport::clickButton(root, name)) << name.toStdString();
-    }
-    // Waits for the snack bar `text` (shown now or earlier).
-    bool snackShown(const QString& text) {
-        return testsupport::waitUntil([&] { return shownSnacks.contains(text); });
-    }
-    // A screenshot for a look by eye when VELORANE_SHOTS_DIR is set.
-    void shot(const QString& name) const {
-        const QString dir = qEnvironmentVariable("VELORANE_SHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        navigator->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-
-    ui::RootNavigator* navigator = nullptr;
-    QStringList shownSnacks;
 };
 
 }  // namespace contenttest

@@ -23,14 +23,6 @@ protected:
         ContentScreenTest::SetUp();
         content::registerFeature();
     }
-    QWidget* openSlot(int slot, bool* backed = nullptr) {
-        navigation::ScreenRequest request;
-        request.index = slot;
-        request.callbacks.onBack = [backed] {
-            if (backed) *backed = true;
-        };
-        return open(navigation::buildScreen(request));
-    }
 };
 
 struct SlotCase {

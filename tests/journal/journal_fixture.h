@@ -76,69 +76,22 @@ protected:
 }  // namespace journaltest
 
 #include "support/navigator.h"
-#include "ui/app_theme.h"
-#include "ui/snack_bar.h"
-#include "ui/style.h"
-
-#include <QAbstractButton>
-#include <QDir>
 
 namespace journaltest {
 
 // A screen of the journal on a root navigator at 1280×720, with the snack
 // bars it shows recorded and the dialogs it opens at hand.
-class JournalScreenTest : public JournalServiceTest {
+class JournalScreenTest : public JournalServiceTest, protected testsupport::ScreenHost {
 protected:
     void SetUp() override {
         JournalServiceTest::SetUp();
         signIn();
-        ui::Theme::install();
-        navigator = testsupport::showNavigator({1280, 720});
-        QObject::connect(navigator->messenger(), &ui::SnackBarMessenger::shown, navigator,
-                         [this](const QString& text) { shownSnacks << text; });
+        startNavigator({1280, 720});
     }
     void TearDown() override {
-        testsupport::closeNavigator(navigator);
+        stopNavigator();
         JournalServiceTest::TearDown();
     }
-
-    // `screen` as the navigator's main view, laid out.
-    template <typename Screen>
-    Screen* open(Screen* screen) {
-        navigator->setHome(screen);
-        testsupport::settle();
-        return screen;
-    }
-    ui::Route* topRoute() const { return navigator->topRoute(); }
-    template <typename T = QWidget>
-    T* inRoute(const QString& name = {}) const {
-        return testsupport::inTopRoute<T>(navigator, name);
-    }
-    void press(const QString& name) { ASSERT_TRUE(testsupport::pressInTopRoute(navigator, name)) << name.toStdString(); }
-    static void click(QWidget* root, const QString& name) {
-        auto* button = root->findChild<QAbstractButton*>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        button->click();
-        testsupport::settle();
-    }
-    // Waits for the snack bar `text` (shown now or earlier).
-    bool snackShown(const QString& text) {
-        return testsupport::waitUntil([&] { return shownSnacks.contains(text); });
-    }
-    std::optional<ui::SnackBar::Kind> snackKind() const {
-        const ui::SnackBar* bar = navigator->messenger()->currentBar();
-        return bar ? std::optional(bar->kind) : std::nullopt;
-    }
-    // A screenshot for a look by eye when VELORANE_SHOTS_DIR is set.
-    void shot(const QString& name) const {
-        const QString dir = qEnvironmentVariable("VELORANE_SHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        navigator->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-
-    ui::RootNavigator* navigator = nullptr;
-    QStringList shownSnacks;
 };
 
 }  // namespace journaltest

@@ -65,29 +65,19 @@ protected:
 
 #include "core/auth_service.h"
 #include "support/navigator.h"
-#include "ui/app_theme.h"
-#include "ui/root_navigator.h"
-#include "ui/snack_bar.h"
-#include "ui/style.h"
-
-#include <QAbstractButton>
-#include <QDir>
 
 namespace mocktest {
 
 // A mock screen on a root navigator at 1280×720, with the snack bars it
 // shows recorded; the server answers nothing the test does not set.
-class MockScreenTest : public MockServiceTest {
+class MockScreenTest : public MockServiceTest, protected testsupport::ScreenHost {
 protected:
     void SetUp() override {
         MockServiceTest::SetUp();
-        ui::Theme::install();
-        navigator = testsupport::showNavigator({1280, 720});
-        QObject::connect(navigator->messenger(), &ui::SnackBarMessenger::shown, navigator,
-                         [this](const QString& text) { shownSnacks << text; });
+        startNavigator({1280, 720});
     }
     void TearDown() override {
-        testsupport::closeNavigator(navigator);
+        stopNavigator();
         MockServiceTest::TearDown();
     }
 
@@ -98,38 +88,6 @@ protected:
         user.targetExam = target;
         AuthService::instance().currentUser.setValue(user);
     }
-    template <typename Screen>
-    Screen* open(Screen* screen) {
-        navigator->setHome(screen);
-        testsupport::settle();
-        return screen;
-    }
-    // The page on top of the navigator, when it is a `Screen`.
-    template <typename Screen>
-    Screen* topPage() const {
-        ui::Route* route = navigator->topRoute();
-        return route && route->isActive() ? qobject_cast<Screen*>(route->content()) : nullptr;
-    }
-    static void click(QWidget* root, const QString& name) {
-        auto* button = root->findChild<QAbstractButton*>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        button->click();
-        testsupport::settle();
-    }
-    bool snackShown(const QString& text) {
-        return testsupport::waitUntil([&] { return shownSnacks.contains(text); });
-    }
-    // A screenshot for a look by eye when VELORANE_SHOTS_DIR is set.
-    void shot(const QString& name) const {
-        const QString dir = qEnvironmentVariable("VELORANE_SHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        testsupport::waitForLayout(navigator);
-        navigator->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-
-    ui::RootNavigator* navigator = nullptr;
-    QStringList shownSnacks;
 };
 
 }  // namespace mocktest
