@@ -366,4 +366,36 @@ void scrollIntoView(QWidget* target, int xMargin, int yMargin) {
     QTimer::singleShot(0, target, reveal);
 }
 
+namespace {
+
+// Follows the end of a scroll bar's range while its value sits there.
+class EndFollower : public QObject {
+public:
+    explicit EndFollower(QScrollBar* bar) : QObject(bar), m_bar(bar) {
+        setObjectName(QStringLiteral("endFollower"));
+        connect(bar, &QAbstractSlider::rangeChanged, this, [this](int, int maximum) {
+            if (m_atEnd) m_bar->setValue(maximum);
+        });
+        connect(bar, &QAbstractSlider::valueChanged, this, [this](int value) { m_atEnd = value >= m_bar->maximum(); });
+    }
+    void stick() {
+        m_atEnd = true;
+        m_bar->setValue(m_bar->maximum());
+    }
+
+private:
+    QScrollBar* m_bar;
+    bool m_atEnd = true;
+};
+
+}  // namespace
+
+void scrollToEnd(QScrollArea* area) {
+    if (!area) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    auto* follower = bar->findChild<EndFollower*>(QStringLiteral("endFollower"), Qt::FindDirectChildrenOnly);
+    if (!follower) follower = new EndFollower(bar);
+    follower->stick();
+}
+
 }  // namespace ui

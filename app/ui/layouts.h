@@ -55,6 +55,12 @@ private:
 // pending has run (a row just added).
 void scrollIntoView(QWidget* target, int xMargin = 0, int yMargin = 0);
 
+// Moves `area` to its end and keeps it there while the student leaves it
+// there: a row added, or one that takes its height only when laid out (a
+// wrapped answer), stays in view. Scrolled up, the view stays where the
+// student put it until the next call (a conversation's newest message).
+void scrollToEnd(QScrollArea* area);
+
 // One tab: its text, an optional icon before it (a Material icon name), an
 // optional second line, and its own colour for the Tinted look (none: the
 // primary colour).

@@ -20,7 +20,14 @@ namespace {
 
 class Handle : public QWidget {
 public:
-    explicit Handle(QWidget* parent) : QWidget(parent) { setFixedHeight(16); }
+    explicit Handle(QWidget* parent) : QWidget(parent) {
+        // As wide as the bar when centred in a column, across it otherwise;
+        // the bar is drawn in the middle either way.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(16);
+    }
+    QSize sizeHint() const override { return {kBarWidth, 16}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -28,8 +35,11 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::withOpacity(AppColors::getTextMuted(this), 0.45));
-        p.drawRoundedRect(QRectF((width() - 40) / 2.0, 6, 40, 4), 2, 2);
+        p.drawRoundedRect(QRectF((width() - kBarWidth) / 2.0, 6, kBarWidth, 4), 2, 2);
     }
+
+private:
+    static constexpr int kBarWidth = 40;
 };
 
 }  // namespace

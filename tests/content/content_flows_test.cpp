@@ -130,6 +130,34 @@ TEST_F(ContentFlows, ADoubtAskedOfflineTopsTheListAndWaitsInTheOutbox) {
     EXPECT_EQ(queued[0].endpoint, "/doubts");
 }
 
+TEST_F(ContentFlows, PostDoubtTappedAgainWhileSavingDoesNothing) {
+    api.stop();
+    auto* screen = open(new DoubtsScreen({}));
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+    const int before = int(screen->doubts().size());
+    screen->askButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return inRoute<AskDoubtSheet>() != nullptr; }));
+    QPointer<AskDoubtSheet> sheet = inRoute<AskDoubtSheet>();
+    sheet->titleField()->setText("Is 1 a prime?");
+    // The moment the doubt is queued the save is still running: the button
+    // and Enter in the title are tapped again then, and once more after.
+    int tapsWhileSaving = 0;
+    sync().pendingCount.listen(sheet, [&](int) {
+        if (!sheet || !sheet->isPosting()) return;
+        ++tapsWhileSaving;
+        sheet->postButton()->click();
+        Q_EMIT sheet->titleField()->submitted();
+    });
+    sheet->postButton()->click();
+    EXPECT_GE(tapsWhileSaving, 1);
+    if (sheet) sheet->postButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return topRoute() == nullptr; }));
+    ASSERT_TRUE(testsupport::waitForIdle());
+    EXPECT_EQ(screen->doubts().size(), before + 1);
+    EXPECT_EQ(outbox().size(), 1u);
+    EXPECT_EQ(shownSnacks.count("Doubt saved locally & queued for sync! 🚀"), 1);
+}
+
 TEST_F(ContentFlows, FlashcardsFlipAndStepAndAFormulaIsCopied) {
     api.stop();
     auto* cards = open(new FlashcardsScreen({}));

@@ -7,10 +7,13 @@
 #include "content_fixture.h"
 #include "core/image_picker.h"
 #include "ui/buttons.h"
+#include "ui/cover_image.h"
 #include "ui/text_field.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QSignalSpy>
+#include <algorithm>
 
 using contenttest::ContentScreenTest;
 using testsupport::Reply;
@@ -122,6 +125,9 @@ TEST_F(ReportScreens, AScreenshotIsUploadedWithinTenMebibytesAndFiledWithTheRepo
     ASSERT_TRUE(sheet->uploadedImageUrl().has_value());
     EXPECT_TRUE(sheet->uploadedImageUrl()->endsWith("/uploads/file?key=reports%2Fabc.jpg"));
     EXPECT_EQ(api.requests("PUT", "/storage/put").back().body, picker.next);
+    const auto* thumbnail = sheet->findChild<ui::CoverImage*>("reportThumbnail");
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->image().size(), QSize(64, 40));
     ASSERT_TRUE(testsupport::waitForLayout(navigator));
     shot("report-sheet-screenshot");
 
@@ -182,4 +188,39 @@ TEST_F(ReportScreens, AClosedConversationIsNotPolled) {
     ASSERT_TRUE(testsupport::waitForIdle());
     EXPECT_EQ(api.count("GET", "/reports/r2/messages"), asked);
     EXPECT_FALSE(detail->replyBar()->isVisible());
+}
+
+TEST_F(ReportScreens, AFailedReplyComesBackIntoTheFieldUnlessAnotherWasStarted) {
+    api.on("GET", "/reports/r1", Reply::json(report("r1", "OPEN")));
+    api.on("GET", "/reports/r1/messages", Reply::json(Json::array({message("m1", "team", "Can you retry?")})));
+    api.on("POST", "/reports/r1/messages", Reply::held());
+    auto* detail = open(new ReportDetailScreen("r1", std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return !detail->isLoading() && detail->messages().size() == 1; }));
+    struct Case {
+        QString typedMeanwhile, fieldAfter;
+    } cases[] = {
+        {"", "Still broken"},             // the field is empty again: the reply comes back
+        {"Another one", "Another one"},  // the student started another: it stays
+    };
+    for (const Case& c : cases) {
+        shownSnacks.clear();
+        detail->replyField()->setText("  Still broken  ");
+        QSignalSpy sent(detail, &ReportDetailScreen::sent);
+        auto send = detail->sendMessage();
+        ASSERT_TRUE(waitUntil([&] { return api.heldCount("POST", "/reports/r1/messages") == 1; }));
+        EXPECT_TRUE(detail->isSending());
+        EXPECT_EQ(detail->replyField()->text(), "");
+        detail->replyField()->setText(c.typedMeanwhile);
+        ASSERT_TRUE(api.release("POST", "/reports/r1/messages", Reply::json({{"error", "Server down"}}, 500)));
+        ASSERT_TRUE(waitUntil([&] { return sent.count() == 1; }));
+        EXPECT_FALSE(detail->isSending());
+        EXPECT_EQ(detail->replyField()->text(), c.fieldAfter) << c.typedMeanwhile.toStdString();
+        EXPECT_EQ(detail->messages().size(), 1);
+        EXPECT_TRUE(waitUntil([&] {
+            return std::any_of(shownSnacks.begin(), shownSnacks.end(),
+                               [](const QString& s) { return s.startsWith("Failed to send message: "); });
+        })) << shownSnacks.join(" | ").toStdString();
+        navigator->messenger()->clear();
+    }
+    EXPECT_EQ(api.requests("POST", "/reports/r1/messages").back().json()["body"], "Still broken");
 }

@@ -278,3 +278,23 @@ TEST_F(Surfaces, ChipVariantsKeysAndLongPress) {
 }
 
 }  // namespace
+
+TEST(SheetHandle, ShowsCentredInAColumnAndAcrossIt) {
+    // Centred (as most sheets place it) and without an alignment.
+    for (const Qt::Alignment align : {Qt::Alignment(Qt::AlignHCenter), Qt::Alignment()}) {
+        QWidget sheet;
+        sheet.resize(360, 200);
+        auto* col = new QVBoxLayout(&sheet);
+        QWidget* handle = ui::sheetHandle();
+        col->addWidget(handle, 0, align);
+        col->addStretch();
+        sheet.show();
+        col->activate();
+        EXPECT_GE(handle->width(), 40) << int(align);
+        EXPECT_EQ(handle->geometry().center().x(), sheet.rect().center().x()) << int(align);
+        QImage shot(handle->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::white);
+        handle->render(&shot);
+        EXPECT_GT(distinctColours(shot), 1) << "the bar is drawn";
+    }
+}

@@ -5,7 +5,7 @@
 // lives in the chat page alone; nothing here is stored.
 
 #include "base/color_role.h"
-#include "content/domain/assistant_service.h"
+#include "content/domain/assistant_records.h"
 
 #include <QList>
 #include <QString>

@@ -3,12 +3,26 @@
 #include "base/clock.h"
 #include "base/iso_time.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
 namespace {
 
 std::optional<QString> textOf(const Json& obj, std::string_view key) {
     const Json* v = json::member(obj, key);
     if (!v) return std::nullopt;
     return json::toText(*v);
+}
+
+std::optional<QString> nestedText(const Json& obj, std::string_view outer, std::string_view key) {
+    const Json* inner = json::member(obj, outer);
+    return inner ? textOf(*inner, key) : std::nullopt;
+}
+
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 std::optional<QDateTime> dateOf(const Json& obj, std::string_view key) {
@@ -179,6 +193,51 @@ QString validationMessage(const QString& title, const QString& description, bool
         return QStringLiteral("Please describe the issue in at least 10 characters");
     if (uploading) return QStringLiteral("Please wait for the screenshot to finish uploading");
     return {};
+}
+
+UploadTarget UploadTarget::fromJson(const Json& presign) {
+    UploadTarget t;
+    t.uploadUrl = textOf(presign, "uploadUrl");
+    if (!t.uploadUrl) t.uploadUrl = nestedText(presign, "data", "uploadUrl");
+    if (!t.uploadUrl) t.uploadUrl = textOf(presign, "url");
+    t.key = textOf(presign, "key");
+    if (!t.key) t.key = nestedText(presign, "data", "key");
+    t.fileUrl = textOf(presign, "publicUrl");
+    if (!t.fileUrl) t.fileUrl = textOf(presign, "fileUrl");
+    if (!t.fileUrl) t.fileUrl = nestedText(presign, "data", "fileUrl");
+    return t;
+}
+
+bool isUploadAddress(const QString& url) { return !url.isEmpty() && isWebAddress(QUrl(url)); }
+
+QString fileUrl(const QString& restBase, const QString& key) {
+    return restBase + QStringLiteral("/uploads/file?key=") + QString::fromLatin1(QUrl::toPercentEncoding(key));
+}
+
+QString resolveImageUrl(const std::optional<QString>& reference, const QString& restBase) {
+    if (!reference || reference->trimmed().isEmpty()) return {};
+    const QString text = reference->trimmed();
+    if (text.startsWith(QLatin1String("data:")) || text.startsWith(QLatin1String("blob:"))) return text;
+    if (text.contains(QLatin1String("/uploads/file")) && text.contains(QLatin1String("key="))) {
+        const QUrl url(text);
+        if (url.isValid()) {
+            const QString key = QUrlQuery(url).queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
+            if (!key.isEmpty()) return fileUrl(restBase, key);
+        }
+    }
+    // Only a real `key` parameter counts ("apikey=" or "monkey=" do not).
+    static const QRegularExpression keyParameter(QStringLiteral("(?:^|[?&])key=([^&#]+)"));
+    if (const QRegularExpressionMatch m = keyParameter.match(text); m.hasMatch()) {
+        const QString key = QUrl::fromPercentEncoding(m.captured(1).toUtf8());
+        if (!key.isEmpty()) return fileUrl(restBase, key);
+    }
+    if (text.startsWith(QLatin1Char('/'))) return restBase + text;
+    return text;
+}
+
+bool isLoadable(const QString& url) {
+    if (url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return true;
+    return isWebAddress(QUrl(url));
 }
 
 }  // namespace reports

@@ -95,4 +95,23 @@ inline constexpr qint64 kMaxImageBytes = 10'485'760;
 // What the sheet says is wrong before it sends (in this order), or empty.
 QString validationMessage(const QString& title, const QString& description, bool uploading);
 
+// Where a screenshot's upload goes, as the presign reply says (each at its
+// top level or under "data"; none when absent or null).
+struct UploadTarget {
+    std::optional<QString> uploadUrl;  // "uploadUrl", "data.uploadUrl", then "url"
+    std::optional<QString> key;        // "key", "data.key"
+    std::optional<QString> fileUrl;    // "publicUrl", "fileUrl", "data.fileUrl"
+    static UploadTarget fromJson(const Json& presign);
+};
+// Whether the screenshot may be put to `url`: an http(s) address with a host.
+bool isUploadAddress(const QString& url);
+// The address a stored screenshot is read from: <base>/uploads/file?key=<key>.
+QString fileUrl(const QString& restBase, const QString& key);
+// A screenshot reference made loadable against the REST base: "" for none;
+// data: and blob: as they are; a real `key` query parameter re-pointed to
+// fileUrl(); a path from "/" below the base; anything else unchanged.
+QString resolveImageUrl(const std::optional<QString>& reference, const QString& restBase);
+// Whether the screens may load `url`: http(s) with a host, or a data: URL.
+bool isLoadable(const QString& url);
+
 }  // namespace reports

@@ -8,28 +8,18 @@
 #include "core/http.h"
 
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 
 QString reportPath(const QString& id) { return QStringLiteral("/reports/") + ApiClient::segment(id); }
 
-QString fileUrl(const QString& key) {
-    return ApiClient::instance().baseUrl() + QStringLiteral("/uploads/file?key=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(key));
-}
+QString fileUrl(const QString& key) { return reports::fileUrl(ApiClient::instance().baseUrl(), key); }
 
 std::optional<QString> textOf(const Json& obj, std::initializer_list<std::string_view> keys) {
     const Json* v = json::firstOf(obj, keys);
     if (!v) return std::nullopt;
     return json::toText(*v);
-}
-
-std::optional<QString> nestedText(const Json& obj, std::string_view outer, std::string_view key) {
-    const Json* inner = json::member(obj, outer);
-    return inner ? textOf(*inner, {key}) : std::nullopt;
 }
 
 // A one-member object (built outside the coroutines: GCC 12 rejects a
@@ -159,66 +149,30 @@ QCoro::Task<QString> ReportsService::uploadReportImage(QByteArray bytes, QString
     const Json reply = co_await ApiClient::instance().post(QStringLiteral("/uploads/presign"), presign);
     if (!reply.is_object()) throw content::ContentError(QStringLiteral("Invalid server response for image upload"));
 
-    std::optional<QString> uploadUrl = textOf(reply, {"uploadUrl"});
-    if (!uploadUrl) uploadUrl = nestedText(reply, "data", "uploadUrl");
-    if (!uploadUrl) uploadUrl = textOf(reply, {"url"});
-    std::optional<QString> key = textOf(reply, {"key"});
-    if (!key) key = nestedText(reply, "data", "key");
-
-    const QUrl target(uploadUrl.value_or(QString()));
-    const QString scheme = target.scheme().toLower();
-    if (!uploadUrl || uploadUrl->isEmpty() || !target.isValid() || target.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    const reports::UploadTarget where = reports::UploadTarget::fromJson(reply);
+    if (!where.uploadUrl || !reports::isUploadAddress(*where.uploadUrl)) {
         throw content::ContentError(QStringLiteral("Could not obtain upload URL from server"));
     }
 
-    QNetworkRequest put(target);
+    QNetworkRequest put{QUrl(*where.uploadUrl)};
     put.setRawHeader("Content-Type", "image/jpeg");
     const HttpReply stored = co_await Http::send(put, "PUT", bytes, kUploadTimeoutMs);
     if (stored.status < 200 || stored.status > 299) {
         throw content::ContentError(QStringLiteral("Failed to upload image data to storage (%1)").arg(stored.status));
     }
 
-    if (key && !key->isEmpty()) {
+    if (where.key && !where.key->isEmpty()) {
         try {
-            co_await ApiClient::instance().post(QStringLiteral("/uploads/confirm"), single("key", json::ss(*key)));
+            co_await ApiClient::instance().post(QStringLiteral("/uploads/confirm"), single("key", json::ss(*where.key)));
         } catch (...) {
             vlog::line(QStringLiteral("[ReportsService] Upload confirm non-fatal: ") + content::currentErrorText());
         }
-        co_return fileUrl(*key);
+        co_return fileUrl(*where.key);
     }
-    std::optional<QString> ready = textOf(reply, {"publicUrl"});
-    if (!ready) ready = textOf(reply, {"fileUrl"});
-    if (!ready) ready = nestedText(reply, "data", "fileUrl");
-    if (ready && !ready->isEmpty()) co_return *ready;
+    if (where.fileUrl && !where.fileUrl->isEmpty()) co_return *where.fileUrl;
     throw content::ContentError(QStringLiteral("Uploaded image key was not returned by server"));
 }
 
 QString ReportsService::resolveImageUrl(const std::optional<QString>& reference) {
-    if (!reference || reference->trimmed().isEmpty()) return {};
-    const QString text = reference->trimmed();
-    if (text.startsWith(QLatin1String("data:")) || text.startsWith(QLatin1String("blob:"))) return text;
-    if (text.contains(QLatin1String("/uploads/file")) && text.contains(QLatin1String("key="))) {
-        const QUrl url(text);
-        if (url.isValid()) {
-            const QString key = QUrlQuery(url).queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
-            if (!key.isEmpty()) return fileUrl(key);
-        }
-    }
-    // Only a real `key` parameter counts ("apikey=" or "monkey=" do not).
-    static const QRegularExpression keyParameter(QStringLiteral("(?:^|[?&])key=([^&#]+)"));
-    if (const QRegularExpressionMatch m = keyParameter.match(text); m.hasMatch()) {
-        const QString key = QUrl::fromPercentEncoding(m.captured(1).toUtf8());
-        if (!key.isEmpty()) return fileUrl(key);
-    }
-    if (text.startsWith(QLatin1Char('/'))) return ApiClient::instance().baseUrl() + text;
-    return text;
-}
-
-bool ReportsService::isLoadable(const QString& url) {
-    if (url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return true;
-    const QUrl parsed(url);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && !parsed.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return reports::resolveImageUrl(reference, ApiClient::instance().baseUrl());
 }

@@ -52,13 +52,11 @@ public:
     // student's message, or what the presign request throws.
     QCoro::Task<QString> uploadReportImage(QByteArray bytes, QString fileName);
 
-    // A screenshot reference made loadable: "" for none; data: and blob:
-    // as they are; a real `key` query parameter re-pointed to
-    // <REST base>/uploads/file?key=<key>; a path from "/" below the REST
-    // base; anything else unchanged.
+    // A screenshot reference made loadable against the REST base
+    // (reports::resolveImageUrl).
     static QString resolveImageUrl(const std::optional<QString>& reference);
     // Whether the screens may load `url`: http(s) or a data: URL.
-    static bool isLoadable(const QString& url);
+    static bool isLoadable(const QString& url) { return reports::isLoadable(url); }
 
 private:
     ReportsService() = default;

@@ -5,68 +5,13 @@
 // lessons the student ticked (vlr_tutorial_completed_lessons, on this device
 // only: never sent, never queued).
 //
-// A lesson's completion key is "<playlist id>::<lesson title>": lessons of
-// one title in one playlist share it, and so do playlists without an id.
+// The records and the page's rules are in tutorial_records.h.
 
-#include "base/color_role.h"
-#include "base/json.h"
 #include "base/singleton.h"
+#include "content/domain/tutorial_records.h"
 
-#include <QList>
 #include <QObject>
-#include <QSet>
-#include <QString>
-#include <QStringList>
-#include <optional>
 #include <qcoro/qcorotask.h>
-
-struct TutorialLessonModel {
-    QString title;
-    QString duration;  // "m:ss", or "--:--" for none
-    std::optional<QString> videoUrl;  // carried, never opened
-    bool isCompleted = false;
-    QString description;
-    TutorialLessonModel copyWith(bool completed) const {
-        TutorialLessonModel out = *this;
-        out.isCompleted = completed;
-        return out;
-    }
-};
-
-struct TutorialPlaylistModel {
-    QString id;
-    QString title;
-    QString targetExamCategory;
-    // The playlist's hue (by its place in the reply, every six repeating);
-    // its banner runs from the hue to the hue at 60 %, or, for a playlist
-    // made on the page, over the deep indigo banner.
-    ColorRole color = ColorRole::Accent;
-    bool deepBanner = false;
-    QList<TutorialLessonModel> lessons;
-};
-
-namespace tutorials {
-
-inline constexpr const char* kAllPlaylists = "All Playlists";
-// The pills before the first load has finished.
-QStringList builtInCategories();
-// "All Playlists", then the distinct other categories of `playlists`,
-// sorted by their UTF-16 code units.
-QStringList categoriesOf(const QList<TutorialPlaylistModel>& playlists);
-// The playlists the page shows for a search text and a pill, in their order:
-// the trimmed, lower-cased text found in the title, the category, or a
-// lesson's title or description; the pill matched exactly.
-QList<int> filtered(const QList<TutorialPlaylistModel>& playlists, const QString& search, const QString& category);
-bool matches(const TutorialPlaylistModel& playlist, const QString& loweredQuery, const QString& category);
-// The number of playlists under a pill ("All Playlists": all of them).
-int countIn(const QList<TutorialPlaylistModel>& playlists, const QString& category);
-// A playlist the page's manager adds: one lesson, never stored.
-TutorialPlaylistModel managerPlaylist(qint64 nowMs, const QString& title, const QString& category, const QString& url);
-// What the manager's address field falls back to when it is left empty.
-QString defaultVideoUrl();
-QString completionKey(const QString& playlistId, const QString& lessonTitle);
-
-}  // namespace tutorials
 
 class TutorialsService : public QObject, public Singleton<TutorialsService> {
     Q_OBJECT
@@ -79,7 +24,7 @@ public:
     // The playlists of the last good reply; empty when none can be read.
     QList<TutorialPlaylistModel> getCached() const;
     QList<TutorialPlaylistModel> toModels(const Json& playlists) const;
-    static QString formatDuration(qint64 seconds);
+    static QString formatDuration(qint64 seconds) { return tutorials::formatDuration(seconds); }
 
     // Sets the lesson's completion to `completed` in the store (the check
     // box's value: a repeated or a shared key never inverts it). Throws

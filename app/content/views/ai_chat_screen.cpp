@@ -1,6 +1,7 @@
 #include "content/views/ai_chat_screen.h"
 
 #include "base/log.h"
+#include "content/domain/assistant_service.h"
 #include "content/views/chat_widgets.h"
 #include "content/views/content_palette.h"
 #include "content/views/content_widgets.h"
@@ -13,6 +14,7 @@
 #include "ui/divider.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/screen_slots.h"
 #include "ui/sheet_widgets.h"
 #include "ui/side_scroller.h"
@@ -26,7 +28,6 @@
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTextBoundaryFinder>
 
 namespace pal = content::palette;
@@ -406,12 +407,7 @@ void AIChatScreen::append(const ChatMessage& message) {
     refreshStream();
 }
 
-void AIChatScreen::scrollToBottom() {
-    QPointer<QScrollArea> stream(m_stream);
-    QTimer::singleShot(0, this, [stream] {
-        if (stream) stream->verticalScrollBar()->setValue(stream->verticalScrollBar()->maximum());
-    });
-}
+void AIChatScreen::scrollToBottom() { ui::scrollToEnd(m_stream); }
 
 void AIChatScreen::arrange() {
     m_wide = width() >= pal::kWideFrom;

@@ -24,6 +24,8 @@ namespace pal = content::palette;
 
 namespace {
 
+constexpr int kColumnWidth = 720;
+
 QWidget* centred(QWidget* inner) {
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
@@ -49,15 +51,22 @@ CurrentAffairsScreen::CurrentAffairsScreen(std::function<void()> onBack, QWidget
                                                       {QStringLiteral("Today's 10-Q Quiz"), QStringLiteral("quiz"), {}, {}}});
     m_tabs->setObjectName(QStringLiteral("currentAffairsTabs"));
     m_tabs->setSelectedColors(AppColors::getAccent(this), AppColors::getOnPrimary(this));
+    // The tabs keep to the pages' column, centred with it.
+    auto* tabColumn = new QWidget;
+    tabColumn->setMaximumWidth(kColumnWidth);
+    tabColumn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* tabInset = new QHBoxLayout(tabColumn);
+    tabInset->setContentsMargins(ui::Space::inset, 0, ui::Space::inset, 0);
+    tabInset->addWidget(m_tabs);
     auto* tabRow = new QHBoxLayout;
-    tabRow->setContentsMargins(ui::Space::inset, 0, ui::Space::inset, 0);
-    tabRow->addWidget(m_tabs);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->addWidget(tabColumn);
     column->addLayout(tabRow);
     m_stack = new QStackedWidget;
     column->addWidget(m_stack, 1);
 
     // The news tab.
-    auto* news = new ui::PageColumn(720, QMargins(ui::Space::inset, 0, ui::Space::inset, 24));
+    auto* news = new ui::PageColumn(kColumnWidth, QMargins(ui::Space::inset, 0, ui::Space::inset, 24));
     news->setObjectName(QStringLiteral("currentAffairsNews"));
     m_newsPage = news;
     m_newsSpinner = new ui::Spinner(28);
@@ -76,7 +85,7 @@ CurrentAffairsScreen::CurrentAffairsScreen(std::function<void()> onBack, QWidget
     m_stack->addWidget(news);
 
     // The quiz tab.
-    auto* quiz = new ui::PageColumn(720, QMargins(ui::Space::inset, 0, ui::Space::inset, 24));
+    auto* quiz = new ui::PageColumn(kColumnWidth, QMargins(ui::Space::inset, 0, ui::Space::inset, 24));
     quiz->setObjectName(QStringLiteral("currentAffairsQuiz"));
     m_quizPage = quiz;
     auto* quizHolder = new QWidget;
@@ -230,6 +239,9 @@ void CurrentAffairsScreen::showQuiz() {
     }
 
     const QuizQuestion& q = m_quiz[m_position];
+    // A question that came without choices cannot be answered: it shows
+    // what it has and lets the student go on, scoring nothing.
+    if (q.options.isEmpty()) m_answered = true;
     auto* head = new QHBoxLayout;
     auto* counter = new ui::Label(QStringLiteral("Question %1 of %2").arg(m_position + 1).arg(n), ui::TextStyles::Label);
     counter->setObjectName(QStringLiteral("currentAffairsQuestionCounter"));
@@ -287,21 +299,23 @@ void CurrentAffairsScreen::showQuiz() {
     }
 
     if (!m_answered) return;
-    auto* box = new ui::Card;
-    box->setObjectName(QStringLiteral("currentAffairsExplanation"));
-    box->setDecoration([accent](const QWidget*) {
-        BoxDecoration d;
-        d.color = AppColors::withOpacity(accent, pal::kFlippedTint);
-        d.radius = CornerRadii::all(ui::Radius::inner);
-        return d;
-    });
-    auto* bc = box->column(ui::Space::block);
-    auto* explanation = new ui::Label(QStringLiteral("Explanation: ") + q.explanation.value_or(QString()),
-                                      ui::TextStyles::Body, AppColors::Role::TextSecondary);
-    explanation->setObjectName(QStringLiteral("currentAffairsExplanationText"));
-    explanation->setWordWrap(true);
-    bc->addWidget(explanation);
-    m_quizBody->addWidget(box);
+    // Without an explanation there is no box to show.
+    if (q.explanation) {
+        auto* box = new ui::Card;
+        box->setObjectName(QStringLiteral("currentAffairsExplanation"));
+        box->setDecoration([accent](const QWidget*) {
+            BoxDecoration d;
+            d.color = AppColors::withOpacity(accent, pal::kFlippedTint);
+            d.radius = CornerRadii::all(ui::Radius::inner);
+            return d;
+        });
+        auto* explanation = new ui::Label(QStringLiteral("Explanation: ") + *q.explanation, ui::TextStyles::Body,
+                                          AppColors::Role::TextSecondary);
+        explanation->setObjectName(QStringLiteral("currentAffairsExplanationText"));
+        explanation->setWordWrap(true);
+        box->column(ui::Space::block)->addWidget(explanation);
+        m_quizBody->addWidget(box);
+    }
     auto* next = new ui::Button(m_position + 1 < n ? QStringLiteral("Next Question") : QStringLiteral("Complete Quiz"));
     next->setObjectName(QStringLiteral("currentAffairsNext"));
     next->setColors(accent, AppColors::getOnPrimary(this));

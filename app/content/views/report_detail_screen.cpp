@@ -15,6 +15,7 @@
 #include "ui/flow_layout.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/root_navigator.h"
 #include "ui/screen_scaffold.h"
 #include "ui/snack_bar.h"
@@ -25,8 +26,6 @@
 
 #include <QBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 
 namespace pal = content::palette;
 
@@ -215,12 +214,7 @@ QCoro::Task<void> ReportDetailScreen::sendMessage() {
     Q_EMIT sent();
 }
 
-void ReportDetailScreen::scrollToBottom() {
-    QPointer<QScrollArea> scroll(m_scroll);
-    QTimer::singleShot(0, this, [scroll] {
-        if (scroll) scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    });
-}
+void ReportDetailScreen::scrollToBottom() { ui::scrollToEnd(m_scroll); }
 
 QStringList ReportDetailScreen::bubbleSides() const {
     QStringList out;

@@ -7,6 +7,7 @@
 #include "content/views/content_palette.h"
 #include "content/views/my_reports_screen.h"
 #include "ui/buttons.h"
+#include "ui/cover_image.h"
 #include "ui/dialogs.h"
 #include "ui/icon.h"
 #include "ui/label.h"
@@ -21,10 +22,7 @@
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 
 namespace pal = content::palette;
 
@@ -38,35 +36,6 @@ QColor typeColor(bool bug, const QWidget* context) {
     return AppColors::get(bug ? AppColors::Role::Red : AppColors::Role::Violet, context);
 }
 
-// A small square picture of the picked screenshot (grey with a spinner
-// while there is none).
-class Thumbnail : public QWidget {
-public:
-    Thumbnail() { setFixedSize(kThumbnail, kThumbnail); }
-    void setBytes(const std::optional<QByteArray>& bytes) {
-        m_image = QImage();
-        if (bytes) m_image.loadFromData(*bytes);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(rect(), ui::Radius::sm, ui::Radius::sm);
-        p.setClipPath(clip);
-        p.fillRect(rect(), AppColors::getCardSurfaceLight(this));
-        if (m_image.isNull()) return;
-        const QSizeF fitted = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), m_image);
-    }
-
-private:
-    QImage m_image;
-};
-
 ui::Label* fieldLabel(const QString& text) { return new ui::Label(text, ui::TextStyles::Label); }
 
 }  // namespace
@@ -74,20 +43,10 @@ ui::Label* fieldLabel(const QString& text) { return new ui::Label(text, ui::Text
 ReportModal::ReportModal(const QString& type, std::function<void()> onSubmitted, QWidget* parent)
     : QWidget(parent), m_type(reports::typeOf(type)), m_onSubmitted(std::move(onSubmitted)) {
     setObjectName(QStringLiteral("ReportModal"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(body);
+    // The sheet's route scrolls the form when the window is too short for it.
+    auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, ui::Space::md, 20, 20);
     col->setSpacing(ui::Space::block);
-    scroll->setWidget(body);
-    outer->addWidget(scroll);
 
     col->addWidget(ui::sheetHandle(), 0, Qt::AlignHCenter);
     auto* header = new QHBoxLayout;
@@ -188,9 +147,11 @@ ReportModal::ReportModal(const QString& type, std::function<void()> onSubmitted,
         return d;
     });
     auto* row = attachment->row(ui::Space::row, ui::Space::row);
-    auto* thumb = new Thumbnail;
-    m_thumbnail = thumb;
-    row->addWidget(thumb);
+    m_thumbnail = new ui::CoverImage;
+    m_thumbnail->setObjectName(QStringLiteral("reportThumbnail"));
+    m_thumbnail->setFixedSize(kThumbnail, kThumbnail);
+    m_thumbnail->setRadius(ui::Radius::sm);
+    row->addWidget(m_thumbnail);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(ui::Space::hair);
     m_attachmentName = new ui::Label(QString(), ui::TextStyles::Label);
@@ -276,7 +237,6 @@ void ReportModal::render() {
     const bool attached = m_imageBytes.has_value() || m_isUploading;
     m_attach->setVisible(!attached);
     m_attachment->setVisible(attached);
-    static_cast<Thumbnail*>(m_thumbnail)->setBytes(m_imageBytes);
     m_attachmentName->setText(m_imageName.value_or(QStringLiteral("Screenshot.jpg")));
     m_attachmentStatus->setText(m_isUploading ? QStringLiteral("Uploading screenshot...")
                                               : QStringLiteral("Uploaded ready"));
@@ -320,6 +280,7 @@ QCoro::Task<void> ReportModal::pickImage(ImageSource source) {
         }
         m_imageBytes = image->bytes;
         m_imageName = image->name;
+        m_thumbnail->setImageData(image->bytes);
         m_uploadedImageUrl.reset();
         m_isUploading = true;
         m_errorMessage.reset();
@@ -336,6 +297,7 @@ QCoro::Task<void> ReportModal::pickImage(ImageSource source) {
         m_isUploading = false;
         m_imageBytes.reset();
         m_imageName.reset();
+        m_thumbnail->setImage(QImage());
         m_uploadedImageUrl.reset();
         render();
         ui::showSnackBar(this, ui::SnackBar::failure(QStringLiteral("Failed to upload image: ") + error));
@@ -346,6 +308,7 @@ QCoro::Task<void> ReportModal::pickImage(ImageSource source) {
 void ReportModal::removeAttachment() {
     ++m_pickGeneration;  // an upload still running comes to nothing
     m_imageBytes.reset();
+    m_thumbnail->setImage(QImage());
     m_imageName.reset();
     m_uploadedImageUrl.reset();
     m_isUploading = false;

@@ -15,6 +15,7 @@
 
 namespace ui {
 class Button;
+class CoverImage;
 class ErrorBanner;
 class Icon;
 class IconButton;
@@ -93,7 +94,7 @@ private:
     ui::TextField* m_description = nullptr;
     ui::Button* m_attach = nullptr;
     QWidget* m_attachment = nullptr;
-    QWidget* m_thumbnail = nullptr;
+    ui::CoverImage* m_thumbnail = nullptr;
     ui::Label* m_attachmentName = nullptr;
     ui::Label* m_attachmentStatus = nullptr;
     QWidget* m_attachmentSpinner = nullptr;

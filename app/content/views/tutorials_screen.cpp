@@ -249,7 +249,8 @@ QCoro::Task<void> TutorialsScreen::showVideoPlayerModal(int index) {
     });
     ui::SheetOptions options = ui::SheetOptions::scrollControlled();
     options.objectName = QStringLiteral("videoSheetRoute");
-    sheet->setMinimumHeight(int(height() * kVideoSheetHeight));
+    // 90 % of the page high whatever its lessons; its own body scrolls.
+    sheet->setFixedHeight(int(height() * kVideoSheetHeight));
     Q_EMIT sheetOpened(sheet);
     co_await ui::showSheet<QVariant>(this, sheet, options);
 }
@@ -301,20 +302,18 @@ QCoro::Task<void> TutorialsScreen::showAdminManagerModal() {
     col->addWidget(url);
 
     QPointer<ui::TextField> titleField(title);
-    const std::optional<QString> choice = co_await ui::DialogBuilder(QStringLiteral("Admin Playlist Manager"))
-                                              .icon(QStringLiteral("video_settings"))
-                                              .content(form)
-                                              .action(QStringLiteral("cancel"), QStringLiteral("Cancel"),
-                                                      ui::DialogAction::Style::Secondary, {}, 1)
-                                              .action(QStringLiteral("create"), QStringLiteral("Create Playlist"),
-                                                      ui::DialogAction::Style::Primary, {}, 2)
-                                              .guard([titleField](const QString& id) {
-                                                  return id != QLatin1String("create") ||
-                                                         (titleField && !titleField->text().trimmed().isEmpty());
-                                              })
-                                              .maxWidth(420)
-                                              .objectName(QStringLiteral("playlistManager"))
-                                              .show(this);
+    // The dialog and its guard are made first and awaited on a line of their own.
+    ui::DialogBuilder dialog(QStringLiteral("Admin Playlist Manager"));
+    dialog.icon(QStringLiteral("video_settings"))
+        .content(form)
+        .action(QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::DialogAction::Style::Secondary, {}, 1)
+        .action(QStringLiteral("create"), QStringLiteral("Create Playlist"), ui::DialogAction::Style::Primary, {}, 2)
+        .guard([titleField](const QString& id) {
+            return id != QLatin1String("create") || (titleField && !titleField->text().trimmed().isEmpty());
+        })
+        .maxWidth(420)
+        .objectName(QStringLiteral("playlistManager"));
+    const std::optional<QString> choice = co_await dialog.show(this);
     if (!alive || choice != QStringLiteral("create") || !titleField) co_return;
     const TutorialPlaylistModel made = tutorials::managerPlaylist(Clock::current().nowMs(), titleField->text(), *chosen,
                                                                   url->text());

@@ -7,6 +7,7 @@
 #include "ui/divider.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/sheet_widgets.h"
 #include "ui/style.h"
 #include "ui/surface.h"
@@ -18,7 +19,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 
 namespace content {
 
@@ -46,7 +46,8 @@ void paintTextLine(QPainter& p, const QRectF& rect, const QString& text, const Q
 
 PlaylistCard::PlaylistCard(const TutorialPlaylistModel& playlist, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("playlistCard"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The card fills its grid cell, whose height follows its width.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     m_watch = new ui::Button(QStringLiteral("Start watching"), ui::Button::Variant::Text, this);
@@ -144,8 +145,17 @@ void PlaylistCard::paintEvent(QPaintEvent*) {
                       Qt::AlignRight);
         y += 15;
     }
-    paintTextLine(p, QRectF(right - 180, y + 2, 180, 14), QStringLiteral("One Platform. Everything You Need."),
-                  ui::TextStyles::font(ui::TextStyles::Small, 600), AppColors::light(0.85), Qt::AlignRight);
+    // The tagline keeps clear of the badge's texts at the bottom left.
+    const QFont taglineFont = ui::TextStyles::font(ui::TextStyles::Small, 600);
+    const QString tagline = QStringLiteral("One Platform. Everything You Need.");
+    const QFont badgeTitle = ui::TextStyles::font(ui::TextStyles::Caption, 800);
+    const qreal badgeRight = banner.left() + 12 + 30 + 8 +
+                             QFontMetricsF(badgeTitle).horizontalAdvance(QStringLiteral("Velorane Masterclass"));
+    const qreal taglineW = qMin(QFontMetricsF(taglineFont).horizontalAdvance(tagline) + 2, right - badgeRight - 12);
+    if (taglineW > 0) {
+        paintTextLine(p, QRectF(right - taglineW, y + 2, taglineW, 14), tagline, taglineFont, AppColors::light(0.85),
+                      Qt::AlignRight);
+    }
 
     // The badge at the bottom left.
     const QRectF disc(banner.left() + 12, banner.bottom() - 42, 30, 30);
@@ -241,6 +251,7 @@ protected:
         QRadialGradient glow(centre, kPlayButton);
         glow.setColorAt(0, AppColors::withOpacity(AppColors::getAccent(this), 0.45));
         glow.setColorAt(1, AppColors::withOpacity(AppColors::getAccent(this), 0));
+        p.setPen(Qt::NoPen);
         p.setBrush(glow);
         p.drawEllipse(centre, kPlayButton, kPlayButton);
         // The bar.
@@ -268,15 +279,9 @@ VideoSheet::VideoSheet(const TutorialPlaylistModel& playlist, std::function<void
     setObjectName(QStringLiteral("videoSheet"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(ui::Space::inset, ui::Space::md, ui::Space::inset, ui::Space::inset);
+    auto* page = new ui::PageColumn(QWIDGETSIZE_MAX,
+                                    QMargins(ui::Space::inset, ui::Space::md, ui::Space::inset, ui::Space::inset));
+    QVBoxLayout* col = page->body();
     col->setSpacing(ui::Space::block);
     col->addWidget(ui::sheetHandle(), 0, Qt::AlignHCenter);
     m_panel = new PlayerPanel(this, playlist.color);
@@ -305,8 +310,7 @@ VideoSheet::VideoSheet(const TutorialPlaylistModel& playlist, std::function<void
     m_rows->setSpacing(ui::Space::md);
     col->addWidget(rows);
     col->addStretch();
-    scroll->setWidget(body);
-    outer->addWidget(scroll);
+    outer->addWidget(page);
     ui::onThemeChange(this, [this] { render(); });
     render();
 }
