@@ -24,6 +24,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
 
 using mocks::ErrorAnalysisScreen;
@@ -418,6 +419,31 @@ TEST_F(MockScreensTest, TheGridFiltersTheGeneratedAttemptsAndTheStoredCopyDropsT
     EXPECT_EQ(screen->cellTexts(), QStringList({"Q7", "Q19"}));
     testsupport::run(screen->loadAnalysis());
     EXPECT_EQ(screen->selectedFilter(), "UNATTEMPTED") << "a refresh keeps the filter";
+    // Each load asked the server once in the background.
+    EXPECT_TRUE(waitUntil([&] { return api.heldCount("GET", "/mocks/*") == 2; }));
+    while (api.release("GET", "/mocks/*", Reply::json(Json::object(), 404))) {
+    }
+}
+
+TEST_F(MockScreensTest, AnAnalysisOpenedWithItsStoredRecordIsNotBuiltAgainWhenTheLoadEnds) {
+    MockTest passed;
+    passed.id = QStringLiteral("m2");
+    passed.title = QStringLiteral("Same");
+    passed.score = 90;
+    MockStore::saveMocks(Json::array({passed.toJson()}));
+    api.on("GET", "/mocks/*", Reply::held());
+
+    auto* screen = new MockAnalysisScreen("m2", passed);
+    open(screen);
+    click(screen, "gridFilterWRONG");
+    const QPointer<QWidget> grid = screen->findChild<QWidget*>(QStringLiteral("mockGridCells"));
+    ASSERT_FALSE(grid.isNull());
+    if (screen->isLoading()) {
+        ASSERT_TRUE(fired(screen, &MockAnalysisScreen::loaded));
+    }
+    EXPECT_FALSE(grid.isNull()) << "the grid drawn first stays";
+    EXPECT_EQ(screen->selectedFilter(), "WRONG");
+    EXPECT_EQ(textOf(screen, "mockScoreTitle"), "Same");
     api.release("GET", "/mocks/*", Reply::json(Json::object(), 404));
 }
 

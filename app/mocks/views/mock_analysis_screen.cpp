@@ -20,9 +20,14 @@
 #include "ui/titled_card.h"
 #include "ui/tokens.h"
 
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QRawFont>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,7 +44,9 @@ constexpr qreal kCellDot = 5;
 // colour, "Q<n>" in it and, for an attempt with a mistake tag, a dot under
 // the text; the squares flow left to right and wrap onto as many lines as
 // the width needs. One painted widget, so that a test of 200 questions
-// opens within a frame.
+// opens within a frame: each look of square (outcome and dot) is drawn once
+// into a tile that every square of that look copies, and the numbers are
+// set from glyphs looked up once, without shaping a text per square.
 class QuestionGrid : public QWidget {
 public:
     struct Cell {
@@ -61,6 +68,7 @@ public:
             m_cells.append({QStringLiteral("Q") + QString::number(a.questionNumber), attemptRole(a.status),
                             a.mistakeTag.has_value()});
         }
+        m_texts.clear();
         updateGeometry();
         update();
     }
@@ -87,37 +95,136 @@ public:
     QSize minimumSizeHint() const override { return {kCellSide, 0}; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        // One size for every square: the one the longest text fits at.
-        QString longest;
-        for (const Cell& c : m_cells) {
-            if (c.text.size() > longest.size()) longest = c.text;
+    void changeEvent(QEvent* event) override {
+        // A new font or palette (the theme) draws new tiles and texts.
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+            event->type() == QEvent::StyleChange) {
+            m_tiles.clear();
+            m_texts.clear();
         }
-        p.setFont(ui::fittedTo(ui::fitFont(kCellTextPx, 800), longest, kCellSide - 6));
-        for (int i = 0; i < m_cells.size(); ++i) {
+        QWidget::changeEvent(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        if (m_cells.isEmpty()) return;
+        QPainter p(this);
+        const bool dark = AppColors::isDark(this);
+        if (dark != m_tilesDark || !qFuzzyCompare(devicePixelRatioF(), m_tilesRatio)) m_tiles.clear();
+        m_tilesDark = dark;
+        m_tilesRatio = devicePixelRatioF();
+        if (m_texts.size() != m_cells.size()) prepareTexts();
+        // Only the rows the exposed rect crosses.
+        const int across = columns(width());
+        const int step = kCellSide + kCellGap;
+        const QRect exposed = event->rect();
+        const int firstRow = std::max(0, exposed.top() / step);
+        const int lastRow = exposed.bottom() / step;
+        const int first = firstRow * across;
+        const int last = std::min(int(m_cells.size()) - 1, (lastRow + 1) * across - 1);
+        for (int i = first; i <= last; ++i) {
             const QRect cell = cellRect(i, width());
-            if (!event->rect().intersects(cell)) continue;
+            if (!exposed.intersects(cell)) continue;
             const Cell& c = m_cells.at(i);
-            const QColor color = AppColors::get(c.role, this);
-            const QRectF box = QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5);
-            p.setPen(QPen(AppColors::withOpacity(color, 0.7), 1));
-            p.setBrush(AppColors::withOpacity(color, 0.14));
-            p.drawRoundedRect(box, ui::Radius::badge, ui::Radius::badge);
-            p.setPen(color);
-            const QRectF textBox = c.dot ? QRectF(cell).adjusted(0, 0, 0, -kCellDot * 2) : QRectF(cell);
-            p.drawText(textBox, Qt::AlignCenter, c.text);
-            if (c.dot) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(color);
-                p.drawEllipse(QPointF(cell.center().x() + 0.5, cell.bottom() - kCellDot * 2.2), kCellDot / 2, kCellDot / 2);
+            p.drawPixmap(cell.topLeft(), tile(c.role, c.dot));
+            const QColor color = m_inks.value(int(c.role));
+            const QGlyphRun& run = m_texts.at(i);
+            if (!run.isEmpty()) {
+                p.setPen(color);
+                p.drawGlyphRun(QPointF(cell.topLeft()), run);
+            } else {
+                // A character the font has no glyph for: laid out as text.
+                p.setFont(m_font);
+                p.setPen(color);
+                const QRectF textBox = c.dot ? QRectF(cell).adjusted(0, 0, 0, -kCellDot * 2) : QRectF(cell);
+                p.drawText(textBox, Qt::AlignCenter, c.text);
             }
         }
     }
 
 private:
+    // The square of one look, drawn once at the screen's pixel ratio.
+    const QPixmap& tile(ColorRole role, bool dot) {
+        const int key = int(role) * 2 + (dot ? 1 : 0);
+        auto it = m_tiles.find(key);
+        if (it != m_tiles.end()) return it.value();
+        const QColor color = AppColors::get(role, this);
+        m_inks.insert(int(role), color);
+        const qreal ratio = devicePixelRatioF();
+        QPixmap pixmap(QSize(kCellSide, kCellSide) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(0, 0, kCellSide, kCellSide).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(AppColors::withOpacity(color, 0.7), 1));
+        p.setBrush(AppColors::withOpacity(color, 0.14));
+        p.drawRoundedRect(box, ui::Radius::badge, ui::Radius::badge);
+        if (dot) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            const QRect square(0, 0, kCellSide, kCellSide);
+            p.drawEllipse(QPointF(square.center().x() + 0.5, square.bottom() - kCellDot * 2.2), kCellDot / 2,
+                          kCellDot / 2);
+        }
+        p.end();
+        return m_tiles.insert(key, pixmap).value();
+    }
+
+    // Every square's number as glyphs placed in its square (left-top at
+    // 0,0), centred as a text drawn into the square would be: one size for
+    // every square, the one the longest text fits at. A text with a
+    // character the font lacks is left empty and laid out when painted.
+    void prepareTexts() {
+        QString longest;
+        for (const Cell& c : m_cells) {
+            if (c.text.size() > longest.size()) longest = c.text;
+        }
+        m_font = ui::fittedTo(ui::fitFont(kCellTextPx, 800), longest, kCellSide - 6);
+        const QRawFont raw = QRawFont::fromFont(m_font);
+        const QFontMetricsF metrics(m_font);
+        QHash<QChar, std::pair<quint32, qreal>> glyphs;
+        m_texts.clear();
+        m_texts.reserve(m_cells.size());
+        for (const Cell& c : m_cells) {
+            QList<quint32> indexes;
+            QList<QPointF> positions;
+            qreal x = 0;
+            bool known = raw.isValid();
+            for (const QChar ch : c.text) {
+                if (!known) break;
+                auto it = glyphs.find(ch);
+                if (it == glyphs.end()) {
+                    const QList<quint32> found = raw.glyphIndexesForString(QString(ch));
+                    const quint32 glyph = found.size() == 1 ? found.first() : 0;
+                    const QList<QPointF> advance = glyph ? raw.advancesForGlyphIndexes(found) : QList<QPointF>();
+                    it = glyphs.insert(ch, {glyph, advance.isEmpty() ? 0 : advance.first().x()});
+                }
+                if (it->first == 0) known = false;
+                indexes.append(it->first);
+                positions.append(QPointF(x, 0));
+                x += it->second;
+            }
+            QGlyphRun run;
+            if (known && !indexes.isEmpty()) {
+                const qreal boxHeight = c.dot ? kCellSide - kCellDot * 2 : kCellSide;
+                const QPointF origin((kCellSide - x) / 2,
+                                     (boxHeight - metrics.height()) / 2 + metrics.ascent());
+                for (QPointF& at : positions) at += origin;
+                run.setRawFont(raw);
+                run.setGlyphIndexes(indexes);
+                run.setPositions(positions);
+            }
+            m_texts.append(run);
+        }
+    }
+
     QList<Cell> m_cells;
+    QList<QGlyphRun> m_texts;
+    QFont m_font;
+    QHash<int, QPixmap> m_tiles;
+    QHash<int, QColor> m_inks;
+    bool m_tilesDark = false;
+    qreal m_tilesRatio = 0;
 };
 
 }  // namespace
@@ -136,7 +243,8 @@ MockAnalysisScreen::MockAnalysisScreen(const QString& mockId, std::optional<Mock
     refresh->setObjectName(QStringLiteral("mockAnalysisRefresh"));
     connect(refresh, &QAbstractButton::clicked, this, [this] { startLoad(); });
     m_scaffold->addAction(refresh);
-    m_scaffold->setSkeleton(skeleton::list(4));
+    // With a record passed the page is drawn at once: no skeleton to build.
+    if (!m_mock) m_scaffold->setSkeleton(skeleton::list(4));
     m_scaffold->setEmpty(QStringLiteral("assignment_late"), QStringLiteral("Mock test not found"),
                          QStringLiteral("This mock test is neither stored on this device nor on the server."));
     m_scaffold->setOnRefresh([this]() -> QCoro::Task<void> { return loadAnalysis(); });
@@ -165,16 +273,22 @@ ui::ViewTask MockAnalysisScreen::startLoad() { co_await loadAnalysis(); }
 
 QCoro::Task<void> MockAnalysisScreen::loadAnalysis() {
     const ui::ViewGuard alive(this);
+    // The page is built again only when the record differs from the one it
+    // shows (a list that opens it passes the stored record): else it stays
+    // as it is, its filter and scroll included.
+    bool changed = true;
     try {
-        MockTest loaded = co_await MockService::instance().getMock(m_mockId);
+        MockTest record = co_await MockService::instance().getMock(m_mockId);
         if (!alive) co_return;
-        m_mock = std::move(loaded);
+        changed = !m_mock || m_mock->toJson() != record.toJson();
+        m_mock = std::move(record);
     } catch (const std::exception& e) {
         vlog::line(QStringLiteral("[MockAnalysis] Error loading analysis: ") + vlog::describe(e));
         if (!alive) co_return;
+        changed = !m_mock;
     }
     m_isLoading = false;
-    refreshViews();
+    if (changed) refreshViews();
     Q_EMIT loaded();
 }
 
