@@ -5,14 +5,41 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 using testsupport::AppSandbox;
 
 namespace {
 LocalStorageService& store() { return LocalStorageService::instance(); }
+
+// Holds the global thread pool: work started meanwhile waits behind a task
+// that runs until release() (or the end of the scope), so it is still under
+// way for whatever the test does first.
+class HeldThreadPool {
+public:
+    HeldThreadPool() : m_threads(pool().maxThreadCount()) {
+        pool().setMaxThreadCount(1);
+        pool().start([gate = m_gate] { gate->acquire(); });
+    }
+    ~HeldThreadPool() { release(); }
+    void release() {
+        if (m_released) return;
+        m_released = true;
+        m_gate->release();
+        pool().setMaxThreadCount(m_threads);
+    }
+
+private:
+    static QThreadPool& pool() { return *QThreadPool::globalInstance(); }
+    const int m_threads;
+    const std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_released = false;
+};
 }  // namespace
 
 TEST(LocalStorage, UseBeforeInitFailsWithItsMessage) {
@@ -106,9 +133,11 @@ TEST(LocalStorage, ALongListIsReadOnTheThreadPoolAndAWriteMeanwhileWins) {
     EXPECT_EQ(store().readEntityList("k"), read) << "kept for the next reader";
 
     store().saveEntityList("k", list);
+    HeldThreadPool held;
     auto reading = store().readEntityListInBackground("k");
     const Json newer = Json::parse(R"([{"id":"new"}])");
     store().saveEntityList("k", newer);
+    held.release();
     EXPECT_EQ(*testsupport::run(std::move(reading)), newer);
     EXPECT_EQ(*store().readEntityList("k"), newer);
 }

@@ -52,11 +52,15 @@ public:
         QObject::connect(&m_socket, &QIODevice::readyRead, [this] {
             if (!m_holding) m_received += m_socket.readAll();
         });
+        // Connected is remembered, not polled: a server that answers and
+        // closes at once can take the socket through it and out again
+        // within one pass of events.
+        QObject::connect(&m_socket, &QAbstractSocket::connected, [this] { m_connected = true; });
         m_socket.connectToHost(QHostAddress::LocalHost, port);
-        m_connected = testsupport::waitUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; },
-                                             kWaitMs);
+        testsupport::waitUntil([this] { return m_connected || closed(); }, kWaitMs);
     }
 
+    // Whether the connection was made (it may have been closed since).
     bool connected() const { return m_connected; }
     void send(const QByteArray& bytes) {
         m_socket.write(bytes);

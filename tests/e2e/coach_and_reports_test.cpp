@@ -91,7 +91,8 @@ TEST_F(CoachAndReports, AReportWithAScreenshotThenTheTeamsMessageArrivesByThePol
     EXPECT_TRUE(detail->report()->isConversationOpen());
     ASSERT_EQ(team("/dev/reports/" + id + "/messages", {{"body", "Thanks, fixed in the next update."}}), 200);
     Q_EMIT detail->pollTimer()->timeout();
-    ASSERT_TRUE(waitUntil([&] { return detail->messages().size() == 2; }));
+    // The bubbles of the render before leave once their deletion has run.
+    ASSERT_TRUE(waitUntil([&] { return detail->messages().size() == 2 && detail->bubbleSides().size() == 2; }));
     EXPECT_EQ(detail->messages().last().body, std::optional<QString>("Thanks, fixed in the next update."));
     EXPECT_EQ(detail->bubbleSides(), QStringList({"team", "team"}));
     testsupport::closeNavigator(navigator);

@@ -130,7 +130,10 @@ TEST_F(PlannerScreens, TheAddDialogAtElevenPmEndsTomorrowAndABlankSubjectStaysOp
     api.on("POST", "/timetables/t1/slots",
            Reply::json(parsed(R"({"id": "s9", "subject": "Polity", "dayOfWeek": 2, "startTime": "23:00",
                                   "endTime": "00:00", "repeatWeekly": true, "activeFrom": "2024-05-15"})"), 201));
+    // The screen's first load is still under way while the slot is added.
+    api.on("GET", "/exams", Reply::held());
     auto* screen = mount(new TimetableScreen);
+    ASSERT_TRUE(waitUntil([&] { return api.heldCount("GET", "/exams") == 1; }));
     screen->showAddSlotModal(screen->selectedDate(), 23);
     testsupport::settle();
     auto* form = inRoute<SlotForm>();
@@ -155,6 +158,12 @@ TEST_F(PlannerScreens, TheAddDialogAtElevenPmEndsTomorrowAndABlankSubjectStaysOp
     EXPECT_EQ(sent["endTime"], "00:00");
     EXPECT_EQ(sent["subject"], "Polity");
     EXPECT_EQ(screen->slotList().size(), 1);
+
+    // The load ends after the save and keeps the new slot.
+    ASSERT_TRUE(api.release("GET", "/exams", Reply::json(Json::array())));
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+    ASSERT_EQ(screen->slotList().size(), 1);
+    EXPECT_EQ(screen->slotList().front().id, "s9");
 }
 
 TEST_F(PlannerScreens, AnEditSurvivesTheScreenBeingBuiltAgain) {

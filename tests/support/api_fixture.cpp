@@ -1,7 +1,7 @@
 #include "support/api_fixture.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "support/wait.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -194,11 +194,7 @@ bool ApiFixture::release(const QByteArray& method, const QString& path, const Re
 }
 
 bool ApiFixture::waitForRequests(int n, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_requests.size() < n && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return m_requests.size() >= n;
+    return waitUntil([&] { return m_requests.size() >= n; }, timeoutMs);
 }
 
 QList<StreamHandle*> ApiFixture::streams() const {

@@ -8,10 +8,14 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace testsupport {
 
 namespace {
+
+// How often a wait looks again at a condition no event has changed.
+constexpr int kPollTickMs = 5;
 
 bool isEventStream(const QNetworkReply* reply) {
     return reply->request().rawHeader("Accept") == "text/event-stream";
@@ -41,9 +45,16 @@ bool busy() {
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
+    if (condition()) return true;
+    // Sleeps until something happens instead of spinning a core, which a
+    // loaded machine needs for the servers and programs the test waits on.
+    // The tick wakes the loop for conditions that change without an event
+    // here (work on another thread, a child process's output).
+    QTimer tick;
+    tick.start(kPollTickMs);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

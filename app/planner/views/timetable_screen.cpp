@@ -220,9 +220,12 @@ ui::ViewTask TimetableScreen::startLoad() { co_await loadTimetable(); }
 
 QCoro::Task<void> TimetableScreen::loadTimetable() {
     const ui::ViewGuard alive(this);
-    QList<TimetableSlot> fetched = co_await TimetableService::instance().fetch();
-    if (!alive) co_return;
     QList<ExamCountdown> exams = co_await ExamsService::instance().fetch();
+    if (!alive) co_return;
+    // The slots last, and taken at once: the service's fetch keeps what was
+    // added or changed while it ran, but a slot added while a later read was
+    // on its way would vanish from the screen.
+    QList<TimetableSlot> fetched = co_await TimetableService::instance().fetch();
     if (!alive) co_return;
     m_slots = std::move(fetched);
     m_exams.clear();
