@@ -61,15 +61,18 @@ QCoro::Task<std::optional<PickedImage>> DesktopImagePicker::pickImage(const QObj
     QPointer<QFileDialog> dialog = new QFileDialog(parent, QObject::tr("Choose a photo"),
                                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
                                                    QObject::tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted here once its answer is read, not on close: a dialog deleted on
+    // close goes before its queued answer arrives, and the pick would never
+    // come back.
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setWindowModality(Qt::WindowModal);
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     dialog->open();
     const int result = co_await std::move(finished);
-    if (!dialog || result != QDialog::Accepted) co_return std::nullopt;
-    const QStringList files = dialog->selectedFiles();
+    if (!dialog) co_return std::nullopt;
+    const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    dialog->deleteLater();
     if (files.isEmpty()) co_return std::nullopt;
 
     QFile file(files.first());
