@@ -1,6 +1,7 @@
 #include "platform/image_picker.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -58,12 +59,14 @@ QCoro::Task<std::optional<PickedImage>> DesktopImagePicker::pickImage(const QObj
     if (source == ImageSource::Camera) throw std::runtime_error("no camera is available on this computer");
     const auto* view = qobject_cast<const QWidget*>(context);
     QWidget* parent = view ? view->window() : nullptr;
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, QObject::tr("Choose a photo"),
-                                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+    // The pictures folder when there is one (else the dialog would offer its
+    // name as the file to open), the home folder otherwise.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString start = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    // The dialog outlives its closing until its choice is read: the coroutine
+    // resumes after the signal, when a dialog deleted on close would be gone.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, QObject::tr("Choose a photo"), start,
                                                    QObject::tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp)"));
-    // Deleted here once its answer is read, not on close: a dialog deleted on
-    // close goes before its queued answer arrives, and the pick would never
-    // come back.
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setWindowModality(Qt::WindowModal);
@@ -71,9 +74,9 @@ QCoro::Task<std::optional<PickedImage>> DesktopImagePicker::pickImage(const QObj
     dialog->open();
     const int result = co_await std::move(finished);
     if (!dialog) co_return std::nullopt;
-    const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    const QStringList files = dialog->selectedFiles();
     dialog->deleteLater();
-    if (files.isEmpty()) co_return std::nullopt;
+    if (result != QDialog::Accepted || files.isEmpty()) co_return std::nullopt;
 
     QFile file(files.first());
     if (!file.open(QIODevice::ReadOnly)) {
