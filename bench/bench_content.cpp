@@ -5,6 +5,7 @@
 
 #include "bench_main.h"
 #include "content/domain/content_store.h"
+#include "content/views/answer_text.h"
 #include "content/views/chat_widgets.h"
 #include "content/views/tutorials_screen.h"
 
@@ -18,18 +19,24 @@ constexpr int kPlaylists = 200;
 constexpr int kLessons = 30;
 
 // 80 lines of headings, bullets, numbered steps and paragraphs with bold,
-// italic and code runs, cut to 4,000 units.
+// italic and code runs, 4,000 units in all: 79 short lines and a closing
+// paragraph long enough to wrap over several lines.
+constexpr int kAnswerUnits = 4000;
+constexpr int kAnswerLines = 80;
+
 QString longAnswer() {
     QStringList lines;
-    for (int i = 0; lines.join('\n').size() < 4000 && i < 80; ++i) {
+    for (int i = 0; i < kAnswerLines - 1; ++i) {
         switch (i % 4) {
         case 0: lines << QStringLiteral("## Step %1: revise the basics").arg(i); break;
         case 1: lines << QStringLiteral("- **Key idea:** keep *ratios* in `a:b` form, then scale them up"); break;
         case 2: lines << QStringLiteral("%1. Solve ten questions on percentages and profit").arg(i); break;
-        default: lines << QStringLiteral("Plain advice for the day with a few words more to wrap the line."); break;
+        default: lines << QStringLiteral("Plain advice for the day with a few words to wrap."); break;
         }
     }
-    return lines.join('\n').left(4000);
+    const int rest = kAnswerUnits - int(lines.join('\n').size()) - 1;
+    lines << QStringLiteral("Keep going, check each answer and note the *slips* in `notes`. ").repeated(rest / 60 + 1).left(rest);
+    return lines.join('\n');
 }
 
 void prepare() {
@@ -48,15 +55,24 @@ void prepare() {
 
 void BM_AnswerInItsBubble(benchmark::State& state) {
     const QString text = longAnswer();
+    if (text.size() != kAnswerUnits || text.count('\n') + 1 != kAnswerLines) {
+        state.SkipWithError("the answer is not 4,000 units over 80 lines");
+        return;
+    }
     QImage frame(720, 4000, QImage::Format_ARGB32_Premultiplied);
+    int shownHeight = 0;
     for (auto _ : state) {
         content::ChatBubble bubble({text, false});
         bubble.resize(720, 10);
         bubble.resize(720, bubble.heightForWidth(720) > 0 ? bubble.heightForWidth(720) : bubble.sizeHint().height());
         QPainter p(&frame);
         bubble.render(&p);
+        shownHeight = bubble.text()->height();
     }
     state.counters["units"] = text.size();
+    // The text's laid-out height in the bubble: a few hundred pixels would
+    // mean it was not laid out at the bubble's width.
+    state.counters["height"] = shownHeight;
 }
 BENCHMARK(BM_AnswerInItsBubble)->Unit(benchmark::kMillisecond);
 

@@ -78,14 +78,32 @@ BENCHMARK(BM_ReadStoredMocks)->Unit(benchmark::kMillisecond);
 
 // The dashboard as the screen asks for it with the server out of reach: the
 // stored tests read, both requests refused at once, the figures computed.
+// Each round also reads the stored list alone (not counted in the time), so
+// that `x_bare_read` says how many bare reads one dashboard costs, on the same
+// machine under the same load.
 void BM_DashboardOffline(benchmark::State& state) {
     auto& service = mocks::MockService::instance();
+    auto& store = LocalStorageService::instance();
+    benchmark::DoNotOptimize(store.getEntityList(kMocksKey).size());  // a warm cache for both
+    double dashboardNs = 0;
+    double readNs = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         const mocks::MockDashboardData d = testsupport::run(service.getDashboard());
+        dashboardNs += double(clock.nsecsElapsed());
         benchmark::DoNotOptimize(d.totalMocks);
+        state.PauseTiming();
+        clock.restart();
+        const Json list = store.getEntityList(kMocksKey);
+        readNs += double(clock.nsecsElapsed());
+        benchmark::DoNotOptimize(list.size());
+        state.ResumeTiming();
     }
     state.counters["mocks"] = kMocks;
     state.counters["attempts"] = kMocks * kAttemptsPerMock;
+    state.counters["bareReadMs"] = benchmark::Counter(readNs / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["x_bare_read"] = readNs > 0 ? dashboardNs / readNs : 0;
 }
 BENCHMARK(BM_DashboardOffline)->Unit(benchmark::kMillisecond);
 
@@ -99,16 +117,22 @@ void BM_AnalysisGridFirstPaint(benchmark::State& state) {
         a.questionNumber += 100;
         mock.attempts.append(a);
     }
+    double buildNs = 0;
+    double frameNs = 0;
     double gridNs = 0;
     for (auto _ : state) {
+        QElapsedTimer step;
+        step.start();
         auto* screen = new mocks::MockAnalysisScreen(mock.id, mock);
         screen->resize(370, 800);
+        buildNs += double(step.nsecsElapsed());
+        step.restart();
         const QPixmap frame = screen->grab();
+        frameNs += double(step.nsecsElapsed());
         // The grid lies below the first screenful: paint its card too.
-        QElapsedTimer grid;
-        grid.start();
+        step.restart();
         const QPixmap cells = screen->findChild<QWidget*>(QStringLiteral("mockGridCells"))->grab();
-        gridNs += double(grid.nsecsElapsed());
+        gridNs += double(step.nsecsElapsed());
         benchmark::DoNotOptimize(frame.cacheKey() + cells.cacheKey());
         state.PauseTiming();
         delete screen;
@@ -116,7 +140,10 @@ void BM_AnalysisGridFirstPaint(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["questions"] = double(mock.attempts.size());
-    // The grid card's own painting, in milliseconds per page.
+    // Where a page's time goes, in milliseconds: building it, laying out and
+    // painting the first screenful, and painting the whole grid.
+    state.counters["buildMs"] = benchmark::Counter(buildNs / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["frameMs"] = benchmark::Counter(frameNs / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["gridMs"] = benchmark::Counter(gridNs / 1e6, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AnalysisGridFirstPaint)->Unit(benchmark::kMillisecond);

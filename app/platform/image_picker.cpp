@@ -1,6 +1,7 @@
 #include "platform/image_picker.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -58,19 +59,24 @@ QCoro::Task<std::optional<PickedImage>> DesktopImagePicker::pickImage(const QObj
     if (source == ImageSource::Camera) throw std::runtime_error("no camera is available on this computer");
     const auto* view = qobject_cast<const QWidget*>(context);
     QWidget* parent = view ? view->window() : nullptr;
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, QObject::tr("Choose a photo"),
-                                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+    // The pictures folder when there is one (else the dialog would offer its
+    // name as the file to open), the home folder otherwise.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString start = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    // The dialog outlives its closing until its choice is read: the coroutine
+    // resumes after the signal, when a dialog deleted on close would be gone.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, QObject::tr("Choose a photo"), start,
                                                    QObject::tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setWindowModality(Qt::WindowModal);
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     dialog->open();
     const int result = co_await std::move(finished);
-    if (!dialog || result != QDialog::Accepted) co_return std::nullopt;
+    if (!dialog) co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
-    if (files.isEmpty()) co_return std::nullopt;
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty()) co_return std::nullopt;
 
     QFile file(files.first());
     if (!file.open(QIODevice::ReadOnly)) {

@@ -58,7 +58,7 @@ protected:
                                  "/reports/r1/messages"}) {
             api.on("GET", path, Reply::text(body, 200, "application/json"));
         }
-        for (const char* path : {"/assistant/chat", "/uploads/presign", "/reports/r1/messages"}) {
+        for (const char* path : {"/assistant/chat", "/uploads/presign", "/reports/r1/messages", "/reports"}) {
             api.on("POST", path, Reply::text(body, 200, "application/json"));
         }
     }
@@ -134,6 +134,14 @@ TEST_F(HostileContentService, RepliesNoReaderCanUseKeepWhatIsStoredAndEndInASent
         const Json after[] = {ContentStore::getPlaylists(), ContentStore::getCurrentAffairs(), ContentStore::getDoubts(),
                               ContentStore::getFlashcards(), ContentStore::getFormulaSheets(), ContentStore::getMyReports()};
         for (size_t i = 0; i < std::size(stored); ++i) EXPECT_EQ(after[i], stored[i]) << "store " << i;
+
+        // A report filed against any reply is kept first in the list, sent or not.
+        Json filed;
+        EXPECT_NE(failure([&filed] { filed = run(ReportsService::instance().submitReport("BUG", "Filed", "It crashes")); }),
+                  "(empty)");
+        EXPECT_TRUE(filed.is_null() || filed.is_object());
+        EXPECT_EQ(ReportsService::instance().getCachedReports().value(0).title, "Filed");
+        ContentStore::saveMyReports(stored[5]);
     }
 }
 

@@ -4,6 +4,7 @@
 // link. Each reader keeps what it can as plain text and never crashes. These
 // use the base layer alone, so the suite also runs under the sanitizers.
 #include "../core/hostile_text.h"
+#include "base/clock.h"
 #include "content/domain/assistant_records.h"
 #include "content/domain/coach_chat.h"
 #include "content/domain/content_records.h"
@@ -242,6 +243,48 @@ TEST(HostileContent, EveryRecordReadsItsTextsAsTheyCameOrFailsAsADoubtsNumberSay
     const DoubtItem counted = DoubtItem::fromJson(jsonOf(R"({"answers": {"a": 1}, "user": {"name": null}})"));
     EXPECT_EQ(counted.answersCount, 0);
     EXPECT_EQ(counted.userName, "Aspirant");
+}
+
+TEST(HostileContent, AQueuedDoubtReadsBackFromAnyBodyAndLocalId) {
+    // The outbox keeps a doubt's body as stored text: whatever it became, the
+    // doubt shows what it can, dated by its id or else now.
+    FakeClock clock;
+    Clock::setCurrent(&clock);
+    struct Case {
+        const char* name;
+        Json payload;
+        QString localId;
+        std::optional<QStringList> shown;  // title, description, subject; none: left out
+        qint64 createdMs;
+    };
+    const qint64 now = clock.nowMs();
+    const Case cases[] = {
+        {"as queued", {{"title", " Why? "}, {"content", "Because"}, {"category", "REASONING"}}, "doubt_1700000000000",
+         QStringList{"Why?", "Because", "REASONING"}, 1'700'000'000'000},
+        {"texts of every type", {{"title", 12}, {"content", deepValue()}, {"category", Json::array({1})}}, "doubt_5",
+         QStringList{"12", json::dump(deepValue()), "[1]"}, 5},
+        {"html and nulls", {{"title", kMarkup.toStdString()}, {"content", nullptr}, {"category", nullptr}}, "doubt_1",
+         QStringList{kMarkup, "", "QUANT"}, 1},
+        {"an empty body", Json::object(), "doubt_", QStringList{"", "", "QUANT"}, now},
+        {"a time past the year 9999", Json::object(), "doubt_9223372036854775807", QStringList{"", "", "QUANT"}, now},
+        {"a time before 1970", Json::object(), "doubt_-5", QStringList{"", "", "QUANT"}, now},
+        {"a time past the number", Json::object(), "doubt_99999999999999999999", QStringList{"", "", "QUANT"}, now},
+        {"another kind of id", Json::object(), "todo_5" + kHalfPair, QStringList{"", "", "QUANT"}, now},
+        {"a list", Json::array({"title"}), "doubt_1", std::nullopt, 0},
+        {"a text", "title", "doubt_1", std::nullopt, 0},
+        {"null", nullptr, "doubt_1", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DoubtItem> d = DoubtItem::fromQueued(c.payload, c.localId);
+        ASSERT_EQ(d.has_value(), c.shown.has_value());
+        if (!d) continue;
+        EXPECT_EQ(QStringList({d->title, d->description, d->subject}), *c.shown);
+        EXPECT_EQ(d->id, c.localId);
+        EXPECT_EQ(d->createdAt.toMSecsSinceEpoch(), c.createdMs);
+        EXPECT_EQ(DoubtItem::fromJson(d->toJson()).title, d->title) << "stored and read back";
+    }
+    Clock::setCurrent(nullptr);
 }
 
 TEST(HostileContent, AQuizQuestionMissingKeysKeepsWhatItHas) {

@@ -12,9 +12,12 @@
 #include "account/views/profile_screen.h"
 #include "support/devapi_process.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QTemporaryDir>
 
 using testsupport::Reply;
 using testsupport::run;
@@ -71,6 +74,49 @@ TEST(ImagePickerShrink, FitsTheLargestSideAndEncodesJpeg) {
     small.fill(Qt::green);
     EXPECT_EQ(decoded(DesktopImagePicker::shrinkToJpeg(encoded(small, "BMP"), 600, 600, 80)).size(), QSize(120, 90));
     EXPECT_THROW(DesktopImagePicker::shrinkToJpeg("not an image", 600, 600, 80), std::runtime_error);
+}
+
+QCoro::Task<void> pickInto(DesktopImagePicker& picker, std::optional<PickedImage>& out, bool& done) {
+    out = co_await picker.pickImage(nullptr, ImageSource::Gallery, 300, 300, 80);
+    done = true;
+}
+
+QFileDialog* openFileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+    }
+    return nullptr;
+}
+
+// The file dialog as the student uses it: the chosen file comes back shrunk
+// under its own name; a cancelled dialog gives nothing.
+TEST(ImagePickerDialog, TheChosenFileComesBackAndACancelGivesNothing) {
+    QTemporaryDir dir;
+    QImage wide(900, 300, QImage::Format_RGB32);
+    wide.fill(Qt::darkMagenta);
+    const QString path = dir.filePath(QStringLiteral("my shot.png"));
+    ASSERT_TRUE(wide.save(path));
+    DesktopImagePicker picker;
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepted" : "cancelled");
+        std::optional<PickedImage> picked;
+        bool done = false;
+        QCoro::Task<void> task = pickInto(picker, picked, done);
+        ASSERT_TRUE(waitUntil([] { return openFileDialog() != nullptr; }));
+        QFileDialog* dialog = openFileDialog();
+        dialog->selectFile(path);
+        if (accept) {
+            static_cast<QDialog*>(dialog)->accept();  // as its Open button does
+        } else {
+            dialog->reject();
+        }
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_EQ(picked.has_value(), accept);
+        if (accept) {
+            EXPECT_EQ(picked->name, QStringLiteral("my shot.png"));
+            EXPECT_EQ(decoded(picked->bytes).size(), QSize(300, 100));
+        }
+    }
 }
 
 TEST(PresignReply, UploadAndFileAddresses) {

@@ -232,6 +232,21 @@ Json DoubtItem::payload() const {
     return Json{{"title", json::ss(title)}, {"content", json::ss(description)}, {"category", json::ss(subject)}};
 }
 
+std::optional<DoubtItem> DoubtItem::fromQueued(const Json& payload, const QString& localId) {
+    if (!payload.is_object()) return std::nullopt;
+    const QString prefix = QString::fromLatin1(kLocalPrefix);
+    bool ok = false;
+    const qint64 ms = localId.startsWith(prefix) ? localId.mid(prefix.size()).toLongLong(&ok) : 0;
+    // A time before 1970 or past the year 9999 is no time this app wrote.
+    constexpr qint64 kLastMs = 253'402'300'799'999;  // 9999-12-31T23:59:59.999Z
+    const bool dated = ok && ms >= 0 && ms <= kLastMs;
+    DoubtItem d = asked(textOr(payload, {"title"}, {}), textOr(payload, {"content"}, {}),
+                        dated ? ms : Clock::current().nowMs());
+    d.id = localId;
+    d.subject = textOr(payload, {"category"}, QStringLiteral("QUANT"));
+    return d;
+}
+
 // --- Flashcards ----------------------------------------------------------------------
 
 FlashcardItem FlashcardItem::fromJson(const Json& map) {

@@ -79,6 +79,10 @@ struct DoubtItem {
     static DoubtItem asked(const QString& title, const QString& explanation, qint64 nowMs);
     // The body of its queued POST /doubts.
     Json payload() const;
+    // A doubt still waiting in the outbox, read back from its queued body
+    // and local id ("doubt_<ms>"; made now when the id holds no time). Its
+    // texts read as the records' do; none when the body is no object.
+    static std::optional<DoubtItem> fromQueued(const Json& payload, const QString& localId);
     static constexpr const char* kLocalPrefix = "doubt_";
 };
 

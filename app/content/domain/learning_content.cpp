@@ -17,14 +17,8 @@ std::optional<Json> queuedDoubt(const Json& payload, const QString& localId, con
     for (const Json& record : stored) {
         if (json::idOf(record) == localId) return record;
     }
-    if (!payload.is_object()) return std::nullopt;
-    bool ok = false;
-    const qint64 ms = localId.mid(int(qstrlen(DoubtItem::kLocalPrefix))).toLongLong(&ok);
-    DoubtItem d = DoubtItem::asked(json::str(payload, {"title"}), json::str(payload, {"content"}),
-                                   ok ? ms : 0);
-    d.id = localId;
-    d.subject = json::str(payload, {"category"}, QStringLiteral("QUANT"));
-    return d.toJson();
+    if (const std::optional<DoubtItem> d = DoubtItem::fromQueued(payload, localId)) return d->toJson();
+    return std::nullopt;
 }
 
 }  // namespace
