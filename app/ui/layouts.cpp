@@ -5,10 +5,13 @@
 #include "ui/box_painter.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
+#include "ui/root_navigator.h"
+#include "ui/snack_bar.h"
 #include "ui/style.h"
 #include "ui/surface.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -40,6 +43,7 @@ PageColumn::PageColumn(int maxWidth, const QMargins& padding, QWidget* parent) :
     centre->addWidget(m_column);
     m_body = new QVBoxLayout(m_column);
     m_body->setContentsMargins(padding);
+    m_padding = padding;
     m_body->setSpacing(0);
     // Card shadows fall on the canvas, under the column.
     ShadowHost::install(m_canvas);
@@ -399,3 +403,47 @@ void scrollToEnd(QScrollArea* area) {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+namespace {
+
+// Follows the messenger's bottom inset for one screen; a child of the screen.
+class BottomBarFollower : public QObject {
+public:
+    BottomBarFollower(QWidget* screen, std::function<void(int)> apply)
+        : QObject(screen), m_screen(screen), m_apply(std::move(apply)) {
+        if (!attach()) screen->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_screen && event->type() == QEvent::Show && attach()) m_screen->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    bool attach() {
+        RootNavigator* navigator = RootNavigator::of(m_screen);
+        SnackBarMessenger* messenger = navigator ? navigator->messenger() : nullptr;
+        if (!messenger) return false;
+        m_apply(messenger->bottomInset());
+        connect(messenger, &SnackBarMessenger::bottomInsetChanged, this, [this](int px) { m_apply(px); });
+        return true;
+    }
+
+    QWidget* m_screen;
+    std::function<void(int)> m_apply;
+};
+
+}  // namespace
+
+void followBottomBar(QWidget* screen, std::function<void(int)> apply) {
+    if (screen && apply) new BottomBarFollower(screen, std::move(apply));
+}
+
+}  // namespace ui
+
+void ui::PageColumn::keepClearOfBottomBar() {
+    followBottomBar(this, [this](int px) { m_body->setContentsMargins(m_padding + QMargins(0, 0, 0, px)); });
+}

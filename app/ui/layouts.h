@@ -15,6 +15,7 @@
 #include <QMargins>
 #include <QScrollArea>
 #include <QStringList>
+#include <functional>
 
 class QVBoxLayout;
 
@@ -33,6 +34,10 @@ public:
     void addSpacing(int px);
     void addStretch();
     void setMaxWidth(int px);
+    // For a screen of the signed-in frame: the page's end stays clear of a
+    // bottom bar laid over it (the bottom padding grows by the bar's height
+    // while there is one).
+    void keepClearOfBottomBar();
 
     // The keys that move a page: Page Up and Down, Home and End, the arrows.
     // A page that shows while nothing in its window has the focus takes it,
@@ -47,6 +52,7 @@ private:
     QWidget* m_canvas;
     QWidget* m_column;
     QVBoxLayout* m_body;
+    QMargins m_padding;
 };
 
 // Brings `target` into view inside every scroll area around it (a list
@@ -60,6 +66,15 @@ void scrollIntoView(QWidget* target, int xMargin = 0, int yMargin = 0);
 // wrapped answer), stays in view. Scrolled up, the view stays where the
 // student put it until the next call (a conversation's newest message).
 void scrollToEnd(QScrollArea* area);
+
+// Calls `apply` with the height that a bottom bar laid over the page keeps
+// from the window's lower edge (0 without one): as soon as `screen` is
+// inside the root navigator (now or when first shown) and on every change
+// after. A screen whose controls stand at its lower edge (a deck's buttons,
+// a standing bar) keeps them in sight with it:
+//
+//   ui::followBottomBar(this, [this](int px) { m_column->setContentsMargins(0, 0, 0, px); });
+void followBottomBar(QWidget* screen, std::function<void(int)> apply);
 
 // One tab: its text, an optional icon before it (a Material icon name), an
 // optional second line, and its own colour for the Tinted look (none: the

@@ -11,6 +11,7 @@
 #include "content_fixture.h"
 #include "ui/buttons.h"
 #include "ui/label.h"
+#include "ui/shared_views.h"
 #include "ui/text_field.h"
 
 #include <QClipboard>
@@ -70,6 +71,15 @@ TEST_F(ContentFlows, APlaylistOpensItsLessonsAndATickIsKept) {
     EXPECT_TRUE(sheet->playlist().lessons.isEmpty());
     topRoute()->complete(QVariant());
     ASSERT_TRUE(waitUntil([&] { return topRoute() == nullptr; }));
+
+    // A playlist made in the manager is counted by the pills at once.
+    auto making = screen->showAdminManagerModal();
+    QWidget* form = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (form = navigator->findChild<QWidget*>("playlistManagerForm")) != nullptr; }));
+    form->findChild<ui::TextField*>()->setText("Speed Class");
+    click(navigator, "playlistManagerActionCreate");
+    ASSERT_TRUE(waitUntil([&] { return screen->playlists().size() == 3; }));
+    EXPECT_EQ(screen->pillBar()->pills().first()->text(), "All Playlists (3)");
 }
 
 TEST_F(ContentFlows, TheDailyQuizScoresEachRightAnswerOnceAndStartsAgain) {

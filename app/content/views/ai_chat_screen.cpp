@@ -187,7 +187,9 @@ QWidget* AIChatScreen::buildHeader() {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(ui::Space::md);
     auto* title = new ui::Label(QStringLiteral("Gemini AI Study Coach"), ui::TextStyles::Title);
-    title->setElide(Qt::ElideRight);
+    title->setObjectName(QStringLiteral("aiChatTitle"));
+    // A narrow window draws the title smaller before it cuts it.
+    title->setShrinkToFit(0.75);
     titleRow->addWidget(title, 0);
     auto* flash = ui::Badge::tinted(QStringLiteral("2.5 Flash"), pal::ink(AppColors::getAccent(this), this));
     titleRow->addWidget(flash);

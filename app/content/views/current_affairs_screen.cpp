@@ -68,6 +68,7 @@ CurrentAffairsScreen::CurrentAffairsScreen(std::function<void()> onBack, QWidget
     // The news tab.
     auto* news = new ui::PageColumn(kColumnWidth, QMargins(ui::Space::inset, 0, ui::Space::inset, 24));
     news->setObjectName(QStringLiteral("currentAffairsNews"));
+    news->keepClearOfBottomBar();
     m_newsPage = news;
     m_newsSpinner = new ui::Spinner(28);
     m_newsSpinner->setObjectName(QStringLiteral("currentAffairsNewsSpinner"));
@@ -87,6 +88,7 @@ CurrentAffairsScreen::CurrentAffairsScreen(std::function<void()> onBack, QWidget
     // The quiz tab.
     auto* quiz = new ui::PageColumn(kColumnWidth, QMargins(ui::Space::inset, 0, ui::Space::inset, 24));
     quiz->setObjectName(QStringLiteral("currentAffairsQuiz"));
+    quiz->keepClearOfBottomBar();
     m_quizPage = quiz;
     auto* quizHolder = new QWidget;
     m_quizBody = new QVBoxLayout(quizHolder);

@@ -8,6 +8,7 @@
 #include "ui/buttons.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/progress_bar.h"
 #include "ui/screen_scaffold.h"
 #include "ui/screen_slots.h"
@@ -31,6 +32,10 @@ FlashcardsScreen::FlashcardsScreen(std::function<void()> onBack, QWidget* parent
     body->setObjectName(QStringLiteral("flashcardsPage"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(ui::Space::inset, ui::Space::block, ui::Space::inset, ui::Space::inset);
+    // The deck's buttons stay above a bottom bar laid over the page.
+    ui::followBottomBar(this, [column](int px) {
+        column->setContentsMargins(ui::Space::inset, ui::Space::block, ui::Space::inset, ui::Space::inset + px);
+    });
     column->setSpacing(ui::Space::block);
     m_chips = content::categoryChips(FlashcardItem::categories(), m_category,
                                      [this](const QString& c) { selectCategory(c); });

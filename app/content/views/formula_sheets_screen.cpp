@@ -31,6 +31,7 @@ FormulaSheetsScreen::FormulaSheetsScreen(std::function<void()> onBack, QWidget* 
 
     auto* page = new ui::PageColumn(720, QMargins(ui::Space::inset, ui::Space::block, ui::Space::inset, 24));
     page->setObjectName(QStringLiteral("formulasPage"));
+    page->keepClearOfBottomBar();
     m_search = new ui::TextField({.label = {}, .hint = QStringLiteral("Search formula or theorem..."), .password = false, .prefixIcon = QStringLiteral("search"), .lines = 1});
     m_search->setObjectName(QStringLiteral("formulasSearch"));
     connect(m_search, &ui::TextField::textChanged, this, &FormulaSheetsScreen::setQuery);

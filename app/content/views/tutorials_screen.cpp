@@ -282,8 +282,6 @@ QCoro::Task<void> TutorialsScreen::deletePlaylist(int index) {
     for (int i = int(m_playlists.size()) - 1; i >= 0; --i) {
         if (m_playlists[i].id == id) m_playlists.removeAt(i);
     }
-    m_pills->deleteLater();
-    m_pills = nullptr;
     rebuildPills();
     rebuildCards();
     ui::showSnackBar(this, ui::SnackBar::success(QStringLiteral("Deleted \"%1\" ✓").arg(title)));
@@ -331,6 +329,8 @@ QCoro::Task<void> TutorialsScreen::showAdminManagerModal() {
     const TutorialPlaylistModel made = tutorials::managerPlaylist(Clock::current().nowMs(), titleField->text(), *chosen,
                                                                   url->text());
     m_playlists.append(made);
+    // The pills count it (its category's pill, if the page has one, and "All Playlists").
+    rebuildPills();
     rebuildCards();
     ui::showSnackBar(this, ui::SnackBar::success(QStringLiteral("Created playlist \"%1\" ✓").arg(made.title)));
 }

@@ -148,7 +148,9 @@ void PlaylistCard::paintEvent(QPaintEvent*) {
 
     // The banner.
     const QColor hue = hueOf(m_color, this);
-    const QRectF banner(box.left(), box.top(), box.width(), pal::kBannerHeight);
+    // A grid cell taller than the card's texts need gives its extra height to
+    // the banner, so no empty band opens above the footer.
+    const QRectF banner(box.left(), box.top(), box.width(), qMax<qreal>(pal::kBannerHeight, box.height() - kCardBody));
     QPainterPath top;
     top.addRoundedRect(banner.adjusted(0, 0, 0, radius), radius, radius);
     QPainterPath bannerPath = top.intersected([&] {
@@ -156,6 +158,9 @@ void PlaylistCard::paintEvent(QPaintEvent*) {
         clip.addRect(banner);
         return clip;
     }());
+    // On a dark ground, so the faded stop and the white and amber texts read
+    // the same on the light look's white card.
+    p.fillPath(bannerPath, QColor::fromRgba(AppColors::navy));
     QLinearGradient gradient(banner.topLeft(), banner.bottomRight());
     gradient.setColorAt(0, m_deep ? QColor::fromRgba(pal::kDeepIndigo) : hue);
     gradient.setColorAt(1, m_deep ? QColor::fromRgba(AppColors::navy) : AppColors::withOpacity(hue, pal::kBannerFade));
@@ -193,10 +198,18 @@ void PlaylistCard::paintEvent(QPaintEvent*) {
     const QFont badgeTitle = ui::TextStyles::font(ui::TextStyles::Caption, 800);
     const qreal badgeRight = banner.left() + 12 + 30 + 8 +
                              m_lines.advance(QStringLiteral("Velorane Masterclass"), badgeTitle);
-    const qreal taglineW = qMin(m_lines.advance(tagline, taglineFont) + 2, right - badgeRight - 12);
-    if (taglineW > 0) {
-        m_lines.paint(p, QRectF(right - taglineW, y + 2, taglineW, 14), tagline, taglineFont, AppColors::light(0.85),
+    const qreal room = right - badgeRight - 12;
+    if (m_lines.advance(tagline, taglineFont) + 2 <= room) {
+        m_lines.paint(p, QRectF(right - room, y + 2, room, 14), tagline, taglineFont, AppColors::light(0.85),
                       Qt::AlignRight);
+    } else if (room > 0) {
+        // A narrow card breaks it after its first sentence.
+        const QStringList halves{QStringLiteral("One Platform."), QStringLiteral("Everything You Need.")};
+        for (const QString& half : halves) {
+            m_lines.paint(p, QRectF(right - room, y + 2, room, 14), half, taglineFont, AppColors::light(0.85),
+                          Qt::AlignRight);
+            y += 14;
+        }
     }
 
     // The badge at the bottom left.

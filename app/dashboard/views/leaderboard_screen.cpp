@@ -9,10 +9,9 @@
 #include "ui/buttons.h"
 #include "ui/icon.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/text_styles.h"
 #include "ui/pull_to_refresh.h"
-#include "ui/root_navigator.h"
-#include "ui/snack_bar.h"
 #include "ui/style.h"
 #include "ui/surface.h"
 #include "ui/tokens.h"
@@ -106,6 +105,8 @@ LeaderboardScreen::LeaderboardScreen(std::function<void()> onBack, QWidget* pare
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // The standing bar stays in sight above a bottom bar laid over the page.
+    ui::followBottomBar(this, [this](int px) { m_column->setContentsMargins(0, 0, 0, px); });
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("leaderboardList"));
@@ -195,19 +196,6 @@ void LeaderboardScreen::resizeEvent(QResizeEvent* event) {
         m_compact = compact;
         rebuild();
     }
-}
-
-void LeaderboardScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (m_insetWatched) return;
-    ui::RootNavigator* navigator = ui::RootNavigator::of(this);
-    if (!navigator || !navigator->messenger()) return;
-    // The standing bar stays in sight above a bottom bar laid over the page.
-    m_insetWatched = true;
-    ui::SnackBarMessenger* messenger = navigator->messenger();
-    const auto keepClear = [this](int px) { m_column->setContentsMargins(0, 0, 0, px); };
-    keepClear(messenger->bottomInset());
-    connect(messenger, &ui::SnackBarMessenger::bottomInsetChanged, this, keepClear);
 }
 
 void LeaderboardScreen::rebuild() {

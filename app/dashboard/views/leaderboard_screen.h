@@ -53,7 +53,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
@@ -72,7 +71,6 @@ private:
     QString m_searchQuery;
     bool m_isSearching = false;
     bool m_compact = false;
-    bool m_insetWatched = false;
 
     QVBoxLayout* m_column = nullptr;
     QWidget* m_appBar = nullptr;
