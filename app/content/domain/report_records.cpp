@@ -9,7 +9,7 @@
 
 namespace {
 
-std::optional<QString> textOf(const Json& obj, std::string_view key) {
+std::optional<QString> reportTextOf(const Json& obj, std::string_view key) {
     const Json* v = json::member(obj, key);
     if (!v) return std::nullopt;
     return json::toText(*v);
@@ -17,7 +17,7 @@ std::optional<QString> textOf(const Json& obj, std::string_view key) {
 
 std::optional<QString> nestedText(const Json& obj, std::string_view outer, std::string_view key) {
     const Json* inner = json::member(obj, outer);
-    return inner ? textOf(*inner, key) : std::nullopt;
+    return inner ? reportTextOf(*inner, key) : std::nullopt;
 }
 
 bool isWebAddress(const QUrl& url) {
@@ -31,7 +31,7 @@ std::optional<QDateTime> dateOf(const Json& obj, std::string_view key) {
     return isodate::parse(json::qs(v->get<std::string>()));
 }
 
-Json optionalText(const std::optional<QString>& value) { return value ? Json(json::ss(*value)) : Json(); }
+Json reportOptionalText(const std::optional<QString>& value) { return value ? Json(json::ss(*value)) : Json(); }
 Json dateJson(const QDateTime& date) { return json::ss(isodate::toUtcText(date)); }
 Json optionalDate(const std::optional<QDateTime>& date) { return date ? dateJson(*date) : Json(); }
 
@@ -46,8 +46,8 @@ std::optional<ReportAuthor> authorOf(const Json& obj, std::string_view key) {
 // --- Authors and messages ------------------------------------------------------------
 
 ReportAuthor ReportAuthor::fromJson(const Json& map) {
-    return {textOf(map, "id").value_or(QString()), textOf(map, "name").value_or(QStringLiteral("Anonymous")),
-            textOf(map, "email"), textOf(map, "avatar")};
+    return {reportTextOf(map, "id").value_or(QString()), reportTextOf(map, "name").value_or(QStringLiteral("Anonymous")),
+            reportTextOf(map, "email"), reportTextOf(map, "avatar")};
 }
 
 ReportAuthor ReportAuthor::unknown() { return {QString(), QStringLiteral("User"), std::nullopt, std::nullopt}; }
@@ -63,8 +63,8 @@ Json ReportAuthor::toJson() const {
 
 ReportMessage ReportMessage::fromJson(const Json& map) {
     ReportMessage m;
-    m.id = textOf(map, "id").value_or(QString());
-    m.body = textOf(map, "body");
+    m.id = reportTextOf(map, "id").value_or(QString());
+    m.body = reportTextOf(map, "body");
     m.createdAt = dateOf(map, "createdAt").value_or(Clock::current().now());
     m.deletedAt = dateOf(map, "deletedAt");
     m.author = authorOf(map, "author").value_or(ReportAuthor::unknown());
@@ -74,7 +74,7 @@ ReportMessage ReportMessage::fromJson(const Json& map) {
 Json ReportMessage::toJson() const {
     Json out = Json::object();
     out["id"] = json::ss(id);
-    out["body"] = optionalText(body);
+    out["body"] = reportOptionalText(body);
     out["createdAt"] = dateJson(createdAt);
     if (deletedAt) out["deletedAt"] = dateJson(*deletedAt);
     out["author"] = author.toJson();
@@ -85,18 +85,18 @@ Json ReportMessage::toJson() const {
 
 ReportItem ReportItem::fromJson(const Json& map) {
     ReportItem r;
-    r.id = textOf(map, "id").value_or(QString());
-    r.userId = textOf(map, "userId");
-    r.type = reports::typeOf(textOf(map, "type").value_or(QString()));
-    r.title = textOf(map, "title").value_or(QString());
-    r.description = textOf(map, "description").value_or(QString());
-    r.imageUrl = textOf(map, "imageUrl");
-    r.pageUrl = textOf(map, "pageUrl");
-    r.status = textOf(map, "status").value_or(QStringLiteral("OPEN")).toUpper();
+    r.id = reportTextOf(map, "id").value_or(QString());
+    r.userId = reportTextOf(map, "userId");
+    r.type = reports::typeOf(reportTextOf(map, "type").value_or(QString()));
+    r.title = reportTextOf(map, "title").value_or(QString());
+    r.description = reportTextOf(map, "description").value_or(QString());
+    r.imageUrl = reportTextOf(map, "imageUrl");
+    r.pageUrl = reportTextOf(map, "pageUrl");
+    r.status = reportTextOf(map, "status").value_or(QStringLiteral("OPEN")).toUpper();
     r.createdAt = dateOf(map, "createdAt").value_or(Clock::current().now());
     r.eta = dateOf(map, "eta");
     r.etaUpdatedAt = dateOf(map, "etaUpdatedAt");
-    r.conversationStatus = textOf(map, "conversationStatus").value_or(QStringLiteral("NONE")).toUpper();
+    r.conversationStatus = reportTextOf(map, "conversationStatus").value_or(QStringLiteral("NONE")).toUpper();
     r.conversationOpenedAt = dateOf(map, "conversationOpenedAt");
     r.conversationClosedAt = dateOf(map, "conversationClosedAt");
     r.assignedTo = authorOf(map, "assignedTo");
@@ -120,12 +120,12 @@ ReportItem ReportItem::fromJson(const Json& map) {
 Json ReportItem::toJson() const {
     Json out = Json::object();
     out["id"] = json::ss(id);
-    out["userId"] = optionalText(userId);
+    out["userId"] = reportOptionalText(userId);
     out["type"] = json::ss(type);
     out["title"] = json::ss(title);
     out["description"] = json::ss(description);
-    out["imageUrl"] = optionalText(imageUrl);
-    out["pageUrl"] = optionalText(pageUrl);
+    out["imageUrl"] = reportOptionalText(imageUrl);
+    out["pageUrl"] = reportOptionalText(pageUrl);
     out["status"] = json::ss(status);
     out["createdAt"] = dateJson(createdAt);
     out["eta"] = optionalDate(eta);
@@ -197,13 +197,13 @@ QString validationMessage(const QString& title, const QString& description, bool
 
 UploadTarget UploadTarget::fromJson(const Json& presign) {
     UploadTarget t;
-    t.uploadUrl = textOf(presign, "uploadUrl");
+    t.uploadUrl = reportTextOf(presign, "uploadUrl");
     if (!t.uploadUrl) t.uploadUrl = nestedText(presign, "data", "uploadUrl");
-    if (!t.uploadUrl) t.uploadUrl = textOf(presign, "url");
-    t.key = textOf(presign, "key");
+    if (!t.uploadUrl) t.uploadUrl = reportTextOf(presign, "url");
+    t.key = reportTextOf(presign, "key");
     if (!t.key) t.key = nestedText(presign, "data", "key");
-    t.fileUrl = textOf(presign, "publicUrl");
-    if (!t.fileUrl) t.fileUrl = textOf(presign, "fileUrl");
+    t.fileUrl = reportTextOf(presign, "publicUrl");
+    if (!t.fileUrl) t.fileUrl = reportTextOf(presign, "fileUrl");
     if (!t.fileUrl) t.fileUrl = nestedText(presign, "data", "fileUrl");
     return t;
 }

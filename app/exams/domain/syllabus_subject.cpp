@@ -5,7 +5,7 @@
 
 namespace {
 
-QString textOr(const Json& map, std::string_view key, const QString& fallback = {}) {
+QString syllabusTextOr(const Json& map, std::string_view key, const QString& fallback = {}) {
     const Json* v = json::member(map, key);
     return v ? json::toText(*v) : fallback;
 }
@@ -16,10 +16,10 @@ constexpr std::string_view kTopicKeys[] = {"name", "isCompleted", "yieldLabel", 
 
 SyllabusTopic SyllabusTopic::fromJson(const Json& map) {
     SyllabusTopic topic;
-    topic.name = textOr(map, "name");
+    topic.name = syllabusTextOr(map, "name");
     topic.isCompleted = json::strictBool(map, "isCompleted").value_or(false);
-    topic.yieldLabel = textOr(map, "yieldLabel", QString::fromUtf8(kStandard));
-    topic.notes = textOr(map, "notes");
+    topic.yieldLabel = syllabusTextOr(map, "yieldLabel", QString::fromUtf8(kStandard));
+    topic.notes = syllabusTextOr(map, "notes");
     if (map.is_object()) {
         for (auto it = map.begin(); it != map.end(); ++it) {
             if (std::find(std::begin(kTopicKeys), std::end(kTopicKeys), it.key()) == std::end(kTopicKeys))
@@ -56,10 +56,10 @@ SyllabusTopic SyllabusTopic::copyWith(const QString& yield, const QString& topic
 
 SyllabusSubject SyllabusSubject::fromJson(const Json& map) {
     SyllabusSubject subject;
-    subject.id = textOr(map, "id");
-    subject.exam = textOr(map, "exam");
-    subject.subject = textOr(map, "subject");
-    subject.parentSubject = textOr(map, "parentSubject");
+    subject.id = syllabusTextOr(map, "id");
+    subject.exam = syllabusTextOr(map, "exam");
+    subject.subject = syllabusTextOr(map, "subject");
+    subject.parentSubject = syllabusTextOr(map, "parentSubject");
     if (const auto progress = json::strictNumber(map, "progress")) {
         subject.progress = static_cast<int>(std::clamp(std::trunc(*progress), -1e9, 1e9));
     }
