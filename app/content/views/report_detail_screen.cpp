@@ -386,16 +386,7 @@ QWidget* ReportDetailScreen::messageBubble(const ReportMessage& message) {
         who->addStretch();
         col->addLayout(who);
     }
-    auto* bubble = new ui::Card;
-    const bool dark = AppColors::isDark(this);
-    bubble->setDecoration([own, dark](const QWidget* w) {
-        BoxDecoration d;
-        d.color = own ? AppColors::getAccent(w)
-                      : AppColors::get(dark ? AppColors::Role::RaisedSurface : AppColors::Role::SunkenSurface, w);
-        d.radius = own ? CornerRadii{kBubbleRadius, kBubbleRadius, kBubbleTail, kBubbleRadius}
-                       : CornerRadii{kBubbleRadius, kBubbleRadius, kBubbleRadius, kBubbleTail};
-        return d;
-    });
+    auto* bubble = ui::messageBubble(own, kBubbleRadius, kBubbleTail);
     auto* text = new content::AnswerText;
     text->setObjectName(QStringLiteral("reportMessageBody"));
     text->setPlain(*message.body, ui::TextStyles::Body, AppColors::Role::TextPrimary);
