@@ -68,6 +68,10 @@ Json benchMock(int i, const QDateTime& now) {
 // The floor: reading the stored list the dashboard is computed from.
 void BM_ReadStoredMocks(benchmark::State& state) {
     auto& store = LocalStorageService::instance();
+    // The first read parses the stored text (most of a second for 50,000
+    // attempts); later reads copy the parsed list. Timed: the later ones,
+    // as the dashboard's own repeated reads are.
+    benchmark::DoNotOptimize(store.getEntityList(kMocksKey).size());
     for (auto _ : state) {
         const Json list = store.getEntityList(kMocksKey);
         benchmark::DoNotOptimize(list.size());

@@ -1,17 +1,83 @@
 #include "base/iso_time.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace isodate {
 
 namespace {
 
-// The kept system zone, with the TZ value and zone name it was read under.
+const QString kZoneInfo = QStringLiteral("/usr/share/zoneinfo/");
+
+// The file the system's zone is read from: the one TZ names (":/path" or
+// "/path"), else /etc/localtime; empty when TZ names a zone (or a rule).
+QString zoneFileOf(const QByteArray& tz) {
+    if (tz.isEmpty()) return QStringLiteral("/etc/localtime");
+    const QByteArray value = tz.startsWith(':') ? tz.mid(1) : tz;
+    if (value.startsWith('/')) return QFile::decodeName(value);
+    return {};
+}
+
+// What changes when the zone file is replaced or re-pointed: the link's
+// target and the file's identity, size and time.
+QByteArray fileStamp(const QString& path) {
+    if (path.isEmpty()) return {};
+    QByteArray stamp = QFile::encodeName(QFile::symLinkTarget(path));
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return stamp + "|none";
+    for (const qint64 n : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                           qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)}) {
+        stamp += '|' + QByteArray::number(n);
+    }
+#else
+    const QFileInfo info(path);
+    stamp += '|' + QByteArray::number(info.size()) + '|' +
+             QByteArray::number(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+#endif
+    return stamp;
+}
+
+// The zone a zone file holds: the name of the zoneinfo file it is (or links
+// to), else the zone whose zoneinfo file reads the same (a copy); empty when
+// none does.
+QByteArray zoneOfFile(const QString& path) {
+    QString at = path;
+    for (int hops = 0; hops < 40 && !at.isEmpty(); ++hops) {
+        const qsizetype folder = at.indexOf(QLatin1String("/zoneinfo/"));
+        if (folder >= 0) {
+            const QByteArray id = at.mid(folder + 10).toUtf8();
+            if (QTimeZone(id).isValid()) return id;
+        }
+        at = QFile::symLinkTarget(at);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray content = file.read(1 << 20);
+    if (content.isEmpty()) return {};
+    QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
+    ids.prepend(QTimeZone::systemTimeZoneId());
+    for (const QByteArray& id : std::as_const(ids)) {
+        const QString candidate = kZoneInfo + QString::fromUtf8(id);
+        if (QFileInfo(candidate).size() != content.size()) continue;
+        QFile zone(candidate);
+        if (zone.open(QIODevice::ReadOnly) && zone.readAll() == content) return id;
+    }
+    return {};
+}
+
+// The kept system zone, with the TZ value and zone file it was read from.
 struct ZoneCache {
     QMutex mutex;
     bool read = false;
     QByteArray tz;
+    QByteArray stamp;
     QByteArray id;
     QTimeZone zone;
 };
@@ -21,10 +87,17 @@ ZoneCache& zoneCache() {
     return cache;
 }
 
-// Reads the system zone into `cache` (its mutex held); true when it changed.
+// Reads the system zone into `cache` (its mutex held) when TZ or the zone
+// file changed since; true when the zone changed.
 bool readZone(ZoneCache& cache, const QByteArray& tz) {
-    const QByteArray id = QTimeZone::systemTimeZoneId();
-    const bool changed = !cache.read || id != cache.id || tz != cache.tz;
+    const QString file = zoneFileOf(tz);
+    const QByteArray stamp = fileStamp(file);
+    if (cache.read && tz == cache.tz && stamp == cache.stamp) return false;
+    QByteArray id = file.isEmpty() ? QByteArray() : zoneOfFile(file);
+    // A file that names no zone Qt knows: the system's own answer (a zone
+    // name in TZ, /etc/timezone …).
+    if (id.isEmpty()) id = QTimeZone::systemTimeZoneId();
+    const bool changed = !cache.read || id != cache.id;
     if (changed) {
         QTimeZone zone(id);
         if (!zone.isValid()) zone = QTimeZone::systemTimeZone();
@@ -32,6 +105,7 @@ bool readZone(ZoneCache& cache, const QByteArray& tz) {
         cache.id = id;
     }
     cache.tz = tz;
+    cache.stamp = stamp;
     cache.read = true;
     return changed;
 }

@@ -4,10 +4,11 @@
 //
 // Local times are taken in the system's time zone as read once and kept
 // (QTimeZone's tables), not through the C library, which checks the zone
-// file again on every conversion. The kept zone follows a change of TZ at
-// once; a change of the system's zone file is found by refreshLocalZone(),
-// which the app runs once a minute and when it comes back to the
-// foreground. Thread-safe.
+// file again on every conversion. The zone is the one TZ names, else the one
+// the zone file (TZ ":/path", else /etc/localtime) links to or holds a copy
+// of. The kept zone follows a change of TZ at once; a zone file re-pointed
+// or replaced is found by refreshLocalZone(), which the app runs once a
+// minute and when it comes back to the foreground. Thread-safe.
 
 #include <QDate>
 #include <QDateTime>
@@ -21,7 +22,8 @@ namespace isodate {
 // The system's time zone as last read (invalid only when the system names
 // none Qt knows; the conversions below then fall back to the C library).
 QTimeZone localZone();
-// Reads the system's zone again; true when it changed.
+// Looks at TZ and the zone file again, and reads the zone again when either
+// changed; true when the zone changed.
 bool refreshLocalZone();
 
 // `time` in the local zone.

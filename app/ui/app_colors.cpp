@@ -2,12 +2,20 @@
 
 #include "ui/app_theme.h"
 
-#include <QVariant>
+#include <QHash>
+#include <QObject>
 #include <QWidget>
 
 namespace {
-constexpr const char* kOverrideProperty = "veloraneDarkOverride";
+
+// The widgets with a forced brightness (UI thread only). Most paints find it
+// empty and take the application's brightness without walking up the tree.
+QHash<const QWidget*, bool>& overrides() {
+    static QHash<const QWidget*, bool> map;
+    return map;
 }
+
+}  // namespace
 
 ColorPair AppColors::pair(Role role) {
     switch (role) {
@@ -70,15 +78,26 @@ const AppColors::Tone& AppColors::tone(ColorRole meaning) {
 }
 
 bool AppColors::isDark(const QWidget* context) {
-    for (const QWidget* w = context; w; w = w->parentWidget()) {
-        const QVariant forced = w->property(kOverrideProperty);
-        if (forced.isValid()) return forced.toBool();
+    const auto& forced = overrides();
+    if (!forced.isEmpty()) {
+        for (const QWidget* w = context; w; w = w->parentWidget()) {
+            const auto it = forced.constFind(w);
+            if (it != forced.constEnd()) return *it;
+        }
     }
     return AppTheme::brightness().value() == Brightness::Dark;
 }
 
 void AppColors::setBrightnessOverride(QWidget* widget, std::optional<bool> dark) {
     if (!widget) return;
-    widget->setProperty(kOverrideProperty, dark ? QVariant(*dark) : QVariant());
+    auto& forced = overrides();
+    if (dark) {
+        if (!forced.contains(widget)) {
+            QObject::connect(widget, &QObject::destroyed, [widget] { overrides().remove(widget); });
+        }
+        forced.insert(widget, *dark);
+    } else {
+        forced.remove(widget);
+    }
     widget->update();
 }

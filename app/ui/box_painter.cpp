@@ -210,7 +210,10 @@ void paintShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, cons
     const QMarginsF slices(wide ? left : img->logical.width(), tall ? top : img->logical.height(), wide ? right : 0,
                            tall ? bottom : 0);
     p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The stretched parts are the same along their stretch (one pixel of the
+    // image drawn longer), so the nearest pixel is exact, and far quicker
+    // than a filtered scale; the corners are drawn at their size.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     drawNineSlice(p, QRectF(target.topLeft(), QSizeF(wide ? target.width() : img->logical.width(),
                                                      tall ? target.height() : img->logical.height())),
                   img->image, slices, img->logical);
@@ -266,13 +269,15 @@ void paintBoxBody(QPainter& p, const QRectF& rect, const BoxDecoration& d) {
         p.fillPath(path, d.color);
     }
     if (d.borderWidth > 0 && d.borderColor.isValid() && d.borderColor.alpha() > 0) {
-        const qreal half = d.borderWidth / 2;
-        const QRectF inner = rect.adjusted(half, half, -half, -half);
-        QPen pen(d.borderColor, d.borderWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(roundedPath(inner, grow(d.radius, -half)));
+        // The band between the outline and the outline moved in by the
+        // border's width, filled: what a stroke of that width along the
+        // middle of the band covers, without the stroker's cost.
+        const qreal w = d.borderWidth;
+        const QRectF inner = rect.adjusted(w, w, -w, -w);
+        QPainterPath band = path;
+        if (inner.width() > 0 && inner.height() > 0) band.addPath(roundedPath(inner, grow(d.radius, -w)));
+        band.setFillRule(Qt::OddEvenFill);
+        p.fillPath(band, d.borderColor);
     }
     p.restore();
 }

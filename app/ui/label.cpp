@@ -5,12 +5,75 @@
 #include "ui/fonts.h"
 #include "ui/style.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
 
 namespace ui {
+
+// What a label's measures depend on, beside the asked width: labels alike in
+// all of it measure alike, so a screen built again takes its labels' sizes
+// from those measured before instead of shaping their texts again (shaping
+// a colour emoji decodes its picture every time).
+struct LabelMeasureKey {
+    enum Kind : quint8 { Size, MinimumSize, HeightForWidth, Elided };
+    Kind kind = Size;
+    int width = 0;
+    QFont font;
+    QString text;
+    quint32 shape = 0;  // wrap, alignment, format, interaction, elide mode
+    int margin = 0;
+    int indent = 0;
+    int frame = 0;
+    QMargins contents;
+    qreal lineHeight = 0;
+    qreal minScale = 1;
+
+    bool operator==(const LabelMeasureKey& o) const {
+        return kind == o.kind && width == o.width && shape == o.shape && margin == o.margin && indent == o.indent &&
+               frame == o.frame && contents == o.contents && lineHeight == o.lineHeight && minScale == o.minScale &&
+               text == o.text && font == o.font;
+    }
+};
+
+size_t qHash(const LabelMeasureKey& k, size_t seed = 0) {
+    return qHashMulti(seed, int(k.kind), k.width, k.text, k.font, k.shape, k.margin, k.indent, k.frame,
+                      k.contents.left(), k.contents.top(), k.contents.right(), k.contents.bottom());
+}
+
+namespace {
+
+using MeasureKey = LabelMeasureKey;
+
+struct Measure {
+    QSize size;
+    QFont font;     // an elided text's font (made smaller to fit)
+    QString shown;  // an elided text
+};
+
+// The measures of the labels shown so far (the UI thread's; a few thousand
+// at most, dropped together when full).
+QHash<MeasureKey, Measure>& measures() {
+    static QHash<MeasureKey, Measure> cache;
+    return cache;
+}
+
+constexpr qsizetype kMaxMeasures = 8192;
+
+template <typename Make>
+Measure measured(const MeasureKey& key, Make make) {
+    auto& cache = measures();
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+    Measure made = make();
+    if (cache.size() >= kMaxMeasures) cache.clear();
+    cache.insert(key, made);
+    return made;
+}
+
+}  // namespace
 
 Label::Label(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -128,7 +191,41 @@ int Label::layoutHeight(int width) const {
     return int(std::ceil(std::max(1, lines) * lineSpacing()));
 }
 
+MeasureKey Label::measureKey(int kind, int width) const {
+    ensurePolished();
+    MeasureKey key;
+    key.kind = MeasureKey::Kind(kind);
+    key.width = width;
+    key.font = font();
+    key.text = text();
+    key.shape = quint32(wordWrap()) | quint32(alignment()) << 1 | quint32(textFormat()) << 16 |
+                quint32(textInteractionFlags()) << 18 | quint32(m_elide ? 1 + int(*m_elide) : 0) << 27;
+    key.margin = margin();
+    key.indent = indent();
+    key.frame = frameWidth();
+    key.contents = contentsMargins();
+    key.lineHeight = m_lineHeight;
+    key.minScale = m_minScale;
+    return key;
+}
+
 QSize Label::sizeHint() const {
+    return measured(measureKey(MeasureKey::Size, 0), [this] { return Measure{measureSizeHint(), {}, {}}; }).size;
+}
+
+QSize Label::minimumSizeHint() const {
+    return measured(measureKey(MeasureKey::MinimumSize, 0), [this] {
+               return Measure{measureMinimumSizeHint(), {}, {}};
+           }).size;
+}
+
+int Label::heightForWidth(int width) const {
+    return measured(measureKey(MeasureKey::HeightForWidth, width), [this, width] {
+               return Measure{QSize(width, measureHeightForWidth(width)), {}, {}};
+           }).size.height();
+}
+
+QSize Label::measureSizeHint() const {
     if (m_lineHeight <= 0 && !m_elide) return QLabel::sizeHint();
     const QMargins m = contentsMargins();
     // Fractional advances, rounded up: rounding down cuts the last glyph of an
@@ -140,7 +237,7 @@ QSize Label::sizeHint() const {
     return QSize(w + m.left() + m.right(), layoutHeight(w) + m.top() + m.bottom());
 }
 
-QSize Label::minimumSizeHint() const {
+QSize Label::measureMinimumSizeHint() const {
     if (m_elide) {
         const QFontMetrics fm(font());
         const QMargins m = contentsMargins();
@@ -151,7 +248,7 @@ QSize Label::minimumSizeHint() const {
     return QSize(wordWrap() ? 0 : sizeHint().width(), int(std::ceil(lineSpacing())));
 }
 
-int Label::heightForWidth(int width) const {
+int Label::measureHeightForWidth(int width) const {
     if (m_lineHeight <= 0 && !m_elide) return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
     return layoutHeight(width - m.left() - m.right()) + m.top() + m.bottom();
@@ -166,16 +263,18 @@ void Label::paintEvent(QPaintEvent*) {
         // Measured with the fractional advances it is drawn with: whole-pixel
         // metrics can leave the text a little wider than the room, cut at the
         // edge instead of elided.
-        QFont f = font();
-        const qreal full = QFontMetricsF(f).horizontalAdvance(text());
-        if (m_minScale < 1 && full > r.width() && full > 0) {
-            const qreal scale = std::max(m_minScale, r.width() / full);
-            if (f.pixelSize() > 0) f.setPixelSize(std::max(1, int(f.pixelSize() * scale)));
-            else f.setPointSizeF(std::max(1.0, f.pointSizeF() * scale));
-            p.setFont(f);
-        }
-        const QString shown = QFontMetricsF(f).elidedText(text(), *m_elide, r.width());
-        p.drawText(r, int(alignment()) | Qt::TextSingleLine, shown);
+        const Measure fitted = measured(measureKey(MeasureKey::Elided, r.width()), [this, &r] {
+            QFont f = font();
+            const qreal full = QFontMetricsF(f).horizontalAdvance(text());
+            if (m_minScale < 1 && full > r.width() && full > 0) {
+                const qreal scale = std::max(m_minScale, r.width() / full);
+                if (f.pixelSize() > 0) f.setPixelSize(std::max(1, int(f.pixelSize() * scale)));
+                else f.setPointSizeF(std::max(1.0, f.pointSizeF() * scale));
+            }
+            return Measure{{}, f, QFontMetricsF(f).elidedText(text(), *m_elide, r.width())};
+        });
+        p.setFont(fitted.font);
+        p.drawText(r, int(alignment()) | Qt::TextSingleLine, fitted.shown);
         return;
     }
     if (m_lineHeight <= 0) {

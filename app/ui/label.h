@@ -17,6 +17,8 @@
 
 namespace ui {
 
+struct LabelMeasureKey;
+
 class Label : public QLabel {
     Q_OBJECT
 public:
@@ -66,6 +68,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // What the measures below depend on (label.cpp).
+    struct LabelMeasureKey measureKey(int kind, int width) const;
+    QSize measureSizeHint() const;
+    QSize measureMinimumSizeHint() const;
+    int measureHeightForWidth(int width) const;
     qreal lineSpacing() const;
     int layoutHeight(int width) const;
     AppColors::Role m_role = AppColors::Role::TextPrimary;

@@ -1,5 +1,6 @@
 #include "ui/surface.h"
 
+#include "ui/app_colors.h"
 #include "ui/box_painter.h"
 
 #include <QEvent>
@@ -162,6 +163,24 @@ void Card::paintEvent(QPaintEvent* event) {
     paintBoxBody(p, QRectF(rect()), decoration());
     // Shadows of cards inside this one fall on its surface.
     m_ownHost->paintShadows(p, event->region());
+}
+
+Card* messageBubble(bool own, qreal radius, qreal tail, QWidget* parent) {
+    auto* bubble = new Card(parent);
+    bubble->setDecoration([own, radius, tail](const QWidget* w) {
+        BoxDecoration d;
+        if (own) {
+            d.color = AppColors::getAccent(w);
+            d.radius = {radius, radius, tail, radius};
+        } else {
+            d.color = AppColors::getCardSurface(w);
+            d.borderColor = AppColors::getCardBorder(w);
+            d.borderWidth = 1;
+            d.radius = {radius, radius, radius, tail};
+        }
+        return d;
+    });
+    return bubble;
 }
 
 }  // namespace ui

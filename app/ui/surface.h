@@ -80,4 +80,11 @@ private:
     ShadowHost* m_ownHost = nullptr;
 };
 
+// A message of a conversation (the study coach's, a report's): the
+// student's own filled with the accent colour, the other side's on the card
+// surface with the card border, so that it reads on the page's background in
+// both looks; corners rounded `radius` except the bottom one on the sender's
+// side, rounded `tail`.
+Card* messageBubble(bool own, qreal radius, qreal tail, QWidget* parent = nullptr);
+
 }  // namespace ui

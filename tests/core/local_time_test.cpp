@@ -5,6 +5,11 @@
 #include "base/us_date_format.h"
 #include "support/time_zone.h"
 
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -28,6 +33,41 @@ TEST(LocalTime, AChangeOfTheSystemZoneMovesTheShownTimes) {
     EXPECT_EQ(isodate::toLocalText(kInstant), "2026-01-05T10:30:00.000");
     EXPECT_FALSE(isodate::refreshLocalZone()) << "nothing changed since";
     EXPECT_EQ(isodate::localZone().id(), "Asia/Kolkata");
+}
+
+// The zone file the system names is replaced while the app runs: re-pointed
+// as a link, or overwritten with another zone's rules. The kept zone answers
+// as before until the check the app runs once a minute and on resume.
+TEST(LocalTime, AReplacedZoneFileMovesTheShownTimesAtTheNextCheck) {
+    const QString zoneinfo = QStringLiteral("/usr/share/zoneinfo/");
+    if (!QFile::exists(zoneinfo + QStringLiteral("Asia/Kolkata"))) GTEST_SKIP() << "no zoneinfo files";
+    enum class Kind { Link, Copy };
+    for (const Kind kind : {Kind::Link, Kind::Copy}) {
+        SCOPED_TRACE(kind == Kind::Link ? "link" : "copy");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString zone = dir.filePath(QStringLiteral("localtime"));
+        // Put in place as the system does it: written beside, then renamed over.
+        const auto install = [&](const char* name) {
+            const QString source = zoneinfo + QLatin1String(name);
+            const QString next = dir.filePath(QStringLiteral("localtime.next"));
+            QFile::remove(next);
+            const bool made = kind == Kind::Link ? QFile::link(source, next) : QFile::copy(source, next);
+            return made && std::rename(QFile::encodeName(next).constData(), QFile::encodeName(zone).constData()) == 0;
+        };
+        ASSERT_TRUE(install("Asia/Kolkata"));
+        const QByteArray tz = ":" + QFile::encodeName(zone);
+        testsupport::TimeZoneScope scope(tz.constData());
+        EXPECT_EQ(isodate::toLocalText(kInstant), "2026-01-05T10:30:00.000");
+
+        ASSERT_TRUE(install("America/New_York"));
+        EXPECT_EQ(isodate::toLocalText(kInstant), "2026-01-05T10:30:00.000") << "read again before the check";
+        EXPECT_TRUE(isodate::refreshLocalZone());
+        EXPECT_EQ(isodate::toLocalText(kInstant), "2026-01-05T00:00:00.000");
+        EXPECT_EQ(usdate::format(kInstant, QStringLiteral("MMM d, h:mm a")), "Jan 5, 12:00 AM");
+        EXPECT_EQ(isodate::dayKey(kInstant.addSecs(19 * 3600)), "2026-01-05");
+        EXPECT_FALSE(isodate::refreshLocalZone()) << "nothing changed since";
+    }
 }
 
 TEST(LocalTime, LocalDaysAndWallTimesAcrossAClockChange) {

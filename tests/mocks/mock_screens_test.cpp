@@ -456,6 +456,41 @@ TEST_F(MockScreensTest, AnAnalysisWithoutAnyRecordShowsAnEmptyStateWithItsBackAr
     EXPECT_TRUE(log.has("[MockAnalysis] Error loading analysis: "));
 }
 
+// The wide window and the narrow one, as a student resizes between them.
+const QList<QSize> kBothWindowSizes{{1280, 720}, {370, 800}};
+
+TEST_F(MockScreensTest, AtBothWidthsTheScoreTilesKeepOneLineAndTheGridSitsMidCard) {
+    MockTest mock;
+    mock.id = QStringLiteral("m3");
+    mock.title = QStringLiteral("SBI PO Prelims Full Mock #12 (Sectional Timing)");
+    mock.score = 138.5;
+    mock.totalMarks = 200;
+    mock.accuracy = 66.66;
+    auto* screen = open(new MockAnalysisScreen("m3", mock));
+    for (const QSize& size : kBothWindowSizes) {
+        SCOPED_TRACE(size.width());
+        navigator->resize(size);
+        ASSERT_TRUE(testsupport::waitForLayout(navigator));
+        // "138.5 / 200" is no taller than the other tiles' values: not broken
+        // over two lines in the narrow tile.
+        auto* score = screen->findChild<QWidget*>("mockScoreValue");
+        auto* accuracy = screen->findChild<QWidget*>("mockAccuracyValue");
+        ASSERT_TRUE(score && accuracy);
+        EXPECT_EQ(score->height(), accuracy->height());
+        EXPECT_EQ(score->mapTo(screen, QPoint()).y(), accuracy->mapTo(screen, QPoint()).y());
+        // The squares' block leaves the same room at both sides of the card.
+        const QList<QRect> cells = screen->cellRects();
+        auto* grid = screen->findChild<QWidget*>("mockGridCells");
+        ASSERT_EQ(cells.size(), 25);
+        int lastInRow = 0;
+        while (lastInRow + 1 < cells.size() && cells.at(lastInRow + 1).top() == cells.first().top()) ++lastInRow;
+        const int left = cells.first().left();
+        const int right = grid->width() - 1 - cells.at(lastInRow).right();
+        EXPECT_LE(std::abs(left - right), 1) << left << " left, " << right << " right";
+        EXPECT_LE(left, 44) << "no room for one more square is left over";
+    }
+}
+
 // --- Error analysis and weak topics ---------------------------------------------------
 
 TEST_F(MockScreensTest, ErrorAnalysisStartsOnTheStudentsExamAndFiltersByType) {
@@ -544,4 +579,51 @@ TEST_F(MockScreensTest, TheRetestScoresOneAnswerPerQuestionAndEndsWithTheSummary
     click(screen, "retestNext");
     EXPECT_TRUE(screen->isComplete());
     EXPECT_EQ(textOf(screen, "retestSummary"), "You answered 2 out of 3 questions correctly.");
+}
+
+TEST_F(MockScreensTest, AtBothWidthsTheRetestSummarySitsInTheMiddleOfThePage) {
+    auto* screen = new RetestScreen;
+    open(screen);
+    ASSERT_TRUE(fired(screen, &RetestScreen::questionsLoaded));
+    for (int i = 0; i < 3; ++i) {
+        tap(screen, "retestOption0");
+        click(screen, "retestNext");
+    }
+    ASSERT_TRUE(screen->isComplete());
+    for (const QSize& size : kBothWindowSizes) {
+        SCOPED_TRACE(size.width());
+        navigator->resize(size);
+        ASSERT_TRUE(testsupport::waitForLayout(navigator));
+        auto* page = screen->findChild<ui::PageColumn*>("retestPage");
+        auto* trophy = screen->findChild<QWidget*>("retestTrophy");
+        auto* done = screen->findChild<QWidget*>("retestDone");
+        ASSERT_TRUE(page && trophy && done);
+        QWidget* viewport = page->viewport();
+        const int above = trophy->mapTo(viewport, QPoint()).y();
+        const int below = viewport->height() - done->mapTo(viewport, QPoint(0, done->height())).y();
+        EXPECT_GT(above, 0);
+        EXPECT_LE(std::abs(above - below), 2) << above << " above, " << below << " below";
+    }
+}
+
+TEST_F(MockScreensTest, ThePickedScreenshotShowsMoreOfItselfOnAWideCard) {
+    auto* entry = open(new MockEntryScreen);
+    ASSERT_TRUE(waitUntil([&] { return !entry->isLoading(); }));
+    entry->takeImage("card.png", pngBytes());
+    QList<int> heights;
+    for (const QSize& size : kBothWindowSizes) {
+        navigator->resize(size);
+        ASSERT_TRUE(testsupport::waitForLayout(navigator));
+        auto* preview = entry->findChild<QWidget*>("scorecardPreview");
+        ASSERT_TRUE(preview && preview->isVisibleTo(entry));
+        heights << preview->height();
+        EXPECT_LE(preview->height(), preview->width()) << "never taller than wide";
+        // The analyse button stays on the first screenful.
+        auto* analyze = entry->analyzeButton();
+        QAbstractScrollArea* page = nullptr;
+        for (QWidget* w = analyze; w && !page; w = w->parentWidget()) page = qobject_cast<QAbstractScrollArea*>(w);
+        ASSERT_TRUE(page);
+        EXPECT_LE(analyze->mapTo(page->viewport(), QPoint(0, analyze->height())).y(), page->viewport()->height());
+    }
+    EXPECT_GE(heights.first(), heights.last() * 3 / 2) << "the wide card is not a thin strip of the picture";
 }

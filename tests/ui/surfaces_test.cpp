@@ -10,6 +10,7 @@
 #include "ui/sheet_widgets.h"
 #include "ui/stat_tile.h"
 #include "ui/style.h"
+#include "ui/surface.h"
 #include "ui/text_styles.h"
 #include "ui/titled_card.h"
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -59,6 +61,17 @@ std::vector<Sample> samples() {
              auto* input = new ui::Chip("SSC CGL", ui::Chip::Variant::Input);
              for (QWidget* c : {static_cast<QWidget*>(filter), static_cast<QWidget*>(choice), static_cast<QWidget*>(input)})
                  row->addWidget(c);
+             return w;
+         }},
+        {"messageBubbles", [] {
+             auto* w = new QWidget;
+             auto* col = new QVBoxLayout(w);
+             for (const bool own : {false, true}) {
+                 ui::Card* bubble = ui::messageBubble(own, 14, 3);
+                 bubble->column(12)->addWidget(new ui::Label(own ? "Every time." : "Does it happen every time?",
+                                                             ui::TextStyles::Body));
+                 col->addWidget(bubble);
+             }
              return w;
          }},
         {"badges", [] {
@@ -106,6 +119,23 @@ TEST_F(Surfaces, EachDrawsFitsThreeHundredSeventyAndFollowsATheme) {
             EXPECT_GE(distinctColours(built), 2) << s.name << (dark ? " dark" : " light");  // not blank
             EXPECT_TRUE(shoot(s, dark, true) == built) << s.name << ": a theme switch leaves colours of the old look";
         }
+    }
+    AppTheme::brightness() = Brightness::Light;
+}
+
+// The other side's bubble stands out from the page in both looks: its edge
+// is not the page's colour.
+TEST_F(Surfaces, AMessageBubbleStandsOutFromThePageInBothLooks) {
+    ui::Theme::install();
+    const auto apart = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const bool dark : {false, true}) {
+        AppTheme::brightness() = dark ? Brightness::Dark : Brightness::Light;
+        std::unique_ptr<ui::Card> bubble(ui::messageBubble(false, 14, 3));
+        const BoxDecoration d = bubble->decoration();
+        const QColor edge = d.borderWidth > 0 ? d.borderColor : d.color;
+        EXPECT_GE(apart(edge, AppColors::getBg(bubble.get())), 24) << (dark ? "dark" : "light");
     }
     AppTheme::brightness() = Brightness::Light;
 }

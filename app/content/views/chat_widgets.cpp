@@ -69,21 +69,8 @@ ChatBubble::ChatBubble(const ChatMessage& message, QWidget* parent) : QWidget(pa
     row->setSpacing(ui::Space::md);
     const bool user = message.isUser;
     auto* avatar = new ChatAvatar(user ? ChatAvatar::Kind::Student : ChatAvatar::Kind::Coach);
-    auto* bubble = new ui::Card;
+    auto* bubble = ui::messageBubble(user, kRadius, kTail);
     bubble->setMaximumWidth(pal::kBubbleMax);
-    bubble->setDecoration([user](const QWidget* w) {
-        BoxDecoration d;
-        if (user) {
-            d.color = AppColors::getAccent(w);
-            d.radius = {kRadius, kRadius, kTail, kRadius};
-        } else {
-            d.color = AppColors::getCardSurface(w);
-            d.borderColor = AppColors::getCardBorder(w);
-            d.borderWidth = 1;
-            d.radius = {kRadius, kRadius, kRadius, kTail};
-        }
-        return d;
-    });
     m_text = new AnswerText;
     m_text->setObjectName(QStringLiteral("chatBubbleText"));
     if (user) {

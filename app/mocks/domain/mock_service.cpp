@@ -249,7 +249,7 @@ QString MockService::freshLocalId() const {
     // Two tests logged within one millisecond get two ids.
     qint64 ms = Clock::current().nowMs();
     QSet<QString> taken;
-    for (const Json& stored : MockStore::getMocks()) taken.insert(json::idOf(stored));
+    for (const Json& stored : *MockStore::readMocks()) taken.insert(json::idOf(stored));
     for (const SyncAction& queued : SyncService::queuedForSession()) {
         if (queued.localId) taken.insert(*queued.localId);
     }
@@ -367,7 +367,7 @@ QCoro::Task<MockTest> MockService::finalizeMock(QString id) {
 // --- Reading tests ---------------------------------------------------------------------
 
 QCoro::Task<QList<MockTest>> MockService::getMocks() {
-    const QList<MockTest> stored = readStoredMocks(MockStore::getMocks());
+    const QList<MockTest> stored = readStoredMocks(*MockStore::readMocks());
     try {
         std::optional<Json> first;
         try {

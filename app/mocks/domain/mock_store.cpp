@@ -11,10 +11,11 @@ QString key(const char* name) { return QString::fromLatin1(name); }
 
 void MockStore::saveMocks(const Json& list) { store().saveEntityList(key(kMocks), list); }
 Json MockStore::getMocks() { return store().getEntityList(key(kMocks)); }
+std::shared_ptr<const Json> MockStore::readMocks() { return store().readEntityList(key(kMocks)); }
 void MockStore::saveMock(const Json& map) { store().saveEntity(key(kMocks), map); }
 
 std::optional<Json> MockStore::getMock(const QString& id) {
-    for (const auto& record : getMocks()) {
+    for (const auto& record : *readMocks()) {
         if (json::idOf(record) == id) return record;
     }
     return std::nullopt;

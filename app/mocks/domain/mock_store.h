@@ -7,6 +7,7 @@
 #include "base/json.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class MockStore {
@@ -23,6 +24,9 @@ public:
 
     static void saveMocks(const Json& list);
     static Json getMocks();
+    // The stored list as the store holds it, for readers that only look: no
+    // copy of every test and its attempts.
+    static std::shared_ptr<const Json> readMocks();
     // Replaces the mock with the same id, else puts it first.
     static void saveMock(const Json& map);
     static std::optional<Json> getMock(const QString& id);

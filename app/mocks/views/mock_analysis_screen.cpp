@@ -72,6 +72,7 @@ public:
         updateGeometry();
         update();
     }
+    qsizetype count() const { return m_cells.size(); }
     QStringList texts() const {
         QStringList out;
         for (const Cell& c : m_cells) out << c.text;
@@ -80,11 +81,16 @@ public:
 
     // How many squares fit across `width`.
     static int columns(int width) { return std::max(1, (width + kCellGap) / (kCellSide + kCellGap)); }
+    // The squares' block is centred: what a row leaves over is shared by
+    // both sides instead of lying as a band at the right.
     static QRect cellRect(int index, int width) {
         const int across = columns(width);
-        return QRect((index % across) * (kCellSide + kCellGap), (index / across) * (kCellSide + kCellGap), kCellSide,
-                     kCellSide);
+        const int used = across * (kCellSide + kCellGap) - kCellGap;
+        const int left = std::max(0, (width - used) / 2);
+        return QRect(left + (index % across) * (kCellSide + kCellGap), (index / across) * (kCellSide + kCellGap),
+                     kCellSide, kCellSide);
     }
+    QRect cellRect(int index) const { return cellRect(index, width()); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         if (m_cells.isEmpty()) return 0;
@@ -148,7 +154,13 @@ private:
         auto it = m_tiles.find(key);
         if (it != m_tiles.end()) return it.value();
         const QColor color = AppColors::get(role, this);
-        m_inks.insert(int(role), color);
+        // The grey of an unattempted square is too dim for its number on the
+        // dark card: there the number and the dot take the lighter grey of
+        // secondary text.
+        const QColor ink = role == ColorRole::TextMuted && AppColors::isDark(this)
+                               ? AppColors::get(ColorRole::TextSecondary, this)
+                               : color;
+        m_inks.insert(int(role), ink);
         const qreal ratio = devicePixelRatioF();
         QPixmap pixmap(QSize(kCellSide, kCellSide) * ratio);
         pixmap.setDevicePixelRatio(ratio);
@@ -161,7 +173,7 @@ private:
         p.drawRoundedRect(box, ui::Radius::badge, ui::Radius::badge);
         if (dot) {
             p.setPen(Qt::NoPen);
-            p.setBrush(color);
+            p.setBrush(ink);
             const QRect square(0, 0, kCellSide, kCellSide);
             p.drawEllipse(QPointF(square.center().x() + 0.5, square.bottom() - kCellDot * 2.2), kCellDot / 2,
                           kCellDot / 2);
@@ -309,6 +321,14 @@ QStringList MockAnalysisScreen::cellTexts() const {
     return m_grid ? static_cast<QuestionGrid*>(m_grid)->texts() : QStringList();
 }
 
+QList<QRect> MockAnalysisScreen::cellRects() const {
+    QList<QRect> out;
+    if (!m_grid) return out;
+    const auto* grid = static_cast<QuestionGrid*>(m_grid);
+    for (qsizetype i = 0; i < grid->count(); ++i) out << grid->cellRect(int(i));
+    return out;
+}
+
 void MockAnalysisScreen::refreshViews() {
     m_grid = nullptr;
     m_shownCount = nullptr;
@@ -351,7 +371,8 @@ QWidget* MockAnalysisScreen::buildScoreCard(const MockTest& mock) {
         b->addWidget(roleLabel(label, ui::TextStyles::Small, ColorRole::TextSecondary));
         auto* v = new ui::Label(value, ui::TextStyles::Heading, 800, AppColors::Role::TextPrimary);
         v->setObjectName(QString::fromLatin1(name));
-        v->setWordWrap(true);
+        // One line in every tile: a long score is drawn smaller, not broken.
+        v->setShrinkToFit(0.5);
         b->addWidget(v);
         tiles->addWidget(box, 1);
     };

@@ -8,6 +8,7 @@
 #include "ui/mounted.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -35,8 +36,10 @@ public:
     void openRetest();
 
     ui::ScreenScaffold* scaffold() const { return m_scaffold; }
-    // The grid's cells, in order ("Q1" …).
+    // The grid's cells, in order ("Q1" …), and where each square lies in the
+    // grid (named "mockGridCells").
     QStringList cellTexts() const;
+    QList<QRect> cellRects() const;
     QList<ui::Chip*> filterChips() const { return m_chips; }
 
 Q_SIGNALS:

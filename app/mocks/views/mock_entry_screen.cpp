@@ -28,13 +28,17 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 namespace mocks {
 
 namespace {
 
-constexpr int kPreviewHeight = 200;
+// The picked screenshot's box: as wide as its card, and taller on a wider
+// card (a wide strip of a scorecard shows too little of it), between these.
+constexpr int kPreviewLowest = 200;
+constexpr int kPreviewHighest = 300;
 constexpr int kJpegQuality = 85;
 // No bound on the picked image's size.
 constexpr int kUnbounded = std::numeric_limits<int>::max();
@@ -42,6 +46,21 @@ constexpr int kUnbounded = std::numeric_limits<int>::max();
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 void showFailure(QWidget* view, const QString& text) { ui::showSnackBar(view, ui::SnackBar::failure(text)); }
+
+class ScorecardPreview : public ui::CoverImage {
+public:
+    ScorecardPreview() {
+        // Not Fixed: a fixed height would hold the box at its size hint
+        // whatever height the width asks for.
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    // A 16:9 box within the bounds above.
+    int heightForWidth(int width) const override { return std::clamp(width * 9 / 16, kPreviewLowest, kPreviewHighest); }
+    QSize sizeHint() const override { return {kPreviewLowest, kPreviewLowest}; }
+};
 
 }  // namespace
 
@@ -366,9 +385,8 @@ QWidget* MockEntryScreen::buildOcrTab() {
     connect(drop, &ui::TapCard::tapped, this, [this] { startPick(); });
     m_dropArea = drop;
     shot->body()->addWidget(drop);
-    m_preview = new ui::CoverImage;
+    m_preview = new ScorecardPreview;
     m_preview->setObjectName(QStringLiteral("scorecardPreview"));
-    m_preview->setFixedHeight(kPreviewHeight);
     shot->body()->addWidget(m_preview);
     shot->body()->addSpacing(ui::Space::block);
     m_analyze = new ui::Button(QStringLiteral("Extract Data via AI Vision"));

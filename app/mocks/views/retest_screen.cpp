@@ -47,8 +47,9 @@ RetestScreen::RetestScreen(std::optional<QString> topic, QWidget* parent) : QWid
     auto* body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(body);
-    page->addStretch();
+    // The body fills the page's height: the question view keeps its room at
+    // the bottom, the completed view sits in the middle.
+    page->addWidget(body, 1);
     m_scaffold->setContent(page);
 
     ui::onThemeChange(this, [this] { refreshViews(); });
@@ -189,6 +190,7 @@ QWidget* RetestScreen::buildQuestionView() {
         connect(next, &QAbstractButton::clicked, this, &RetestScreen::next);
         c->addWidget(next);
     }
+    c->addStretch(1);
     return view;
 }
 
@@ -196,9 +198,11 @@ QWidget* RetestScreen::buildCompletedView() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("retestCompleted"));
     auto* c = new QVBoxLayout(view);
-    c->setContentsMargins(0, ui::Space::wideInset * 2, 0, 0);
+    c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(ui::Space::inset);
+    c->addStretch(1);
     auto* trophy = tintedBox(ColorRole::Emerald, 0.16, 0.5, ui::Radius::pill);
+    trophy->setObjectName(QStringLiteral("retestTrophy"));
     trophy->setFixedSize(kTrophySide, kTrophySide);
     auto* icon = new ui::Icon(QStringLiteral("emoji_events"), 40);
     icon->setColor(AppColors::get(ColorRole::Emerald, this));
@@ -219,6 +223,7 @@ QWidget* RetestScreen::buildCompletedView() {
     back->setColors(AppColors::getAccent(), ui::readableInkOn(AppColors::getAccent()));
     connect(back, &QAbstractButton::clicked, this, [this] { close(); });
     c->addWidget(back);
+    c->addStretch(1);
     return view;
 }
 
