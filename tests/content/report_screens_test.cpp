@@ -224,3 +224,30 @@ TEST_F(ReportScreens, AFailedReplyComesBackIntoTheFieldUnlessAnotherWasStarted) 
     }
     EXPECT_EQ(api.requests("POST", "/reports/r1/messages").back().json()["body"], "Still broken");
 }
+
+// Wide, the report and its conversation stand in the top bar's column; a
+// message keeps its share of the window when the window is resized.
+TEST_F(ReportScreens, TheDetailStandsInTheBarsColumnAndItsMessagesFollowTheWindow) {
+    api.on("GET", "/reports/r1", Reply::json(report("r1", "OPEN")));
+    api.on("GET", "/reports/r1/messages",
+           Reply::json(Json::array({message("m1", "team", "Does this happen every time the laptop sleeps, or only "
+                                                          "after a long sleep? A screen recording would help.")})));
+    navigator->resize(370, 800);
+    auto* detail = open(new ReportDetailScreen("r1", std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return !detail->isLoading() && detail->messages().size() == 1; }));
+    navigator->resize(1280, 720);
+    ASSERT_TRUE(testsupport::waitForLayout(navigator));
+    const auto span = [this](const QWidget* w) {
+        const QPoint left = w->mapTo(navigator, QPoint(0, 0));
+        return std::pair{left.x(), left.x() + w->width()};
+    };
+    const auto [cardLeft, cardRight] = span(detail->findChild<QWidget*>("reportDetailCard"));
+    const auto [barLeft, barRight] = span(detail->replyBar());
+    EXPECT_LE(cardRight - cardLeft, 720);
+    EXPECT_NEAR(cardLeft + cardRight, navigator->width(), 24);  // centred (a scroll bar aside)
+    EXPECT_NEAR(barLeft, cardLeft - 16, 12);  // the reply bar under the same column
+    EXPECT_NEAR(barRight, cardRight + 16, 12);
+    const QWidget* column = detail->findChild<QWidget*>("reportMessageColumn");
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->maximumWidth(), int(navigator->width() * 0.78));
+}

@@ -32,6 +32,7 @@ namespace pal = content::palette;
 namespace {
 
 constexpr qreal kBubbleShare = 0.78;
+constexpr int kDetailColumn = 720;  // the report and its conversation, with the top bar
 constexpr int kBubbleRadius = 14, kBubbleTail = 3;
 
 QString signedInId() {
@@ -71,18 +72,13 @@ ReportDetailScreen::ReportDetailScreen(QString reportId, std::optional<ReportIte
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("reportDetailList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* inner = new QWidget;
-    inner->setAutoFillBackground(false);
-    m_body = new QVBoxLayout(inner);
-    m_body->setContentsMargins(ui::Space::inset, ui::Space::block, ui::Space::inset, ui::Space::inset);
+    // The report and its conversation in the column the top bar lines up with.
+    auto* page = new ui::PageColumn(kDetailColumn, QMargins(ui::Space::inset, ui::Space::block, ui::Space::inset,
+                                                           ui::Space::inset));
+    page->setObjectName(QStringLiteral("reportDetailList"));
+    m_scroll = page;
+    m_body = page->body();
     m_body->setSpacing(ui::Space::block);
-    m_scroll->setWidget(inner);
-    m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
     m_replyBar = new QWidget;
@@ -106,7 +102,15 @@ ReportDetailScreen::ReportDetailScreen(QString reportId, std::optional<ReportIte
     sending->hide();
     m_sending = sending;
     bar->addWidget(sending, 0, Qt::AlignBottom);
-    column->addWidget(m_replyBar);
+    // Under the column, as wide as it.
+    m_replyBar->setMaximumWidth(kDetailColumn);
+    auto* replyRow = new QHBoxLayout;
+    replyRow->setContentsMargins(0, 0, 0, 0);
+    replyRow->addStretch(1);
+    replyRow->addWidget(m_replyBar, kDetailColumn);
+    replyRow->addStretch(1);
+    column->addLayout(replyRow);
+    m_scaffold->setContentWidth(kDetailColumn);
     m_scaffold->setContent(content);
     m_scaffold->setError(QString(), [this] { startLoad(); });
     if (auto* retry = m_scaffold->retryButton()) retry->setObjectName(QStringLiteral("reportDetailRetry"));
@@ -215,6 +219,16 @@ QCoro::Task<void> ReportDetailScreen::sendMessage() {
 }
 
 void ReportDetailScreen::scrollToBottom() { ui::scrollToEnd(m_scroll); }
+
+int ReportDetailScreen::bubbleWidth() const { return qMax(120, int(window()->width() * kBubbleShare)); }
+
+void ReportDetailScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A message takes its share of the window as it is now.
+    for (QWidget* c : m_scroll->widget()->findChildren<QWidget*>(QStringLiteral("reportMessageColumn"))) {
+        c->setMaximumWidth(bubbleWidth());
+    }
+}
 
 QStringList ReportDetailScreen::bubbleSides() const {
     QStringList out;
@@ -372,7 +386,8 @@ QWidget* ReportDetailScreen::messageBubble(const ReportMessage& message) {
         return holder;
     }
     auto* column = new QWidget;
-    column->setMaximumWidth(qMax(120, int(window()->width() * kBubbleShare)));
+    column->setObjectName(QStringLiteral("reportMessageColumn"));
+    column->setMaximumWidth(bubbleWidth());
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(ui::Space::xs);

@@ -49,6 +49,9 @@ public:
     // The message bubbles shown, in order ("mine" or "team" as their side).
     QStringList bubbleSides() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 Q_SIGNALS:
     void loaded();
     void polled();
@@ -62,6 +65,7 @@ private:
     ui::ViewTask openPreview();
     void render();
     void scrollToBottom();
+    int bubbleWidth() const;
     QWidget* reportCard(const ReportItem& report);
     QWidget* messageBubble(const ReportMessage& message);
 
