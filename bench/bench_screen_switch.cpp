@@ -6,7 +6,8 @@
 // a click does it (from inside the running event loop), and timed until the
 // end of the first backing-store sync that painted the new screen.
 //
-// Reported per screen ("switch/<screen>"): the median and the 90th percentile
+// Reported per screen ("switch/<screen>", first the ones named below, then
+// every other screen of the catalogue under its view's name): the median and the 90th percentile
 // of the switch to painted (median_ms, p90_ms), the median time until the
 // screen was built (built_ms), and the figure measured before the kit's speed
 // work (before_ms). Target: a median within one 16 ms frame.
@@ -563,8 +564,19 @@ int main(int argc, char** argv) {
                               {"notifications", kNotifications, 16},
                               {"statistics", navigation::kStatistics, 0},
                               {"placeholder", placeholderIndex(), 4}};
-    for (const Screen& s : screens) {
-        benchmark::RegisterBenchmark((std::string("switch/") + s.name).c_str(), BM_Switch, s.index, s.beforeMs)
+    std::vector<std::pair<std::string, Screen>> switches;
+    for (const Screen& s : screens) switches.emplace_back(std::string("switch/") + s.name, s);
+    // Then every other screen of the catalogue, under its view's name.
+    for (const navigation::ScreenRow& row : navigation::screenRows()) {
+        if (row.slot == kNeutral || std::any_of(std::begin(screens), std::end(screens),
+                                                [&row](const Screen& s) { return s.index == row.slot; })) {
+            continue;
+        }
+        switches.emplace_back("switch/" + std::string(row.screen.data(), size_t(row.screen.size())),
+                              Screen{nullptr, row.slot, 0});
+    }
+    for (const auto& [name, s] : switches) {
+        benchmark::RegisterBenchmark(name.c_str(), BM_Switch, s.index, s.beforeMs)
             ->Iterations(25)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -178,19 +179,25 @@ QPainterPath roundedPath(const QRectF& rect, const CornerRadii& radii) {
     return path;
 }
 
-void paintShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, const BoxShadow& shadow) {
-    if (shadow.color.alpha() == 0 || rect.isEmpty()) return;
+namespace {
+
+// A blurred shadow as drawn: its nine-slice image and where it goes.
+struct ShadowPlan {
+    const ShadowImage* image = nullptr;
+    QByteArray key;     // the image's key in the cache
+    QRectF target;      // where the shadow is drawn (logical)
+    QMarginsF slices;   // the image's fixed parts
+    qreal dpr = 1;
+};
+
+// The plan of a shadow with a blur; nullopt when there is nothing to draw
+// or the shadow has no blur (a plain fill).
+std::optional<ShadowPlan> planShadow(const QPainter& p, const QRectF& rect, const CornerRadii& radii,
+                                     const BoxShadow& shadow) {
     const QRectF shape = rect.translated(shadow.offset).adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
-    if (shape.width() <= 0 || shape.height() <= 0) return;
-    const CornerRadii r = grow(radii, shadow.spread);
     const qreal sigma = blurSigma(shadow.blur);
-    if (sigma <= 0) {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(roundedPath(shape, r), shadow.color);
-        p.restore();
-        return;
-    }
+    if (sigma <= 0 || shape.width() <= 0 || shape.height() <= 0) return std::nullopt;
+    const CornerRadii r = grow(radii, shadow.spread);
     const qreal extent = std::ceil(3 * sigma);
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     // The fixed parts: the blur on both sides of an edge plus the corner radius.
@@ -205,18 +212,68 @@ void paintShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, cons
     const bool tall = target.height() >= top + bottom + 1;
     const QSizeF templ(wide ? left + right + 1 - 2 * extent : std::ceil(shape.width()),
                        tall ? top + bottom + 1 - 2 * extent : std::ceil(shape.height()));
-    const ShadowImage* img = cachedShadow(templ, r, sigma, shadow.color, dpr);
-    if (!img) return;
-    const QMarginsF slices(wide ? left : img->logical.width(), tall ? top : img->logical.height(), wide ? right : 0,
-                           tall ? bottom : 0);
+    ShadowPlan plan;
+    plan.key = keyOf(templ, r, sigma, shadow.color, dpr);
+    plan.image = cachedShadow(templ, r, sigma, shadow.color, dpr);
+    if (!plan.image) return std::nullopt;
+    const ShadowImage& img = *plan.image;
+    plan.slices = QMarginsF(wide ? left : img.logical.width(), tall ? top : img.logical.height(), wide ? right : 0,
+                            tall ? bottom : 0);
+    plan.target = QRectF(target.topLeft(), QSizeF(wide ? target.width() : img.logical.width(),
+                                                  tall ? target.height() : img.logical.height()));
+    plan.dpr = dpr;
+    return plan;
+}
+
+void paintPlainShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, const BoxShadow& shadow) {
+    const QRectF shape = rect.translated(shadow.offset).adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
+    if (shape.width() <= 0 || shape.height() <= 0) return;
     p.save();
-    // The stretched parts are the same along their stretch (one pixel of the
-    // image drawn longer), so the nearest pixel is exact, and far quicker
-    // than a filtered scale; the corners are drawn at their size.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    drawNineSlice(p, QRectF(target.topLeft(), QSizeF(wide ? target.width() : img->logical.width(),
-                                                     tall ? target.height() : img->logical.height())),
-                  img->image, slices, img->logical);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(roundedPath(shape, grow(radii, shadow.spread)), shadow.color);
+    p.restore();
+}
+
+// A box's shadow put together once for the box's size: drawn again, it is a
+// copy of pixels instead of nine scaled pieces.
+QCache<QByteArray, QImage>& wholeShadows() {
+    static QCache<QByteArray, QImage> c(24 * 1024 * 1024);
+    return c;
+}
+
+const QImage* wholeShadow(const ShadowPlan& plan) {
+    const QSize device(std::max(1, int(std::ceil(plan.target.width() * plan.dpr))),
+                       std::max(1, int(std::ceil(plan.target.height() * plan.dpr))));
+    const QByteArray key = plan.key + '@' + QByteArray::number(device.width()) + 'x' + QByteArray::number(device.height());
+    if (auto* hit = wholeShadows().object(key)) return hit;
+    auto* made = new QImage(device, QImage::Format_ARGB32_Premultiplied);
+    made->setDevicePixelRatio(plan.dpr);
+    made->fill(Qt::transparent);
+    {
+        QPainter q(made);
+        q.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawNineSlice(q, QRectF(QPointF(0, 0), plan.target.size()), plan.image->image, plan.slices,
+                      plan.image->logical);
+    }
+    if (!wholeShadows().insert(key, made, int(made->sizeInBytes()))) return nullptr;
+    return wholeShadows().object(key);
+}
+
+bool isWhole(qreal v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+}  // namespace
+
+void paintShadow(QPainter& p, const QRectF& rect, const CornerRadii& radii, const BoxShadow& shadow) {
+    if (shadow.color.alpha() == 0 || rect.isEmpty()) return;
+    if (blurSigma(shadow.blur) <= 0) {
+        paintPlainShadow(p, rect, radii, shadow);
+        return;
+    }
+    const auto plan = planShadow(p, rect, radii, shadow);
+    if (!plan) return;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawNineSlice(p, plan->target, plan->image->image, plan->slices, plan->image->logical);
     p.restore();
 }
 
@@ -242,7 +299,54 @@ QImage renderPathShadow(const QPainterPath& path, const BoxShadow& shadow, qreal
 }
 
 void paintBoxShadows(QPainter& p, const QRectF& rect, const BoxDecoration& d) {
-    for (const BoxShadow& s : d.shadows) paintShadow(p, rect, d.radius, s);
+    if (rect.isEmpty()) return;
+    // Where the box's own fill hides the shadow: inside its corners, when the
+    // fill is opaque. That part of the shadow is not drawn.
+    bool opaque = d.color.isValid() && d.color.alpha() == 255;
+    if (d.gradient && !d.gradient->stops.isEmpty()) {
+        opaque = std::all_of(d.gradient->stops.cbegin(), d.gradient->stops.cend(),
+                             [](const QGradientStop& stop) { return stop.second.alpha() == 255; });
+    }
+    const qreal corner = std::ceil(std::max({d.radius.topLeft, d.radius.topRight, d.radius.bottomRight, d.radius.bottomLeft})) + 1;
+    const QRectF hidden = opaque ? rect.adjusted(corner, corner, -corner, -corner) : QRectF();
+    const QTransform& m = p.worldTransform();
+    for (const BoxShadow& s : d.shadows) {
+        if (s.color.alpha() == 0) continue;
+        const auto plan = planShadow(p, rect, d.radius, s);
+        if (!plan) {
+            paintShadow(p, rect, d.radius, s);
+            continue;
+        }
+        const QImage* whole = m.type() <= QTransform::TxTranslate ? wholeShadow(*plan) : nullptr;
+        const QPointF at = m.map(plan->target.topLeft());
+        if (!whole || plan->dpr != 1 || !isWhole(at.x()) || !isWhole(at.y()) || !isWhole(plan->target.left()) ||
+            !isWhole(plan->target.top())) {
+            paintShadow(p, rect, d.radius, s);
+            continue;
+        }
+        // Whole pixels from here: the image's rows and columns outside the
+        // hidden middle, each copied at its size.
+        const QRect box(plan->target.topLeft().toPoint(), whole->size());
+        const QRect middle = hidden.isEmpty() ? QRect()
+                                              : QRect(QPoint(int(std::ceil(hidden.left())), int(std::ceil(hidden.top()))),
+                                                      QPoint(int(std::floor(hidden.right())) - 1,
+                                                             int(std::floor(hidden.bottom())) - 1)) &
+                                                    box;
+        if (middle.isEmpty()) {
+            p.drawImage(box.topLeft(), *whole);
+            continue;
+        }
+        const QRect parts[] = {
+            QRect(box.left(), box.top(), box.width(), middle.top() - box.top()),
+            QRect(box.left(), middle.bottom() + 1, box.width(), box.bottom() - middle.bottom()),
+            QRect(box.left(), middle.top(), middle.left() - box.left(), middle.height()),
+            QRect(middle.right() + 1, middle.top(), box.right() - middle.right(), middle.height()),
+        };
+        for (const QRect& part : parts) {
+            if (part.isEmpty()) continue;
+            p.drawImage(part.topLeft(), *whole, part.translated(-box.topLeft()));
+        }
+    }
 }
 
 BoxDecoration insetDecoration(const QWidget* context, qreal radius) {

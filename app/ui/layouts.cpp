@@ -447,3 +447,14 @@ void followBottomBar(QWidget* screen, std::function<void(int)> apply) {
 void ui::PageColumn::keepClearOfBottomBar() {
     followBottomBar(this, [this](int px) { m_body->setContentsMargins(m_padding + QMargins(0, 0, 0, px)); });
 }
+
+QWidget* ui::centredColumn(QWidget* inner, int maxWidth) {
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    inner->setMaximumWidth(maxWidth);
+    inner->setSizePolicy(QSizePolicy::Expanding, inner->sizePolicy().verticalPolicy());
+    row->addWidget(inner);
+    return holder;
+}

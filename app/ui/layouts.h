@@ -67,6 +67,11 @@ void scrollIntoView(QWidget* target, int xMargin = 0, int yMargin = 0);
 // student put it until the next call (a conversation's newest message).
 void scrollToEnd(QScrollArea* area);
 
+// `inner` at most `maxWidth` wide and centred in the width it is given: a
+// page's column outside a scroll area (tabs over their pages, a reply bar
+// under a conversation, a deck of cards).
+QWidget* centredColumn(QWidget* inner, int maxWidth);
+
 // Calls `apply` with the height that a bottom bar laid over the page keeps
 // from the window's lower edge (0 without one): as soon as `screen` is
 // inside the root navigator (now or when first shown) and on every change

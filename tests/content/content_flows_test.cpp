@@ -90,13 +90,25 @@ TEST_F(ContentFlows, TheDailyQuizScoresEachRightAnswerOnceAndStartsAgain) {
     testsupport::settle();
     EXPECT_TRUE(screen->quizPage()->isVisible());
     const QList<QuizQuestion> quiz = screen->quiz();
+    // Where the choices stand, so that marking one is seen not to move the others.
+    const auto choiceTops = [&] {
+        EXPECT_TRUE(testsupport::waitForLayout(navigator));
+        QList<int> tops;
+        for (int c = 0; c < 4; ++c) {
+            const auto* row = screen->findChild<QWidget*>(QStringLiteral("currentAffairsOption%1").arg(c));
+            if (row && row->isVisible()) tops << row->mapTo(screen, QPoint(0, 0)).y() << row->height();
+        }
+        return tops;
+    };
     for (int i = 0; i < quiz.size(); ++i) {
         // The first question answered wrongly, the rest rightly; a second choice changes nothing.
         const int right = quiz[i].correct.value_or(0);
         const int pick = i == 0 ? (right + 1) % int(quiz[i].options.size()) : right;
+        const QList<int> before = choiceTops();
         screen->choose(pick);
         screen->choose(right);
         EXPECT_TRUE(screen->answered());
+        EXPECT_EQ(choiceTops(), before);
         if (i == 0) {
             ASSERT_TRUE(testsupport::waitForLayout(navigator));
             shot("current-affairs-quiz");

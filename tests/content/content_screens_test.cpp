@@ -136,3 +136,28 @@ TEST_F(ContentScreens, TheDecksButtonsAndTheLastFormulaStayAboveTheBottomBar) {
     EXPECT_LE(bottomOf(formulas->findChildren<QWidget*>(QStringLiteral("formulaCard")).last()),
               navigator->height() - kBar);
 }
+
+// On a wide window each list keeps to the top bar's column, centred.
+TEST_F(ContentScreens, EachContentPageKeepsToTheBarsColumnOnAWideWindow) {
+    api.stop();
+    const struct {
+        int slot;
+        const char* widget;
+    } cases[] = {
+        {navigation::kFlashcards, "flashcardsCard"},
+        {navigation::kCurrentAffairs, "currentAffairsTabs"},
+        {navigation::kFormulaSheets, "formulasSearch"},
+        {navigation::kDoubts, "contentCategories"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widget);
+        QWidget* screen = openSlot(c.slot);
+        auto* w = screen->findChild<QWidget*>(QLatin1String(c.widget));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return w->isVisible(); }));
+        ASSERT_TRUE(testsupport::waitForLayout(navigator));
+        const int left = w->mapTo(screen, QPoint(0, 0)).x();
+        EXPECT_LE(w->width(), 720);
+        EXPECT_NEAR(2 * left + w->width(), screen->width(), 24);  // centred (a scroll bar aside)
+    }
+}

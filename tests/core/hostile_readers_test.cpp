@@ -4,6 +4,7 @@
 // stream that never ends a line or an event. Each reader keeps what it can,
 // says what it refused, and never crashes. Also run under the sanitizers.
 #include "base/json.h"
+#include "base/json_list.h"
 #include "base/sse_parser.h"
 #include "hostile_text.h"
 
@@ -64,6 +65,16 @@ TEST(HostileJson, NestingDeeperThanTheLimitIsRefusedBeforeAnythingIsBuilt) {
                 EXPECT_EQ(failure, *c.failure) << "form " << form;
             }
         }
+        // Element by element: the same refusals, and a list read whole gives
+        // the elements parse() reads (a text that is no list is refused).
+        F failure = c.failure == F::TooDeep ? F::NotJson : F::TooDeep;
+        Json elements = Json::array();
+        const bool whole = json::parseEachElement(QString::fromStdString(c.text),
+                                                  [&elements](Json&& e) { elements.push_back(std::move(e)); }, &failure);
+        const bool list = !c.failure && c.text.front() == '[';
+        EXPECT_EQ(whole, list) << "element by element";
+        if (list) EXPECT_EQ(elements, *json::parse(std::string_view(c.text)));
+        else EXPECT_EQ(failure, c.failure.value_or(F::NotJson));
     }
     EXPECT_EQ(json::describe(F::TooDeep), "nested deeper than 128 levels");
     EXPECT_EQ(json::describe(F::NotJson), "not valid JSON");

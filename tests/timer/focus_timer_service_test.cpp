@@ -295,6 +295,9 @@ TEST_F(FocusServiceTest, AnUnreadableCacheElementIsSkippedAndTheRestKept) {
     EXPECT_EQ(cachedIds(), (QStringList{"s_30", "s_31"}));
     store.prefs().setString(FocusTimerService::kSessionsKey, QStringLiteral("{not json"));
     EXPECT_TRUE(service.getCachedSessions().isEmpty());
+    // A list cut short is no list, though its first records read whole.
+    store.prefs().setString(FocusTimerService::kSessionsKey, json::dump(list).chopped(12));
+    EXPECT_TRUE(service.getCachedSessions().isEmpty());
 }
 
 TEST_F(FocusServiceTest, DeletingALocalOnlySessionDropsItsQueuedCreate) {

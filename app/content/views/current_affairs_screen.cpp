@@ -25,6 +25,7 @@ namespace pal = content::palette;
 namespace {
 
 constexpr int kColumnWidth = 720;
+constexpr int kMarkSize = 20;  // a right or wrong choice's mark
 
 QWidget* centred(QWidget* inner) {
     auto* holder = new QWidget;
@@ -53,15 +54,10 @@ CurrentAffairsScreen::CurrentAffairsScreen(std::function<void()> onBack, QWidget
     m_tabs->setSelectedColors(AppColors::getAccent(this), AppColors::getOnPrimary(this));
     // The tabs keep to the pages' column, centred with it.
     auto* tabColumn = new QWidget;
-    tabColumn->setMaximumWidth(kColumnWidth);
-    tabColumn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* tabInset = new QHBoxLayout(tabColumn);
     tabInset->setContentsMargins(ui::Space::inset, 0, ui::Space::inset, 0);
     tabInset->addWidget(m_tabs);
-    auto* tabRow = new QHBoxLayout;
-    tabRow->setContentsMargins(0, 0, 0, 0);
-    tabRow->addWidget(tabColumn);
-    column->addLayout(tabRow);
+    column->addWidget(ui::centredColumn(tabColumn, kColumnWidth));
     m_stack = new QStackedWidget;
     column->addWidget(m_stack, 1);
 
@@ -291,11 +287,12 @@ void CurrentAffairsScreen::showQuiz() {
         auto* text = new ui::Label(QString(QChar(65 + i)) + QStringLiteral(".  ") + q.options[i], ui::TextStyles::Body);
         text->setWordWrap(true);
         r->addWidget(text, 1);
-        if (isRight || isWrong) {
-            auto* mark = new ui::Icon(isRight ? QStringLiteral("check_circle") : QStringLiteral("cancel"), 20);
-            mark->setColor(isRight ? right : wrong);
-            r->addWidget(mark);
-        }
+        // Every row keeps the mark's room, so that no row moves when one is marked.
+        auto* mark = new ui::Icon(isRight ? QStringLiteral("check_circle") : isWrong ? QStringLiteral("cancel") : QString(),
+                                  kMarkSize);
+        mark->setFixedSize(kMarkSize, kMarkSize);
+        if (isRight || isWrong) mark->setColor(isRight ? right : wrong);
+        r->addWidget(mark);
         connect(row, &ui::TapCard::tapped, this, [this, i] { choose(i); });
         m_quizBody->addWidget(row);
     }

@@ -23,6 +23,10 @@
 
 namespace pal = content::palette;
 
+namespace {
+constexpr int kDeckColumn = 720;  // the top bar's column
+}  // namespace
+
 FlashcardsScreen::FlashcardsScreen(std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_feed(std::make_shared<ContentFeed<FlashcardItem>>(content::flashcardsKind())) {
     setObjectName(QStringLiteral("FlashcardsScreen"));
@@ -136,7 +140,8 @@ FlashcardsScreen::FlashcardsScreen(std::function<void()> onBack, QWidget* parent
     deck->addLayout(actions);
     m_stack->addWidget(deckView);
 
-    m_scaffold->setContent(body);
+    // The deck keeps to the top bar's column.
+    m_scaffold->setContent(ui::centredColumn(body, kDeckColumn));
 
     ui::onThemeChange(this, [this] { render(); });
     m_feed->readStore();

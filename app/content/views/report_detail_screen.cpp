@@ -102,14 +102,7 @@ ReportDetailScreen::ReportDetailScreen(QString reportId, std::optional<ReportIte
     sending->hide();
     m_sending = sending;
     bar->addWidget(sending, 0, Qt::AlignBottom);
-    // Under the column, as wide as it.
-    m_replyBar->setMaximumWidth(kDetailColumn);
-    auto* replyRow = new QHBoxLayout;
-    replyRow->setContentsMargins(0, 0, 0, 0);
-    replyRow->addStretch(1);
-    replyRow->addWidget(m_replyBar, kDetailColumn);
-    replyRow->addStretch(1);
-    column->addLayout(replyRow);
+    column->addWidget(ui::centredColumn(m_replyBar, kDetailColumn));  // under the column, as wide as it
     m_scaffold->setContentWidth(kDetailColumn);
     m_scaffold->setContent(content);
     m_scaffold->setError(QString(), [this] { startLoad(); });

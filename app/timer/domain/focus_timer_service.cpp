@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "core/sync_service.h"
 #include "base/iso_time.h"
+#include "base/json_list.h"
 #include "base/background.h"
 
 #include <qcoro/qcorofuture.h>
@@ -234,20 +235,21 @@ struct ReadSessions {
 ReadSessions readSessionsText(const QString& text) {
     ReadSessions out;
     if (text.isEmpty()) return out;
-    const auto parsed = json::parse(text);
-    if (!parsed || !parsed->is_array()) {
-        out.problems << QString::fromLatin1(FocusTimerService::kSessionsKey) +
-                            QStringLiteral(" does not hold a JSON list");
-        return out;
-    }
-    out.sessions.reserve(static_cast<qsizetype>(parsed->size()));
-    for (const Json& element : *parsed) {
-        if (!element.is_object()) continue;
+    // Record by record: the list never stands whole as JSON values, so a
+    // record costs the same in a list of 500 as in one of 50,000.
+    const bool read = json::parseEachElement(text, [&out](Json&& element) {
+        if (!element.is_object()) return;
         try {
             out.sessions.append(StudySessionModel::fromJson(element));
         } catch (const std::exception& e) {
             out.problems << vlog::describe(e);
         }
+    });
+    if (!read) {
+        out = ReadSessions{};
+        out.problems << QString::fromLatin1(FocusTimerService::kSessionsKey) +
+                            QStringLiteral(" does not hold a JSON list");
+        return out;
     }
     out.sessions = FocusTimerService::deduplicateSessions(out.sessions);
     return out;
