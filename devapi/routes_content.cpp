@@ -63,10 +63,10 @@ Json coachReply(const QString& question, size_t turns) {
         QStringLiteral("### Local stand-in coach (no AI)\n"
                        "You asked: `%1`\n\n"
                        "This answer comes from the development stand-in, which has no model and no outside network.\n"
-                       "- Your question arrived with **%2** earlier turns.\n"
+                       "- Your question arrived with **%2** earlier %3.\n"
                        "- Try again against the real service for *study guidance*.")
-            .arg(quoted)
-            .arg(turns);
+            // In one pass, so that a "%2" in the question stays as it is.
+            .arg(quoted, QString::number(turns), turns == 1 ? QStringLiteral("turn") : QStringLiteral("turns"));
     return Json{{"reply", contentStd(text)}, {"actions", Json::array()}};
 }
 

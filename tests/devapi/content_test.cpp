@@ -65,11 +65,12 @@ TEST_F(StandinContent, TheCoachAnswersLocallyWithinTheServicesLimits) {
     for (const Case& c : cases) EXPECT_EQ(call("POST", "/assistant/chat", c.body, asha).status, c.status) << c.body.dump();
     EXPECT_EQ(call("POST", "/assistant/chat", {{"message", "Why?"}}).status, 401);
 
-    const Answer a = call("POST", "/assistant/chat", {{"message", "Plan my **week**"}, {"history", history(2)}}, asha);
+    const Answer a = call("POST", "/assistant/chat", {{"message", "Plan my **week** at 100%2"}, {"history", history(1)}}, asha);
     ASSERT_EQ(a.status, 200);
     const QString reply = json::str(a.body, {"reply"});
     EXPECT_TRUE(reply.startsWith("### Local stand-in coach (no AI)\n")) << reply.toStdString();
-    EXPECT_TRUE(reply.contains("`Plan my **week**`"));
+    EXPECT_TRUE(reply.contains("`Plan my **week** at 100%2`")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains("with **1** earlier turn.")) << reply.toStdString();
     EXPECT_EQ(a.body["actions"], Json::array());
     // Ten questions a minute: the one accepted above, then eight more, then 429.
     for (int i = 0; i < 8; ++i) EXPECT_EQ(call("POST", "/assistant/chat", {{"message", "Again"}}, asha).status, 200);
