@@ -37,6 +37,16 @@ CCACHE_NOHASHDIR=1
 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR CCACHE_NOHASHDIR CCACHE_SLOPPINESS
 unset CCACHE_HASHDIR
+# A precompiled header is compiled with -include of its own header, so GCC
+# would read the one an earlier build left and ccache would hash it: remove
+# it first, so that a rebuild and a fresh clone look the header up alike.
+prev=
+for arg in "$@"; do
+  if [ "$prev" = "-o" ]; then
+    case "$arg" in *.gch) rm -f "$arg" ;; esac
+  fi
+  prev="$arg"
+done
 exec '@CCACHE_PROGRAM@' "$@"
 ]=])
   file(CHMOD "${VELORANE_CCACHE_LAUNCHER}" PERMISSIONS
