@@ -10,6 +10,11 @@
 #   sloppiness   the precompiled headers are checked by content, not by
 #                their time stamps or the __DATE__/__TIME__ they may hold
 #
+# and __FILE__ is written relative to that base directory
+# (-fmacro-prefix-map): every test assertion holds its file's name, which
+# would otherwise name this tree's folder and make each test source miss the
+# cache in any other clone.
+#
 # Nothing on a compile command may name a folder of the machine for the
 # cache to be shared: paths the tests need are written to generated sources
 # (velorane_build_paths below), never passed as -D definitions.
@@ -37,6 +42,7 @@ exec '@CCACHE_PROGRAM@' "$@"
   file(CHMOD "${VELORANE_CCACHE_LAUNCHER}" PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${VELORANE_CCACHE_LAUNCHER}")
+  add_compile_options("-fmacro-prefix-map=${velorane_ccache_base}/=")
 endif()
 
 # velorane_build_paths(<target> <name> <path> [<name> <path> ...]): defines
