@@ -24,7 +24,25 @@ using testsupport::waitUntil;
 
 namespace {
 
-class ContentFlows : public ContentScreenTest {};
+class ContentFlows : public ContentScreenTest {
+protected:
+    // The doubts page opened with the server stopped, and its ask sheet open.
+    struct AskSheet {
+        DoubtsScreen* screen = nullptr;
+        QPointer<AskDoubtSheet> sheet;
+        int before = 0;  // doubts listed before anything is asked
+    };
+    AskSheet openAskSheetOffline() {
+        api.stop();
+        AskSheet opened;
+        opened.screen = open(new DoubtsScreen({}));
+        if (!waitUntil([&] { return !opened.screen->isLoading(); })) return opened;
+        opened.before = int(opened.screen->doubts().size());
+        opened.screen->askButton()->click();
+        if (waitUntil([&] { return inRoute<AskDoubtSheet>() != nullptr; })) opened.sheet = inRoute<AskDoubtSheet>();
+        return opened;
+    }
+};
 
 const char* kPlaylists = R"({"playlists": [
     {"id": "p1", "title": "Speed Maths", "targetExamCategory": "Quant",
@@ -126,13 +144,8 @@ TEST_F(ContentFlows, TheDailyQuizScoresEachRightAnswerOnceAndStartsAgain) {
 }
 
 TEST_F(ContentFlows, ADoubtAskedOfflineTopsTheListAndWaitsInTheOutbox) {
-    api.stop();
-    auto* screen = open(new DoubtsScreen({}));
-    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
-    const int before = int(screen->doubts().size());
-    screen->askButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return inRoute<AskDoubtSheet>() != nullptr; }));
-    auto* sheet = inRoute<AskDoubtSheet>();
+    const auto [screen, sheet, before] = openAskSheetOffline();
+    ASSERT_FALSE(sheet.isNull());
     // No title: nothing happens.
     sheet->postButton()->click();
     testsupport::settle();
@@ -153,13 +166,8 @@ TEST_F(ContentFlows, ADoubtAskedOfflineTopsTheListAndWaitsInTheOutbox) {
 }
 
 TEST_F(ContentFlows, PostDoubtTappedAgainWhileSavingDoesNothing) {
-    api.stop();
-    auto* screen = open(new DoubtsScreen({}));
-    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
-    const int before = int(screen->doubts().size());
-    screen->askButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return inRoute<AskDoubtSheet>() != nullptr; }));
-    QPointer<AskDoubtSheet> sheet = inRoute<AskDoubtSheet>();
+    auto [screen, sheet, before] = openAskSheetOffline();
+    ASSERT_FALSE(sheet.isNull());
     sheet->titleField()->setText("Is 1 a prime?");
     // The moment the doubt is queued the save is still running: the button
     // and Enter in the title are tapped again then, and once more after.
