@@ -168,6 +168,12 @@ TEST(TimetableTexts, WeekDaysAndDateMovesKeepTheClockAcrossDaylightSaving) {
     for (const QDateTime& day : currentWeekDays(at(2025, 3, 26, 14, 20))) EXPECT_EQ(day.time(), QTime(14, 20));
     EXPECT_EQ(addCalendarDays(at(2025, 3, 29, 9, 0), 1), at(2025, 3, 30, 9, 0));
     EXPECT_EQ(addCalendarDays(at(2025, 3, 29, 9, 0), 7), at(2025, 4, 5, 9, 0));
+    // A time in a named zone, as the app's clock gives it, stays in that zone
+    // and not in the C library's one.
+    const QTimeZone kolkata("Asia/Kolkata");
+    const QDateTime moved = addCalendarDays(QDateTime(QDate(2025, 3, 29), QTime(9, 0), kolkata), 1);
+    EXPECT_EQ(moved.timeZone(), kolkata);
+    EXPECT_EQ(moved, QDateTime(QDate(2025, 3, 30), QTime(9, 0), kolkata));
 }
 
 TEST(TimetableExpansion, FortyTwoDaysWithOvernightContinuations) {

@@ -117,7 +117,12 @@ int parseTimeToMinutes(const QString& text) {
 }
 
 QDateTime addCalendarDays(const QDateTime& date, int days) {
-    return QDateTime(date.date().addDays(days), date.time(), date.timeSpec());
+    // The same clock time on another day, in the same zone or offset: setDate
+    // keeps the time and how it is read, where a QDateTime built anew from the
+    // spec alone would drop a named zone for the C library's local time.
+    QDateTime moved = date;
+    moved.setDate(date.date().addDays(days));
+    return moved;
 }
 
 QList<QDateTime> currentWeekDays(const QDateTime& date) {
