@@ -65,17 +65,7 @@ TEST(NotesAgainstTheStandIn, AnOfflineNoteWithADrawingAndAPhotoIsOneNoteAfterARe
     ASSERT_EQ(LocalStorageService::instance().getOutbox().size(), 1u);
 
     // The app starts again on the same store; the server comes back.
-    Singletons::resetAll();
-    LocalStorageService::instance().init();
-    testsupport::useStandIn(server);
-    AuthService::instance().restoreCachedSession();
-    SyncService::instance().init();
-    ASSERT_TRUE(server.start());
-    testsupport::useStandIn(server);
-    ASSERT_TRUE(run(ConnectivityService::instance().probe()));
-    ASSERT_TRUE(waitUntil([] {
-        return SyncService::instance().isIdle() && LocalStorageService::instance().getOutbox().empty();
-    }, testsupport::kStandInReplyMs));
+    ASSERT_EQ(testsupport::restartAndReplay(server), QString());
     testsupport::drainSync();
 
     const Json onServer = run(listOnServer());

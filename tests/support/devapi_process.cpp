@@ -1,7 +1,14 @@
 #include "support/devapi_process.h"
 
 #include "support/build_paths.h"
+#include "base/singleton.h"
 #include "core/api_client.h"
+#include "core/auth_service.h"
+#include "core/connectivity_service.h"
+#include "core/local_storage_service.h"
+#include "core/sync_service.h"
+#include "support/sandbox.h"
+#include "support/wait.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -77,6 +84,21 @@ QString DevApiProcess::lastCodeFor(const QString& target) {
     auto it = line.globalMatch(console());
     while (it.hasNext()) code = it.next().captured(1);
     return code;
+}
+
+QString restartAndReplay(DevApiProcess& server) {
+    Singletons::resetAll();
+    LocalStorageService::instance().init();
+    useStandIn(server);
+    AuthService::instance().restoreCachedSession();
+    SyncService::instance().init();
+    if (!server.start()) return QStringLiteral("the stand-in did not start");
+    useStandIn(server);
+    if (!run(ConnectivityService::instance().probe())) return QStringLiteral("the stand-in was not reached");
+    const bool replayed = waitUntil(
+        [] { return SyncService::instance().isIdle() && LocalStorageService::instance().getOutbox().empty(); },
+        kStandInReplyMs);
+    return replayed ? QString() : QStringLiteral("the outbox was not replayed");
 }
 
 void useStandIn(const DevApiProcess& server) {

@@ -67,6 +67,12 @@ inline constexpr int kStandInReplyMs = 60'000;
 // each reply.
 void useStandIn(const DevApiProcess& server);
 
+// The app started again on the same store while `server` comes back: the
+// services made anew, the cached session restored, the stand-in started and
+// probed, then the outbox replayed until it is empty. Empty when all that came
+// about, else the step that failed.
+QString restartAndReplay(DevApiProcess& server);
+
 // One request over the app's transport; nothing when no server answered
 // within kStandInReplyMs. The transport's failure is caught inside the
 // coroutine: an exception that left it would never end the nested event loop

@@ -4,6 +4,7 @@
 #include "ui/app_theme.h"
 #include "ui/badge.h"
 #include "ui/label.h"
+#include "ui/layouts.h"
 #include "ui/screen_scaffold.h"
 #include "ui/screen_slots.h"
 #include "ui/shared_views.h"
@@ -14,6 +15,15 @@
 #include <QLayout>
 
 namespace content {
+
+QVBoxLayout* cardColumn(ui::PageColumn* page) {
+    auto* cards = new QWidget;
+    auto* column = new QVBoxLayout(cards);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(content::palette::kCardGap);
+    page->addWidget(cards);
+    return column;
+}
 
 CategoryPillBar* categoryChips(const QStringList& categories, const QString& selected,
                                std::function<void(const QString&)> onSelected) {

@@ -9,11 +9,13 @@
 
 class CategoryPillBar;
 class QLayout;
+class QVBoxLayout;
 class QWidget;
 namespace ui {
 class Badge;
 class Card;
 class Label;
+class PageColumn;
 class ScreenScaffold;
 }  // namespace ui
 
@@ -26,6 +28,9 @@ ui::ScreenScaffold* listScaffold(QWidget* screen, const QString& title, int slot
 // `onSelected` (the screen passes the new selection back with setSelected()).
 CategoryPillBar* categoryChips(const QStringList& categories, const QString& selected,
                                std::function<void(const QString&)> onSelected);
+// The column a content list's cards go into, added to `page`: cards one under
+// another, a card gap apart.
+QVBoxLayout* cardColumn(ui::PageColumn* page);
 // A card of a content list (radius of a tile, the card look).
 ui::Card* listCard(const QString& objectName);
 // A small tinted badge in `color` (its text darkened on the light look).

@@ -73,11 +73,7 @@ CurrentAffairsScreen::CurrentAffairsScreen(std::function<void()> onBack, QWidget
                                      [this](const QString& c) { selectCategory(c); });
     news->addWidget(m_chips);
     news->addSpacing(ui::Space::block);
-    auto* cards = new QWidget;
-    m_cards = new QVBoxLayout(cards);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(pal::kCardGap);
-    news->addWidget(cards);
+    m_cards = content::cardColumn(news);
     news->addStretch();
     m_stack->addWidget(news);
 

@@ -74,11 +74,7 @@ DoubtsScreen::DoubtsScreen(std::function<void()> onBack, QWidget* parent)
     m_chips = content::categoryChips(DoubtItem::categories(), m_category, [this](const QString& c) { selectCategory(c); });
     page->addWidget(m_chips);
     page->addSpacing(ui::Space::block);
-    auto* cards = new QWidget;
-    m_cards = new QVBoxLayout(cards);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(pal::kCardGap);
-    page->addWidget(cards);
+    m_cards = content::cardColumn(page);
     page->addSpacing(pal::kFabClearance);
     page->addStretch();
     m_scaffold->setContent(page);

@@ -40,11 +40,7 @@ FormulaSheetsScreen::FormulaSheetsScreen(std::function<void()> onBack, QWidget* 
     m_chips = content::categoryChips(FormulaItem::categories(), m_category, [this](const QString& c) { selectCategory(c); });
     page->addWidget(m_chips);
     page->addSpacing(ui::Space::block);
-    auto* cards = new QWidget;
-    m_cards = new QVBoxLayout(cards);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(pal::kCardGap);
-    page->addWidget(cards);
+    m_cards = content::cardColumn(page);
     m_empty = new ui::Label(QStringLiteral("No formulas matched your search."), ui::TextStyles::Body,
                             AppColors::Role::TextSecondary);
     m_empty->setObjectName(QStringLiteral("formulasEmpty"));

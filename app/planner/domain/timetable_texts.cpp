@@ -118,8 +118,8 @@ int parseTimeToMinutes(const QString& text) {
 
 QDateTime addCalendarDays(const QDateTime& date, int days) {
     // The same clock time on another day, in the same zone or offset: setDate
-    // keeps the time and how it is read, where a QDateTime built anew from the
-    // spec alone would drop a named zone for the C library's local time.
+    // keeps the time and how it is read, where a QDateTime built anew from its
+    // Qt::TimeSpec alone would drop a named zone for the C library's local time.
     QDateTime moved = date;
     moved.setDate(date.date().addDays(days));
     return moved;
